@@ -14,9 +14,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -31,7 +29,6 @@
 #include <QVBoxLayout>
 
 #include <atomic>
-#include <thread>
 
 namespace {
 
@@ -209,14 +206,7 @@ bool TfrmBackup::ExecutarBackup(const QString& arquivo)
     setCursor(Qt::WaitCursor);
     bool ok = false;
     QString erro;
-    QEventLoop laco;
-    std::thread trabalho([&] {
-        ok = GerarCopiaSeguranca(pedido, &erro);
-        QMetaObject::invokeMethod(&laco, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    laco.exec(QEventLoop::ExcludeUserInputEvents);
-    trabalho.join();
-    QCoreApplication::sendPostedEvents(this);
+    TrabalharAoLadoDaTela(this, [&] { ok = GerarCopiaSeguranca(pedido, &erro); });
     unsetCursor();
     btniniciar->setEnabled(true);
     btnsair->setEnabled(true);

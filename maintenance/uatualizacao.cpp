@@ -13,15 +13,12 @@
 #include "platform/os/desktop.h"
 #include "platform/ui/dialogs.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <thread>
 
 namespace {
 
@@ -133,8 +130,7 @@ void Tfrmatualizacao::btnatualizarClick()
     QString recusa;
     QString falha;
     int comandos = 0;
-    QEventLoop laco;
-    std::thread trabalho([&] {
+    TrabalharAoLadoDaTela(this, [&] {
         try {
             AtualizacaoEsquema motor(conexaoPropria(), log_, ObterNomeComputador(), UsuarioAtual);
             comandos = motor.Executar([this](const QString& descricao) {
@@ -148,11 +144,7 @@ void Tfrmatualizacao::btnatualizarClick()
         } catch (const std::exception& e) {
             falha = QString::fromUtf8(e.what());
         }
-        QMetaObject::invokeMethod(&laco, &QEventLoop::quit, Qt::QueuedConnection);
     });
-    laco.exec(QEventLoop::ExcludeUserInputEvents);
-    trabalho.join();
-    QCoreApplication::sendPostedEvents(this);
     if (frmbarra_progresso)
         frmbarra_progresso->fechar();
 

@@ -13,8 +13,6 @@
 #include "services/udm.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -24,7 +22,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <thread>
 
 Tfrmespelho_banco_dados::Tfrmespelho_banco_dados(QWidget* parent) : QDialog(parent)
 {
@@ -148,14 +145,7 @@ bool Tfrmespelho_banco_dados::btnexecutarClick()
     btnexecutar->setEnabled(false);
     btnSair->setEnabled(false);
     ResultadoEspelho r;
-    QEventLoop laco;
-    std::thread trabalho([&] {
-        r = ExecutarEspelhoBanco(pedido);
-        QMetaObject::invokeMethod(&laco, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    laco.exec(QEventLoop::ExcludeUserInputEvents);
-    trabalho.join();
-    QCoreApplication::sendPostedEvents(this);
+    TrabalharAoLadoDaTela(this, [&] { r = ExecutarEspelhoBanco(pedido); });
     if (frmbarra_progresso)
         frmbarra_progresso->fechar();
     executando_ = false;

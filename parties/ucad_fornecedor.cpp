@@ -191,12 +191,7 @@ Tfrmcad_fornecedor::Tfrmcad_fornecedor(QWidget* parent)
     cbestado->setMaximumWidth(70);
     adicionarCampo(QStringLiteral("Estado"), cbestado);
 
-    CampoReferencia pais;
-    pais.cadastro = cadastros::pais();
-    pais.coluna = QStringLiteral("PAIS");
-    pais.rotulo = QStringLiteral("País");
-    edtpais = adicionarReferencia(pais);
-    edtpais->descriptionEdit()->setObjectName(QStringLiteral("edtnome_pais"));
+    edtpais = AdicionarCampoPais(*this);
 
     edtfone = adicionarTexto(QStringLiteral("Fone 01"), QStringLiteral("FONE"));
     edtfone_02 = adicionarTexto(QStringLiteral("Fone 02"), QStringLiteral("FONE_02"));

@@ -17,6 +17,8 @@
 #include "services/globais.h"
 #include "services/parsis.h"
 #include "services/repeticao.h"
+#include "treasury/estorno_pagamento_receber.h"
+#include "treasury/cheques_comum.h"
 
 #include <QCryptographicHash>
 #include <QHash>
@@ -412,10 +414,7 @@ int registrarRetorno(const db::Database& banco, const ImportacaoRetorno& imp, co
             numero = q.field(0).asInt();
             return;
         }
-        db::Query m(tr, QStringLiteral("SELECT COALESCE(MAX(NUMERO), 0) + 1 FROM RETORNO_BOLETO WHERE EMPRESA = :EMPRESA"));
-        m.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
-        m.open();
-        numero = m.field(0).asInt();
+        numero = ProximoNumeroEmpresa(tr, QStringLiteral("RETORNO_BOLETO"));
         db::Query i(tr, QStringLiteral("INSERT INTO RETORNO_BOLETO (EMPRESA, NUMERO, NOME_ARQUIVO, SHA256, BANCO, CONTAS, "
                                        "CONTA_BAIXA, DATA, USUARIO, TOTAL_PAGO, TOTAL_BAIXADO, TOTAL_TARIFAS, STATUS) "
                                        "VALUES (:EMPRESA, :NUMERO, :NOME, :SHA, :BANCO, :CONTAS, :CONTA_BAIXA, :DATA, "
@@ -543,12 +542,8 @@ ResultadoBaixaRetorno BaixarRetorno(const db::Database& banco, const ImportacaoR
                 db::Query v(tr, QStringLiteral("SELECT VALOR FROM IT_RECEBER WHERE EMPRESA = :EMPRESA AND DOCUMENTO = "
                                                ":DOCUMENTO AND CLIENTE = :CLIENTE AND NUMERO = :NUMERO AND SERIE = "
                                                ":SERIE AND SEQ = :SEQ AND ITEM = :ITEM"));
-                v.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
-                v.setString(QStringLiteral("DOCUMENTO"), d.chave.documento);
-                v.setInt(QStringLiteral("CLIENTE"), d.chave.cliente);
-                v.setInt(QStringLiteral("NUMERO"), d.chave.numero);
-                v.setInt(QStringLiteral("SERIE"), d.chave.serie);
-                v.setInt(QStringLiteral("SEQ"), d.chave.seq);
+                VincularChaveTituloReceber(
+                    v, {d.chave.documento, d.chave.cliente, d.chave.numero, d.chave.serie, d.chave.seq});
                 v.setInt(QStringLiteral("ITEM"), d.item);
                 v.open();
                 d.valorBaixado = v.isEmpty() ? 0.0 : os::roundMoney(v.field(0).asDouble());

@@ -19,6 +19,7 @@
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "platform/report/preview.h"
+#include "treasury/estorno_pagamento_receber.h"
 
 #include <QDir>
 #include <QHash>
@@ -125,12 +126,7 @@ void gravarBoletoTitulo(const TituloBoletoDocumento& titulo, int conta, qint64 n
     q.setInt64(QStringLiteral("BOLETO_NUMERO"), numero);
     q.setInt(QStringLiteral("BOLETO_CONTA"), conta);
     q.setString(QStringLiteral("PROTESTAR"), protesto ? QStringLiteral("2") : QStringLiteral("1"));
-    q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
-    q.setString(QStringLiteral("DOCUMENTO"), titulo.documento);
-    q.setInt(QStringLiteral("CLIENTE"), titulo.cliente);
-    q.setInt(QStringLiteral("NUMERO"), titulo.numero);
-    q.setInt(QStringLiteral("SERIE"), titulo.serie);
-    q.setInt(QStringLiteral("SEQ"), titulo.seq);
+    VincularChaveTituloReceber(q, {titulo.documento, titulo.cliente, titulo.numero, titulo.serie, titulo.seq});
     q.execute();
     tr.commit();
 }

@@ -390,15 +390,16 @@ void LerCampos(const Linha& l, TvqTitulo& t, std::initializer_list<CampoRetorno>
     }
 }
 
-void LerDetalhes400(TvqCobranca& cobranca, const QStringList& linhas, TvqTituloList& titulos,
-                    const Cabecalho400& cab, const LeitorDetalhe400& ler)
+namespace {
+
+// The first checks of a CNAB 400 return, in the bank's order, and its header line.
+Linha abrirHeader400(TvqCobranca& cobranca, const QStringList& linhas, const Cabecalho400& cab, Cursor& cursor)
 {
     using Verificacao = Cabecalho400::Verificacao;
     if (linhas.isEmpty())
         throw EvqCobranca(QStringLiteral("O retorno está vazio. Não há dados para processar"));
     if (cab.verificacao == Verificacao::TamanhoECabecalho)
         VerificarTamanho(cobranca, linhas, 400, 1);
-    Cursor cursor(linhas, 400);
     const Linha header = cursor.Proxima();
     if (!header.ContemTexto(1, 19, u"02RETORNO01COBRANCA"))
         throw EvqCobranca(cobranca.NomeArquivo
@@ -409,6 +410,16 @@ void LerDetalhes400(TvqCobranca& cobranca, const QStringList& linhas, TvqTituloL
         VerificarTamanho(cobranca, linhas, 400, 1);
     if (!header.Contem(77, 79, cab.codigo))
         RecusarBanco(cab.codigo, cab.nome);
+    return header;
+}
+
+} // namespace
+
+void LerDetalhes400(TvqCobranca& cobranca, const QStringList& linhas, TvqTituloList& titulos,
+                    const Cabecalho400& cab, const LeitorDetalhe400& ler)
+{
+    Cursor cursor(linhas, 400);
+    const Linha header = abrirHeader400(cobranca, linhas, cab, cursor);
 
     TvqCedente cedente;
     cedente.Nome = header.Texto(cab.nomeDe, 76);
@@ -653,23 +664,9 @@ void VerificarTrailer400(const QStringList& linhas)
 
 void LerArquivo400(TvqCobranca& cobranca, const QStringList& linhas, TvqTituloList& titulos, const Leitura400& leitura)
 {
-    using Verificacao = Cabecalho400::Verificacao;
     const Cabecalho400& cab = leitura.cabecalho;
-    if (linhas.isEmpty())
-        throw EvqCobranca(QStringLiteral("O retorno está vazio. Não há dados para processar"));
-    if (cab.verificacao == Verificacao::TamanhoECabecalho)
-        VerificarTamanho(cobranca, linhas, 400, 1);
     Cursor cursor(linhas, 400);
-    const Linha header = cursor.Proxima();
-    if (!header.ContemTexto(1, 19, u"02RETORNO01COBRANCA"))
-        throw EvqCobranca(cobranca.NomeArquivo
-                          + (cab.mensagemComLayout
-                                 ? QStringLiteral(" não é um arquivo de retorno de cobrança com layout CNAB400")
-                                 : QStringLiteral(" não é um arquivo de retorno de cobrança")));
-    if (cab.verificacao == Verificacao::CabecalhoETamanho)
-        VerificarTamanho(cobranca, linhas, 400, 1);
-    if (!header.Contem(77, 79, cab.codigo))
-        RecusarBanco(cab.codigo, cab.nome);
+    const Linha header = abrirHeader400(cobranca, linhas, cab, cursor);
 
     const Layout& layout = *leitura.layout;
     TvqCedente cedente;

@@ -256,10 +256,7 @@ QString TextoPassoEmpenho(PassoEmpenho passo)
 int ProximoNumeroEmpenho(db::Transaction& tr, int empresa)
 {
     tr.ensureActive();
-    db::Query q(tr, QStringLiteral("SELECT MAX(NUMERO) NUMERO FROM EMPENHO_COMISSAO WHERE EMPRESA = :EMPRESA"));
-    q.setInt(QStringLiteral("EMPRESA"), empresa);
-    q.open();
-    return q.field(0).asInt() + 1;
+    return ProximoNumeroDaEmpresa(tr, QStringLiteral("EMPENHO_COMISSAO"), empresa);
 }
 
 ResultadoEmpenho EmpenharComissoes(db::Database& banco, const PedidoEmpenho& p,

@@ -90,11 +90,7 @@ QMetaObject::Connection AoEntrarGrade(QWidget* tela, QAbstractItemView* grade, s
 
 RespostaPesquisa PesquisarSobreTela(const PedidoPesquisa& pedido, const QString& formulario, const QString& tituloTela)
 {
-    RespostaPesquisa r;
-    {
-        RestaurarTelaAtiva restaurar{tituloTela};
-        r = Pesquisar(pedido, [&formulario] { AbrirFormulario(formulario, nullptr, true); });
-    }
+    RespostaPesquisa r = PesquisarDaTela(tituloTela, pedido, formulario);
     IndicePesquisaNome.clear();
     return r;
 }

@@ -3,6 +3,7 @@
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "platform/os/numbers.h"
+#include "services/sistema.h"
 
 #include <QSet>
 
@@ -222,10 +223,7 @@ Meses LerFaturamentoRealizado(db::Transaction& tr, int empresa, int ano)
 int ProximoNumeroOrcamento(db::Transaction& tr, int empresa)
 {
     tr.ensureActive();
-    db::Query q(tr, QStringLiteral("SELECT MAX(NUMERO) NUMERO FROM ORCAMENTO_GASTO_FIXO_MENSAL WHERE EMPRESA = :EMPRESA"));
-    q.setInt("EMPRESA", empresa);
-    q.open();
-    return q.field(0).asInt() + 1;
+    return ProximoNumeroDaEmpresa(tr, QStringLiteral("ORCAMENTO_GASTO_FIXO_MENSAL"), empresa);
 }
 
 QList<int> AnosOrcamento(db::Transaction& tr, int empresa)

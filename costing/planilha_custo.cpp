@@ -5,16 +5,14 @@
 #include "platform/db/transaction.h"
 #include "frames/formularios.h"
 #include "platform/os/numbers.h"
+#include "services/sistema.h"
 
 #include <QDateTime>
 #include <algorithm>
 
 int ProximoNumeroPlanilha(db::Transaction& tr, int empresa)
 {
-    db::Query q(tr, QStringLiteral("SELECT MAX(NUMERO) FROM PLANILHA_CUSTO_PRODUTO WHERE EMPRESA = :EMPRESA"));
-    q.setInt(QStringLiteral("EMPRESA"), empresa);
-    q.open();
-    return q.field(0).asInt() + 1;
+    return ProximoNumeroDaEmpresa(tr, QStringLiteral("PLANILHA_CUSTO_PRODUTO"), empresa);
 }
 
 PrecosEmpresasGravados GravarPrecoVendaEmpresas(db::Transaction& tr, int produto, const QString& descricao,

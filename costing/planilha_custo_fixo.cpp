@@ -3,6 +3,7 @@
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "platform/os/numbers.h"
+#include "services/sistema.h"
 
 namespace {
 
@@ -116,10 +117,7 @@ ResultadoLinhaCustoFixo GravarLinhaPlanilhaCustoFixo(db::Transaction& tr, int em
         return r;
     r.numero = linha.numero;
     if (r.numero <= 0) {
-        db::Query m(tr, QStringLiteral("SELECT MAX(NUMERO) FROM PLANILHA_CUSTO_FIXO_REFERENCIA WHERE EMPRESA = :EMPRESA"));
-        m.setInt(QStringLiteral("EMPRESA"), empresa);
-        m.open();
-        r.numero = m.field(0).asInt() + 1;
+        r.numero = ProximoNumeroDaEmpresa(tr, QStringLiteral("PLANILHA_CUSTO_FIXO_REFERENCIA"), empresa);
         db::Query i(tr, QStringLiteral("INSERT INTO PLANILHA_CUSTO_FIXO_REFERENCIA (EMPRESA, NUMERO) VALUES (:EMPRESA, :NUMERO)"));
         i.setInt(QStringLiteral("EMPRESA"), empresa);
         i.setInt(QStringLiteral("NUMERO"), r.numero);

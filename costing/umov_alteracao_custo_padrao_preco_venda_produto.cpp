@@ -210,11 +210,7 @@ void Tfrmmov_alteracao_custo_padrao_preco_venda_produto::edtsubgrupo_produtoButt
     pedido.indiceNome = QStringLiteral("IDXDESCRICAO_SUBGRUPO_PRODUTO");
     pedido.texto = grupoExiste ? grupo->nome->text() : edtdescricao_subgrupo_produto->text();
     pedido.grupo = grupoExiste ? codigoGrupo : 0;
-    RespostaPesquisa r;
-    {
-        RestaurarTelaAtiva restaurar{windowTitle()};
-        r = Pesquisar(pedido, [] { AbrirFormulario(QStringLiteral("Tfrmcons_subgrupo_produto"), nullptr, true); });
-    }
+    RespostaPesquisa r = PesquisarDaTela(windowTitle(), pedido, QStringLiteral("Tfrmcons_subgrupo_produto"));
     IndicePesquisaNome.clear();
     if (r.escolheu()) {
         if (!grupoExiste)

@@ -46,7 +46,7 @@ void Tfrmmov_atualizar_custo_hora_mensal_funcionario::btngerarClick()
 {
     AbrirBarraProgresso(1, QStringLiteral("Recalculando o Custo da Hora Mensal..."));
     centrocusto::ResultadoCustoHora r;
-    try {
+    ExecutarFechandoBarraProgresso([&] {
         // One step: an interruption leaves every employee and centre as before.
         db::Transaction tr(dm->Interbase, ParametrosTransacaoCustos());
         r = centrocusto::AtualizarCustoHoraFuncionarios(tr, EmpresaAtual, [](int feitos, int total) {
@@ -56,13 +56,7 @@ void Tfrmmov_atualizar_custo_hora_mensal_funcionario::btngerarClick()
             }
         });
         tr.commit();
-    } catch (...) {
-        if (frmbarra_progresso)
-            frmbarra_progresso->fechar();
-        throw;
-    }
-    if (frmbarra_progresso)
-        frmbarra_progresso->fechar();
+    });
     ObservacaoLog = QStringLiteral("Alteração do Custo da Hora Mensal");
     StatusLog = QStringLiteral("Alteração");
     for (const auto& l : r.funcionarios + r.centros) {

@@ -111,12 +111,7 @@ TelaAcertoParteSped::TelaAcertoParteSped(const QString& nomeFormulario, const QS
     edtcidade->descriptionEdit()->setObjectName(QStringLiteral("edtnome_cidade"));
     query1->setTextSetter(parte_.colunaCidade, [this](db::Field, const QString& texto) { return cidadeDigitada(texto); });
 
-    CampoReferencia pais;
-    pais.cadastro = cadastros::pais();
-    pais.coluna = QStringLiteral("PAIS");
-    pais.rotulo = QStringLiteral("País");
-    edtpais = adicionarReferencia(pais);
-    edtpais->descriptionEdit()->setObjectName(QStringLiteral("edtnome_pais"));
+    edtpais = AdicionarCampoPais(*this);
     cbinativo = adicionarMarcador(QStringLiteral("Inativo"), QStringLiteral("INATIVO"));
     for (QWidget* w : {static_cast<QWidget*>(edtdescricao), static_cast<QWidget*>(edtendereco),
                        static_cast<QWidget*>(edtcidade), static_cast<QWidget*>(edtpais)})

@@ -384,6 +384,11 @@ CadastroCodigo processoProducao()
     return novo("PROCESSO_PRODUCAO", "CADASTRO", "DESCRICAO", true, "Tfrmcons_processo_producao",
                 "IDXDESCRICAO_PROCESSO_PRODUCAO", "", "Tfrmcad_processo_producao");
 }
+CadastroCodigo loteProducao()
+{
+    return novo("LOTE", "NUMERO", "REFERENCIA", true, "Tfrmcons_lote_producao", "IDXREFERENCIA_LOTE", "",
+                "Tfrmmov_programacao_lote");
+}
 CadastroCodigo setorProducao()
 {
     auto c = comCodigoTexto(novo("SETOR", "CADASTRO", "DESCRICAO", true, "Tfrmcons_setor_producao",

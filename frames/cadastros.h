@@ -121,6 +121,8 @@ CadastroCodigo subfamiliaMateriaPrima();
 CadastroCodigo formulasConsumoMaterial();
 // Production processes and sectors (text codes of two characters).
 CadastroCodigo processoProducao();
+// Production lots, named by their reference.
+CadastroCodigo loteProducao();
 CadastroCodigo setorProducao();
 } // namespace cadastros
 

@@ -1,5 +1,7 @@
 #include "frames/protocolo_pesquisa.h"
 
+#include "frames/formularios.h"
+
 #include "platform/db/query.h"
 
 #include <QRegularExpression>
@@ -89,4 +91,10 @@ void ReiniciarProtocoloPesquisa()
         t->clear();
     ItemSelecionadoInativo = false;
     PesquisaPorReferencia = false;
+}
+
+RespostaPesquisa PesquisarDaTela(const QString& tituloChamador, const PedidoPesquisa& pedido, const QString& classe)
+{
+    RestaurarTelaAtiva restaurar{tituloChamador};
+    return Pesquisar(pedido, [&classe] { AbrirFormulario(classe, nullptr, true); });
 }

@@ -96,6 +96,10 @@ struct RespostaPesquisa {
 // Sets every input global, shows the lookup (the function creates and shows
 // it modally), reads the answer and empties the filter again.
 RespostaPesquisa Pesquisar(const PedidoPesquisa& pedido, const std::function<void()>& mostrar);
+// The same from a screen: the lookup form `classe` is opened modally and the
+// calling screen's caption (tituloChamador) and code are the active ones
+// again afterwards.
+RespostaPesquisa PesquisarDaTela(const QString& tituloChamador, const PedidoPesquisa& pedido, const QString& classe);
 
 // Puts every protocol global back to its start value.
 void ReiniciarProtocoloPesquisa();

@@ -760,6 +760,15 @@ PeriodoRelatorio TRelatorioBase::adicionarPeriodo(const QString& rotuloInicial, 
     return p;
 }
 
+PeriodoRelatorio TRelatorioBase::adicionarPeriodoDosMapas(const QString& informada)
+{
+    PeriodoRelatorio p = adicionarPeriodo();
+    const QString aviso = QStringLiteral(" não ") + informada + QStringLiteral(" ou Inválido. Verifique...");
+    p.inicial->mensagemInvalida = QStringLiteral("Data Inicial") + aviso;
+    p.final->mensagemInvalida = QStringLiteral("Data Final") + aviso;
+    return p;
+}
+
 CampoDataRelatorio* TRelatorioBase::adicionarData(const QString& nome, const QString& rotulo)
 {
     datas_.emplace_back();
@@ -849,6 +858,22 @@ FaixaCodigosRelatorio TRelatorioBase::adicionarFaixaCodigos(const QString& nome,
         f.final->definir(QString::number(faixa->second.codigo), faixa->second.nome);
     });
     return f;
+}
+
+FaixaCodigosRelatorio TRelatorioBase::adicionarFaixaClientes()
+{
+    return adicionarFaixaCodigos(QStringLiteral("cliente"), QStringLiteral("nome_cliente"), cadastros::cliente(),
+                                 {QStringLiteral("Cliente Inicial"), QStringLiteral("Cliente Final")},
+                                 {QStringLiteral("Razão Social / Nome do Cliente Inicial"),
+                                  QStringLiteral("Razão Social / Nome do Cliente Final")});
+}
+
+FaixaCodigosRelatorio TRelatorioBase::adicionarFaixaRepresentantes(const QString& nome, const QString& nomeDescricao)
+{
+    return adicionarFaixaCodigos(nome, nomeDescricao, cadastros::representanteVenda(),
+                                 {QStringLiteral("Repres. Inicial"), QStringLiteral("Repres. Final")},
+                                 {QStringLiteral("Razão Social / Nome do Representante Inicial"),
+                                  QStringLiteral("Razão Social / Nome do Representante Final")});
 }
 
 namespace {
@@ -1380,6 +1405,25 @@ void TRelatorioBase::usarFonteImpressao(db::RecordSet* registros)
 {
     escolhido_ = nullptr;
     ligarFontes(registros);
+}
+
+void TRelatorioBase::colunaDireita(const QList<QWidget*>& controles)
+{
+    auto* principal = qobject_cast<QVBoxLayout*>(QDialog::layout());
+    if (!principal || principal->count() == 0)
+        return;
+    // Added while the filters' grid is still in the dialog's layout, so that
+    // each control leaves the grid.
+    auto* coluna = new QVBoxLayout;
+    for (QWidget* w : controles)
+        coluna->addWidget(w);
+    coluna->addStretch();
+    QLayoutItem* filtros = principal->takeAt(0);
+    auto* lado = new QHBoxLayout;
+    lado->addItem(filtros);
+    lado->addSpacing(24);
+    lado->addLayout(coluna);
+    principal->insertLayout(0, lado);
 }
 
 void TRelatorioBase::ligarFontes(db::RecordSet* padrao)

@@ -445,12 +445,19 @@ public:
 protected:
     // The rows the layouts print from now on.
     void usarFonteImpressao(db::RecordSet* registros);
+    // Puts these controls (the grouping and order boxes with their headings)
+    // in a column to the right of the filters, so that the screen keeps within
+    // the display however many filters are ticked. Call after concluirMontagem.
+    void colunaDireita(const QList<QWidget*>& controles);
 
     // --- filters, in tab order ---
     PeriodoRelatorio adicionarPeriodo(const QString& rotuloInicial = QStringLiteral("Data Inicial"),
                                       const QString& rotuloFinal = QStringLiteral("Data Final"),
                                       const QString& nomeInicial = QStringLiteral("edtdata_inicial"),
                                       const QString& nomeFinal = QStringLiteral("edtdata_final"));
+    // The period most maps declare, with their own warnings ("Data Inicial não Informada ou
+    // Inválido. Verifique...", or "... não Informado ..."), kept even when the dates are relabelled.
+    PeriodoRelatorio adicionarPeriodoDosMapas(const QString& informada = QStringLiteral("Informada"));
     // A single date; today by default.
     CampoDataRelatorio* adicionarData(const QString& nome, const QString& rotulo);
     // The company field: current company by default, 0 = all companies.
@@ -463,6 +470,10 @@ protected:
     FaixaCodigosRelatorio adicionarFaixaCodigos(const QString& nome, const QString& nomeDescricao,
                                                const CadastroCodigo& cadastro, const QStringList& rotulos,
                                                const QStringList& rotulosDescricao = {});
+    // The client range "edtcliente_inicial"/"_final" and the sales representative range
+    // ("edt<nome>_inicial"/"_final"), captioned "Razão Social / Nome do Cliente/Representante ...".
+    FaixaCodigosRelatorio adicionarFaixaClientes();
+    FaixaCodigosRelatorio adicionarFaixaRepresentantes(const QString& nome, const QString& nomeDescricao);
     // A text code ("edt" + nome), with its mask; empty by default.
     CampoCodigoRelatorio* adicionarCodigoTexto(const QString& nome, const QString& nomeDescricao,
                                                const CadastroCodigo& cadastro, const QString& mascara, int tamanho,

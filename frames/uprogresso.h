@@ -38,6 +38,21 @@ void AbrirBarraProgresso(int maximo, const QString& texto, bool ocultarBarra = f
 void AvancarBarraProgresso(int passo, const QString& texto = QString(), bool preencher = false);
 // Fills the gauge, waits a second and closes the window.
 void FecharBarraProgresso();
+// Runs `trabalho` under the window opened before it and closes the window
+// after, at once, also when the work throws.
+template <class Trabalho>
+void ExecutarFechandoBarraProgresso(Trabalho&& trabalho)
+{
+    try {
+        trabalho();
+    } catch (...) {
+        if (frmbarra_progresso)
+            frmbarra_progresso->fechar();
+        throw;
+    }
+    if (frmbarra_progresso)
+        frmbarra_progresso->fechar();
+}
 // How long FecharBarraProgresso shows the full gauge: a second, which
 // screen tests shorten (nobody watches them).
 inline constexpr int EsperaFechamentoBarraProgressoPadrao = 1000;

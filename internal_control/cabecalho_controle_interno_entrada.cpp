@@ -11,6 +11,7 @@
 #include "services/inscricao_estadual.h"
 #include "services/mensagens.h"
 #include "services/repeticao.h"
+#include "services/sistema.h"
 
 
 namespace cabecalho_entrada_ci {
@@ -70,10 +71,7 @@ void datarParcelasNaTransacao(db::Transaction& tr, int numero, bool usaRecebimen
 
 int ProximoNumeroEntrada(db::Transaction& tr)
 {
-    db::Query q(tr, QStringLiteral("SELECT MAX(NUMERO) FROM CONTROLE_INTERNO_ENTRADA WHERE EMPRESA = :E"));
-    q.setInt("E", EmpresaAtual);
-    q.open();
-    return q.field(0).asInt() + 1;
+    return ProximoNumeroDaEmpresa(tr, QStringLiteral("CONTROLE_INTERNO_ENTRADA"), EmpresaAtual);
 }
 
 int VerificarDocumentoLancado(db::Transaction& tr, int fornecedor, int nota, const QString& serie, int numeroAtual)

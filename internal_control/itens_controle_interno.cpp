@@ -5,6 +5,7 @@
 #include "sales/regras_item_pedido_venda.h"
 #include "services/parsis.h"
 #include "services/repeticao.h"
+#include "services/sistema.h"
 
 #include <QVariant>
 #include <cmath>
@@ -391,9 +392,7 @@ ResultadoItemControleInterno ExcluirItemControleInterno(const db::Database& banc
 
 int ProximoNumeroControleInterno(db::Transaction& tr, int empresa)
 {
-    auto q = abrir(tr, QStringLiteral("SELECT MAX(NUMERO) NUMERO FROM CONTROLE_INTERNO WHERE EMPRESA = :EMPRESA"),
-                   {{QStringLiteral("EMPRESA"), empresa}});
-    return q->field(0).asInt() + 1;
+    return ProximoNumeroDaEmpresa(tr, QStringLiteral("CONTROLE_INTERNO"), empresa);
 }
 
 void RatearDescontoItensCI(db::Transaction& tr, int empresa, int numero)

@@ -67,18 +67,7 @@ Cabecalho lerCabecalho(db::Transaction& tr, int empresa, int numero)
         throw ErroControleEntrada(QStringLiteral("Nota Fiscal de Compra não Informado ou Inexistente. Verifique..."));
     const QVariantMap m = linha(q);
     Cabecalho h;
-    h.c.numero = numero;
-    h.c.nota = inteiro(m, "NOTA");
-    h.c.serie = txt(m, "SERIE");
-    h.c.fornecedor = inteiro(m, "FORNECEDOR");
-    h.c.recebimento = m.value("RECEBIMENTO").toDateTime().date();
-    h.c.totalProduto = num(m, "TOTAL_PRODUTO");
-    h.c.valorDesconto = num(m, "VALOR_DESCONTO");
-    h.c.valorDescontoProduto = num(m, "VALOR_DESCONTO_PRODUTO");
-    h.c.valorFrete = num(m, "VALOR_FRETE");
-    h.c.valorConhecFrete = num(m, "VALOR_CONHEC_FRETE");
-    h.c.valorDespesa = num(m, "VALOR_DESPESA");
-    h.c.percAprovCreditoIcms = num(m, "PERC_APROV_CREDITO_ICMS");
+    h.c = itens_entrada::CabecalhoDaLinha(m, numero);
     h.status = txt(m, "STATUS");
     return h;
 }

@@ -6,6 +6,7 @@
 #include "frames/usenha.h"
 #include "frames/dialogos.h"
 #include "frames/menu_principal.h"
+#include "frames/protocolo_pesquisa.h"
 #include "frames/relatorio_base.h"
 #include "printing/uimprimir_dos_cliente.h"
 #include "internal_control/importacao_pedido_controle_interno.h"
@@ -1291,11 +1292,7 @@ void Tfrmmov_controle_interno::pesquisarPedido()
     PedidoPesquisa p;
     p.modo = QStringLiteral("s");
     p.indiceNome = QStringLiteral("IDXEMISSAO_PEDIDO_VENDA");
-    RespostaPesquisa r;
-    {
-        RestaurarTelaAtiva restaurar{windowTitle()};
-        r = Pesquisar(p, [] { AbrirFormulario(QStringLiteral("Tfrmcons_pedido_venda"), nullptr, true); });
-    }
+    RespostaPesquisa r = PesquisarDaTela(windowTitle(), p, QStringLiteral("Tfrmcons_pedido_venda"));
     if (!r.escolheu())
         return;
     trquery1->ensureActive();

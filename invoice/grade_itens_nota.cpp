@@ -804,11 +804,7 @@ QString pesquisarTributoItemNota(GradeDetalhe& grade, const QString& classe, con
     PedidoPesquisa pedido;
     pedido.indiceNome = indice;
     pedido.modo = QStringLiteral("c");
-    RespostaPesquisa r;
-    {
-        RestaurarTelaAtiva restaurar{grade.window()->windowTitle()};
-        r = Pesquisar(pedido, [classe] { AbrirFormulario(classe, nullptr, true); });
-    }
+    RespostaPesquisa r = PesquisarDaTela(grade.window()->windowTitle(), pedido, classe);
     const QString codigo = r.texto.trimmed();
     return codigo.size() <= tamanho ? codigo : QString();
 }
@@ -1240,11 +1236,8 @@ void ConfigurarGradeItens(GradeDetalhe& grade, NotaFiscalVenda& nota)
             pedido.modo = QStringLiteral("n");
             pedido.texto = p.referencia;
             pedido.filtro.condicoes = {{QStringLiteral("REFERENCIA"), QStringLiteral("="), p.referencia}};
-            RespostaPesquisa r;
-            {
-                RestaurarTelaAtiva restaurar{grade.window()->windowTitle()};
-                r = Pesquisar(pedido, [] { AbrirFormulario(QStringLiteral("Tfrmcons_lote_producao"), nullptr, true); });
-            }
+            RespostaPesquisa r = PesquisarDaTela(grade.window()->windowTitle(), pedido,
+                                                 QStringLiteral("Tfrmcons_lote_producao"));
             if (!r.escolheu())
                 return {};
             const QString lote = QString::number(r.codigo);
@@ -1324,11 +1317,8 @@ void ConfigurarGradeItens(GradeDetalhe& grade, NotaFiscalVenda& nota)
             if (natureza.isEmpty() ||
                 natureza.field(QStringLiteral("NAO_FILTRAR_TIPO_PRODUTO")).asString() != QLatin1String("2"))
                 pedido.filtro.tipo = QStringLiteral("Produto");
-            RespostaPesquisa r;
-            {
-                RestaurarTelaAtiva restaurar{grade.window()->windowTitle()};
-                r = Pesquisar(pedido, [] { AbrirFormulario(QStringLiteral("Tfrmcons_produto"), nullptr, true); });
-            }
+            RespostaPesquisa r = PesquisarDaTela(grade.window()->windowTitle(), pedido,
+                                                 QStringLiteral("Tfrmcons_produto"));
             if (!r.escolheu() || r.codigo == 0)
                 return {};
             auto& d = grade.dados;
@@ -1370,12 +1360,8 @@ void ConfigurarGradeItens(GradeDetalhe& grade, NotaFiscalVenda& nota)
         pedido.modo = QStringLiteral("n");
         pedido.texto = QStringLiteral("(%1) - ").arg(produto) + p->descricao;
         pedido.filtro.tipo = QString::number(produto);
-        RespostaPesquisa r;
-        {
-            RestaurarTelaAtiva restaurar{grade.window()->windowTitle()};
-            r = Pesquisar(pedido,
-                          [] { AbrirFormulario(QStringLiteral("Tfrmcons_produto_descricao_multipla"), nullptr, true); });
-        }
+        RespostaPesquisa r = PesquisarDaTela(grade.window()->windowTitle(), pedido,
+                                             QStringLiteral("Tfrmcons_produto_descricao_multipla"));
         if (r.texto.trimmed().isEmpty())
             return {};
         if (!grade.dados.isEditing())

@@ -239,11 +239,7 @@ QWidget* PaginaReferenciasNota(NotaFiscalVenda& nota, ui::DataSource* cabecalho,
         PedidoPesquisa p;
         p.indiceNome = QStringLiteral("IDXDESCRICAO_MODELO_DOCUMENTO");
         p.modo = QStringLiteral("n");
-        RespostaPesquisa r;
-        {
-            RestaurarTelaAtiva restaurar{titulo()};
-            r = Pesquisar(p, [] { AbrirFormulario(QStringLiteral("Tfrmcons_modelo_documento_fiscal"), nullptr, true); });
-        }
+        RespostaPesquisa r = PesquisarDaTela(titulo(), p, QStringLiteral("Tfrmcons_modelo_documento_fiscal"));
         const QString codigo = r.texto.trimmed();
         if (!codigo.isEmpty() && codigo.size() <= 2) {
             lerModeloReferencia(nota, codigo, false);

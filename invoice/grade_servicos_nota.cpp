@@ -199,11 +199,8 @@ void configurarGradeServicos(GradeDetalhe& grade, NotaFiscalVenda& nota, std::fu
             pedido.indiceAlternativo = QStringLiteral("IDXREFERENCIA_PRODUTO");
             pedido.modo = QStringLiteral("n");
             pedido.filtro.tipo = QStringLiteral("Produto");
-            RespostaPesquisa r;
-            {
-                RestaurarTelaAtiva restaurar{grade.window()->windowTitle()};
-                r = Pesquisar(pedido, [] { AbrirFormulario(QStringLiteral("Tfrmcons_produto"), nullptr, true); });
-            }
+            RespostaPesquisa r = PesquisarDaTela(grade.window()->windowTitle(), pedido,
+                                                 QStringLiteral("Tfrmcons_produto"));
             if (!r.escolheu() || !nota.NotaEditavel)
                 return QString();
             auto& d = grade.dados;

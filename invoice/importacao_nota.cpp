@@ -958,15 +958,9 @@ bool ImportarProdutosNota(NotaFiscalVenda& n, const TelasImportacaoNota& telas, 
         if (const auto devolucao = importacao::DevolucaoEntregue()) {
             AbrirBarraProgresso(0, QStringLiteral("Importando a Nota Fiscal. Aguarde..."), true);
             ResultadoDevolucaoNota r;
-            try {
+            ExecutarFechandoBarraProgresso([&] {
                 r = ImportaNotaDevolucao(n.trnota.database(), *devolucao, ParametrosDevolucaoNota::daEmpresaAtual());
-            } catch (...) {
-                if (frmbarra_progresso)
-                    frmbarra_progresso->fechar();
-                throw;
-            }
-            if (frmbarra_progresso)
-                frmbarra_progresso->fechar();
+            });
             if (!r.recusa.isEmpty())
                 MensagemAtencao(r.recusa);
         }

@@ -109,11 +109,7 @@ Tfrmmov_nota_fiscal_venda_dados_exportacao::Tfrmmov_nota_fiscal_venda_dados_expo
         PedidoPesquisa pedido;
         pedido.indiceNome = QStringLiteral("IDXNOME_ESTADO");
         pedido.modo = QStringLiteral("n");
-        RespostaPesquisa r;
-        {
-            RestaurarTelaAtiva restaurar{windowTitle()};
-            r = Pesquisar(pedido, [] { AbrirFormulario(QStringLiteral("Tfrmcons_aliquota_estado"), nullptr, true); });
-        }
+        RespostaPesquisa r = PesquisarDaTela(windowTitle(), pedido, QStringLiteral("Tfrmcons_aliquota_estado"));
         const QString estado = r.texto.trimmed();
         // Only a state's two letters are an answer.
         if (!estado.isEmpty() && estado.size() <= 2)
@@ -203,11 +199,7 @@ ui::DataCodeEdit* Tfrmmov_nota_fiscal_venda_dados_exportacao::campoCodigo(const 
         pedido.indiceNome = cadastro.indiceNome;
         pedido.modo = QStringLiteral("n");
         pedido.texto = qrnota_fiscal_venda->field(colunaNome).asString();
-        RespostaPesquisa r;
-        {
-            RestaurarTelaAtiva restaurar{windowTitle()};
-            r = Pesquisar(pedido, [&cadastro] { AbrirFormulario(cadastro.classeConsulta, nullptr, true); });
-        }
+        RespostaPesquisa r = PesquisarDaTela(windowTitle(), pedido, cadastro.classeConsulta);
         if (r.escolheu() && r.codigo != 0)
             CodigoEscolhido(colunaCodigo, colunaNome, cadastro, QString::number(r.codigo));
         IndicePesquisaNome.clear();

@@ -2,6 +2,7 @@
 
 #include "maintenance/copia_seguranca.h"
 #include "frames/formularios.h"
+#include "maintenance/dialogos_manutencao.h"
 #include "services/erros.h"
 #include "services/globais.h"
 #include "services/mensagens.h"
@@ -13,9 +14,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -30,7 +29,6 @@
 #include <QVBoxLayout>
 
 #include <atomic>
-#include <thread>
 
 namespace {
 
@@ -129,17 +127,12 @@ TfrmBackup::~TfrmBackup() = default;
 void TfrmBackup::showEvent(QShowEvent* evento)
 {
     QDialog::showEvent(evento);
-    if (verificado_)
-        return;
-    verificado_ = true;
-    if (!VerificarAcessoAoMostrar(this))
+    if (!VerificarAcessoNaPrimeiraVez(this, verificado_))
         return;
     // The copy holds every company's data: the right alone is not enough.
-    if (!UsuarioAdministrador) {
-        MensagemAtencao(QStringLiteral("Somente um administrador do sistema pode fazer a cópia de segurança do "
-                                       "banco de dados. Consulte o Administrador do Sistema."));
-        RecusarTela(this);
-    }
+    SomenteAdministrador(this, UsuarioAdministrador,
+                         QStringLiteral("Somente um administrador do sistema pode fazer a cópia de segurança do "
+                                        "banco de dados. Consulte o Administrador do Sistema."));
 }
 
 void TfrmBackup::FormShow()
@@ -213,14 +206,7 @@ bool TfrmBackup::ExecutarBackup(const QString& arquivo)
     setCursor(Qt::WaitCursor);
     bool ok = false;
     QString erro;
-    QEventLoop laco;
-    std::thread trabalho([&] {
-        ok = GerarCopiaSeguranca(pedido, &erro);
-        QMetaObject::invokeMethod(&laco, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    laco.exec(QEventLoop::ExcludeUserInputEvents);
-    trabalho.join();
-    QCoreApplication::sendPostedEvents(this);
+    TrabalharAoLadoDaTela(this, [&] { ok = GerarCopiaSeguranca(pedido, &erro); });
     unsetCursor();
     btniniciar->setEnabled(true);
     btnsair->setEnabled(true);

@@ -2,6 +2,7 @@
 
 #include "frames/formularios.h"
 #include "frames/uprogresso.h"
+#include "maintenance/dialogos_manutencao.h"
 #include "services/contato_suporte.h"
 #include "services/erros.h"
 #include "services/globais.h"
@@ -12,15 +13,12 @@
 #include "platform/os/desktop.h"
 #include "platform/ui/dialogs.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <thread>
 
 namespace {
 
@@ -132,8 +130,7 @@ void Tfrmatualizacao::btnatualizarClick()
     QString recusa;
     QString falha;
     int comandos = 0;
-    QEventLoop laco;
-    std::thread trabalho([&] {
+    TrabalharAoLadoDaTela(this, [&] {
         try {
             AtualizacaoEsquema motor(conexaoPropria(), log_, ObterNomeComputador(), UsuarioAtual);
             comandos = motor.Executar([this](const QString& descricao) {
@@ -147,11 +144,7 @@ void Tfrmatualizacao::btnatualizarClick()
         } catch (const std::exception& e) {
             falha = QString::fromUtf8(e.what());
         }
-        QMetaObject::invokeMethod(&laco, &QEventLoop::quit, Qt::QueuedConnection);
     });
-    laco.exec(QEventLoop::ExcludeUserInputEvents);
-    trabalho.join();
-    QCoreApplication::sendPostedEvents(this);
     if (frmbarra_progresso)
         frmbarra_progresso->fechar();
 
@@ -188,10 +181,7 @@ void Tfrmatualizacao::showEvent(QShowEvent* evento)
 {
     QDialog::showEvent(evento);
     // The support password does not stand for the user's right to the screen.
-    if (!verificado_) {
-        verificado_ = true;
-        VerificarAcessoAoMostrar(this);
-    }
+    VerificarAcessoNaPrimeiraVez(this, verificado_);
 }
 
 void Tfrmatualizacao::btnsairClick()

@@ -1,6 +1,7 @@
 #include "maintenance/uatualizacao_ftp.h"
 
 #include "frames/formularios.h"
+#include "maintenance/dialogos_manutencao.h"
 #include "services/atualizacao_programa.h"
 #include "services/funcoes_arquivo.h"
 #include "services/globais.h"
@@ -108,12 +109,9 @@ void Tfrmatualizacao_ftp::btnupgradeClick()
 void Tfrmatualizacao_ftp::showEvent(QShowEvent* evento)
 {
     QDialog::showEvent(evento);
-    if (!verificado_) {
-        verificado_ = true;
-        if (VerificarAcessoAoMostrar(this) && !ChavePublicaAtualizacaoInstalada()) {
-            MensagemAtencao(MensagemAtualizacaoNaoConfigurada);
-            RecusarTela(this);
-        }
+    if (VerificarAcessoNaPrimeiraVez(this, verificado_) && !ChavePublicaAtualizacaoInstalada()) {
+        MensagemAtencao(MensagemAtualizacaoNaoConfigurada);
+        RecusarTela(this);
     }
 }
 

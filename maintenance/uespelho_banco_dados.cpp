@@ -2,6 +2,7 @@
 
 #include "frames/formularios.h"
 #include "frames/uprogresso.h"
+#include "maintenance/dialogos_manutencao.h"
 #include "services/contato_suporte.h"
 #include "services/erros.h"
 #include "services/globais.h"
@@ -12,8 +13,6 @@
 #include "services/udm.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -23,7 +22,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <thread>
 
 Tfrmespelho_banco_dados::Tfrmespelho_banco_dados(QWidget* parent) : QDialog(parent)
 {
@@ -70,18 +68,13 @@ Tfrmespelho_banco_dados::Tfrmespelho_banco_dados(QWidget* parent) : QDialog(pare
 void Tfrmespelho_banco_dados::showEvent(QShowEvent* evento)
 {
     QDialog::showEvent(evento);
-    if (!verificado_) {
-        verificado_ = true;
-        if (!VerificarAcessoAoMostrar(this))
-            return;
-        // The mirror holds every company's data: the right alone is not enough.
-        if (!UsuarioAdministrador) {
-            MensagemAtencao(QStringLiteral("Somente um administrador do sistema pode fazer o espelho do banco de "
-                                           "dados. Consulte o Administrador do Sistema."));
-            btnexecutar->setEnabled(false);
-            RecusarTela(this);
-        }
-    }
+    if (!VerificarAcessoNaPrimeiraVez(this, verificado_))
+        return;
+    // The mirror holds every company's data: the right alone is not enough.
+    if (!SomenteAdministrador(this, UsuarioAdministrador,
+                              QStringLiteral("Somente um administrador do sistema pode fazer o espelho do banco de "
+                                             "dados. Consulte o Administrador do Sistema.")))
+        btnexecutar->setEnabled(false);
 }
 
 void Tfrmespelho_banco_dados::Timer1Timer()
@@ -152,14 +145,7 @@ bool Tfrmespelho_banco_dados::btnexecutarClick()
     btnexecutar->setEnabled(false);
     btnSair->setEnabled(false);
     ResultadoEspelho r;
-    QEventLoop laco;
-    std::thread trabalho([&] {
-        r = ExecutarEspelhoBanco(pedido);
-        QMetaObject::invokeMethod(&laco, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    laco.exec(QEventLoop::ExcludeUserInputEvents);
-    trabalho.join();
-    QCoreApplication::sendPostedEvents(this);
+    TrabalharAoLadoDaTela(this, [&] { r = ExecutarEspelhoBanco(pedido); });
     if (frmbarra_progresso)
         frmbarra_progresso->fechar();
     executando_ = false;

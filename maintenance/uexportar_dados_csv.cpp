@@ -1,5 +1,6 @@
 #include "maintenance/uexportar_dados_csv.h"
 
+#include "maintenance/dialogos_manutencao.h"
 #include "maintenance/exportacao_csv.h"
 #include "frames/formularios.h"
 #include "frames/uprogresso.h"
@@ -74,10 +75,7 @@ Tfrmexportar_dados_csv::Tfrmexportar_dados_csv(QWidget* parent) : QDialog(parent
 void Tfrmexportar_dados_csv::showEvent(QShowEvent* evento)
 {
     QDialog::showEvent(evento);
-    if (!verificado_) {
-        verificado_ = true;
-        VerificarAcessoAoMostrar(this);
-    }
+    VerificarAcessoNaPrimeiraVez(this, verificado_);
 }
 
 bool Tfrmexportar_dados_csv::btnexportarClick()

@@ -1,6 +1,7 @@
 #include "maintenance/uftp.h"
 
 #include "frames/formularios.h"
+#include "maintenance/dialogos_manutencao.h"
 #include "maintenance/listagem_ftp.h"
 #include "services/contato_suporte.h"
 #include "services/erros.h"
@@ -500,10 +501,7 @@ void Tfrmftp::btndescompactarClick()
 void Tfrmftp::showEvent(QShowEvent* evento)
 {
     QDialog::showEvent(evento);
-    if (!verificado_) {
-        verificado_ = true;
-        VerificarAcessoAoMostrar(this);
-    }
+    VerificarAcessoNaPrimeiraVez(this, verificado_);
 }
 
 void Tfrmftp::keyPressEvent(QKeyEvent* evento)

@@ -3,6 +3,7 @@
 #include "frames/formularios.h"
 #include "frames/protocolo_pesquisa.h"
 #include "frames/uprogresso.h"
+#include "maintenance/dialogos_manutencao.h"
 #include "parties/ucons_empresa.h"
 #include "services/globais.h"
 #include "services/inicializacao.h"
@@ -143,10 +144,7 @@ void Tfrmmov_exportacao_dados_entre_empresas::FormShow()
 void Tfrmmov_exportacao_dados_entre_empresas::showEvent(QShowEvent* evento)
 {
     QDialog::showEvent(evento);
-    if (!verificado_) {
-        verificado_ = true;
-        VerificarAcessoAoMostrar(this);
-    }
+    VerificarAcessoNaPrimeiraVez(this, verificado_);
 }
 
 QString Tfrmmov_exportacao_dados_entre_empresas::nomeEmpresa(const QString& codigo) const

@@ -1,6 +1,7 @@
 #include "maintenance/unavegador.h"
 
 #include "frames/formularios.h"
+#include "maintenance/dialogos_manutencao.h"
 #include "services/email.h"
 #include "services/funcoes_arquivo.h"
 #include "services/globais.h"
@@ -107,11 +108,8 @@ Tfrmnavegador::Tfrmnavegador(QWidget* parent) : QDialog(parent)
 void Tfrmnavegador::showEvent(QShowEvent* evento)
 {
     QDialog::showEvent(evento);
-    if (!mostrado_) {
-        mostrado_ = true;
-        if (VerificarAcessoAoMostrar(this))
-            FormShow();
-    }
+    if (VerificarAcessoNaPrimeiraVez(this, mostrado_))
+        FormShow();
 }
 
 void Tfrmnavegador::FormShow()

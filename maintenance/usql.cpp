@@ -1,6 +1,7 @@
 #include "maintenance/usql.h"
 
 #include "frames/formularios.h"
+#include "maintenance/dialogos_manutencao.h"
 #include "services/erros.h"
 #include "services/globais.h"
 #include "services/mensagens.h"
@@ -129,17 +130,12 @@ Tfrmsql::~Tfrmsql() = default;
 void Tfrmsql::showEvent(QShowEvent* evento)
 {
     QDialog::showEvent(evento);
-    if (verificado_)
-        return;
-    verificado_ = true;
-    if (!VerificarAcessoAoMostrar(this))
+    if (!VerificarAcessoNaPrimeiraVez(this, verificado_))
         return;
     // Only a logged administrator; the support password was asked by the
     // menu that opened the window.
-    if (UsuarioAtual <= 0 || !UsuarioAdministrador || !dm) {
-        MensagemAtencao(QStringLiteral("O Prompt de Comando SQL é exclusivo dos usuários administradores."));
-        RecusarTela(this);
-    }
+    SomenteAdministrador(this, UsuarioAtual > 0 && UsuarioAdministrador && dm,
+                         QStringLiteral("O Prompt de Comando SQL é exclusivo dos usuários administradores."));
 }
 
 bool Tfrmsql::eventFilter(QObject* objeto, QEvent* evento)

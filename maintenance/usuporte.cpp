@@ -2,6 +2,7 @@
 
 #include "frames/formularios.h"
 #include "frames/usenha.h"
+#include "maintenance/dialogos_manutencao.h"
 #include "maintenance/usenha_suporte.h"
 #include "services/contato_suporte.h"
 #include "services/globais.h"
@@ -330,10 +331,7 @@ void Tfrmsuporte::Timer1Timer()
 void Tfrmsuporte::showEvent(QShowEvent* evento)
 {
     QDialog::showEvent(evento);
-    if (!verificado_) {
-        verificado_ = true;
-        VerificarAcessoAoMostrar(this);
-    }
+    VerificarAcessoNaPrimeiraVez(this, verificado_);
 }
 
 void Tfrmsuporte::keyReleaseEvent(QKeyEvent* evento)

@@ -1,5 +1,6 @@
 #include "parties/campos_parte.h"
 
+#include "frames/cadastros.h"
 #include "frames/formularios.h"
 #include "frames/grade_detalhe.h"
 #include "frames/protocolo_pesquisa.h"
@@ -93,6 +94,17 @@ ui::DataCodeEdit* NovoCampoCep(QWidget* dona, ui::DataSource* fonte, const QStri
         RestaurarTelaAtiva restaurar{tela->windowTitle()};
         AbrirCadastroCep(campo->codeEdit()->valueText(), AberturaCep::Cadastro);
     });
+    return campo;
+}
+
+ui::DataCodeEdit* AdicionarCampoPais(TfrmCadastroBase& tela)
+{
+    CampoReferencia pais;
+    pais.cadastro = cadastros::pais();
+    pais.coluna = QStringLiteral("PAIS");
+    pais.rotulo = QStringLiteral("País");
+    ui::DataCodeEdit* campo = tela.adicionarReferencia(pais);
+    campo->descriptionEdit()->setObjectName(QStringLiteral("edtnome_pais"));
     return campo;
 }
 

@@ -24,6 +24,10 @@ ui::DataCodeEdit* AdicionarCampoCep(TfrmCadastroBase& tela, const QString& rotul
 ui::DataCodeEdit* NovoCampoCep(QWidget* dona, ui::DataSource* fonte, const QString& coluna,
                                std::function<void(const QString& cep)> escolhido);
 
+// The party's country (PAIS, "País") with its lookup, its description
+// named edtnome_pais. Added to the screen's form.
+ui::DataCodeEdit* AdicionarCampoPais(TfrmCadastroBase& tela);
+
 // A screen that keeps the city's name and state as text: a postal code
 // typed or chosen that is stored fills the postal code, the city's name and
 // the state from its row; one that is not stored changes nothing.

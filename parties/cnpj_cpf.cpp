@@ -149,6 +149,17 @@ QString MensagemCnpjCpfExistente(const QString& cnpjCpf, const QString& parte, c
 
 // ---- The field ------------------------------------------------------------------
 
+void AdicionarCamposCnpjCpfIe(TfrmCadastroBase& tela, ui::DataLineEdit*& cnpjCpf, SaidaCampoCnpjCpf*& saida,
+                              ui::DataLineEdit*& ieRg, std::function<void(const QString& numero)> duplicado)
+{
+    cnpjCpf = tela.adicionarTexto(QStringLiteral("CNPJ / CPF"), QStringLiteral("CNPJ_CPF"));
+    cnpjCpf->setMaximumWidth(170);
+    saida = new SaidaCampoCnpjCpf(tela, cnpjCpf, QStringLiteral("CNPJ_CPF"));
+    saida->duplicado = std::move(duplicado);
+    ieRg = tela.adicionarTexto(QStringLiteral("Insc.Estadual / RG"), QStringLiteral("IE_RG"));
+    ieRg->setMaximumWidth(170);
+}
+
 SaidaCampoCnpjCpf::SaidaCampoCnpjCpf(TfrmCadastroBase& tela, ui::DataLineEdit* campo, const QString& coluna)
     : SaidaCampoCnpjCpf(*tela.query1, {tela.btnSair, tela.btnlimpar}, campo, coluna)
 {

@@ -114,3 +114,9 @@ private:
     ui::DataLineEdit* campo_;
     QString coluna_;
 };
+
+// The "CNPJ / CPF" field of a party's screen (CNPJ_CPF) with its leave rule,
+// a number another party may hold going to duplicado, then the "Insc.Estadual
+// / RG" field (IE_RG); both added to the screen's form.
+void AdicionarCamposCnpjCpfIe(TfrmCadastroBase& tela, ui::DataLineEdit*& cnpjCpf, SaidaCampoCnpjCpf*& saida,
+                              ui::DataLineEdit*& ieRg, std::function<void(const QString& numero)> duplicado);

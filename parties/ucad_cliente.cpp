@@ -349,12 +349,8 @@ void Tfrmcad_cliente::montarCabecalho()
     regiao.indiceAposPesquisa = QStringLiteral("IDXNOME_CLIENTE");
     edtregiao = referencia(regiao);
 
-    edtcnpj_cpf = adicionarTexto(QStringLiteral("CNPJ / CPF"), QStringLiteral("CNPJ_CPF"));
-    edtcnpj_cpf->setMaximumWidth(170);
-    saidaCnpjCpf = new SaidaCampoCnpjCpf(*this, edtcnpj_cpf, QStringLiteral("CNPJ_CPF"));
-    saidaCnpjCpf->duplicado = [this](const QString& numero) { cnpjCpfExistente(numero); };
-    edtie_rg = adicionarTexto(QStringLiteral("Insc.Estadual / RG"), QStringLiteral("IE_RG"));
-    edtie_rg->setMaximumWidth(170);
+    AdicionarCamposCnpjCpfIe(*this, edtcnpj_cpf, saidaCnpjCpf, edtie_rg,
+                             [this](const QString& numero) { cnpjCpfExistente(numero); });
     query1->setTextSetter(QStringLiteral("IE_RG"), [this](db::Field, const QString& texto) -> QVariant {
         const InscricaoCliente r = IeRgDigitada(texto, query1->field(QStringLiteral("TIPO_IE")).asString(),
                                                 query1->field(QStringLiteral("CNPJ_CPF")).asString());

@@ -133,12 +133,8 @@ Tfrmcad_fornecedor::Tfrmcad_fornecedor(QWidget* parent)
     edtparticipante_sped_fiscal->setFont(negrito);
     edtparticipante_sped_fiscal->setMaximumWidth(110);
 
-    edtcnpj_cpf = adicionarTexto(QStringLiteral("CNPJ / CPF"), QStringLiteral("CNPJ_CPF"));
-    edtcnpj_cpf->setMaximumWidth(170);
-    saidaCnpjCpf = new SaidaCampoCnpjCpf(*this, edtcnpj_cpf, QStringLiteral("CNPJ_CPF"));
-    saidaCnpjCpf->duplicado = [this](const QString& numero) { cnpjCpfExistente(numero); };
-    edtie_rg = adicionarTexto(QStringLiteral("Insc.Estadual / RG"), QStringLiteral("IE_RG"));
-    edtie_rg->setMaximumWidth(170);
+    AdicionarCamposCnpjCpfIe(*this, edtcnpj_cpf, saidaCnpjCpf, edtie_rg,
+                             [this](const QString& numero) { cnpjCpfExistente(numero); });
     edtnome = adicionarTextoPesquisa(QStringLiteral("Razão Social / Nome do Fornecedor"), QStringLiteral("NOME"));
     connect(edtnome, &ui::DataLineEdit::left, this, [this] {
         // A name pasted over several lines is kept on one.
@@ -191,12 +187,7 @@ Tfrmcad_fornecedor::Tfrmcad_fornecedor(QWidget* parent)
     cbestado->setMaximumWidth(70);
     adicionarCampo(QStringLiteral("Estado"), cbestado);
 
-    CampoReferencia pais;
-    pais.cadastro = cadastros::pais();
-    pais.coluna = QStringLiteral("PAIS");
-    pais.rotulo = QStringLiteral("País");
-    edtpais = adicionarReferencia(pais);
-    edtpais->descriptionEdit()->setObjectName(QStringLiteral("edtnome_pais"));
+    edtpais = AdicionarCampoPais(*this);
 
     edtfone = adicionarTexto(QStringLiteral("Fone 01"), QStringLiteral("FONE"));
     edtfone_02 = adicionarTexto(QStringLiteral("Fone 02"), QStringLiteral("FONE_02"));

@@ -91,12 +91,8 @@ Tfrmcad_transportadora::Tfrmcad_transportadora(QWidget* parent)
 {
     AbrirParametrosEmpresa();
 
-    edtcnpj_cpf = adicionarTexto(QStringLiteral("CNPJ / CPF"), QStringLiteral("CNPJ_CPF"));
-    edtcnpj_cpf->setMaximumWidth(170);
-    saidaCnpjCpf = new SaidaCampoCnpjCpf(*this, edtcnpj_cpf, QStringLiteral("CNPJ_CPF"));
-    saidaCnpjCpf->duplicado = [this](const QString& numero) { cnpjCpfExistente(numero); };
-    edtie_rg = adicionarTexto(QStringLiteral("Insc.Estadual / RG"), QStringLiteral("IE_RG"));
-    edtie_rg->setMaximumWidth(170);
+    AdicionarCamposCnpjCpfIe(*this, edtcnpj_cpf, saidaCnpjCpf, edtie_rg,
+                             [this](const QString& numero) { cnpjCpfExistente(numero); });
     edtnome = adicionarTextoPesquisa(QStringLiteral("Razão Social / Nome da Transportadora"), QStringLiteral("NOME"));
     edtnome->setMaximumLength(50);
     edtfantasia = adicionarTextoPesquisa(QStringLiteral("Fantasia / Sobrenome"), QStringLiteral("FANTASIA"));

@@ -1,5 +1,6 @@
 #include "parties/ucons_historico_cliente.h"
 
+#include "frames/campos_dialogo.h"
 #include "frames/formularios.h"
 #include "frames/menu_principal.h"
 #include "frames/protocolo_pesquisa.h"
@@ -180,18 +181,17 @@ Tfrmcons_historico_cliente::Tfrmcons_historico_cliente(QWidget* parent)
     pc->addTab(resumo, QStringLiteral("Resumo Financeiro"));
 
     auto* botoes = new QHBoxLayout;
-    const auto botao = [this, botoes](const QString& texto, const QString& nome) {
-        auto* b = new QPushButton(texto, this);
-        b->setObjectName(nome);
-        b->setAutoDefault(false);
-        botoes->addWidget(b);
-        return b;
-    };
-    btncadastro = botao(QStringLiteral("Cadastro"), QStringLiteral("btncadastro"));
-    btnimprimir = botao(QStringLiteral("&Imprimir"), QStringLiteral("btnimprimir"));
-    btnsac = botao(QStringLiteral("S.A.C."), QStringLiteral("btnsac"));
-    btnassociado = botao(QStringLiteral("Associados"), QStringLiteral("btnassociado"));
-    btntabela = botao(QStringLiteral("Tabela"), QStringLiteral("btntabela"));
+    const QList<QPushButton*> b = BotoesReceber(this, botoes,
+                                                {{QStringLiteral("Cadastro"), QStringLiteral("btncadastro")},
+                                                 {QStringLiteral("&Imprimir"), QStringLiteral("btnimprimir")},
+                                                 {QStringLiteral("S.A.C."), QStringLiteral("btnsac")},
+                                                 {QStringLiteral("Associados"), QStringLiteral("btnassociado")},
+                                                 {QStringLiteral("Tabela"), QStringLiteral("btntabela")}});
+    btncadastro = b[0];
+    btnimprimir = b[1];
+    btnsac = b[2];
+    btnassociado = b[3];
+    btntabela = b[4];
     botoes->addStretch();
     raiz->addLayout(botoes);
     connect(btncadastro, &QPushButton::clicked, this, [this] { btncadastroClick(); });

@@ -1,6 +1,7 @@
 #include "parties/umov_alteracao_representante_cliente.h"
 
 #include "frames/cadastros.h"
+#include "frames/campos_dialogo.h"
 #include "frames/formularios.h"
 #include "frames/relatorio_base.h"
 #include "services/globais.h"
@@ -94,16 +95,13 @@ Tfrmmov_alteracao_representante_cliente::Tfrmmov_alteracao_representante_cliente
     raiz->addStretch();
     auto* botoes = new QHBoxLayout;
     botoes->addStretch();
-    const auto botao = [this, botoes](const QString& texto, const QString& nome) {
-        auto* b = new QPushButton(texto, this);
-        b->setObjectName(nome);
-        b->setAutoDefault(false);
-        botoes->addWidget(b);
-        return b;
-    };
-    btnalterar = botao(QStringLiteral("&Alterar"), QStringLiteral("btnalterar"));
-    btnlimpar = botao(QStringLiteral("&Limpar"), QStringLiteral("btnlimpar"));
-    btnsair = botao(QStringLiteral("&Sair"), QStringLiteral("btnsair"));
+    const QList<QPushButton*> b = BotoesReceber(this, botoes,
+                                                {{QStringLiteral("&Alterar"), QStringLiteral("btnalterar")},
+                                                 {QStringLiteral("&Limpar"), QStringLiteral("btnlimpar")},
+                                                 {QStringLiteral("&Sair"), QStringLiteral("btnsair")}});
+    btnalterar = b[0];
+    btnlimpar = b[1];
+    btnsair = b[2];
     raiz->addLayout(botoes);
     declareAction(QStringLiteral("alterar"),
                   {[this](ui::Trigger) { btnalterarClick(); }, btnalterar, Qt::Key_F10, true, true, {}});

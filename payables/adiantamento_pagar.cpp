@@ -14,6 +14,7 @@
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
+#include "treasury/cheques_comum.h"
 
 #include <QVariantMap>
 
@@ -42,7 +43,8 @@ QString mensagemStatus(const QString& status)
     return QStringLiteral("Impossível alterar Adiantamentos com status %1. Verifique...").arg(status);
 }
 
-AdiantamentoPagar adiantamentoAberto(db::Transaction& tr, int numero)
+// The advance's row under this transaction's lock; none when it is gone.
+std::optional<AdiantamentoPagar> adiantamentoTravado(db::Transaction& tr, int numero)
 {
     auto q = repeticao::abrirComTrava(
         tr, SelectAdiantamentoPagar,
@@ -52,8 +54,16 @@ AdiantamentoPagar adiantamentoAberto(db::Transaction& tr, int numero)
         },
         QStringLiteral("Adiantamento Nº %1").arg(numero));
     if (q->isEmpty())
+        return std::nullopt;
+    return adiantamentoPagarDaLinha(*q);
+}
+
+AdiantamentoPagar adiantamentoAberto(db::Transaction& tr, int numero)
+{
+    const auto lido = adiantamentoTravado(tr, numero);
+    if (!lido)
         throw ErroPagar(QStringLiteral("Adiantamento Nº %1 inexistente. Verifique...").arg(numero));
-    const AdiantamentoPagar a = adiantamentoPagarDaLinha(*q);
+    const AdiantamentoPagar a = *lido;
     if (a.status != AdiantamentoPagarAberto)
         throw ErroPagar(mensagemStatus(a.status));
     return a;
@@ -140,24 +150,12 @@ bool ContaAdiantamentoDoFornecedor(db::Transaction& tr, int conta, int fornecedo
 
 std::optional<AdiantamentoPagar> LerAdiantamentoPagar(db::Transaction& tr, int numero)
 {
-    tr.ensureActive();
-    db::Query q(tr, SelectAdiantamentoPagar);
-    q.setInt("EMPRESA", EmpresaAtual);
-    q.setInt("NUMERO", numero);
-    q.open();
-    if (q.isEmpty())
-        return std::nullopt;
-    return adiantamentoPagarDaLinha(q);
+    return LerLinhaEmpresa(tr, SelectAdiantamentoPagar, numero, adiantamentoPagarDaLinha);
 }
 
 int ProximoNumeroAdiantamentoPagar(db::Transaction& tr)
 {
-    tr.ensureActive();
-    db::Query q(tr, QStringLiteral("SELECT COALESCE(MAX(NUMERO), 0) + 1 FROM ADIANTAMENTO_PAGAMENTO "
-                                   "WHERE EMPRESA = :EMPRESA"));
-    q.setInt("EMPRESA", EmpresaAtual);
-    q.open();
-    return q.field(0).asInt();
+    return ProximoNumeroEmpresa(tr, QStringLiteral("ADIANTAMENTO_PAGAMENTO"));
 }
 
 QList<ChequeRecebidoAdiantamentoPagar> ChequesRecebidosAdiantamentoPagar(db::Transaction& tr, int numero)
@@ -397,16 +395,10 @@ namespace {
 
 AdiantamentoPagar travarAdiantamento(db::Transaction& tr, int numero)
 {
-    auto q = repeticao::abrirComTrava(
-        tr, SelectAdiantamentoPagar,
-        [&](db::Query& p) {
-            p.setInt("EMPRESA", EmpresaAtual);
-            p.setInt("NUMERO", numero);
-        },
-        QStringLiteral("Adiantamento Nº %1").arg(numero));
-    if (q->isEmpty())
+    const auto lido = adiantamentoTravado(tr, numero);
+    if (!lido)
         throw ErroPagar(QStringLiteral("Registro a excluir não definido. Pressione F4 para consultar"));
-    return adiantamentoPagarDaLinha(*q);
+    return *lido;
 }
 
 // What an executed advance gives back must still be on its account: the

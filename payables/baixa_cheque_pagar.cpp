@@ -8,6 +8,7 @@
 #include "services/relogio.h"
 #include "services/repeticao.h"
 #include "treasury/cheques_emitidos.h"
+#include "treasury/cheques_comum.h"
 
 #include <QSet>
 
@@ -75,19 +76,10 @@ double SaldoTitulosChequesPagar(const QList<TituloPagar>& lidos)
     return s;
 }
 
-std::optional<ChequeRecebidoBaixaPagar> LerChequeRecebidoPagar(db::Transaction& tr, int numero)
+namespace {
+
+ChequeRecebidoBaixaPagar chequeRecebidoBaixaPagarDaLinha(db::Query& q)
 {
-    tr.ensureActive();
-    db::Query q(tr, QStringLiteral("SELECT C.NUMERO, C.BANCO, C.AGENCIA, C.NUMERO_CONTA, C.NUMERO_CHEQUE, C.VALOR, "
-                                   "C.TITULAR, C.STATUS, C.CONTA_CORRENTE, L.DOCUMENTO, L.FORNECEDOR, L.NUMERO "
-                                   "L_NUMERO, L.SERIE, L.SEQ FROM CHEQUE_RECEBIDO C LEFT JOIN "
-                                   "IT_PAGAR_CHEQUE_RECEBIDO L ON L.EMPRESA = C.EMPRESA AND L.CHEQUE_RECEBIDO = "
-                                   "C.NUMERO WHERE C.EMPRESA = :EMPRESA AND C.NUMERO = :NUMERO"));
-    q.setInt("EMPRESA", EmpresaAtual);
-    q.setInt("NUMERO", numero);
-    q.open();
-    if (q.isEmpty())
-        return std::nullopt;
     ChequeRecebidoBaixaPagar c;
     c.numero = q.field("NUMERO").asInt();
     c.banco = q.field("BANCO").asInt();
@@ -104,6 +96,20 @@ std::optional<ChequeRecebidoBaixaPagar> LerChequeRecebidoPagar(db::Transaction& 
     c.ligado.serie = q.field("SERIE").asString();
     c.ligado.seq = q.field("SEQ").asInt();
     return c;
+}
+
+} // namespace
+
+std::optional<ChequeRecebidoBaixaPagar> LerChequeRecebidoPagar(db::Transaction& tr, int numero)
+{
+    return LerLinhaEmpresa(
+        tr,
+        QStringLiteral("SELECT C.NUMERO, C.BANCO, C.AGENCIA, C.NUMERO_CONTA, C.NUMERO_CHEQUE, C.VALOR, "
+                       "C.TITULAR, C.STATUS, C.CONTA_CORRENTE, L.DOCUMENTO, L.FORNECEDOR, L.NUMERO "
+                       "L_NUMERO, L.SERIE, L.SEQ FROM CHEQUE_RECEBIDO C LEFT JOIN "
+                       "IT_PAGAR_CHEQUE_RECEBIDO L ON L.EMPRESA = C.EMPRESA AND L.CHEQUE_RECEBIDO = "
+                       "C.NUMERO WHERE C.EMPRESA = :EMPRESA AND C.NUMERO = :NUMERO"),
+        numero, chequeRecebidoBaixaPagarDaLinha);
 }
 
 QString RecusaChequeRecebidoPagar(db::Transaction& tr, const std::optional<ChequeRecebidoBaixaPagar>& c)

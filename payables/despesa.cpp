@@ -4,6 +4,7 @@
 #include "services/repeticao.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
+#include "treasury/cheques_comum.h"
 
 namespace {
 
@@ -52,26 +53,12 @@ void vincularDespesa(db::Query& q, const Despesa& d)
 
 } // namespace
 
-int ProximoNumeroDespesa(db::Transaction& tr)
-{
-    tr.ensureActive();
-    db::Query q(tr, QStringLiteral("SELECT MAX(NUMERO) FROM DESPESA WHERE EMPRESA = :EMPRESA"));
-    q.setInt("EMPRESA", EmpresaAtual);
-    q.open();
-    return q.field(0).asInt() + 1;
-}
+int ProximoNumeroDespesa(db::Transaction& tr) { return ProximoNumeroEmpresa(tr, QStringLiteral("DESPESA")); }
 
-std::optional<Despesa> LerDespesa(db::Transaction& tr, int numero)
+namespace {
+
+Despesa despesaDaLinha(db::Query& q)
 {
-    tr.ensureActive();
-    db::Query q(tr, QStringLiteral("SELECT NUMERO, FORNECEDOR, EMISSAO, VALOR, DESCRICAO, OBSERVACAO, PLANO_CONTAS, "
-                                   "DOCUMENTO, TIPO_DOCUMENTO, SERIE, CENTRO_CUSTO, DATA_LANCAMENTO, CODIGO_DESCRICAO, "
-                                   "SITUACAO_TITULO FROM DESPESA WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"));
-    q.setInt("EMPRESA", EmpresaAtual);
-    q.setInt("NUMERO", numero);
-    q.open();
-    if (q.isEmpty())
-        return std::nullopt;
     Despesa d;
     d.numero = q.field("NUMERO").asInt();
     d.fornecedor = q.field("FORNECEDOR").asInt();
@@ -88,6 +75,18 @@ std::optional<Despesa> LerDespesa(db::Transaction& tr, int numero)
     d.codigoDescricao = q.field("CODIGO_DESCRICAO").asInt();
     d.situacaoTitulo = q.field("SITUACAO_TITULO").asInt();
     return d;
+}
+
+} // namespace
+
+std::optional<Despesa> LerDespesa(db::Transaction& tr, int numero)
+{
+    return LerLinhaEmpresa(
+        tr,
+        QStringLiteral("SELECT NUMERO, FORNECEDOR, EMISSAO, VALOR, DESCRICAO, OBSERVACAO, PLANO_CONTAS, "
+                       "DOCUMENTO, TIPO_DOCUMENTO, SERIE, CENTRO_CUSTO, DATA_LANCAMENTO, CODIGO_DESCRICAO, "
+                       "SITUACAO_TITULO FROM DESPESA WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"),
+        numero, despesaDaLinha);
 }
 
 QList<ChaveTituloPagar> TitulosDespesa(db::Transaction& tr, const DocumentoTitulosPagar& doc)

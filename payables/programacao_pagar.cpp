@@ -8,6 +8,7 @@
 #include "services/mensagens.h"
 #include "services/relogio.h"
 #include "services/repeticao.h"
+#include "treasury/cheques_comum.h"
 
 #include <QVariant>
 
@@ -74,23 +75,13 @@ ProgramacaoPagar programacaoPendente(db::Transaction& tr, int numero)
 
 int ProximoNumeroProgramacaoPagar(db::Transaction& tr)
 {
-    tr.ensureActive();
-    db::Query q(tr, QStringLiteral("SELECT MAX(NUMERO) NUMERO FROM PROGRAMACAO_PAGAMENTO_PAGAR WHERE EMPRESA = "
-                                   ":EMPRESA"));
-    q.setInt("EMPRESA", EmpresaAtual);
-    q.open();
-    return q.field(0).asInt() + 1;
+    return ProximoNumeroEmpresa(tr, QStringLiteral("PROGRAMACAO_PAGAMENTO_PAGAR"));
 }
 
-std::optional<ProgramacaoPagar> LerProgramacaoPagar(db::Transaction& tr, int numero)
+namespace {
+
+ProgramacaoPagar programacaoPagarDaLinha(db::Query& q)
 {
-    tr.ensureActive();
-    db::Query q(tr, SelecaoProgramacao + QStringLiteral(" WHERE P.EMPRESA = :EMPRESA AND P.NUMERO = :NUMERO"));
-    q.setInt("EMPRESA", EmpresaAtual);
-    q.setInt("NUMERO", numero);
-    q.open();
-    if (q.isEmpty())
-        return std::nullopt;
     ProgramacaoPagar p;
     p.numero = q.field("NUMERO").asInt();
     p.emissao = q.field("EMISSAO").asDate();
@@ -104,6 +95,15 @@ std::optional<ProgramacaoPagar> LerProgramacaoPagar(db::Transaction& tr, int num
     p.dataBaixa = q.field("DATA_BAIXA").asDate();
     p.total = os::roundMoney(q.field("TOTAL").asDouble());
     return p;
+}
+
+} // namespace
+
+std::optional<ProgramacaoPagar> LerProgramacaoPagar(db::Transaction& tr, int numero)
+{
+    return LerLinhaEmpresa(tr,
+                           SelecaoProgramacao + QStringLiteral(" WHERE P.EMPRESA = :EMPRESA AND P.NUMERO = :NUMERO"),
+                           numero, programacaoPagarDaLinha);
 }
 
 int VizinhaProgramacaoPagar(db::Transaction& tr, int numero, bool acima)

@@ -8,6 +8,7 @@
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "platform/os/numbers.h"
+#include "treasury/cheques_comum.h"
 
 namespace {
 
@@ -35,25 +36,15 @@ void inserirReciboFornecedor(db::Transaction& tr, const DadosReciboFornecedor& r
 
 int ProximoNumeroReciboFornecedor(db::Transaction& tr)
 {
-    tr.ensureActive();
-    db::Query q(tr, QStringLiteral("SELECT MAX(NUMERO) FROM RECIBO_FORNECEDOR WHERE EMPRESA = :EMPRESA"));
-    q.setInt("EMPRESA", EmpresaAtual);
-    q.open();
-    return q.field(0).asInt() + 1;
+    return ProximoNumeroEmpresa(tr, QStringLiteral("RECIBO_FORNECEDOR"));
 }
 
-std::optional<DadosReciboFornecedor> LerReciboFornecedor(db::Transaction& tr, int numero)
+namespace {
+
+DadosReciboFornecedor dadosReciboFornecedorDaLinha(db::Query& q)
 {
-    tr.ensureActive();
-    db::Query q(tr, QStringLiteral("SELECT R.*, C.NOME NOME_CIDADE FROM RECIBO_FORNECEDOR R LEFT JOIN CIDADE C ON "
-                                   "C.CADASTRO = R.CIDADE_FORNECEDOR WHERE R.EMPRESA = :EMPRESA AND R.NUMERO = :NUMERO"));
-    q.setInt("EMPRESA", EmpresaAtual);
-    q.setInt("NUMERO", numero);
-    q.open();
-    if (q.isEmpty())
-        return std::nullopt;
     DadosReciboFornecedor r;
-    r.numero = numero;
+    r.numero = q.field("NUMERO").asInt();
     r.fornecedor = q.field("FORNECEDOR").asInt();
     r.nomeFornecedor = q.field("NOME_FORNECEDOR").asString();
     r.enderecoFornecedor = q.field("ENDERECO_FORNECEDOR").asString();
@@ -65,6 +56,17 @@ std::optional<DadosReciboFornecedor> LerReciboFornecedor(db::Transaction& tr, in
     r.referencia = q.field("REFERENCIA").asString();
     r.observacao = q.field("OBSERVACAO").asString();
     return r;
+}
+
+} // namespace
+
+std::optional<DadosReciboFornecedor> LerReciboFornecedor(db::Transaction& tr, int numero)
+{
+    return LerLinhaEmpresa(
+        tr,
+        QStringLiteral("SELECT R.*, C.NOME NOME_CIDADE FROM RECIBO_FORNECEDOR R LEFT JOIN CIDADE C ON "
+                       "C.CADASTRO = R.CIDADE_FORNECEDOR WHERE R.EMPRESA = :EMPRESA AND R.NUMERO = :NUMERO"),
+        numero, dadosReciboFornecedorDaLinha);
 }
 
 std::optional<DadosReciboFornecedor> DadosFornecedorRecibo(db::Transaction& tr, int fornecedor)

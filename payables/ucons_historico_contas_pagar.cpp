@@ -11,6 +11,7 @@
 #include "platform/db/transaction.h"
 #include "platform/os/numbers.h"
 #include "platform/ui/dialogs.h"
+#include "treasury/estorno_pagamento_pagar.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -137,12 +138,8 @@ void Tfrmcons_historico_fornecedor_contas_pagar::montar(bool conhecimentos)
     ligar(4, 0, "Referência", "REFERENCIA", -1, 4);
 
     const auto vincular = [](db::Query& q) {
-        q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
-        q.setString(QStringLiteral("DOCUMENTO"), TipoDocumento);
-        q.setInt(QStringLiteral("FORNECEDOR"), FornecedorAtual);
-        q.setInt(QStringLiteral("NUMERO"), NumeroDocumento);
-        q.setString(QStringLiteral("SERIE"), SerieDocumento);
-        q.setInt(QStringLiteral("SEQ"), SequenciaDocumento);
+        VincularChaveTituloPagar(q,
+                                 {TipoDocumento, FornecedorAtual, NumeroDocumento, SerieDocumento, SequenciaDocumento});
     };
     qrpagar->setSql(QStringLiteral(
         "SELECT P.DOCUMENTO, P.NUMERO, P.SEQ, CAST(P.EMISSAO AS DATE) EMISSAO, CAST(P.VENCIMENTO AS DATE) VENCIMENTO, "

@@ -1,5 +1,6 @@
 #include "printing/campos_etiqueta.h"
 
+#include "frames/campos_dialogo.h"
 #include "frames/formularios.h"
 #include "frames/protocolo_pesquisa.h"
 #include "platform/db/query.h"
@@ -7,6 +8,7 @@
 #include "platform/ui/screen.h"
 #include "services/globais.h"
 #include "services/mensagens.h"
+#include "services/udm.h"
 
 #include <QBoxLayout>
 #include <QFormLayout>
@@ -14,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -168,14 +171,7 @@ QList<QPushButton*> BotoesTelaEtiqueta(QWidget* tela, QBoxLayout* raiz, const QL
 {
     auto* linha = new QHBoxLayout;
     linha->addStretch();
-    QList<QPushButton*> r;
-    for (const auto& [texto, nome] : botoes) {
-        auto* b = new QPushButton(texto, tela);
-        b->setObjectName(nome);
-        b->setAutoDefault(false);
-        linha->addWidget(b);
-        r << b;
-    }
+    const QList<QPushButton*> r = BotoesReceber(tela, linha, botoes);
     raiz->addLayout(linha);
     return r;
 }
@@ -186,6 +182,25 @@ QLineEdit* CampoSomenteLeitura(QWidget* pai)
     c->setReadOnly(true);
     c->setFocusPolicy(Qt::NoFocus);
     return c;
+}
+
+QVBoxLayout* IniciarTelaEtiqueta(ui::Screen& tela, const QString& titulo, std::unique_ptr<db::Transaction>& transacao,
+                                 const QStringList& parametrosTransacao)
+{
+    tela.setWindowTitle(titulo);
+    TituloTelaAtiva = tela.windowTitle();
+    AbrirParametrosEmpresa();
+    transacao = std::make_unique<db::Transaction>(dm->Interbase, parametrosTransacao);
+    return new QVBoxLayout(&tela);
+}
+
+void CamposDescricaoUnidadeEtiqueta(QWidget* tela, QFormLayout* form, QLineEdit*& descricao, QLineEdit*& unidade)
+{
+    descricao = CampoSomenteLeitura(tela);
+    form->addRow(QStringLiteral("Descrição do Produto"), descricao);
+    unidade = CampoSomenteLeitura(tela);
+    unidade->setMaximumWidth(60);
+    form->addRow(QStringLiteral("Unidade"), unidade);
 }
 
 QLineEdit* CampoCodigoEtiqueta(ui::Screen& tela, QFormLayout* form, const QString& rotulo, const QString& nome,
@@ -218,6 +233,20 @@ QLineEdit* CampoCodigoEtiqueta(ui::Screen& tela, QFormLayout* form, const QStrin
     return campo;
 }
 
+QLineEdit* CampoReferenciaEtiqueta(ui::Screen& tela, QFormLayout* form, QLineEdit* const& descricao,
+                                   db::Transaction& tr, const std::function<void()>& aoSair,
+                                   const std::function<void(const std::optional<ProdutoEtiqueta>&)>& mostrar)
+{
+    return CampoCodigoEtiqueta(
+        tela, form, QStringLiteral("Referência"), QStringLiteral("edtreferencia"), 20,
+        [&descricao] { return PesquisarProdutoEtiqueta(descricao->text(), QStringLiteral("s")); },
+        QStringLiteral("Tfrmcad_produto"), aoSair,
+        [&tr, mostrar](int codigo) {
+            tr.ensureActive();
+            mostrar(LerProdutoEtiqueta(tr, codigo));
+        });
+}
+
 void LerCorDoCampo(db::Transaction& tr, QLineEdit* cor, QLineEdit* descricao)
 {
     descricao->clear();
@@ -245,4 +274,14 @@ BotoesEtiqueta BotoesAcaoEtiqueta(ui::Screen& tela, QBoxLayout* raiz, const QStr
     tela.declareAction(QStringLiteral("btnlimpar"), {[limpar](ui::Trigger) { limpar(); }, b[1], Qt::Key_F5});
     QObject::connect(b[2], &QPushButton::clicked, &tela, &QWidget::close);
     return {b[0], b[1], b[2]};
+}
+
+void BotoesAcaoEtiqueta(ui::Screen& tela, QBoxLayout* raiz, const QString& texto, const QString& nome,
+                        const std::function<void()>& acao, const std::function<void()>& limpar,
+                        QPushButton*& botaoAcao, QPushButton*& botaoLimpar, QPushButton*& botaoSair)
+{
+    const BotoesEtiqueta botoes = BotoesAcaoEtiqueta(tela, raiz, texto, nome, acao, limpar);
+    botaoAcao = botoes.acao;
+    botaoLimpar = botoes.limpar;
+    botaoSair = botoes.sair;
 }

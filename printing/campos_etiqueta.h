@@ -5,7 +5,10 @@
 #include <QPair>
 #include <QString>
 
+#include <QStringList>
+
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QBoxLayout;
@@ -13,6 +16,7 @@ class QFormLayout;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
+class QVBoxLayout;
 class QWidget;
 namespace db {
 class Transaction;
@@ -50,6 +54,12 @@ std::optional<ProdutoEtiqueta> ProdutoDaReferencia(db::Transaction& tr, const QS
 // Otherwise the reason is told (material only, or inactive) and false.
 bool ProdutoAceitoEtiqueta(const ProdutoEtiqueta& p);
 
+// The start of a label screen: its title (the active screen's too), the
+// company's parameters read and the screen's own transaction with the
+// parameters given; answers the screen's root layout.
+QVBoxLayout* IniciarTelaEtiqueta(ui::Screen& tela, const QString& titulo, std::unique_ptr<db::Transaction>& transacao,
+                                 const QStringList& parametrosTransacao);
+
 // The product lookup (products only, by description or reference); the
 // chosen code, 0 when none.
 int PesquisarProdutoEtiqueta(const QString& descricao, const QString& modo);
@@ -78,6 +88,15 @@ QLineEdit* CampoCodigoEtiqueta(ui::Screen& tela, QFormLayout* form, const QStrin
                                int tamanho, const std::function<int()>& pesquisar, const QString& classeCadastro,
                                const std::function<void()>& aoSair,
                                const std::function<void(int codigo)>& aoEscolher = {});
+// The product's reference field with its lookup (by the description shown
+// in the field given, products only): the product chosen there is read in
+// the transaction and shown; a typed reference is taken as the field is left.
+QLineEdit* CampoReferenciaEtiqueta(ui::Screen& tela, QFormLayout* form, QLineEdit* const& descricao,
+                                   db::Transaction& tr, const std::function<void()>& aoSair,
+                                   const std::function<void(const std::optional<ProdutoEtiqueta>&)>& mostrar);
+// The product's description and unit, read-only, in rows of the form.
+void CamposDescricaoUnidadeEtiqueta(QWidget* tela, QFormLayout* form, QLineEdit*& descricao, QLineEdit*& unidade);
+
 // The colour typed in the field: its description shown, or both emptied
 // when the company has no such colour.
 void LerCorDoCampo(db::Transaction& tr, QLineEdit* cor, QLineEdit* descricao);
@@ -90,3 +109,7 @@ struct BotoesEtiqueta {
 };
 BotoesEtiqueta BotoesAcaoEtiqueta(ui::Screen& tela, QBoxLayout* raiz, const QString& texto, const QString& nome,
                                   const std::function<void()>& acao, const std::function<void()>& limpar);
+// The same, kept in the screen's own buttons.
+void BotoesAcaoEtiqueta(ui::Screen& tela, QBoxLayout* raiz, const QString& texto, const QString& nome,
+                        const std::function<void()>& acao, const std::function<void()>& limpar,
+                        QPushButton*& botaoAcao, QPushButton*& botaoLimpar, QPushButton*& botaoSair);

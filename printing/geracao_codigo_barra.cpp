@@ -7,6 +7,7 @@
 #include "services/funcoes_negocio.h"
 #include "services/globais.h"
 #include "services/mensagens.h"
+#include "services/parsis.h"
 
 #include <stdexcept>
 
@@ -40,6 +41,22 @@ QString GerarCodigoBarraEan13(db::Transaction& transacao)
                         true);
     const QString doze = prefixo + QString::number(proximo).rightJustified(n, QLatin1Char('0'));
     return doze + QString::number(DigitoVerificadorEan13(doze));
+}
+
+bool GeracaoCodigoBarraConfigurada()
+{
+    const Parsis& parametros = ParsisEmpresaAtual();
+    if (!parametros.ativo(parsis::Coluna::GERA_CODIGO_BARRA)) {
+        MensagemAtencao(QStringLiteral("O Sistema não está Configurado para Gerar o Código de Barra do Produto. "
+                                       "Verifique..."));
+        return false;
+    }
+    if (parametros.inteiro(parsis::Coluna::PREFIXO_CODIGO_BARRA_EAN_13) < 1) {
+        MensagemAtencao(QStringLiteral("Prefixo do Código de Barra EAN 13 não Configurado no Sistema.\r"
+                                       "Impossível Gerar o Código de Barra do Produto."));
+        return false;
+    }
+    return true;
 }
 
 QStringList ParametrosTransacaoGeracao()

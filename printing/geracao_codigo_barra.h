@@ -16,6 +16,10 @@ class Transaction;
 // Exhausted range: the warning and a silent abort.
 QString GerarCodigoBarraEan13(db::Transaction& transacao);
 
+// Whether the company generates bar codes and has its EAN-13 prefix; the
+// reason told otherwise.
+bool GeracaoCodigoBarraConfigurada();
+
 // Transaction parameters of a generation run: it waits for the station that
 // holds the company's range instead of failing at once.
 QStringList ParametrosTransacaoGeracao();

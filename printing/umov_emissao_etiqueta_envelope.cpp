@@ -269,12 +269,8 @@ void ImprimirEtiquetaEnvelope(TipoParteEnvelope tipo, int codigo)
 Tfrmmov_emissao_etiqueta_envelope::Tfrmmov_emissao_etiqueta_envelope(QWidget* parent)
     : ui::Screen(QStringLiteral("frmmov_emissao_etiqueta_envelope"), parent)
 {
-    setWindowTitle(QStringLiteral("Emissão de Etiquetas de Envelope..."));
-    TituloTelaAtiva = windowTitle();
-    AbrirParametrosEmpresa();
-    trgeral_ = std::make_unique<db::Transaction>(
-        dm->Interbase, db::readCommittedNoWait());
-    auto* raiz = new QVBoxLayout(this);
+    QVBoxLayout* raiz = IniciarTelaEtiqueta(*this, QStringLiteral("Emissão de Etiquetas de Envelope..."), trgeral_,
+                                            db::readCommittedNoWait());
     auto* grupo = new QGroupBox(QStringLiteral(" Filtrar por  "), this);
     auto* linhaGrupo = new QHBoxLayout(grupo);
     auto* botoesGrupo = new QButtonGroup(this);

@@ -116,12 +116,8 @@ bool ImprimirEtiquetasLista(const std::vector<LinhaEtiquetaProduto>& linhas, con
 Tfrmmov_emissao_etiqueta_produto::Tfrmmov_emissao_etiqueta_produto(QWidget* parent)
     : ui::Screen(QStringLiteral("frmmov_emissao_etiqueta_produto"), parent)
 {
-    setWindowTitle(QStringLiteral("Emissão das Etiquetas dos Produtos..."));
-    TituloTelaAtiva = windowTitle();
-    AbrirParametrosEmpresa();
-    trgeral_ = std::make_unique<db::Transaction>(
-        dm->Interbase, db::readCommittedNoWait());
-    auto* raiz = new QVBoxLayout(this);
+    QVBoxLayout* raiz = IniciarTelaEtiqueta(*this, QStringLiteral("Emissão das Etiquetas dos Produtos..."), trgeral_,
+                                            db::readCommittedNoWait());
     dbproduto = new QTableWidget(0, 6, this);
     dbproduto->setObjectName(QStringLiteral("dbproduto"));
     dbproduto->setHorizontalHeaderLabels({QStringLiteral("Produto"), QStringLiteral("Descrição do Produto"),
@@ -137,12 +133,8 @@ Tfrmmov_emissao_etiqueta_produto::Tfrmmov_emissao_etiqueta_produto(QWidget* pare
     dbproduto->setSelectionMode(QAbstractItemView::SingleSelection);
     dbproduto->installEventFilter(this);
     raiz->addWidget(dbproduto);
-    const BotoesEtiqueta botoes = BotoesAcaoEtiqueta(*this, raiz, QStringLiteral("&Imprimir"),
-                                                     QStringLiteral("btnimprimir"), [this] { btnimprimirClick(); },
-                                                     [this] { btnlimparClick(); });
-    btnimprimir = botoes.acao;
-    btnlimpar = botoes.limpar;
-    btnsair = botoes.sair;
+    BotoesAcaoEtiqueta(*this, raiz, QStringLiteral("&Imprimir"), QStringLiteral("btnimprimir"),
+                       [this] { btnimprimirClick(); }, [this] { btnlimparClick(); }, btnimprimir, btnlimpar, btnsair);
     connect(dbproduto, &QTableWidget::cellChanged, this, [this](int r, int c) {
         if (preenchendo_ || !linhaCompleta(r))
             return;

@@ -20,38 +20,23 @@
 Tfrmmov_gera_codigo_barra::Tfrmmov_gera_codigo_barra(QWidget* parent)
     : ui::Screen(QStringLiteral("frmmov_gera_codigo_barra"), parent)
 {
-    setWindowTitle(QStringLiteral("Geração dos Códigos de Barra dos Produtos..."));
-    TituloTelaAtiva = windowTitle();
-    AbrirParametrosEmpresa();
-    trgeral_ = std::make_unique<db::Transaction>(dm->Interbase, ParametrosTransacaoGeracao());
-    auto* raiz = new QVBoxLayout(this);
+    QVBoxLayout* raiz = IniciarTelaEtiqueta(*this, QStringLiteral("Geração dos Códigos de Barra dos Produtos..."),
+                                            trgeral_, ParametrosTransacaoGeracao());
     auto* form = new QFormLayout;
     raiz->addLayout(form);
 
-    edtreferencia = CampoCodigoEtiqueta(
-        *this, form, QStringLiteral("Referência"), QStringLiteral("edtreferencia"), 20,
-        [this] { return PesquisarProdutoEtiqueta(edtdescricao_produto->text(), QStringLiteral("s")); },
-        QStringLiteral("Tfrmcad_produto"), [this] { saiuReferencia(); },
-        [this](int codigo) {
-            trgeral_->ensureActive();
-            mostrarProduto(LerProdutoEtiqueta(*trgeral_, codigo));
-        });
-    edtdescricao_produto = CampoSomenteLeitura(this);
-    form->addRow(QStringLiteral("Descrição do Produto"), edtdescricao_produto);
-    edtunidade = CampoSomenteLeitura(this);
-    edtunidade->setMaximumWidth(60);
-    form->addRow(QStringLiteral("Unidade"), edtunidade);
+    edtreferencia = CampoReferenciaEtiqueta(
+        *this, form, edtdescricao_produto, *trgeral_, [this] { saiuReferencia(); },
+        [this](const std::optional<ProdutoEtiqueta>& p) { mostrarProduto(p); });
+    CamposDescricaoUnidadeEtiqueta(this, form, edtdescricao_produto, edtunidade);
     edtcor = CampoCodigoEtiqueta(
         *this, form, QStringLiteral("Cor"), QStringLiteral("edtcor"), 8,
         [this] { return PesquisarCorEtiqueta(edtdescricao_cor->text(), QStringLiteral("n")); },
         QStringLiteral("Tfrmcad_cores"), [this] { saiuCor(); });
     edtdescricao_cor = CampoSomenteLeitura(this);
     form->addRow(QStringLiteral("Descrição da Cor"), edtdescricao_cor);
-    const BotoesEtiqueta botoes = BotoesAcaoEtiqueta(*this, raiz, QStringLiteral("&Gerar"), QStringLiteral("btngerar"),
-                                                     [this] { btngerarClick(); }, [this] { btnlimparClick(); });
-    btngerar = botoes.acao;
-    btnlimpar = botoes.limpar;
-    btnsair = botoes.sair;
+    BotoesAcaoEtiqueta(*this, raiz, QStringLiteral("&Gerar"), QStringLiteral("btngerar"), [this] { btngerarClick(); },
+                       [this] { btnlimparClick(); }, btngerar, btnlimpar, btnsair);
     TeclasTelaEtiqueta(*this);
     resize(620, 230);
 }
@@ -144,17 +129,8 @@ void Tfrmmov_gera_codigo_barra::btngerarClick()
         edtcor->setFocus();
         return;
     }
-    const Parsis& parametros = ParsisEmpresaAtual();
-    if (!parametros.ativo(parsis::Coluna::GERA_CODIGO_BARRA)) {
-        MensagemAtencao(QStringLiteral("O Sistema não está Configurado para Gerar o Código de Barra do Produto. "
-                                       "Verifique..."));
+    if (!GeracaoCodigoBarraConfigurada())
         return;
-    }
-    if (parametros.inteiro(parsis::Coluna::PREFIXO_CODIGO_BARRA_EAN_13) < 1) {
-        MensagemAtencao(QStringLiteral("Prefixo do Código de Barra EAN 13 não Configurado no Sistema.\r"
-                                       "Impossível Gerar o Código de Barra do Produto."));
-        return;
-    }
     if (!Confirmar(QStringLiteral("Desejas Gerar as Etiquetas do Produto ?")))
         return;
     AbrirBarraProgresso(0, QStringLiteral("Gerando as Etiquetas do Produto. Aguarde..."), true);

@@ -19,27 +19,17 @@
 Tfrmmov_gera_codigo_barra_por_produto::Tfrmmov_gera_codigo_barra_por_produto(QWidget* parent)
     : ui::Screen(QStringLiteral("frmmov_gera_codigo_barra_por_produto"), parent)
 {
-    setWindowTitle(QStringLiteral("Geração dos Códigos de Barra por Produto"));
-    TituloTelaAtiva = windowTitle();
-    AbrirParametrosEmpresa();
-    trgeral_ = std::make_unique<db::Transaction>(dm->Interbase, ParametrosTransacaoGeracao());
-    auto* raiz = new QVBoxLayout(this);
+    QVBoxLayout* raiz = IniciarTelaEtiqueta(*this, QStringLiteral("Geração dos Códigos de Barra por Produto"), trgeral_,
+                                            ParametrosTransacaoGeracao());
     auto* form = new QFormLayout;
     raiz->addLayout(form);
     edtproduto = CampoCodigoEtiqueta(
         *this, form, QStringLiteral("Produto"), QStringLiteral("edtproduto"), 9,
         [this] { return PesquisarProdutoEtiqueta(edtdescricao_produto->text(), QStringLiteral("n")); },
         QStringLiteral("Tfrmcad_produto"), [this] { saiuProduto(); });
-    edtdescricao_produto = CampoSomenteLeitura(this);
-    form->addRow(QStringLiteral("Descrição do Produto"), edtdescricao_produto);
-    edtunidade = CampoSomenteLeitura(this);
-    edtunidade->setMaximumWidth(60);
-    form->addRow(QStringLiteral("Unidade"), edtunidade);
-    const BotoesEtiqueta botoes = BotoesAcaoEtiqueta(*this, raiz, QStringLiteral("&Gerar"), QStringLiteral("btngerar"),
-                                                     [this] { btngerarClick(); }, [this] { btnlimparClick(); });
-    btngerar = botoes.acao;
-    btnlimpar = botoes.limpar;
-    btnsair = botoes.sair;
+    CamposDescricaoUnidadeEtiqueta(this, form, edtdescricao_produto, edtunidade);
+    BotoesAcaoEtiqueta(*this, raiz, QStringLiteral("&Gerar"), QStringLiteral("btngerar"), [this] { btngerarClick(); },
+                       [this] { btnlimparClick(); }, btngerar, btnlimpar, btnsair);
     TeclasTelaEtiqueta(*this);
     resize(600, 170);
 }
@@ -81,17 +71,8 @@ void Tfrmmov_gera_codigo_barra_por_produto::saiuProduto()
 void Tfrmmov_gera_codigo_barra_por_produto::btngerarClick()
 {
     AbrirParametrosEmpresa();
-    const Parsis& parametros = ParsisEmpresaAtual();
-    if (!parametros.ativo(parsis::Coluna::GERA_CODIGO_BARRA)) {
-        MensagemAtencao(QStringLiteral("O Sistema não está Configurado para Gerar o Código de Barra do Produto. "
-                                       "Verifique..."));
+    if (!GeracaoCodigoBarraConfigurada())
         return;
-    }
-    if (parametros.inteiro(parsis::Coluna::PREFIXO_CODIGO_BARRA_EAN_13) < 1) {
-        MensagemAtencao(QStringLiteral("Prefixo do Código de Barra EAN 13 não Configurado no Sistema.\r"
-                                       "Impossível Gerar o Código de Barra do Produto."));
-        return;
-    }
     trgeral_->ensureActive();
     bool ok = false;
     const int codigo = edtproduto->text().trimmed().toInt(&ok);

@@ -64,22 +64,13 @@ EtiquetasGrade MontarEtiquetasGrade(db::Transaction& tr, int produto, int cor,
 Tfrmrel_emissao_etiqueta_produto::Tfrmrel_emissao_etiqueta_produto(QWidget* parent)
     : ui::Screen(QStringLiteral("frmrel_emissao_etiqueta_produto"), parent)
 {
-    setWindowTitle(QStringLiteral("Emissão das Etiquetas dos Produtos..."));
-    TituloTelaAtiva = windowTitle();
-    AbrirParametrosEmpresa();
-    trgeral_ = std::make_unique<db::Transaction>(
-        dm->Interbase, db::readCommittedNoWait());
-    auto* raiz = new QVBoxLayout(this);
+    QVBoxLayout* raiz = IniciarTelaEtiqueta(*this, QStringLiteral("Emissão das Etiquetas dos Produtos..."), trgeral_,
+                                            db::readCommittedNoWait());
     auto* form = new QFormLayout;
     raiz->addLayout(form);
-    edtreferencia = CampoCodigoEtiqueta(
-        *this, form, QStringLiteral("Referência"), QStringLiteral("edtreferencia"), 20,
-        [this] { return PesquisarProdutoEtiqueta(edtdescricao_produto->text(), QStringLiteral("s")); },
-        QStringLiteral("Tfrmcad_produto"), [this] { saiuReferencia(); },
-        [this](int codigo) {
-            trgeral_->ensureActive();
-            mostrarProduto(LerProdutoEtiqueta(*trgeral_, codigo));
-        });
+    edtreferencia = CampoReferenciaEtiqueta(
+        *this, form, edtdescricao_produto, *trgeral_, [this] { saiuReferencia(); },
+        [this](const std::optional<ProdutoEtiqueta>& p) { mostrarProduto(p); });
     edtdescricao_produto = CampoSomenteLeitura(this);
     form->addRow(QStringLiteral("Descrição do Produto"), edtdescricao_produto);
     edtcor = CampoCodigoEtiqueta(
@@ -108,12 +99,8 @@ Tfrmrel_emissao_etiqueta_produto::Tfrmrel_emissao_etiqueta_produto(QWidget* pare
     cbimprimir_preco_produto = new QCheckBox(QStringLiteral("Imprimir o Preço do Produto"), this);
     cbimprimir_preco_produto->setObjectName(QStringLiteral("cbimprimir_preco_produto"));
     raiz->addWidget(cbimprimir_preco_produto);
-    const BotoesEtiqueta botoes = BotoesAcaoEtiqueta(*this, raiz, QStringLiteral("&Imprimir"),
-                                                     QStringLiteral("btnimprimir"), [this] { btnimprimirClick(); },
-                                                     [this] { btnlimparClick(); });
-    btnimprimir = botoes.acao;
-    btnlimpar = botoes.limpar;
-    btnsair = botoes.sair;
+    BotoesAcaoEtiqueta(*this, raiz, QStringLiteral("&Imprimir"), QStringLiteral("btnimprimir"),
+                       [this] { btnimprimirClick(); }, [this] { btnlimparClick(); }, btnimprimir, btnlimpar, btnsair);
     TeclasTelaEtiqueta(*this);
     resize(760, 420);
 }

@@ -2,13 +2,11 @@
 
 #include "platform/db/query.h"
 #include "platform/os/numbers.h"
+#include "services/sistema.h"
 
 int ProximoNumeroOrdemProducao(db::Transaction& tr, int empresa)
 {
-    db::Query q(tr, QStringLiteral("SELECT MAX(NUMERO) NUMERO FROM ORDEM_PRODUCAO WHERE EMPRESA = :EMPRESA"));
-    q.setInt(QStringLiteral("EMPRESA"), empresa);
-    q.open();
-    return (q.eof() || q.field(0).isNull() ? 0 : q.field(0).asInt()) + 1;
+    return ProximoNumeroDaEmpresa(tr, QStringLiteral("ORDEM_PRODUCAO"), empresa);
 }
 
 bool ItemPendenteMadeira(double quantidade, std::optional<double> baixada)

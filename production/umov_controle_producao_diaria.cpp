@@ -230,11 +230,7 @@ void Tfrmmov_controle_producao_diaria::edtsetorButtonClick()
     PedidoPesquisa pedido;
     pedido.modo = QStringLiteral("n");
     pedido.texto = query1->field(QStringLiteral("DESCRICAO_SETOR")).asString();
-    RespostaPesquisa r;
-    {
-        RestaurarTelaAtiva restaurar{windowTitle()};
-        r = Pesquisar(pedido, [] { AbrirFormulario(QStringLiteral("Tfrmcons_setor_producao"), nullptr, true); });
-    }
+    RespostaPesquisa r = PesquisarDaTela(windowTitle(), pedido, QStringLiteral("Tfrmcons_setor_producao"));
     if (!r.texto.trimmed().isEmpty())
         aplicarSetor(r.texto);
     edtsetor->codeEdit()->selectAll();
@@ -273,11 +269,7 @@ void Tfrmmov_controle_producao_diaria::edthorario_trabalhoButtonClick()
     PedidoPesquisa pedido;
     pedido.modo = QStringLiteral("n");
     pedido.texto = query1->field(QStringLiteral("DESCRICAO_HORARIO_TRABALHO")).asString();
-    RespostaPesquisa r;
-    {
-        RestaurarTelaAtiva restaurar{windowTitle()};
-        r = Pesquisar(pedido, [] { AbrirFormulario(QStringLiteral("Tfrmcons_horario_trabalho"), nullptr, true); });
-    }
+    RespostaPesquisa r = PesquisarDaTela(windowTitle(), pedido, QStringLiteral("Tfrmcons_horario_trabalho"));
     if (r.escolheu())
         aplicarHorario(r.codigo);
     edthorario_trabalho->codeEdit()->selectAll();

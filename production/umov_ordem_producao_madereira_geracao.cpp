@@ -174,13 +174,8 @@ Tfrmmov_ordem_producao_madereira_geracao::Tfrmmov_ordem_producao_madereira_gerac
                           PedidoPesquisa pedido;
                           pedido.indiceNome = QStringLiteral("IDXEMISSAO_PEDIDO_VENDA");
                           pedido.modo = QStringLiteral("s");
-                          RespostaPesquisa r;
-                          {
-                              RestaurarTelaAtiva restaurar{windowTitle()};
-                              r = Pesquisar(pedido, [] {
-                                  AbrirFormulario(QStringLiteral("Tfrmcons_pedido_venda"), nullptr, true);
-                              });
-                          }
+                          RespostaPesquisa r = PesquisarDaTela(windowTitle(), pedido,
+                                                               QStringLiteral("Tfrmcons_pedido_venda"));
                           if (r.escolheu())
                               tbtempPEDIDOSetText(linha, QString::number(r.codigo));
                       },
@@ -390,11 +385,7 @@ void Tfrmmov_ordem_producao_madereira_geracao::pesquisar(QLineEdit* campo, QLabe
             pedido.texto = lbnome_grupo->text();
         }
     }
-    RespostaPesquisa r;
-    {
-        RestaurarTelaAtiva restaurar{windowTitle()};
-        r = Pesquisar(pedido, [consulta] { AbrirFormulario(consulta, nullptr, true); });
-    }
+    RespostaPesquisa r = PesquisarDaTela(windowTitle(), pedido, consulta);
     if (!r.escolheu())
         return;
     if (semGrupo) {

@@ -238,11 +238,7 @@ Tfrmmov_ordem_servico::Tfrmmov_ordem_servico(QWidget* parent)
             p.indiceNome = QStringLiteral("IDXDESCRICAO_COR");
             p.indiceAlternativo = QStringLiteral("IDXDESCRICAO_COR");
             p.modo = QStringLiteral("n");
-            RespostaPesquisa r;
-            {
-                RestaurarTelaAtiva restaurar{windowTitle()};
-                r = Pesquisar(p, [] { AbrirFormulario(QStringLiteral("Tfrmcons_cores"), nullptr, true); });
-            }
+            RespostaPesquisa r = PesquisarDaTela(windowTitle(), p, QStringLiteral("Tfrmcons_cores"));
             return r.escolheu() && r.codigo > 0 ? QString::number(r.codigo) : QString();
         },
         CadastroDaColuna(QStringLiteral("Tfrmcad_cores"), tituloOrdemServico));

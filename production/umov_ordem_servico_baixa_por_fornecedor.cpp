@@ -136,11 +136,7 @@ bool Tfrmmov_ordem_servico_baixa_por_fornecedor::SelecionarFornecedor()
     p.indiceAlternativo = QStringLiteral("IDXFANTASIA_FORNECEDOR");
     p.modo = QStringLiteral("n");
     p.texto = QStringLiteral("0");
-    RespostaPesquisa r;
-    {
-        RestaurarTelaAtiva restaurar{windowTitle()};
-        r = Pesquisar(p, [] { AbrirFormulario(QStringLiteral("Tfrmcons_fornecedor"), nullptr, true); });
-    }
+    RespostaPesquisa r = PesquisarDaTela(windowTitle(), p, QStringLiteral("Tfrmcons_fornecedor"));
     if (!r.escolheu() || r.codigo <= 0)
         return false;
     db::Transaction tr(dm->Interbase, db::readCommittedNoWait());

@@ -202,16 +202,12 @@ Tfrmmov_pedido_venda_baixa_producao::Tfrmmov_pedido_venda_baixa_producao(QWidget
 
     auto* botoes = new QHBoxLayout;
     botoes->addStretch(1);
-    btnbaixar = new QPushButton(QStringLiteral("Baixar"), this);
-    btnbaixar->setObjectName(QStringLiteral("btnbaixar"));
-    btnlimpar = new QPushButton(QStringLiteral("Limpar"), this);
-    btnlimpar->setObjectName(QStringLiteral("btnlimpar"));
-    btnsair = new QPushButton(QStringLiteral("Sair"), this);
-    btnsair->setObjectName(QStringLiteral("btnsair"));
-    for (QPushButton* b : {btnbaixar, btnlimpar, btnsair}) {
-        b->setAutoDefault(false);
-        botoes->addWidget(b);
-    }
+    const auto botao = [this, botoes](const QString& texto, const QString& nome) {
+        return BotoesReceber(this, botoes, {{texto, nome}})[0];
+    };
+    btnbaixar = botao(QStringLiteral("Baixar"), QStringLiteral("btnbaixar"));
+    btnlimpar = botao(QStringLiteral("Limpar"), QStringLiteral("btnlimpar"));
+    btnsair = botao(QStringLiteral("Sair"), QStringLiteral("btnsair"));
     raiz->addLayout(botoes);
 
     connect(btnfiltrar_pedido, &QPushButton::clicked, this, [this] { btnfiltrar_pedidoClick(); });
@@ -281,11 +277,7 @@ void Tfrmmov_pedido_venda_baixa_producao::edtnumero_pedidoButtonClick()
     PedidoPesquisa pedido;
     pedido.indiceNome = QStringLiteral("IDXEMISSAO_PEDIDO_VENDA");
     pedido.modo = QStringLiteral("s");
-    RespostaPesquisa r;
-    {
-        RestaurarTelaAtiva restaurar{windowTitle()};
-        r = Pesquisar(pedido, [] { AbrirFormulario(QStringLiteral("Tfrmcons_pedido_venda"), nullptr, true); });
-    }
+    RespostaPesquisa r = PesquisarDaTela(windowTitle(), pedido, QStringLiteral("Tfrmcons_pedido_venda"));
     if (r.escolheu()) {
         dm->trgeral->ensureActive();
         mostrarPedido(LerPedidoBaixaProducao(*dm->trgeral, EmpresaAtual, r.codigo));
@@ -327,11 +319,7 @@ void Tfrmmov_pedido_venda_baixa_producao::edtcliente_periodoButtonClick()
     pedido.indiceAlternativo = c.indiceAlternativo;
     pedido.modo = QStringLiteral("n");
     pedido.texto = edtnome_cliente_periodo->text();
-    RespostaPesquisa r;
-    {
-        RestaurarTelaAtiva restaurar{windowTitle()};
-        r = Pesquisar(pedido, [c] { AbrirFormulario(c.classeConsulta, nullptr, true); });
-    }
+    RespostaPesquisa r = PesquisarDaTela(windowTitle(), pedido, c.classeConsulta);
     if (r.escolheu())
         mostrarCliente(r.codigo);
     edtcliente_periodo->selectAll();

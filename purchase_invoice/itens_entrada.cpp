@@ -85,18 +85,7 @@ Cabecalho lerCabecalho(db::Transaction& tr, int empresa, int numero, const Param
         throw ErroItemEntrada(QStringLiteral("Nota Fiscal de Compra não Informado ou Inexistente. Verifique..."));
     const QVariantMap m = linha(q);
     Cabecalho h;
-    h.c.numero = numero;
-    h.c.nota = m.value("NOTA").toInt();
-    h.c.serie = txt(m, "SERIE");
-    h.c.fornecedor = m.value("FORNECEDOR").toInt();
-    h.c.recebimento = m.value("RECEBIMENTO").toDateTime().date();
-    h.c.totalProduto = num(m, "TOTAL_PRODUTO");
-    h.c.valorDesconto = num(m, "VALOR_DESCONTO");
-    h.c.valorDescontoProduto = num(m, "VALOR_DESCONTO_PRODUTO");
-    h.c.valorFrete = num(m, "VALOR_FRETE");
-    h.c.valorConhecFrete = num(m, "VALOR_CONHEC_FRETE");
-    h.c.valorDespesa = num(m, "VALOR_DESPESA");
-    h.c.percAprovCreditoIcms = num(m, "PERC_APROV_CREDITO_ICMS");
+    h.c = CabecalhoDaLinha(m, numero);
     h.status = txt(m, "STATUS");
     h.operacional = txt(m, "ENTRADA_OPERACIONAL") == QLatin1String("2") || par.faturamentoOperacionalNota;
     const int situacao = m.value("SITUACAO_DOCUMENTO_FISCAL").toInt();
@@ -571,6 +560,24 @@ ItemEntrada ItemDaLinha(const QVariantMap& m, double fator)
 QVariantMap LinhaComoMapa(db::Query& q)
 {
     return linha(q);
+}
+
+CabecalhoEntrada CabecalhoDaLinha(const QVariantMap& m, int numero)
+{
+    CabecalhoEntrada c;
+    c.numero = numero;
+    c.nota = m.value("NOTA").toInt();
+    c.serie = txt(m, "SERIE");
+    c.fornecedor = m.value("FORNECEDOR").toInt();
+    c.recebimento = m.value("RECEBIMENTO").toDateTime().date();
+    c.totalProduto = num(m, "TOTAL_PRODUTO");
+    c.valorDesconto = num(m, "VALOR_DESCONTO");
+    c.valorDescontoProduto = num(m, "VALOR_DESCONTO_PRODUTO");
+    c.valorFrete = num(m, "VALOR_FRETE");
+    c.valorConhecFrete = num(m, "VALOR_CONHEC_FRETE");
+    c.valorDespesa = num(m, "VALOR_DESPESA");
+    c.percAprovCreditoIcms = num(m, "PERC_APROV_CREDITO_ICMS");
+    return c;
 }
 
 NaturezaEntrada LerNaturezaEntrada(db::Transaction& tr, int empresa, const QString& codigo)

@@ -80,6 +80,9 @@ void GravarProdutoCompra(db::Transaction& tr, int empresa, const custo_entrada::
 custo_entrada::ItemEntrada ItemDaLinha(const QVariantMap& linha, double fator);
 // The current row of a query as a map (NULL as an invalid value).
 QVariantMap LinhaComoMapa(db::Query& q);
+// A document's header row (NOTA, SERIE, FORNECEDOR, RECEBIMENTO and the
+// totals the cost rules share out) as those rules read it.
+custo_entrada::CabecalhoEntrada CabecalhoDaLinha(const QVariantMap& linha, int numero);
 // The nature's switches the postings follow ("2" yes).
 struct NaturezaEntrada {
     bool existe = false, incideIcms = false, controlaEstoque = false, geraFaturamento = false;

@@ -1,5 +1,6 @@
 #include "purchase_invoice/umov_conhecimento_frete_conferencia.h"
 
+#include "frames/campos_dialogo.h"
 #include "frames/formularios.h"
 #include "frames/protocolo_pesquisa.h"
 #include "platform/db/query.h"
@@ -122,11 +123,7 @@ Tfrmmov_conhecimento_frete_conferencia::Tfrmmov_conhecimento_frete_conferencia(Q
 
     auto* botoes = new QHBoxLayout();
     const auto botao = [&](const QString& texto, const QString& nome) {
-        auto* b = new QPushButton(texto, this);
-        b->setObjectName(nome);
-        b->setAutoDefault(false);
-        botoes->addWidget(b);
-        return b;
+        return BotoesReceber(this, botoes, {{texto, nome}})[0];
     };
     botoes->addStretch(1);
     btnGravar = botao(QStringLiteral("&Gravar"), QStringLiteral("btnGravar"));
@@ -228,11 +225,7 @@ void Tfrmmov_conhecimento_frete_conferencia::pesquisarTransportadora()
     p.texto = edtnome->text();
     p.indiceNome = QStringLiteral("IDXNOME_FORNECEDOR");
     p.indiceAlternativo = QStringLiteral("IDXFANTASIA_FORNECEDOR");
-    RespostaPesquisa r;
-    {
-        RestaurarTelaAtiva restaurar{windowTitle()};
-        r = Pesquisar(p, [] { AbrirFormulario(QStringLiteral("Tfrmcons_fornecedor"), nullptr, true); });
-    }
+    RespostaPesquisa r = PesquisarDaTela(windowTitle(), p, QStringLiteral("Tfrmcons_fornecedor"));
     IndicePesquisaNome.clear();
     IndicePesquisaAlternativo.clear();
     if (!r.escolheu())

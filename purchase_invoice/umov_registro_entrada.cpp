@@ -426,11 +426,7 @@ void Tfrmmov_registro_entrada::montarItens()
             p.indiceNome = QStringLiteral("IDXDESCRICAO_MATERIA_PRIMA");
             p.indiceAlternativo = QStringLiteral("IDXREFERENCIA_MATERIA_PRIMA");
             p.filtro.tipo = QStringLiteral("Material");
-            RespostaPesquisa r;
-            {
-                RestaurarTelaAtiva restaurar{windowTitle()};
-                r = Pesquisar(p, [] { AbrirFormulario(QStringLiteral("Tfrmcons_materia_prima"), nullptr, true); });
-            }
+            RespostaPesquisa r = PesquisarDaTela(windowTitle(), p, QStringLiteral("Tfrmcons_materia_prima"));
             IndicePesquisaNome.clear();
             if (r.escolheu()) {
                 if (!dbproduto->dados.isEditing())
@@ -611,11 +607,7 @@ void Tfrmmov_registro_entrada::pesquisarPropriedade()
     p.indiceAlternativo = IndicePesquisaAlternativo;
     // The lookup lists the properties of the supplier handed in CodigoSelecionado.
     p.codigoInicial = fornecedor;
-    RespostaPesquisa r;
-    {
-        RestaurarTelaAtiva restaurar{windowTitle()};
-        r = Pesquisar(p, [] { AbrirFormulario(QStringLiteral("Tfrmcons_fornecedor_propriedade"), nullptr, true); });
-    }
+    RespostaPesquisa r = PesquisarDaTela(windowTitle(), p, QStringLiteral("Tfrmcons_fornecedor_propriedade"));
     IndicePesquisaNome.clear();
     if (r.codigo <= 0)
         return;

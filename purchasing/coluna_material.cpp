@@ -2,20 +2,17 @@
 
 #include "frames/formularios.h"
 #include "frames/grade_detalhe.h"
+#include "frames/protocolo_pesquisa.h"
 #include "services/globais.h"
 
 void ColunaMaterialCompra(GradeDetalhe& grade, QWidget& tela, const QString& formulario, const PedidoPesquisa& pedido,
-                          std::function<void(int codigo)> aplicar)
+                          std::function<void(int codigo)> aplicar, const QString& coluna)
 {
     QWidget* t = &tela;
     grade.colunaCodigo(
-        QStringLiteral("MATERIA_PRIMA"),
+        coluna,
         [t, pedido, aplicar] {
-            RespostaPesquisa r;
-            {
-                RestaurarTelaAtiva restaurar{t->windowTitle()};
-                r = Pesquisar(pedido, [] { AbrirFormulario(QStringLiteral("Tfrmcons_materia_prima"), nullptr, true); });
-            }
+            RespostaPesquisa r = PesquisarDaTela(t->windowTitle(), pedido, QStringLiteral("Tfrmcons_materia_prima"));
             if (r.escolheu())
                 aplicar(r.codigo);
             return QString();
@@ -28,4 +25,14 @@ void ColunaMaterialCompra(GradeDetalhe& grade, QWidget& tela, const QString& for
             TelaAtual = CodigoTelaSistema(formulario);
             return QString();
         });
+}
+
+PedidoPesquisa PedidoPesquisaMaterialCompra()
+{
+    PedidoPesquisa p;
+    p.modo = QStringLiteral("n");
+    p.indiceNome = QStringLiteral("IDXDESCRICAO_PRODUTO");
+    p.indiceAlternativo = QStringLiteral("IDXREFERENCIA_PRODUTO");
+    p.filtro.tipo = QStringLiteral("Material");
+    return p;
 }

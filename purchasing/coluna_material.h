@@ -13,4 +13,8 @@ class GradeDetalhe;
 class QWidget;
 
 void ColunaMaterialCompra(GradeDetalhe& grade, QWidget& tela, const QString& formulario, const PedidoPesquisa& pedido,
-                          std::function<void(int codigo)> aplicar);
+                          std::function<void(int codigo)> aplicar,
+                          const QString& coluna = QStringLiteral("MATERIA_PRIMA"));
+// The material lookup of those grids: materials only, by description, with
+// the reference as the other index.
+PedidoPesquisa PedidoPesquisaMaterialCompra();

@@ -1,4 +1,5 @@
 #include "purchasing/cotacao.h"
+#include "services/sistema.h"
 #include "services/udm.h"
 
 #include "purchasing/leitura_registro.h"
@@ -65,10 +66,7 @@ QVariant textoOuNulo(const QString& t)
 
 int ProximoNumeroCotacao(db::Transaction& tr, int empresa)
 {
-    db::Query q(tr, QStringLiteral("SELECT MAX(NUMERO) FROM COTACAO WHERE EMPRESA = :EMPRESA"));
-    q.setInt(QStringLiteral("EMPRESA"), empresa);
-    q.open();
-    return q.field(0).asInt() + 1;
+    return ProximoNumeroDaEmpresa(tr, QStringLiteral("COTACAO"), empresa);
 }
 
 void CalcularItem(FigurasItem& item, double unidadeConversao)

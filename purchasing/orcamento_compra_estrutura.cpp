@@ -6,6 +6,7 @@
 #include "platform/db/transaction.h"
 #include "platform/os/numbers.h"
 #include "purchasing/leitura_registro.h"
+#include "services/sistema.h"
 
 #include <algorithm>
 #include <vector>
@@ -196,10 +197,7 @@ void AplicarRealizado(QList<Linha>& linhas, const QHash<QString, Meses>& realiza
 
 int ProximoNumeroOrcamento(db::Transaction& tr, int empresa)
 {
-    db::Query q(tr, QStringLiteral("SELECT MAX(NUMERO) FROM ORCAMENTO_COMPRA_ESTRUTURA WHERE EMPRESA = :EMPRESA"));
-    q.setInt(QStringLiteral("EMPRESA"), empresa);
-    q.open();
-    return q.field(0).asInt() + 1;
+    return ProximoNumeroDaEmpresa(tr, QStringLiteral("ORCAMENTO_COMPRA_ESTRUTURA"), empresa);
 }
 
 bool OrcamentoExiste(db::Transaction& tr, int empresa, int numero)

@@ -6,6 +6,7 @@
 #include "platform/db/transaction.h"
 #include "platform/os/numbers.h"
 #include "purchasing/leitura_registro.h"
+#include "services/sistema.h"
 
 #include <QMap>
 
@@ -107,10 +108,7 @@ QList<ItemAgrupado> Agrupar(const QList<Item>& itens)
 
 int ProximoNumeroMontagem(db::Transaction& tr, int empresa)
 {
-    db::Query q(tr, QStringLiteral("SELECT MAX(NUMERO) FROM ORCAMENTO_COMPRA_MONTAGEM WHERE EMPRESA = :EMPRESA"));
-    q.setInt(QStringLiteral("EMPRESA"), empresa);
-    q.open();
-    return q.field(0).asInt() + 1;
+    return ProximoNumeroDaEmpresa(tr, QStringLiteral("ORCAMENTO_COMPRA_MONTAGEM"), empresa);
 }
 
 std::optional<Lista> LerLista(db::Transaction& tr, int empresa, int numero)

@@ -2,15 +2,13 @@
 
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
+#include "services/sistema.h"
 
 namespace ordemcompra {
 
 int ProximoNumeroOrdemCompra(db::Transaction& tr, int empresa)
 {
-    db::Query q(tr, QStringLiteral("SELECT MAX(NUMERO) FROM ORDEM_COMPRA WHERE EMPRESA = :EMPRESA"));
-    q.setInt(QStringLiteral("EMPRESA"), empresa);
-    q.open();
-    return q.field(0).asInt() + 1;
+    return ProximoNumeroDaEmpresa(tr, QStringLiteral("ORDEM_COMPRA"), empresa);
 }
 
 std::optional<MaterialOrdem> LerMaterial(db::Transaction& tr, int empresa, int codigo)

@@ -8,6 +8,7 @@
 #include "platform/db/transaction.h"
 #include "platform/os/numbers.h"
 #include "services/parsis.h"
+#include "services/sistema.h"
 
 #include <QDir>
 #include <QFile>
@@ -151,10 +152,7 @@ Parametros ParametrosAtuais()
 
 int ProximoNumeroPedidoCompra(db::Transaction& tr, int empresa)
 {
-    db::Query q(tr, QStringLiteral("SELECT MAX(NUMERO) NUMERO FROM PEDIDO_COMPRA WHERE EMPRESA = :EMPRESA"));
-    q.setInt(QStringLiteral("EMPRESA"), empresa);
-    q.open();
-    return q.field(0).asInt() + 1;
+    return ProximoNumeroDaEmpresa(tr, QStringLiteral("PEDIDO_COMPRA"), empresa);
 }
 
 std::optional<Material> LerMaterial(db::Transaction& tr, int empresa, int codigo)

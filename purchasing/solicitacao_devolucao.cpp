@@ -1,4 +1,5 @@
 #include "purchasing/solicitacao_devolucao.h"
+#include "services/sistema.h"
 #include "services/udm.h"
 
 #include "purchasing/leitura_registro.h"
@@ -26,10 +27,7 @@ bool travarCabecalho(db::Transaction& tr, int empresa, int numero)
 
 int ProximoNumeroDevolucao(db::Transaction& tr, int empresa)
 {
-    db::Query q(tr, QStringLiteral("SELECT MAX(NUMERO) FROM SOLICITACAO_DEVOLUCAO WHERE EMPRESA = :EMPRESA"));
-    q.setInt(QStringLiteral("EMPRESA"), empresa);
-    q.open();
-    return q.field(0).asInt() + 1;
+    return ProximoNumeroDaEmpresa(tr, QStringLiteral("SOLICITACAO_DEVOLUCAO"), empresa);
 }
 
 NaturezaDevolucao LerNatureza(db::Transaction& tr, int empresa, const QString& codigo)

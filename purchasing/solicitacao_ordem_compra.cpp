@@ -7,6 +7,7 @@
 #include "platform/db/transaction.h"
 #include "platform/os/numbers.h"
 #include "purchasing/leitura_registro.h"
+#include "services/sistema.h"
 
 #include <QHash>
 
@@ -14,10 +15,7 @@ namespace solicitacao {
 
 int ProximoNumeroSolicitacao(db::Transaction& tr, int empresa)
 {
-    db::Query q(tr, QStringLiteral("SELECT MAX(NUMERO) FROM SOLICITACAO_ORDEM_COMPRA WHERE EMPRESA = :EMPRESA"));
-    q.setInt(QStringLiteral("EMPRESA"), empresa);
-    q.open();
-    return q.field(0).asInt() + 1;
+    return ProximoNumeroDaEmpresa(tr, QStringLiteral("SOLICITACAO_ORDEM_COMPRA"), empresa);
 }
 
 QString StatusDigitado(const QString& texto)

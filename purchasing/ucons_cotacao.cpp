@@ -1,5 +1,7 @@
 #include "purchasing/ucons_cotacao.h"
 
+#include "purchasing/ucons_pedido_compra.h"
+
 #include "services/mensagens.h"
 
 #include <QDate>
@@ -67,20 +69,7 @@ Tfrmcons_cotacao::Tfrmcons_cotacao(Modo modo, QWidget* parent)
 
 bool Tfrmcons_cotacao::aceitaDigitado(const QString& texto)
 {
-    if (texto.isNull())
-        return false;
-    const QString modo = janela().modoOrdem();
-    if (modo == QLatin1String("d") && !QDate::fromString(texto.trimmed(), QStringLiteral("dd/MM/yyyy")).isValid()) {
-        MensagemAtencao(QStringLiteral("Emissão da Cotação não Encontrada. Verifique..."));
-        return false;
-    }
-    if (modo == QLatin1String("s")) {
-        bool ok = false;
-        texto.trimmed().toInt(&ok);
-        if (!ok) {
-            MensagemAtencao(QStringLiteral("Número da Cotação não Encontrado. Verifique..."));
-            return false;
-        }
-    }
-    return true;
+    return DigitadoDataOuNumeroAceito(janela().modoOrdem(), texto,
+                                      QStringLiteral("Emissão da Cotação não Encontrada. Verifique..."),
+                                      QStringLiteral("Número da Cotação não Encontrado. Verifique..."));
 }

@@ -27,6 +27,36 @@ int OrdemDigitadaNomeOuNumero(int ordem, QChar tecla)
     return tecla.isDigit() ? 2 : 0;
 }
 
+OrdemConsulta OrdemConsultaCompra(const char* coluna, const char* caixa, int tecla, const char* modo,
+                                  const char* rotulo)
+{
+    OrdemConsulta o{QString::fromUtf8(coluna), QString::fromUtf8(caixa), tecla, QString::fromUtf8(modo)};
+    o.rotulo = QString::fromUtf8(rotulo);
+    o.teclaAlterna = true;
+    o.desempate = QStringLiteral("NUMERO");
+    return o;
+}
+
+bool DigitadoDataOuNumeroAceito(const QString& modo, const QString& texto, const QString& dataInvalida,
+                                const QString& numeroInvalido)
+{
+    if (texto.isNull())
+        return false;
+    if (modo == QLatin1String("d") && !QDate::fromString(texto.trimmed(), QStringLiteral("dd/MM/yyyy")).isValid()) {
+        MensagemAtencao(dataInvalida);
+        return false;
+    }
+    if (modo == QLatin1String("s")) {
+        bool ok = false;
+        texto.trimmed().toInt(&ok);
+        if (!ok) {
+            MensagemAtencao(numeroInvalido);
+            return false;
+        }
+    }
+    return true;
+}
+
 DeclaracaoConsulta Tfrmcons_pedido_compra::declaracao(std::shared_ptr<QString> grupo)
 {
     DeclaracaoConsulta d;
@@ -53,19 +83,12 @@ DeclaracaoConsulta Tfrmcons_pedido_compra::declaracao(std::shared_ptr<QString> g
                  {QStringLiteral("PENDENTE"), QStringLiteral("Total Pendente"), 100, direita, QStringLiteral(",0.00")},
                  {QStringLiteral("TOTAL"), QStringLiteral("Total Pedido"), 100, direita, QStringLiteral(",0.00")},
                  {QStringLiteral("STATUS_PEDIDO"), QStringLiteral("Status"), 80}};
-    const auto ordem = [](const char* coluna, const char* caixa, int tecla, const char* modo, const char* rotulo) {
-        OrdemConsulta o{QString::fromUtf8(coluna), QString::fromUtf8(caixa), tecla, QString::fromUtf8(modo)};
-        o.rotulo = QString::fromUtf8(rotulo);
-        o.teclaAlterna = true;
-        return o;
-    };
+    const auto ordem = OrdemConsultaCompra;
     d.ordens = {ordem("NOME_FORNECEDOR", "Consultar pelo Nome do Fornecedor ( F2 )", Qt::Key_F2, "n", "Nome do Fornecedor"),
                 ordem("CNPJ_CPF_FORNECEDOR", "Consultar pelo CNPJ/CPF do Fornecedor ( F3 )", Qt::Key_F3, "cnpj",
                       "CNPJ/CPF do Fornecedor"),
                 ordem("NUMERO", "Consultar pelo Número do Pedido ( F4 )", Qt::Key_F4, "s", "Nº do Pedido de Compra"),
                 ordem("EMISSAO", "Consultar pela Data da Emissão ( F5 )", Qt::Key_F5, "d", "Data da Emissão")};
-    for (OrdemConsulta& o : d.ordens)
-        o.desempate = QStringLiteral("NUMERO");
     d.ordemAoDigitar = OrdemDigitadaNomeOuNumero;
     d.ordemInicial = 2; // the number box, ticked when the lookup opens
     d.temNovo = false;
@@ -140,20 +163,7 @@ void Tfrmcons_pedido_compra::screenShown()
 
 bool Tfrmcons_pedido_compra::aceitaDigitado(const QString& texto)
 {
-    if (texto.isNull())
-        return false;
-    const QString modo = janela().modoOrdem();
-    if (modo == QLatin1String("d") && !QDate::fromString(texto.trimmed(), QStringLiteral("dd/MM/yyyy")).isValid()) {
-        MensagemAtencao(QStringLiteral("Data da Emissão não Informado ou Inválido. Verifique..."));
-        return false;
-    }
-    if (modo == QLatin1String("s")) {
-        bool ok = false;
-        texto.trimmed().toInt(&ok);
-        if (!ok) {
-            MensagemAtencao(QStringLiteral("Nº do Pedido de Compra não Informado ou Inválido. Verifique..."));
-            return false;
-        }
-    }
-    return true;
+    return DigitadoDataOuNumeroAceito(janela().modoOrdem(), texto,
+                                      QStringLiteral("Data da Emissão não Informado ou Inválido. Verifique..."),
+                                      QStringLiteral("Nº do Pedido de Compra não Informado ou Inválido. Verifique..."));
 }

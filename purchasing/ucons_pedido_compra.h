@@ -12,6 +12,15 @@ class QRadioButton;
 // typed key keeps the CNPJ/CPF or date search in force; otherwise a digit
 // searches the number and a letter or "*" the supplier's name.
 int OrdemDigitadaNomeOuNumero(int ordem, QChar tecla);
+// A box of those lookups, toggled by its key, with its caption on the label;
+// rows of one value go by the number.
+OrdemConsulta OrdemConsultaCompra(const char* coluna, const char* caixa, int tecla, const char* modo,
+                                  const char* rotulo);
+// What may be typed into a purchase lookup: a valid date in the date search
+// ("d"), a whole number in the number search ("s"); otherwise the message is
+// shown and the text is refused.
+bool DigitadoDataOuNumeroAceito(const QString& modo, const QString& texto, const QString& dataInvalida,
+                                const QString& numeroInvalido);
 
 class Tfrmcons_pedido_compra : public TfrmConsultaBase {
     Q_OBJECT

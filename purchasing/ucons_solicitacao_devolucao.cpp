@@ -27,13 +27,7 @@ DeclaracaoConsulta Tfrmcons_solicitacao_devolucao::declaracao()
                  {QStringLiteral("NOME_FORNECEDOR"), QStringLiteral("Nome do Fornecedor"), 330},
                  {QStringLiteral("TOTAL"), QStringLiteral("Total"), 100, direita, QStringLiteral(",0.00")},
                  {QStringLiteral("STATUS"), QStringLiteral("Status"), 80}};
-    const auto ordem = [](const char* coluna, const char* caixa, int tecla, const char* modo, const char* rotulo) {
-        OrdemConsulta o{QString::fromUtf8(coluna), QString::fromUtf8(caixa), tecla, QString::fromUtf8(modo)};
-        o.rotulo = QString::fromUtf8(rotulo);
-        o.teclaAlterna = true;
-        o.desempate = QStringLiteral("NUMERO");
-        return o;
-    };
+    const auto ordem = OrdemConsultaCompra;
     d.ordens = {ordem("NOME_FORNECEDOR", "Consultar pelo Nome do Fornecedor ( F2 )", Qt::Key_F2, "n", "Nome do Fornecedor"),
                 ordem("CNPJ_CPF_FORNECEDOR", "Consultar pelo CNPJ/CPF do Fornecedor ( F3 )", Qt::Key_F3, "cnpj",
                       "CNPJ/CPF do Fornecedor"),
@@ -66,20 +60,7 @@ void Tfrmcons_solicitacao_devolucao::screenShown()
 
 bool Tfrmcons_solicitacao_devolucao::aceitaDigitado(const QString& texto)
 {
-    if (texto.isNull())
-        return false;
-    const QString modo = janela().modoOrdem();
-    if (modo == QLatin1String("d") && !QDate::fromString(texto.trimmed(), QStringLiteral("dd/MM/yyyy")).isValid()) {
-        MensagemAtencao(QStringLiteral("Data da Emissão não Informado ou Inválido. Verifique..."));
-        return false;
-    }
-    if (modo == QLatin1String("s")) {
-        bool ok = false;
-        texto.trimmed().toInt(&ok);
-        if (!ok) {
-            MensagemAtencao(QStringLiteral("Nº da Solicitação não Informado ou Inválido. Verifique..."));
-            return false;
-        }
-    }
-    return true;
+    return DigitadoDataOuNumeroAceito(janela().modoOrdem(), texto,
+                                      QStringLiteral("Data da Emissão não Informado ou Inválido. Verifique..."),
+                                      QStringLiteral("Nº da Solicitação não Informado ou Inválido. Verifique..."));
 }

@@ -1,8 +1,10 @@
 #include "purchasing/umov_cotacao.h"
 
+#include "purchasing/coluna_material.h"
 #include "purchasing/leitura_registro.h"
 #include "frames/formularios.h"
 #include "frames/menu_principal.h"
+#include "frames/protocolo_pesquisa.h"
 #include "frames/relatorio_base.h"
 #include "parties/campos_parte.h"
 #include "parties/cnpj_cpf.h"
@@ -265,11 +267,7 @@ void Tfrmmov_cotacao::montarFornecedores()
             p.modo = QStringLiteral("n");
             p.indiceNome = QStringLiteral("IDXNOME_FORNECEDOR");
             p.indiceAlternativo = QStringLiteral("IDXFANTASIA_FORNECEDOR");
-            RespostaPesquisa r;
-            {
-                RestaurarTelaAtiva restaurar{windowTitle()};
-                r = Pesquisar(p, [] { AbrirFormulario(QStringLiteral("Tfrmcons_fornecedor"), nullptr, true); });
-            }
+            RespostaPesquisa r = PesquisarDaTela(windowTitle(), p, QStringLiteral("Tfrmcons_fornecedor"));
             IndicePesquisaNome.clear();
             return r.escolheu() ? QString::number(r.codigo) : QString();
         },
@@ -287,11 +285,7 @@ void Tfrmmov_cotacao::montarFornecedores()
             PedidoPesquisa p;
             p.modo = QStringLiteral("n");
             p.indiceNome = QStringLiteral("IDXCIDADE_CEP");
-            RespostaPesquisa r;
-            {
-                RestaurarTelaAtiva restaurar{windowTitle()};
-                r = Pesquisar(p, [] { AbrirFormulario(QStringLiteral("Tfrmcons_cep"), nullptr, true); });
-            }
+            RespostaPesquisa r = PesquisarDaTela(windowTitle(), p, QStringLiteral("Tfrmcons_cep"));
             const QString cep = r.texto.trimmed();
             return cep.size() >= 1 && cep.size() <= 10 ? cep : QString();
         },
@@ -309,11 +303,7 @@ void Tfrmmov_cotacao::montarFornecedores()
             PedidoPesquisa p;
             p.modo = QStringLiteral("n");
             p.indiceNome = QStringLiteral("IDXNOME_CIDADE");
-            RespostaPesquisa r;
-            {
-                RestaurarTelaAtiva restaurar{windowTitle()};
-                r = Pesquisar(p, [] { AbrirFormulario(QStringLiteral("Tfrmcons_cidade"), nullptr, true); });
-            }
+            RespostaPesquisa r = PesquisarDaTela(windowTitle(), p, QStringLiteral("Tfrmcons_cidade"));
             if (!r.escolheu())
                 return QString();
             auto& d = dbfornecedor->dados;
@@ -511,31 +501,8 @@ void Tfrmmov_cotacao::montarMateriais()
          true},
         {QStringLiteral("IPI"), QStringLiteral("% IPI"), 45, {}, QStringLiteral(",0.00"), QStringLiteral("0.00")},
     });
-    g->colunaCodigo(
-        QStringLiteral("MATERIA_PRIMA"),
-        [this] {
-            PedidoPesquisa p;
-            p.modo = QStringLiteral("n");
-            p.indiceNome = QStringLiteral("IDXDESCRICAO_PRODUTO");
-            p.indiceAlternativo = QStringLiteral("IDXREFERENCIA_PRODUTO");
-            p.filtro.tipo = QStringLiteral("Material");
-            RespostaPesquisa r;
-            {
-                RestaurarTelaAtiva restaurar{windowTitle()};
-                r = Pesquisar(p, [] { AbrirFormulario(QStringLiteral("Tfrmcons_materia_prima"), nullptr, true); });
-            }
-            if (r.escolheu())
-                aplicarMaterial(r.codigo, true);
-            return QString();
-        },
-        [this] {
-            {
-                RestaurarTelaAtiva restaurar{windowTitle()};
-                AbrirFormulario(QStringLiteral("Tfrmcad_materia_prima"), nullptr, true);
-            }
-            TelaAtual = CodigoTelaSistema(telaCotacao);
-            return QString();
-        });
+    ColunaMaterialCompra(*g, *this, telaCotacao, PedidoPesquisaMaterialCompra(),
+                         [this](int codigo) { aplicarMaterial(codigo, true); });
     for (const char* campo : {"QUANTIDADE_COMPRA", "QUANTIDADE_CONSUMO", "VALOR", "IPI"})
         g->colunaDecimal(QString::fromLatin1(campo));
     g->colunasPuladas = {QStringLiteral("DESCRICAO"),          QStringLiteral("REFERENCIA"),

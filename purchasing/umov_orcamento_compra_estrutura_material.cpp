@@ -541,11 +541,7 @@ void Tfrmmov_orcamento_compra_estrutura_material::pesquisarEstrutura()
     p.modo = QStringLiteral("s");
     p.indiceNome = QStringLiteral("IDXDESCRICAO_ESTRUTURA");
     p.indiceAlternativo = QStringLiteral("IDXDESCRICAO_ESTRUTURA");
-    RespostaPesquisa r;
-    {
-        RestaurarTelaAtiva restaurar{windowTitle()};
-        r = Pesquisar(p, [] { AbrirFormulario(QStringLiteral("Tfrmcons_estrutura_materia_prima"), nullptr, true); });
-    }
+    RespostaPesquisa r = PesquisarDaTela(windowTitle(), p, QStringLiteral("Tfrmcons_estrutura_materia_prima"));
     const QString texto = r.texto.trimmed();
     if (texto.isEmpty() || texto.size() > 15)
         return;

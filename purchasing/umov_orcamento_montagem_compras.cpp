@@ -315,11 +315,7 @@ void Tfrmmov_orcamento_montagem_compras::pesquisar()
 {
     PedidoPesquisa p;
     p.modo = QStringLiteral("n");
-    RespostaPesquisa r;
-    {
-        RestaurarTelaAtiva restaurar{windowTitle()};
-        r = Pesquisar(p, [] { AbrirFormulario(QStringLiteral("Tfrmcons_orcamento_montagem_compras"), nullptr, true); });
-    }
+    RespostaPesquisa r = PesquisarDaTela(windowTitle(), p, QStringLiteral("Tfrmcons_orcamento_montagem_compras"));
     if (r.escolheu())
         mostrar(r.codigo);
 }

@@ -1,5 +1,6 @@
 #include "purchasing/umov_ordem_compra.h"
 
+#include "purchasing/coluna_material.h"
 #include "purchasing/leitura_registro.h"
 #include "frames/formularios.h"
 #include "frames/relatorio_base.h"
@@ -165,31 +166,8 @@ void Tfrmmov_ordem_compra::montarItens()
         {QStringLiteral("ULTIMO_CUSTO"), QStringLiteral("Último Custo"), 100, {}, QStringLiteral(",0.00"),
          QStringLiteral("0.00")},
     });
-    g->colunaCodigo(
-        QStringLiteral("MATERIA_PRIMA"),
-        [this] {
-            PedidoPesquisa p;
-            p.modo = QStringLiteral("n");
-            p.indiceNome = QStringLiteral("IDXDESCRICAO_PRODUTO");
-            p.indiceAlternativo = QStringLiteral("IDXREFERENCIA_PRODUTO");
-            p.filtro.tipo = QStringLiteral("Material");
-            RespostaPesquisa r;
-            {
-                RestaurarTelaAtiva restaurar{windowTitle()};
-                r = Pesquisar(p, [] { AbrirFormulario(QStringLiteral("Tfrmcons_materia_prima"), nullptr, true); });
-            }
-            if (r.escolheu())
-                aplicarMaterial(r.codigo, true);
-            return QString();
-        },
-        [this] {
-            {
-                RestaurarTelaAtiva restaurar{windowTitle()};
-                AbrirFormulario(QStringLiteral("Tfrmcad_materia_prima"), nullptr, true);
-            }
-            TelaAtual = CodigoTelaSistema(telaOrdemCompra);
-            return QString();
-        });
+    ColunaMaterialCompra(*g, *this, telaOrdemCompra, PedidoPesquisaMaterialCompra(),
+                         [this](int codigo) { aplicarMaterial(codigo, true); });
     g->colunaDecimal(QStringLiteral("QUANTIDADE"));
     g->colunaDecimal(QStringLiteral("ULTIMO_CUSTO"));
     g->colunasPuladas = {QStringLiteral("DESCRICAO_MATERIA_PRIMA")};

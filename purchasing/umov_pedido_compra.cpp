@@ -1,7 +1,10 @@
 #include "purchasing/umov_pedido_compra.h"
 
+#include "purchasing/coluna_material.h"
+
 #include "frames/formularios.h"
 #include "frames/menu_principal.h"
+#include "frames/protocolo_pesquisa.h"
 #include "frames/relatorio_base.h"
 #include "frames/uconsulta.h"
 #include "frames/usenha.h"
@@ -486,49 +489,25 @@ void Tfrmmov_pedido_compra::montarItens(QWidget* pagina)
     }
     g->definirColunas(colunasDaGrade(parametros_, parametros_.tipoPreco == QStringLiteral("Último Custo")));
     const QString colunaMaterial = parametros_.usaReferencia ? QStringLiteral("REFERENCIA") : QStringLiteral("MATERIA_PRIMA");
-    g->colunaCodigo(
-        colunaMaterial,
-        [this] {
-            PedidoPesquisa p;
-            p.modo = QStringLiteral("n");
-            p.indiceNome = QStringLiteral("IDXDESCRICAO_PRODUTO");
-            p.indiceAlternativo = QStringLiteral("IDXREFERENCIA_PRODUTO");
-            p.filtro.tipo = QStringLiteral("Material");
-            RespostaPesquisa r;
-            {
-                RestaurarTelaAtiva restaurar{windowTitle()};
-                r = Pesquisar(p, [] { AbrirFormulario(QStringLiteral("Tfrmcons_materia_prima"), nullptr, true); });
-            }
-            if (!r.escolheu())
-                return QString();
+    ColunaMaterialCompra(
+        *g, *this, telaPedidoCompra, PedidoPesquisaMaterialCompra(),
+        [this](int codigo) {
             // The lookup lists materials only: its choice goes through the lookup's own acceptance.
             Item item = itemAtual();
             trquery1->ensureActive();
             const MaterialAplicado m =
-                AplicarMaterial(*trquery1, item, QString::number(r.codigo), EntradaMaterial::Pesquisa, parametros_);
+                AplicarMaterial(*trquery1, item, QString::number(codigo), EntradaMaterial::Pesquisa, parametros_);
             if (!m.mensagem.isEmpty())
                 MensagemAtencao(m.mensagem);
             definirItem(item);
-            return QString();
         },
-        [this] {
-            {
-                RestaurarTelaAtiva restaurar{windowTitle()};
-                AbrirFormulario(QStringLiteral("Tfrmcad_materia_prima"), nullptr, true);
-            }
-            TelaAtual = CodigoTelaSistema(telaPedidoCompra);
-            return QString();
-        });
+        colunaMaterial);
     g->colunaCodigo(QStringLiteral("NATUREZA_OPERACAO"), [this] {
         PedidoPesquisa p;
         p.modo = QStringLiteral("n");
         p.indiceNome = QStringLiteral("IDXDESCRICAO_NATUREZA");
         p.indiceAlternativo = QStringLiteral("IDXDESCRICAO_NATUREZA");
-        RespostaPesquisa r;
-        {
-            RestaurarTelaAtiva restaurar{windowTitle()};
-            r = Pesquisar(p, [] { AbrirFormulario(QStringLiteral("Tfrmcons_natureza_operacao"), nullptr, true); });
-        }
+        RespostaPesquisa r = PesquisarDaTela(windowTitle(), p, QStringLiteral("Tfrmcons_natureza_operacao"));
         const QString codigo = r.texto.trimmed();
         return codigo.size() >= 1 && codigo.size() <= 10 ? codigo : QString();
     });

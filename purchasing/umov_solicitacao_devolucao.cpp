@@ -3,6 +3,7 @@
 #include "purchasing/coluna_material.h"
 #include "purchasing/leitura_registro.h"
 #include "frames/formularios.h"
+#include "frames/protocolo_pesquisa.h"
 #include "frames/relatorio_base.h"
 #include "parties/campos_parte.h"
 #include "platform/db/query.h"
@@ -276,12 +277,8 @@ void Tfrmmov_solicitacao_devolucao::montarItens()
         {QStringLiteral("TOTAL"), QStringLiteral("Total"), 90, direita, QStringLiteral(",0.00"), QStringLiteral("0.00"), {},
          true},
     });
-    PedidoPesquisa material;
-    material.modo = QStringLiteral("n");
-    material.indiceNome = QStringLiteral("IDXDESCRICAO_PRODUTO");
-    material.indiceAlternativo = QStringLiteral("IDXREFERENCIA_PRODUTO");
-    material.filtro.tipo = QStringLiteral("Material");
-    ColunaMaterialCompra(*g, *this, telaDevolucao, material, [this](int codigo) { aplicarMaterial(codigo); });
+    ColunaMaterialCompra(*g, *this, telaDevolucao, PedidoPesquisaMaterialCompra(),
+                         [this](int codigo) { aplicarMaterial(codigo); });
     g->colunaCodigo(
         QStringLiteral("NATUREZA_OPERACAO"),
         [this] {
@@ -289,11 +286,7 @@ void Tfrmmov_solicitacao_devolucao::montarItens()
             p.modo = QStringLiteral("n");
             p.indiceNome = QStringLiteral("IDXDESCRICAO_NATUREZA");
             p.indiceAlternativo = QStringLiteral("IDXDESCRICAO_NATUREZA");
-            RespostaPesquisa r;
-            {
-                RestaurarTelaAtiva restaurar{windowTitle()};
-                r = Pesquisar(p, [] { AbrirFormulario(QStringLiteral("Tfrmcons_natureza_operacao"), nullptr, true); });
-            }
+            RespostaPesquisa r = PesquisarDaTela(windowTitle(), p, QStringLiteral("Tfrmcons_natureza_operacao"));
             IndicePesquisaNome.clear();
             IndicePesquisaAlternativo.clear();
             const QString codigo = r.texto.trimmed();

@@ -1,6 +1,7 @@
 #include "purchasing/umov_solicitacao_ordem_compra.h"
 
 #include "frames/formularios.h"
+#include "frames/protocolo_pesquisa.h"
 #include "frames/relatorio_base.h"
 #include "parties/campos_parte.h"
 #include "platform/db/query.h"
@@ -299,11 +300,7 @@ void Tfrmmov_solicitacao_ordem_compra::montarItens()
         [this] {
             PedidoPesquisa p;
             p.modo = QStringLiteral("s");
-            RespostaPesquisa r;
-            {
-                RestaurarTelaAtiva restaurar{windowTitle()};
-                r = Pesquisar(p, [] { AbrirFormulario(QStringLiteral("Tfrmcons_pedido_compra"), nullptr, true); });
-            }
+            RespostaPesquisa r = PesquisarDaTela(windowTitle(), p, QStringLiteral("Tfrmcons_pedido_compra"));
             if (!r.escolheu())
                 return QString();
             trquery1->ensureActive();
@@ -580,11 +577,7 @@ void Tfrmmov_solicitacao_ordem_compra::lblimportarClick()
     ModoCadastro = 0;
     PedidoPesquisa p;
     p.modo = QStringLiteral("s");
-    RespostaPesquisa r;
-    {
-        RestaurarTelaAtiva restaurar{windowTitle()};
-        r = Pesquisar(p, [] { AbrirFormulario(QStringLiteral("Tfrmcons_ordem_producao"), nullptr, true); });
-    }
+    RespostaPesquisa r = PesquisarDaTela(windowTitle(), p, QStringLiteral("Tfrmcons_ordem_producao"));
     if (!r.escolheu() || r.codigo <= 0)
         return;
     const solicitacao::ResultadoImportacao res = solicitacao::ImportarFaltas(dm->Interbase, EmpresaAtual, numeroMostrado(), r.codigo);

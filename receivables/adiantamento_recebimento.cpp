@@ -11,6 +11,7 @@
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "frames/ponto_salvamento.h"
+#include "treasury/cheques_comum.h"
 
 namespace {
 
@@ -105,22 +106,12 @@ void inserirAdiantamento(db::Transaction& tr, const AdiantamentoRecebimento& a)
 
 std::optional<AdiantamentoRecebimento> LerAdiantamentoRecebimento(db::Transaction& tr, int numero)
 {
-    db::Query q(tr, SelectAdiantamento);
-    q.setInt("EMPRESA", EmpresaAtual);
-    q.setInt("NUMERO", numero);
-    q.open();
-    if (q.isEmpty())
-        return std::nullopt;
-    return adiantamentoDaLinha(q);
+    return LerLinhaEmpresa(tr, SelectAdiantamento, numero, adiantamentoDaLinha);
 }
 
 int ProximoNumeroAdiantamento(db::Transaction& tr)
 {
-    db::Query q(tr, QStringLiteral("SELECT COALESCE(MAX(NUMERO), 0) + 1 FROM ADIANTAMENTO_RECEBIMENTO "
-                                   "WHERE EMPRESA = :EMPRESA"));
-    q.setInt("EMPRESA", EmpresaAtual);
-    q.open();
-    return q.field(0).asInt();
+    return ProximoNumeroEmpresa(tr, QStringLiteral("ADIANTAMENTO_RECEBIMENTO"));
 }
 
 int PassoAdiantamentoRecebimento(db::Transaction& tr, int numero, PassoAdiantamento passo)

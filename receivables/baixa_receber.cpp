@@ -817,12 +817,7 @@ ResultadoReceber ExcluirTitulosDocumento(db::Transaction& tr, const QString& doc
             db::Query q(tr, QStringLiteral("SELECT SEQ FROM RECEBER WHERE EMPRESA = :EMPRESA AND DOCUMENTO = :DOCUMENTO "
                                            "AND CLIENTE = :CLIENTE AND NUMERO = :NUMERO AND SERIE = :SERIE "
                                            "AND (:SEQ = 0 OR SEQ = :SEQ) ORDER BY SEQ"));
-            q.setInt("EMPRESA", EmpresaAtual);
-            q.setString("DOCUMENTO", documento);
-            q.setInt("CLIENTE", cliente);
-            q.setInt("NUMERO", numero);
-            q.setInt("SERIE", serie);
-            q.setInt("SEQ", seq);
+            VincularChaveTituloReceber(q, {documento, cliente, numero, serie, seq});
             q.open();
             for (q.first(); !q.eof(); q.next())
                 chaves.append({documento, cliente, numero, serie, q.field("SEQ").asInt()});

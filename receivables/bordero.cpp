@@ -10,6 +10,7 @@
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "platform/os/numbers.h"
+#include "treasury/cheques_comum.h"
 
 namespace {
 
@@ -50,24 +51,14 @@ void LancarDiferencaBordero(db::Transaction& tr, const CabecalhoBordero& b, doub
 
 } // namespace
 
-int ProximoNumeroBordero(db::Transaction& tr)
-{
-    db::Query q(tr, QStringLiteral("SELECT MAX(NUMERO) FROM BORDERO WHERE EMPRESA = :EMPRESA"));
-    q.setInt("EMPRESA", EmpresaAtual);
-    q.open();
-    return q.field(0).asInt() + 1;
-}
+int ProximoNumeroBordero(db::Transaction& tr) { return ProximoNumeroEmpresa(tr, QStringLiteral("BORDERO")); }
 
-std::optional<CabecalhoBordero> LerBordero(db::Transaction& tr, int numero)
+namespace {
+
+CabecalhoBordero cabecalhoBorderoDaLinha(db::Query& q)
 {
-    db::Query q(tr, QStringLiteral("SELECT * FROM BORDERO WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"));
-    q.setInt("EMPRESA", EmpresaAtual);
-    q.setInt("NUMERO", numero);
-    q.open();
-    if (q.isEmpty())
-        return std::nullopt;
     CabecalhoBordero c;
-    c.numero = numero;
+    c.numero = q.field("NUMERO").asInt();
     c.emissao = q.field("EMISSAO").asDate();
     c.situacaoTitulo = q.field("SITUACAO_TITULO").asInt();
     c.conta = q.field("CONTA").asInt();
@@ -76,6 +67,14 @@ std::optional<CabecalhoBordero> LerBordero(db::Transaction& tr, int numero)
     c.total = q.field("TOTAL").asDouble();
     c.valorCreditado = q.field("VALOR_CREDITADO").asDouble();
     return c;
+}
+
+} // namespace
+
+std::optional<CabecalhoBordero> LerBordero(db::Transaction& tr, int numero)
+{
+    return LerLinhaEmpresa(tr, QStringLiteral("SELECT * FROM BORDERO WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"),
+                           numero, cabecalhoBorderoDaLinha);
 }
 
 double RecalcularTotalBordero(db::Transaction& tr, int numero)

@@ -13,6 +13,7 @@
 #include "platform/ui/screen.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QColor>
 #include <QCoreApplication>
@@ -100,14 +101,20 @@ void TeclasTelaTitulo(ui::Screen* tela, const std::function<void()>& f6, const s
                             }});
 }
 
-bool OperarComLogReceber(const std::function<ResultadoReceber(db::Transaction&)>& operacao)
+bool OperarComLogReceber(const std::function<ResultadoReceber(db::Transaction&)>& operacao, bool esperando)
 {
     try {
+        if (esperando)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
         db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
         const ResultadoReceber r = operacao(tr);
         tr.commit();
+        if (esperando)
+            QApplication::restoreOverrideCursor();
         GravarLogsReceber(r);
     } catch (const ErroReceber& e) {
+        if (esperando)
+            QApplication::restoreOverrideCursor();
         MensagemAtencao(e.mensagem());
         return false;
     }

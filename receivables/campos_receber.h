@@ -74,8 +74,9 @@ void MostrarChaveTitulo(const CamposChaveTitulo& campos, const Titulo& titulo);
 void TeclasTelaTitulo(ui::Screen* tela, const std::function<void()>& f6, const std::function<int()>& cliente);
 // `operacao` in a transaction of its own (read committed, no wait), its
 // history written after the commit; a refusal is told, a database error
-// goes up to the screen. True when stored.
-bool OperarComLogReceber(const std::function<ResultadoReceber(db::Transaction&)>& operacao);
+// goes up to the screen. True when stored. `esperando`: the wait cursor
+// shows until the commit or the refusal.
+bool OperarComLogReceber(const std::function<ResultadoReceber(db::Transaction&)>& operacao, bool esperando = false);
 
 // Letters typed come out in capitals.
 void MaiusculasAoDigitar(QLineEdit* campo);

@@ -9,20 +9,12 @@
 #include "services/repeticao.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
+#include "treasury/cheques_recebidos.h"
 
 namespace {
 
 const QString ChaveDocumentoCondicao = QStringLiteral("EMPRESA = :EMPRESA AND DOCUMENTO = :DOCUMENTO AND "
                                                       "CLIENTE = :CLIENTE AND NUMERO = :NUMERO AND SERIE = :SERIE");
-
-void vincularDocumentoCondicao(db::Query& q, const DocumentoTitulos& doc)
-{
-    q.setInt("EMPRESA", EmpresaAtual);
-    q.setString("DOCUMENTO", doc.tipoDocumento);
-    q.setInt("CLIENTE", doc.cliente);
-    q.setInt("NUMERO", doc.numero);
-    q.setInt("SERIE", doc.serie);
-}
 
 ChaveTituloReceber chaveCondicao(const Titulo& t) { return {t.documento, t.cliente, t.numero, t.serie, t.seq}; }
 
@@ -208,10 +200,7 @@ QString conferirCondicao(db::Transaction& tr, const PedidoCondicaoPagamento& p, 
 void inserirChequeCondicao(db::Transaction& tr, const Titulo& t, const PedidoCondicaoPagamento& p, int numeroCheque,
                            const QString& observacao)
 {
-    db::Query n(tr, QStringLiteral("SELECT COALESCE(MAX(NUMERO), 0) + 1 FROM CHEQUE_RECEBIDO WHERE EMPRESA = :EMPRESA"));
-    n.setInt("EMPRESA", EmpresaAtual);
-    n.open();
-    const int numero = n.field(0).asInt();
+    const int numero = ProximoNumeroChequeRecebido(tr);
     db::Query c(tr, QStringLiteral(
                         "INSERT INTO CHEQUE_RECEBIDO (EMPRESA, NUMERO, BANCO, AGENCIA, NUMERO_CONTA, NUMERO_CHEQUE, "
                         "EMISSAO, VENCIMENTO, VALOR, TOTAL, CLIENTE, TITULAR, OBSERVACAO, STATUS, DOCUMENTO, NUMBER, "
@@ -287,6 +276,15 @@ void receberDinheiroCondicao(db::Transaction& tr, const Titulo& t, const QString
 
 } // namespace
 
+void VincularDocumentoTitulos(db::Query& q, const DocumentoTitulos& doc)
+{
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setString("DOCUMENTO", doc.tipoDocumento);
+    q.setInt("CLIENTE", doc.cliente);
+    q.setInt("NUMERO", doc.numero);
+    q.setInt("SERIE", doc.serie);
+}
+
 QList<double> ParcelasCondicao(const DocumentoTitulos& doc, double valorDinheiro, int parcelas)
 {
     return DividirParcelas(os::roundMoney(doc.valorDocumento - valorDinheiro), parcelas);
@@ -301,7 +299,7 @@ bool ExistemTitulosDocumento(db::Transaction& tr, const DocumentoTitulos& doc)
 {
     tr.ensureActive();
     db::Query q(tr, QStringLiteral("SELECT FIRST 1 1 FROM RECEBER WHERE ") + ChaveDocumentoCondicao);
-    vincularDocumentoCondicao(q, doc);
+    VincularDocumentoTitulos(q, doc);
     q.open();
     return !q.isEmpty();
 }
@@ -310,7 +308,7 @@ double SomaTitulosDocumento(db::Transaction& tr, const DocumentoTitulos& doc)
 {
     tr.ensureActive();
     db::Query q(tr, QStringLiteral("SELECT COALESCE(SUM(VALOR), 0) FROM RECEBER WHERE ") + ChaveDocumentoCondicao);
-    vincularDocumentoCondicao(q, doc);
+    VincularDocumentoTitulos(q, doc);
     q.open();
     return os::roundMoney(q.field(0).asDouble());
 }
@@ -395,7 +393,7 @@ ResultadoReceber GravarTituloCarteira(db::Transaction& tr, const DocumentoTitulo
                                "FROM RECEBER WHERE ")
                     + ChaveDocumentoCondicao + QStringLiteral(" AND SEQ = :SEQ"),
                 [&](db::Query& p) {
-                    vincularDocumentoCondicao(p, doc);
+                    VincularDocumentoTitulos(p, doc);
                     p.setInt("SEQ", linha.seq);
                 },
                 QStringLiteral("Título %1 Parc. %2").arg(doc.numero).arg(linha.seq));
@@ -428,7 +426,7 @@ ResultadoReceber GravarTituloCarteira(db::Transaction& tr, const DocumentoTitulo
         } else {
             db::Query n(tr, QStringLiteral("SELECT COALESCE(MAX(SEQ), 0) + 1 FROM RECEBER WHERE ")
                                 + ChaveDocumentoCondicao);
-            vincularDocumentoCondicao(n, doc);
+            VincularDocumentoTitulos(n, doc);
             n.open();
             pp.seq = n.field(0).asInt();
         }
@@ -456,7 +454,7 @@ ResultadoReceber GravarTituloCarteira(db::Transaction& tr, const DocumentoTitulo
                                 + ChaveDocumentoCondicao
                                 + QStringLiteral(" AND SEQ = :SEQ AND DATA_RECEBIMENTO IS NULL AND "
                                                  "COALESCE(VALOR_RECEBIDO, 0) = 0"));
-            vincularDocumentoCondicao(u, doc);
+            VincularDocumentoTitulos(u, doc);
             u.setInt("SEQ", t.seq);
             u.setDate("EMISSAO", t.emissao);
             u.setString("HORA", horaCondicao());

@@ -11,6 +11,7 @@
 #include <QString>
 
 namespace db {
+class Query;
 class Transaction;
 }
 
@@ -47,6 +48,9 @@ struct PedidoCondicaoPagamento {
 // The instalment values the dialog shows and writes: what is left after the
 // cash part, split with the last taking the rounding.
 QList<double> ParcelasCondicao(const DocumentoTitulos& doc, double valorDinheiro, int parcelas);
+
+// Binds EMPRESA (the current company), DOCUMENTO, CLIENTE, NUMERO and SERIE of the document.
+void VincularDocumentoTitulos(db::Query& q, const DocumentoTitulos& doc);
 
 // True when the document already has titles (the dialog then only edits them).
 bool ExistemTitulosDocumento(db::Transaction& tr, const DocumentoTitulos& doc);

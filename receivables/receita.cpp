@@ -4,6 +4,7 @@
 #include "services/repeticao.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
+#include "treasury/cheques_comum.h"
 
 namespace {
 
@@ -116,13 +117,7 @@ void carimbarTitulosReceita(db::Transaction& tr, const PedidoReceita& p, int num
 
 } // namespace
 
-int ProximoNumeroReceita(db::Transaction& tr)
-{
-    db::Query q(tr, QStringLiteral("SELECT MAX(NUMERO) FROM RECEITA WHERE EMPRESA = :EMPRESA"));
-    q.setInt("EMPRESA", EmpresaAtual);
-    q.open();
-    return q.field(0).asInt() + 1;
-}
+int ProximoNumeroReceita(db::Transaction& tr) { return ProximoNumeroEmpresa(tr, QStringLiteral("RECEITA")); }
 
 double PagamentosReceita(db::Transaction& tr, int cliente, int numero)
 {

@@ -10,6 +10,7 @@
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "platform/os/cp1252.h"
+#include "treasury/cheques_comum.h"
 
 #include <QDir>
 #include <algorithm>
@@ -54,24 +55,14 @@ EmpresaRecibo EmpresaReciboAtual()
             p.texto(C::CEP),         p.texto(C::CIDADE), p.texto(C::ESTADO), p.texto(C::FONE)};
 }
 
-int ProximoNumeroRecibo(db::Transaction& tr)
-{
-    db::Query q(tr, QStringLiteral("SELECT MAX(NUMERO) FROM RECIBO WHERE EMPRESA = :EMPRESA"));
-    q.setInt("EMPRESA", EmpresaAtual);
-    q.open();
-    return q.field(0).asInt() + 1;
-}
+int ProximoNumeroRecibo(db::Transaction& tr) { return ProximoNumeroEmpresa(tr, QStringLiteral("RECIBO")); }
 
-std::optional<DadosRecibo> LerRecibo(db::Transaction& tr, int numero)
+namespace {
+
+DadosRecibo dadosReciboDaLinha(db::Query& q)
 {
-    db::Query q(tr, QStringLiteral("SELECT * FROM RECIBO WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"));
-    q.setInt("EMPRESA", EmpresaAtual);
-    q.setInt("NUMERO", numero);
-    q.open();
-    if (q.isEmpty())
-        return std::nullopt;
     DadosRecibo r;
-    r.numero = numero;
+    r.numero = q.field("NUMERO").asInt();
     r.cliente = q.field("CLIENTE").asInt();
     r.nomeCliente = q.field("NOME_CLIENTE").asString();
     r.enderecoCliente = q.field("ENDERECO_CLIENTE").asString();
@@ -83,6 +74,14 @@ std::optional<DadosRecibo> LerRecibo(db::Transaction& tr, int numero)
     r.referencia = q.field("REFERENCIA").asString();
     r.observacao = q.field("OBSERVACAO").asString();
     return r;
+}
+
+} // namespace
+
+std::optional<DadosRecibo> LerRecibo(db::Transaction& tr, int numero)
+{
+    return LerLinhaEmpresa(tr, QStringLiteral("SELECT * FROM RECIBO WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"),
+                           numero, dadosReciboDaLinha);
 }
 
 QStringList ValoresRecibo(const DadosRecibo& r, const EmpresaRecibo& e)

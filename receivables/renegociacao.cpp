@@ -5,6 +5,8 @@
 #include "services/repeticao.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
+#include "treasury/estorno_pagamento_receber.h"
+#include "treasury/cheques_comum.h"
 
 #include <algorithm>
 #include <functional>
@@ -87,11 +89,7 @@ QList<TituloListaRenegociacao> ListarTitulosRenegociacao(db::Transaction& tr, in
 
 int ProximoNumeroRenegociacao(db::Transaction& tr)
 {
-    tr.ensureActive();
-    db::Query q(tr, QStringLiteral("SELECT COALESCE(MAX(NUMERO), 0) + 1 FROM RENEGOCIACAO_TITULOS WHERE EMPRESA = :EMPRESA"));
-    q.setInt("EMPRESA", EmpresaAtual);
-    q.open();
-    return q.field(0).asInt();
+    return ProximoNumeroEmpresa(tr, QStringLiteral("RENEGOCIACAO_TITULOS"));
 }
 
 ResultadoReceber GravarRenegociacao(db::Transaction& tr, const PedidoRenegociacao& p)
@@ -153,12 +151,7 @@ ResultadoReceber GravarRenegociacao(db::Transaction& tr, const PedidoRenegociaca
                                 "SITUACAO_TITULO = :SITUACAO WHERE EMPRESA = :EMPRESA AND DOCUMENTO = :DOCUMENTO AND "
                                 "CLIENTE = :CLIENTE AND NUMERO = :NUMERO AND SERIE = :SERIE AND SEQ = :SEQ AND "
                                 "NUMERO_RENEGOCIACAO_TITULO IS NULL AND SALDO = :LIDO AND SALDO > 0"));
-            u.setInt("EMPRESA", EmpresaAtual);
-            u.setString("DOCUMENTO", t.documento);
-            u.setInt("CLIENTE", t.cliente);
-            u.setInt("NUMERO", t.numero);
-            u.setInt("SERIE", t.serie);
-            u.setInt("SEQ", t.seq);
+            VincularChaveTituloReceber(u, {t.documento, t.cliente, t.numero, t.serie, t.seq});
             u.setDouble("JUROS", j.juros);
             u.setDouble("SALDO_ATUAL", j.saldoAtual);
             u.setInt("RENEGOCIACAO", numero);

@@ -16,6 +16,7 @@
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/dialogs.h"
+#include "treasury/estorno_pagamento_receber.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -162,12 +163,7 @@ Tfrmcons_historico_cliente_contas_receber::Tfrmcons_historico_cliente_contas_rec
                         "FORNECEDOR F ON F.EMPRESA = R.EMPRESA AND F.CADASTRO = R.INSTITUICAO_FINANCEIRA WHERE "
                         "R.EMPRESA = :EMPRESA AND R.DOCUMENTO = :DOCUMENTO AND R.CLIENTE = :CLIENTE AND R.NUMERO = "
                         ":NUMERO AND R.SERIE = :SERIE AND R.SEQ = :SEQ"));
-    q.setInt("EMPRESA", EmpresaAtual);
-    q.setString("DOCUMENTO", chave.documento);
-    q.setInt("CLIENTE", chave.cliente);
-    q.setInt("NUMERO", chave.numero);
-    q.setInt("SERIE", chave.serie);
-    q.setInt("SEQ", chave.seq);
+    VincularChaveTituloReceber(q, {chave.documento, chave.cliente, chave.numero, chave.serie, chave.seq});
     q.open();
     if (!q.isEmpty()) {
         const auto texto = [&](const char* c) {

@@ -588,17 +588,7 @@ void TfrmListaContasReceber::baixaDinheiro()
         p.contaTroco = ContaTrocoBaixa;
         if (AdiantamentoBaixa)
             p.adiantamento = &*AdiantamentoBaixa;
-        try {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
-            const ResultadoReceber r = BaixarTitulosDinheiro(tr, p);
-            tr.commit();
-            QApplication::restoreOverrideCursor();
-            GravarLogsReceber(r);
-        } catch (const ErroReceber& e) {
-            QApplication::restoreOverrideCursor();
-            MensagemAtencao(e.mensagem());
-        }
+        OperarComLogReceber([&p](db::Transaction& tr) { return BaixarTitulosDinheiro(tr, p); }, true);
     }
     ContaAtual = 0;
     DataBaixa.clear();

@@ -16,6 +16,7 @@
 #include "platform/db/transaction.h"
 #include "platform/os/numbers.h"
 #include "platform/ui/table_model.h"
+#include "treasury/estorno_pagamento_receber.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -306,12 +307,7 @@ void Tfrmmov_contas_receber_alteracao::carregar()
         db::Query emp(tr, QStringLiteral("SELECT DATA_COMISSAO_EMPENHADA FROM IT_RECEBER WHERE EMPRESA = :EMPRESA AND "
                                          "DOCUMENTO = :DOCUMENTO AND CLIENTE = :CLIENTE AND NUMERO = :NUMERO AND "
                                          "SERIE = :SERIE AND SEQ = :SEQ ORDER BY ITEM"));
-        emp.setInt("EMPRESA", EmpresaAtual);
-        emp.setString("DOCUMENTO", chave.documento);
-        emp.setInt("CLIENTE", chave.cliente);
-        emp.setInt("NUMERO", chave.numero);
-        emp.setInt("SERIE", chave.serie);
-        emp.setInt("SEQ", chave.seq);
+        VincularChaveTituloReceber(emp, {chave.documento, chave.cliente, chave.numero, chave.serie, chave.seq});
         emp.open();
         int i = 0;
         for (emp.first(); !emp.eof() && i < itens_.size(); emp.next(), ++i)
@@ -497,15 +493,8 @@ bool Tfrmmov_contas_receber_alteracao::gravar()
             if (i.item == item)
                 i.dataEmpenho = data;
     }
-    try {
-        db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
-        const ResultadoReceber r = GravarAlteracao(tr, a, itens, windowTitle());
-        tr.commit();
-        GravarLogsReceber(r);
-    } catch (const ErroReceber& e) {
-        MensagemAtencao(e.mensagem());
+    if (!OperarComLogReceber([&](db::Transaction& tr) { return GravarAlteracao(tr, a, itens, windowTitle()); }))
         return false;
-    }
     close();
     return true;
 }

@@ -151,11 +151,7 @@ void Tfrmmov_contas_receber_condicao_pagamento_vencimentos_carteira::carregar()
                                    "R.EMPRESA AND C.CADASTRO = R.CONTA WHERE R.EMPRESA = :EMPRESA AND R.DOCUMENTO = "
                                    ":DOCUMENTO AND R.CLIENTE = :CLIENTE AND R.NUMERO = :NUMERO AND R.SERIE = :SERIE "
                                    "ORDER BY R.SEQ"));
-    q.setInt("EMPRESA", EmpresaAtual);
-    q.setString("DOCUMENTO", documento_.tipoDocumento);
-    q.setInt("CLIENTE", documento_.cliente);
-    q.setInt("NUMERO", documento_.numero);
-    q.setInt("SERIE", documento_.serie);
+    VincularDocumentoTitulos(q, documento_);
     q.open();
     for (q.first(); !q.eof(); q.next()) {
         const auto t = LerTitulo(tr, {documento_.tipoDocumento, documento_.cliente, documento_.numero,

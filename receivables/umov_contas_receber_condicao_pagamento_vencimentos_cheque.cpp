@@ -298,17 +298,12 @@ bool Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque::fechar()
             return false;
         }
     }
-    try {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
-        const ResultadoReceber r =
-            FecharVencimentosCheque(tr, doc_, modo_, InteiroDigitadoReceber(edtconta), HojeEstacao());
-        tr.commit();
-        QApplication::restoreOverrideCursor();
-        GravarLogsReceber(r);
-    } catch (const ErroReceber& e) {
-        QApplication::restoreOverrideCursor();
-        MensagemAtencao(e.mensagem());
+    const bool fechou = OperarComLogReceber(
+        [this](db::Transaction& tr) {
+            return FecharVencimentosCheque(tr, doc_, modo_, InteiroDigitadoReceber(edtconta), HojeEstacao());
+        },
+        true);
+    if (!fechou) {
         edtconta->setFocus();
         return false;
     }

@@ -17,6 +17,7 @@
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/dialogs.h"
+#include "treasury/estorno_pagamento_receber.h"
 
 #include <QFont>
 #include <QFormLayout>
@@ -200,12 +201,8 @@ void Tfrmmov_renegociacao_titulo_cliente::mostrarTitulos(const QList<TituloLista
             db::Query q(tr, QStringLiteral("SELECT JUROS_RENEGOCIACAO_TITULO, SALDO_RENEGOCIACAO_TITULO FROM RECEBER "
                                            "WHERE EMPRESA = :EMPRESA AND DOCUMENTO = :DOCUMENTO AND CLIENTE = :CLIENTE "
                                            "AND NUMERO = :NUMERO AND SERIE = :SERIE AND SEQ = :SEQ"));
-            q.setInt("EMPRESA", EmpresaAtual);
-            q.setString("DOCUMENTO", t.titulo.documento);
-            q.setInt("CLIENTE", t.titulo.cliente);
-            q.setInt("NUMERO", t.titulo.numero);
-            q.setInt("SERIE", t.titulo.serie);
-            q.setInt("SEQ", t.titulo.seq);
+            VincularChaveTituloReceber(
+                q, {t.titulo.documento, t.titulo.cliente, t.titulo.numero, t.titulo.serie, t.titulo.seq});
             q.open();
             j.juros = q.isEmpty() || q.field(0).isNull() ? 0 : q.field(0).asDouble();
             j.saldoAtual = q.isEmpty() || q.field(1).isNull() ? 0 : q.field(1).asDouble();

@@ -130,11 +130,7 @@ ChequeVencimento GravarChequeVencimento(db::Transaction& tr, const DocumentoTitu
             db::Query s(tr, QStringLiteral("SELECT COALESCE(MAX(SEQ), 0) + 1 FROM RECEBER WHERE EMPRESA = :EMPRESA "
                                            "AND DOCUMENTO = :DOCUMENTO AND CLIENTE = :CLIENTE AND NUMERO = :NUMERO AND "
                                            "SERIE = :SERIE"));
-            s.setInt("EMPRESA", EmpresaAtual);
-            s.setString("DOCUMENTO", doc.tipoDocumento);
-            s.setInt("CLIENTE", doc.cliente);
-            s.setInt("NUMERO", doc.numero);
-            s.setInt("SERIE", doc.serie);
+            VincularDocumentoTitulos(s, doc);
             s.open();
             chave.seq = s.field(0).asInt();
         } else if (titulo->valorRecebido > 0) {

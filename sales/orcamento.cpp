@@ -11,6 +11,7 @@
 #include "services/funcoes_texto.h"
 #include "taxes/leitura_icms.h"
 #include "services/parsis.h"
+#include "services/sistema.h"
 
 #include <cmath>
 
@@ -248,10 +249,7 @@ QString MensagemNaturezaOrcamento(const QString& natureza, const QString& nomeCl
 
 int ProximoNumeroOrcamento(db::Transaction& tr, int empresa)
 {
-    db::Query q(tr, QStringLiteral("SELECT MAX(NUMERO) FROM ORCAMENTO WHERE EMPRESA = :EMPRESA"));
-    q.setInt(QStringLiteral("EMPRESA"), empresa);
-    q.open();
-    return (q.isEmpty() || q.field(0).isNull() ? 0 : q.field(0).asInt()) + 1;
+    return ProximoNumeroDaEmpresa(tr, QStringLiteral("ORCAMENTO"), empresa);
 }
 
 namespace {

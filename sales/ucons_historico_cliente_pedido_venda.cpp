@@ -1,5 +1,6 @@
 #include "sales/ucons_historico_cliente_pedido_venda.h"
 
+#include "frames/campos_dialogo.h"
 #include "frames/formularios.h"
 #include "frames/historico_documento.h"
 #include "frames/menu_principal.h"
@@ -137,14 +138,11 @@ Tfrmcons_historico_cliente_pedido_venda::Tfrmcons_historico_cliente_pedido_venda
 
     auto* botoes = new QHBoxLayout;
     botoes->addStretch();
-    btnalterar = new QPushButton(QStringLiteral("&Alterar Status"), this);
-    btnalterar->setObjectName(QStringLiteral("btnalterar"));
-    btnsair = new QPushButton(QStringLiteral("&Sair"), this);
-    btnsair->setObjectName(QStringLiteral("btnsair"));
-    for (QPushButton* b : {btnalterar, btnsair}) {
-        b->setAutoDefault(false);
-        botoes->addWidget(b);
-    }
+    const auto botao = [this, botoes](const QString& texto, const QString& nome) {
+        return BotoesReceber(this, botoes, {{texto, nome}})[0];
+    };
+    btnalterar = botao(QStringLiteral("&Alterar Status"), QStringLiteral("btnalterar"));
+    btnsair = botao(QStringLiteral("&Sair"), QStringLiteral("btnsair"));
     raiz_->addLayout(botoes);
 
     connect(btnalterar, &QPushButton::clicked, this, [this] { btnalterarClick(); });

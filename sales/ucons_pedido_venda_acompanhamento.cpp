@@ -1,6 +1,7 @@
 #include "sales/ucons_pedido_venda_acompanhamento.h"
 
 #include "frames/cadastros.h"
+#include "frames/campos_dialogo.h"
 #include "frames/formularios.h"
 #include "frames/menu_principal.h"
 #include "frames/relatorio_base.h"
@@ -183,11 +184,7 @@ Tfrmcons_pedido_venda_acompanhamento::Tfrmcons_pedido_venda_acompanhamento(QWidg
     auto* botoes = new QHBoxLayout;
     botoes->addStretch();
     const auto botao = [this, botoes](const QString& texto, const QString& nome) {
-        auto* b = new QPushButton(texto, this);
-        b->setObjectName(nome);
-        b->setAutoDefault(false);
-        botoes->addWidget(b);
-        return b;
+        return BotoesReceber(this, botoes, {{texto, nome}})[0];
     };
     btngerar = botao(QStringLiteral("&Gerar"), QStringLiteral("btngerar"));
     btnimprimir = botao(QStringLiteral("&Imprimir"), QStringLiteral("btnimprimir"));

@@ -1,5 +1,6 @@
 #include "sales/ucons_termo_garantia.h"
 
+#include "frames/campos_dialogo.h"
 #include "frames/protocolo_pesquisa.h"
 #include "frames/uconsulta.h"
 #include "sales/termo_garantia.h"
@@ -62,13 +63,12 @@ Tfrmcons_termo_garantia::Tfrmcons_termo_garantia(QWidget* parent)
     }
     cbserie->setChecked(true);
     linha->addStretch();
-    btnNovo = new QPushButton(QStringLiteral("Novo"), this);
-    btnVoltar = new QPushButton(QStringLiteral("Voltar"), this);
-    btnSair = new QPushButton(QStringLiteral("Sair"), this);
-    for (QPushButton* b : {btnNovo, btnVoltar, btnSair}) {
-        b->setAutoDefault(false);
-        linha->addWidget(b);
-    }
+    const auto botao = [this, linha](const QString& texto, const QString& nome) {
+        return BotoesReceber(this, linha, {{texto, nome}})[0];
+    };
+    btnNovo = botao(QStringLiteral("Novo"), QString());
+    btnVoltar = botao(QStringLiteral("Voltar"), QString());
+    btnSair = botao(QStringLiteral("Sair"), QString());
     raiz->addLayout(linha);
     connect(btnNovo, &QPushButton::clicked, this, [this] { btnNovoClick(); });
     connect(btnVoltar, &QPushButton::clicked, this, [this] { btnVoltarClick(); });

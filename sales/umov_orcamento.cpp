@@ -1042,10 +1042,7 @@ void Tfrmmov_orcamento::pesquisarItem(int linha, int coluna)
         pedido.indiceNome = QStringLiteral("IDXDESCRICAO_PRODUTO");
         pedido.indiceAlternativo = QStringLiteral("IDXREFERENCIA_PRODUTO");
         pedido.filtro.tipo = QStringLiteral("Produto");
-        {
-            RestaurarTelaAtiva restaurar{windowTitle()};
-            resposta = Pesquisar(pedido, [] { AbrirFormulario(QStringLiteral("Tfrmcons_produto"), nullptr, true); });
-        }
+        resposta = PesquisarDaTela(windowTitle(), pedido, QStringLiteral("Tfrmcons_produto"));
         if (!resposta.escolheu())
             return;
         if (itens_.size() <= linha)
@@ -1055,12 +1052,7 @@ void Tfrmmov_orcamento::pesquisarItem(int linha, int coluna)
     } else if (coluna == kItNatureza) {
         pedido.indiceNome = QStringLiteral("IDXDESCRICAO_NATUREZA");
         pedido.indiceAlternativo = QStringLiteral("IDXDESCRICAO_NATUREZA");
-        {
-            RestaurarTelaAtiva restaurar{windowTitle()};
-            resposta = Pesquisar(pedido, [] {
-                AbrirFormulario(QStringLiteral("Tfrmcons_natureza_operacao"), nullptr, true);
-            });
-        }
+        resposta = PesquisarDaTela(windowTitle(), pedido, QStringLiteral("Tfrmcons_natureza_operacao"));
         const QString codigo = resposta.texto.trimmed();
         if (codigo.isEmpty() || codigo.size() > 10)
             return;

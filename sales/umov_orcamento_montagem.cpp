@@ -1,5 +1,6 @@
 #include "sales/umov_orcamento_montagem.h"
 
+#include "frames/campos_dialogo.h"
 #include "frames/formularios.h"
 #include "frames/menu_principal.h"
 #include "frames/protocolo_pesquisa.h"
@@ -185,14 +186,11 @@ Tfrmmov_orcamento_montagem::Tfrmmov_orcamento_montagem(db::Transaction& transaca
 
     auto* botoes = new QHBoxLayout;
     botoes->addStretch();
-    btnvoltar = new QPushButton(QStringLiteral("Voltar"), this);
-    btnvoltar->setObjectName(QStringLiteral("btnvoltar"));
-    btnsair = new QPushButton(QStringLiteral("Sair"), this);
-    btnsair->setObjectName(QStringLiteral("btnsair"));
-    for (QPushButton* b : {btnvoltar, btnsair}) {
-        b->setAutoDefault(false);
-        botoes->addWidget(b);
-    }
+    const auto botao = [this, botoes](const QString& texto, const QString& nome) {
+        return BotoesReceber(this, botoes, {{texto, nome}})[0];
+    };
+    btnvoltar = botao(QStringLiteral("Voltar"), QStringLiteral("btnvoltar"));
+    btnsair = botao(QStringLiteral("Sair"), QStringLiteral("btnsair"));
     raiz->addLayout(botoes);
     declareAction(QStringLiteral("voltar"), {[this](ui::Trigger) { btnvoltarClick(); }, btnvoltar});
     declareAction(QStringLiteral("sair"), {[this](ui::Trigger) { btnsairClick(); }, btnsair, Qt::Key_Escape});

@@ -88,11 +88,7 @@ Tfrmmov_pedido_venda_baixa_manual::Tfrmmov_pedido_venda_baixa_manual(QWidget* pa
     auto* botoes = new QHBoxLayout;
     botoes->addStretch();
     const auto botao = [this, botoes](const QString& texto, const QString& nome) {
-        auto* b = new QPushButton(texto, this);
-        b->setObjectName(nome);
-        b->setAutoDefault(false);
-        botoes->addWidget(b);
-        return b;
+        return BotoesReceber(this, botoes, {{texto, nome}})[0];
     };
     btnfiltrar = botao(QStringLiteral("&Filtrar"), QStringLiteral("btnfiltrar"));
     btnGravar = botao(QStringLiteral("&Baixar"), QStringLiteral("btnGravar"));

@@ -725,11 +725,7 @@ bool Tfrmmov_pedido_venda_faccao::pesquisar(const QString& classe, const QString
     pedido.indiceNome = indice;
     pedido.indiceAlternativo = alternativo;
     pedido.codigoInicial = semEscolha;
-    RespostaPesquisa resposta;
-    {
-        RestaurarTelaAtiva restaurar{windowTitle()};
-        resposta = Pesquisar(pedido, [&] { AbrirFormulario(classe, nullptr, true); });
-    }
+    RespostaPesquisa resposta = PesquisarDaTela(windowTitle(), pedido, classe);
     codigo = resposta.codigo;
     if (textoRetorno)
         *textoRetorno = resposta.texto;
@@ -1590,11 +1586,7 @@ void Tfrmmov_pedido_venda_faccao::pesquisarItem(int linha, int coluna)
         pedido.indiceNome = QStringLiteral("IDXDESCRICAO_PRODUTO");
         pedido.indiceAlternativo = QStringLiteral("IDXREFERENCIA_PRODUTO");
         pedido.filtro.tipo = QStringLiteral("Produto");
-        RespostaPesquisa resposta;
-        {
-            RestaurarTelaAtiva restaurar{windowTitle()};
-            resposta = Pesquisar(pedido, [] { AbrirFormulario(QStringLiteral("Tfrmcons_produto"), nullptr, true); });
-        }
+        RespostaPesquisa resposta = PesquisarDaTela(windowTitle(), pedido, QStringLiteral("Tfrmcons_produto"));
         if (resposta.escolheu())
             itemDigitado(linha, ColProduto,
                          parsis.UTILIZA_REFERENCIA()

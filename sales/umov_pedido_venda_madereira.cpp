@@ -788,11 +788,7 @@ void Tfrmmov_pedido_venda_madereira::montarVencimentos(QWidget* pagina)
             p.modo = QStringLiteral("n");
             p.indiceNome = QStringLiteral("IDXDESCRICAO_INSTRUCAO_COBRANCA");
             p.texto = edtinstrucao_cobranca->descriptionText();
-            RespostaPesquisa r;
-            {
-                RestaurarTelaAtiva restaurar{windowTitle()};
-                r = Pesquisar(p, [] { AbrirFormulario(QStringLiteral("Tfrmcons_instrucao_cobranca"), nullptr, true); });
-            }
+            RespostaPesquisa r = PesquisarDaTela(windowTitle(), p, QStringLiteral("Tfrmcons_instrucao_cobranca"));
             return r.escolheu() ? QString::number(r.codigo) : QString();
         },
         [this] {

@@ -601,8 +601,7 @@ RespostaPesquisa Tfrmmov_pedido_venda_madereira::pesquisarOrcamento()
     // The customer's quotes, or every quote while the order has no customer.
     if (inteiro("CLIENTE") > 0)
         pedido.filtro.condicoes << CondicaoPesquisa{QStringLiteral("CLIENTE"), QStringLiteral("="), inteiro("CLIENTE")};
-    RestaurarTelaAtiva restaurar{windowTitle()};
-    return Pesquisar(pedido, [] { AbrirFormulario(QStringLiteral("Tfrmcons_orcamento"), nullptr, true); });
+    return PesquisarDaTela(windowTitle(), pedido, QStringLiteral("Tfrmcons_orcamento"));
 }
 
 void Tfrmmov_pedido_venda_madereira::edtnumero_orcamentoButtonClick()

@@ -520,11 +520,7 @@ QString Tfrmmov_pedido_venda_madereira::pesquisarProdutoItem()
     p.modo = QStringLiteral("n");
     p.indiceNome = QStringLiteral("IDXDESCRICAO_PRODUTO");
     p.indiceAlternativo = QStringLiteral("IDXREFERENCIA_PRODUTO");
-    RespostaPesquisa r;
-    {
-        RestaurarTelaAtiva restaurar{windowTitle()};
-        r = Pesquisar(p, [] { AbrirFormulario(QStringLiteral("Tfrmcons_produto"), nullptr, true); });
-    }
+    RespostaPesquisa r = PesquisarDaTela(windowTitle(), p, QStringLiteral("Tfrmcons_produto"));
     return r.escolheu() ? QString::number(r.codigo) : QString();
 }
 
@@ -596,11 +592,7 @@ QString Tfrmmov_pedido_venda_madereira::pesquisarNaturezaItem()
     p.modo = QStringLiteral("n");
     p.indiceNome = QStringLiteral("IDXDESCRICAO_NATUREZA");
     p.indiceAlternativo = QStringLiteral("IDXDESCRICAO_NATUREZA");
-    RespostaPesquisa r;
-    {
-        RestaurarTelaAtiva restaurar{windowTitle()};
-        r = Pesquisar(p, [] { AbrirFormulario(QStringLiteral("Tfrmcons_natureza_operacao"), nullptr, true); });
-    }
+    RespostaPesquisa r = PesquisarDaTela(windowTitle(), p, QStringLiteral("Tfrmcons_natureza_operacao"));
     const QString codigo = r.texto.trimmed();
     return r.escolheu() && !codigo.isEmpty() && codigo.size() <= 10 ? codigo : QString();
 }

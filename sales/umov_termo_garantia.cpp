@@ -211,11 +211,7 @@ Tfrmmov_termo_garantia::Tfrmmov_termo_garantia(QWidget* parent)
     auto* botoes = new QHBoxLayout;
     botoes->addStretch();
     const auto botao = [this, botoes](const QString& texto, const QString& nome) {
-        auto* b = new QPushButton(texto, this);
-        b->setObjectName(nome);
-        b->setAutoDefault(false);
-        botoes->addWidget(b);
-        return b;
+        return BotoesReceber(this, botoes, {{texto, nome}})[0];
     };
     btnGravar = botao(QStringLiteral("Gravar"), QStringLiteral("btnGravar"));
     btnTermo = botao(QStringLiteral("&Termo"), QStringLiteral("btnTermo"));

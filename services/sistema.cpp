@@ -51,6 +51,16 @@ bool existe(const QString& sql, const QVariantList& valores, const QStringList& 
     return !q->isEmpty() && !q->field(0).asString().trimmed().isEmpty();
 }
 
+// The same for one named value, a failing read taken as absent.
+bool existeOuAusente(const QString& sql, const QString& valor, const QString& nome)
+{
+    try {
+        return existe(sql, {valor}, {nome});
+    } catch (const db::Error&) {
+        return false;
+    }
+}
+
 } // namespace
 
 QString DataHoraServidor() { return DataHoraServidor(moduloAtual()); }
@@ -179,6 +189,15 @@ int ProximoNumero(const QString& tabela)
     return (q.isEmpty() || q.field("ULTIMO").isNull() ? 0 : q.field("ULTIMO").asInt()) + 1;
 }
 
+int ProximoNumeroDaEmpresa(db::Transaction& transacao, const QString& tabela, int empresa)
+{
+    db::Query q(transacao, QStringLiteral("SELECT MAX(NUMERO) FROM %1 WHERE EMPRESA = :EMPRESA")
+                               .arg(db::Database::quoteIdentifier(tabela.toUpper())));
+    q.setInt("EMPRESA", empresa);
+    q.open();
+    return (q.isEmpty() || q.field(0).isNull() ? 0 : q.field(0).asInt()) + 1;
+}
+
 bool ExisteReferencia(int empresa, int codigo, const QString& coluna, const QString& tabela)
 {
     const QString c = db::Database::quoteIdentifier(coluna.toUpper());
@@ -252,22 +271,16 @@ bool TabelaExiste(const QString& tabela)
 
 bool VerificarViewExiste(const QString& view)
 {
-    try {
-        return existe(QStringLiteral("SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :NOME_VIEW"),
-                      {view}, {QStringLiteral("NOME_VIEW")});
-    } catch (const db::Error&) {
-        return false;
-    }
+    return existeOuAusente(
+        QStringLiteral("SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :NOME_VIEW"), view,
+        QStringLiteral("NOME_VIEW"));
 }
 
 bool VerificarTriggerExiste(const QString& trigger)
 {
-    try {
-        return existe(QStringLiteral("SELECT RDB$TRIGGER_NAME FROM RDB$TRIGGERS WHERE TRIM(RDB$TRIGGER_NAME) = :NOME_TRIGGER"),
-                      {trigger}, {QStringLiteral("NOME_TRIGGER")});
-    } catch (const db::Error&) {
-        return false;
-    }
+    return existeOuAusente(
+        QStringLiteral("SELECT RDB$TRIGGER_NAME FROM RDB$TRIGGERS WHERE TRIM(RDB$TRIGGER_NAME) = :NOME_TRIGGER"),
+        trigger, QStringLiteral("NOME_TRIGGER"));
 }
 
 bool VerificarIndiceExiste(const QString& tabela, const QString& indice)

@@ -47,6 +47,9 @@ QString DataHoraServidor(Tdm& modulo);
 namespace db {
 class Transaction;
 }
+// The number after the company's highest NUMERO in the table (1 for the
+// first), read in the caller's transaction.
+int ProximoNumeroDaEmpresa(db::Transaction& transacao, const QString& tabela, int empresa);
 // The text cut to the size (characters) of a text column, so that a long
 // text keeps its start instead of being refused by the engine. A column the
 // catalogue does not know leaves the text whole.

@@ -23,11 +23,7 @@ QString pesquisar(const QString& tituloTela, const QString& classe, const QStrin
     pedido.modo = modo;
     pedido.texto = texto;
     pedido.filtro.tipo = tipo;
-    RespostaPesquisa resposta;
-    {
-        RestaurarTelaAtiva restaurar{tituloTela};
-        resposta = Pesquisar(pedido, [classe] { AbrirFormulario(classe, nullptr, true); });
-    }
+    RespostaPesquisa resposta = PesquisarDaTela(tituloTela, pedido, classe);
     if (!resposta.escolheu() || resposta.codigo <= 0)
         return {};
     EscolherItemPelaPesquisa(resposta.codigo);

@@ -1,6 +1,7 @@
 #include "stock/ucons_controle_operacao_mercadoria.h"
 
 #include "frames/cadastros.h"
+#include "frames/campos_dialogo.h"
 #include "frames/formularios.h"
 #include "frames/menu_principal.h"
 #include "frames/relatorio_base.h"
@@ -159,11 +160,7 @@ Tfrmcons_controle_operacao_mercadoria::Tfrmcons_controle_operacao_mercadoria(QWi
     rodape->addWidget(caixaStatus);
     rodape->addStretch();
     const auto botao = [this, rodape](const QString& texto, const QString& nome) {
-        auto* b = new QPushButton(texto, this);
-        b->setObjectName(nome);
-        b->setAutoDefault(false);
-        rodape->addWidget(b);
-        return b;
+        return BotoesReceber(this, rodape, {{texto, nome}})[0];
     };
     btnfiltrar = botao(QStringLiteral("Filtrar"), QStringLiteral("btnfiltrar"));
     btnlimpar = botao(QStringLiteral("Limpar"), QStringLiteral("btnlimpar"));

@@ -301,11 +301,7 @@ void Tfrmmov_inventario_filtro::pesquisarTipo()
     pedido.texto = lbdescricao_tipo->text();
     // 0 is a type code: -1 tells that nothing was chosen.
     pedido.codigoInicial = -1;
-    RespostaPesquisa r;
-    {
-        RestaurarTelaAtiva restaurar{tituloInventario};
-        r = Pesquisar(pedido, [c] { AbrirFormulario(c.classeConsulta, nullptr, true); });
-    }
+    RespostaPesquisa r = PesquisarDaTela(tituloInventario, pedido, c.classeConsulta);
     if (!r.escolheu())
         return;
     edttipo_item_produto->setText(QString::number(r.codigo));

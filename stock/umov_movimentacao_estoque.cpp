@@ -257,17 +257,11 @@ void Tfrmmov_movimentacao_estoque_conferencia::btnlimparClick()
 void Tfrmmov_movimentacao_estoque_conferencia::btnfiltrarClick()
 {
     AbrirBarraProgresso(0, QStringLiteral("Filtrando os Produtos. Aguarde..."), true);
-    try {
+    ExecutarFechandoBarraProgresso([&] {
         db::Transaction tr(dm->Interbase);
         lista_ = FiltrarInconsistenciasEstoque(tr, EmpresaAtual);
         tr.commit();
-    } catch (...) {
-        if (frmbarra_progresso)
-            frmbarra_progresso->fechar();
-        throw;
-    }
-    if (frmbarra_progresso)
-        frmbarra_progresso->fechar();
+    });
     mostrar();
     dbmovimentacao_estoque->setFocus();
     if (lista_.empty())

@@ -267,11 +267,8 @@ Tfrmmov_requisicao_materiais::Tfrmmov_requisicao_materiais(QWidget* parent)
                 return {};
             PedidoPesquisa pedido;
             pedido.modo = QStringLiteral("s");
-            RespostaPesquisa r;
-            {
-                RestaurarTelaAtiva restaurar{tituloRequisicaoMateriais};
-                r = Pesquisar(pedido, [] { AbrirFormulario(QStringLiteral("Tfrmcons_ordem_producao"), nullptr, true); });
-            }
+            RespostaPesquisa r = PesquisarDaTela(tituloRequisicaoMateriais, pedido,
+                                                 QStringLiteral("Tfrmcons_ordem_producao"));
             return r.escolheu() && r.codigo > 0 ? QString::number(r.codigo) : QString();
         });
 
@@ -372,11 +369,7 @@ void Tfrmmov_requisicao_materiais::pesquisarPedidoVenda()
     PedidoPesquisa pedido;
     pedido.indiceNome = QStringLiteral("IDXEMISSAO_PEDIDO_VENDA");
     pedido.modo = QStringLiteral("s");
-    RespostaPesquisa r;
-    {
-        RestaurarTelaAtiva restaurar{tituloRequisicaoMateriais};
-        r = Pesquisar(pedido, [] { AbrirFormulario(QStringLiteral("Tfrmcons_pedido_venda"), nullptr, true); });
-    }
+    RespostaPesquisa r = PesquisarDaTela(tituloRequisicaoMateriais, pedido, QStringLiteral("Tfrmcons_pedido_venda"));
     IndicePesquisaNome.clear();
     if (!r.escolheu() || r.codigo <= 0)
         return;

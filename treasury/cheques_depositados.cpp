@@ -216,6 +216,48 @@ void TfrmChequesDepositadosBase::btnlimparClick()
 
 QDate TfrmChequesDepositadosBase::perguntarData(const QString& rotulo) { return PerguntarDataTesouraria(rotulo); }
 
+const ChequeDepositado* TfrmChequesDepositadosBase::chequeDoBotao(QDate ChequeDepositado::*data, bool comData,
+                                                                  const QString& recusa, bool& recusado)
+{
+    TituloTelaAtiva = windowTitle();
+    const ChequeDepositado* c = atual();
+    recusado = c && (c->*data).isValid() != comData;
+    if (recusado) {
+        MensagemAtencao(recusa);
+        dbgrid->setFocus();
+    }
+    return c;
+}
+
+void TfrmChequesDepositadosBase::datarCheque(QDate ChequeDepositado::*data, bool comData, const QString& recusa,
+                                             const QString& rotulo, const QString& observacao,
+                                             const std::function<void(db::Transaction&, int, const QDate&)>& op)
+{
+    bool recusado = false;
+    const ChequeDepositado* c = chequeDoBotao(data, comData, recusa, recusado);
+    if (recusado)
+        return;
+    if (c) {
+        const QDate dia = perguntarData(rotulo);
+        operar(observacao, [&](db::Transaction& tr, const ChequeDepositado& ch) { op(tr, ch.numero, dia); });
+    }
+    carregar();
+}
+
+void TfrmChequesDepositadosBase::desfazerDataCheque(QDate ChequeDepositado::*data, const QString& recusa,
+                                                    const std::function<QString(const ChequeDepositado&)>& pergunta,
+                                                    const QString& observacao,
+                                                    const std::function<void(db::Transaction&, int)>& op)
+{
+    bool recusado = false;
+    const ChequeDepositado* c = chequeDoBotao(data, true, recusa, recusado);
+    if (recusado)
+        return;
+    if (c && Confirmar(pergunta(*c)))
+        operar(observacao, [&](db::Transaction& tr, const ChequeDepositado& ch) { op(tr, ch.numero); });
+    carregar();
+}
+
 bool TfrmChequesDepositadosBase::operar(const QString& observacao,
                                         const std::function<void(db::Transaction&, const ChequeDepositado&)>& op)
 {

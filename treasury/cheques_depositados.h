@@ -63,10 +63,25 @@ protected:
     // Runs an operation on the selected cheque in one transaction, then its
     // history row; false when refused (told).
     bool operar(const QString& observacao, const std::function<void(db::Transaction&, const ChequeDepositado&)>& op);
+    // A button that dates the selected cheque: refused (told, the focus back
+    // on the grid) when the cheque's `data` is not as the button needs
+    // (`comData`); else the date asked as `rotulo` goes to `op`. The list is
+    // read again.
+    void datarCheque(QDate ChequeDepositado::*data, bool comData, const QString& recusa, const QString& rotulo,
+                     const QString& observacao, const std::function<void(db::Transaction&, int, const QDate&)>& op);
+    // A button that undoes the selected cheque's date: refused as above when
+    // it has none; else done once `pergunta` is confirmed. The list is read again.
+    void desfazerDataCheque(QDate ChequeDepositado::*data, const QString& recusa,
+                            const std::function<QString(const ChequeDepositado&)>& pergunta, const QString& observacao,
+                            const std::function<void(db::Transaction&, int)>& op);
     void screenShown() override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
+    // The selected cheque of a button, the screen's title noted first; one
+    // whose `data` is not as `comData` asks is refused and `recusado` set.
+    const ChequeDepositado* chequeDoBotao(QDate ChequeDepositado::*data, bool comData, const QString& recusa,
+                                          bool& recusado);
     // The filter under the mouse in blue, the others black (none: all black).
     void destacarFiltro(const QRadioButton* destacado);
 

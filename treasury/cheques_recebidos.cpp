@@ -682,13 +682,8 @@ DepositoCheques GravarDepositoCheques(db::Transaction& tr, const DepositoCheques
             if (upd.execute() != 1)
                 throw AlteradoPorOutroUsuario(documentoDepositoCheques(numero));
         } else {
-            if (numero <= 0) {
-                db::Query max(tr, QStringLiteral("SELECT MAX(NUMERO) AS N FROM DEPOSITO_CHEQUE_RECEBIDO WHERE "
-                                                 "EMPRESA = :EMPRESA"));
-                max.setInt("EMPRESA", EmpresaAtual);
-                max.open();
-                numero = max.field("N").asInt() + 1;
-            }
+            if (numero <= 0)
+                numero = ProximoNumeroEmpresa(tr, QStringLiteral("DEPOSITO_CHEQUE_RECEBIDO"));
             db::Query ins(tr, QStringLiteral("INSERT INTO DEPOSITO_CHEQUE_RECEBIDO (EMPRESA, NUMERO, EMISSAO, CONTA, "
                                              "TIPO_DEPOSITO, TOTAL_CHEQUES, VALOR_DESCONTO, TOTAL, STATUS) VALUES "
                                              "(:EMPRESA, :NUMERO, :EMISSAO, :CONTA, :TIPO, 0, :DESCONTO, 0, :PENDENTE)"));

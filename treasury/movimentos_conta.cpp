@@ -10,6 +10,7 @@
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "platform/os/numbers.h"
+#include "treasury/cheques_comum.h"
 
 #include <algorithm>
 #include <cmath>
@@ -220,20 +221,15 @@ LimitesFaixa LimitesDaFaixa(FaixaVencimento faixa, const QDate& hoje)
 
 std::optional<Transferencia> LerTransferencia(db::Transaction& tr, int numero)
 {
-    tr.ensureActive();
-    db::Query q(tr, QStringLiteral(
-        "SELECT T.EMPRESA, T.NUMERO, T.DATA, T.CONTA_ORIGEM, T.CONTA_DESTINO, T.VALOR, T.OBSERVACAO, "
-        " O.DESCRICAO DESCRICAO_CONTA_ORIGEM, D.DESCRICAO DESCRICAO_CONTA_DESTINO "
-        "FROM TRANSFERENCIA_ENTRE_CONTAS T "
-        "LEFT JOIN CONTA O ON O.EMPRESA = T.EMPRESA AND O.CADASTRO = T.CONTA_ORIGEM "
-        "LEFT JOIN CONTA D ON D.EMPRESA = T.EMPRESA AND D.CADASTRO = T.CONTA_DESTINO "
-        "WHERE T.EMPRESA = :EMPRESA AND T.NUMERO = :NUMERO"));
-    q.setInt("EMPRESA", EmpresaAtual);
-    q.setInt("NUMERO", numero);
-    q.open();
-    if (q.isEmpty())
-        return std::nullopt;
-    return transferenciaDaLinha(q);
+    return LerLinhaEmpresa(
+        tr,
+        QStringLiteral("SELECT T.EMPRESA, T.NUMERO, T.DATA, T.CONTA_ORIGEM, T.CONTA_DESTINO, T.VALOR, T.OBSERVACAO, "
+                       " O.DESCRICAO DESCRICAO_CONTA_ORIGEM, D.DESCRICAO DESCRICAO_CONTA_DESTINO "
+                       "FROM TRANSFERENCIA_ENTRE_CONTAS T "
+                       "LEFT JOIN CONTA O ON O.EMPRESA = T.EMPRESA AND O.CADASTRO = T.CONTA_ORIGEM "
+                       "LEFT JOIN CONTA D ON D.EMPRESA = T.EMPRESA AND D.CADASTRO = T.CONTA_DESTINO "
+                       "WHERE T.EMPRESA = :EMPRESA AND T.NUMERO = :NUMERO"),
+        numero, transferenciaDaLinha);
 }
 
 Transferencia GravarTransferencia(db::Transaction& tr, const Transferencia& pedido)
@@ -377,17 +373,13 @@ void LancarAcertoSaldo(db::Transaction& tr, const AcertoSaldo& a)
 
 std::optional<Deposito> LerDeposito(db::Transaction& tr, int numero)
 {
-    tr.ensureActive();
-    db::Query q(tr, QStringLiteral("SELECT D.NUMERO, D.CONTA, D.DATA, D.VALOR, D.SALDO, D.STATUS, "
-                                   " C.DESCRICAO DESCRICAO_CONTA_CORRENTE FROM DEPOSITO D "
-                                   "LEFT JOIN CONTA C ON C.EMPRESA = D.EMPRESA AND C.CADASTRO = D.CONTA "
-                                   "WHERE D.EMPRESA = :EMPRESA AND D.NUMERO = :NUMERO"));
-    q.setInt("EMPRESA", EmpresaAtual);
-    q.setInt("NUMERO", numero);
-    q.open();
-    if (q.isEmpty())
-        return std::nullopt;
-    return depositoDaLinha(q, true);
+    return LerLinhaEmpresa<Deposito>(
+        tr,
+        QStringLiteral("SELECT D.NUMERO, D.CONTA, D.DATA, D.VALOR, D.SALDO, D.STATUS, "
+                       " C.DESCRICAO DESCRICAO_CONTA_CORRENTE FROM DEPOSITO D "
+                       "LEFT JOIN CONTA C ON C.EMPRESA = D.EMPRESA AND C.CADASTRO = D.CONTA "
+                       "WHERE D.EMPRESA = :EMPRESA AND D.NUMERO = :NUMERO"),
+        numero, [](db::Query& l) { return depositoDaLinha(l, true); });
 }
 
 Deposito InserirDeposito(db::Transaction& tr, const Deposito& pedido, int numeroDigitado)
@@ -412,10 +404,7 @@ Deposito InserirDeposito(db::Transaction& tr, const Deposito& pedido, int numero
         if (tentativa++ == 0 && numeroDigitado > 0) {
             d.numero = numeroDigitado;
         } else {
-            db::Query n(tr, QStringLiteral("SELECT COALESCE(MAX(NUMERO), 0) + 1 FROM DEPOSITO WHERE EMPRESA = :EMPRESA"));
-            n.setInt("EMPRESA", EmpresaAtual);
-            n.open();
-            d.numero = n.field(0).asInt();
+            d.numero = ProximoNumeroEmpresa(tr, QStringLiteral("DEPOSITO"));
         }
         db::Query ins(tr, QStringLiteral("INSERT INTO DEPOSITO (EMPRESA, NUMERO, CONTA, DATA, VALOR, SALDO, STATUS) "
                                          "VALUES (:EMPRESA, :NUMERO, :CONTA, :DATA, :VALOR, :SALDO, :STATUS)"));

@@ -11,6 +11,7 @@
 #include "platform/db/transaction.h"
 #include "platform/os/numbers.h"
 #include "treasury/cheques_recebidos.h"
+#include "treasury/cheques_comum.h"
 
 namespace {
 
@@ -198,18 +199,10 @@ void desfazerMovimento(db::Transaction& tr, const TransferenciaCheques& t, int c
 
 } // namespace
 
-std::optional<TransferenciaCheques> LerTransferenciaCheques(db::Transaction& tr, int numero)
+namespace {
+
+TransferenciaCheques transferenciaChequesDaLinha(db::Query& q)
 {
-    tr.ensureActive();
-    db::Query q(tr, QStringLiteral("SELECT T.NUMERO, T.EMISSAO, T.EMPRESA_DESTINO, T.CONTA_DESTINO, T.STATUS, "
-                                   "P.INSTITUICAO, C.DESCRICAO FROM CHEQUE_RECEBIDO_TRANSFERENCIA T LEFT JOIN PARSIS P "
-                                   "ON P.EMPRESA = T.EMPRESA_DESTINO LEFT JOIN CONTA C ON C.EMPRESA = T.EMPRESA_DESTINO "
-                                   "AND C.CADASTRO = T.CONTA_DESTINO WHERE T.EMPRESA = :EMPRESA AND T.NUMERO = :NUMERO"));
-    q.setInt("EMPRESA", EmpresaAtual);
-    q.setInt("NUMERO", numero);
-    q.open();
-    if (q.isEmpty())
-        return std::nullopt;
     TransferenciaCheques t;
     t.numero = q.field("NUMERO").asInt();
     t.emissao = q.field("EMISSAO").asDate();
@@ -219,6 +212,19 @@ std::optional<TransferenciaCheques> LerTransferenciaCheques(db::Transaction& tr,
     t.nomeEmpresaDestino = q.field("INSTITUICAO").asString();
     t.descricaoContaDestino = q.field("DESCRICAO").asString();
     return t;
+}
+
+} // namespace
+
+std::optional<TransferenciaCheques> LerTransferenciaCheques(db::Transaction& tr, int numero)
+{
+    return LerLinhaEmpresa(
+        tr,
+        QStringLiteral("SELECT T.NUMERO, T.EMISSAO, T.EMPRESA_DESTINO, T.CONTA_DESTINO, T.STATUS, "
+                       "P.INSTITUICAO, C.DESCRICAO FROM CHEQUE_RECEBIDO_TRANSFERENCIA T LEFT JOIN PARSIS P "
+                       "ON P.EMPRESA = T.EMPRESA_DESTINO LEFT JOIN CONTA C ON C.EMPRESA = T.EMPRESA_DESTINO "
+                       "AND C.CADASTRO = T.CONTA_DESTINO WHERE T.EMPRESA = :EMPRESA AND T.NUMERO = :NUMERO"),
+        numero, transferenciaChequesDaLinha);
 }
 
 QList<ItemTransferenciaCheques> ItensTransferenciaCheques(db::Transaction& tr, int numero)
@@ -277,11 +283,7 @@ TransferenciaCheques GravarTransferenciaCheques(db::Transaction& tr, const Trans
                                      QStringLiteral("edtemissao"));
         if (novo) {
             if (t.numero <= 0 || LerTransferenciaCheques(tr, t.numero)) {
-                db::Query proximo(tr, QStringLiteral("SELECT COALESCE(MAX(NUMERO), 0) + 1 FROM "
-                                                     "CHEQUE_RECEBIDO_TRANSFERENCIA WHERE EMPRESA = :EMPRESA"));
-                proximo.setInt("EMPRESA", EmpresaAtual);
-                proximo.open();
-                t.numero = proximo.field(0).asInt();
+                t.numero = ProximoNumeroEmpresa(tr, QStringLiteral("CHEQUE_RECEBIDO_TRANSFERENCIA"));
             }
             db::Query ins(tr, QStringLiteral("INSERT INTO CHEQUE_RECEBIDO_TRANSFERENCIA (EMPRESA, NUMERO, EMISSAO, "
                                              "EMPRESA_DESTINO, CONTA_DESTINO, STATUS) VALUES (:EMPRESA, :NUMERO, "

@@ -108,35 +108,22 @@ void Tfrmmov_cheque_recebido_devolucao::btndevolverClick()
 
 void Tfrmmov_cheque_recebido_devolucao::btnalterarClick()
 {
-    TituloTelaAtiva = windowTitle();
-    const ChequeDepositado* c = atual();
-    if (c && !c->dataDevolucao.isValid()) {
-        MensagemAtencao(
-            QStringLiteral("Somente é possível alterar cheques recebidos que estejam Devolvidos. Verifique..."));
-        dbgrid->setFocus();
-        return;
-    }
-    if (c) {
-        const QDate data = perguntarData(QStringLiteral("Data Devolução"));
-        operar(QStringLiteral("Alteração da Data de Devolução"),
-               [data](db::Transaction& tr, const ChequeDepositado& ch) { AlterarDataDevolucao(tr, ch.numero, data); });
-    }
-    carregar();
+    datarCheque(&ChequeDepositado::dataDevolucao, true,
+                QStringLiteral("Somente é possível alterar cheques recebidos que estejam Devolvidos. Verifique..."),
+                QStringLiteral("Data Devolução"), QStringLiteral("Alteração da Data de Devolução"),
+                [](db::Transaction& tr, int numero, const QDate& data) { AlterarDataDevolucao(tr, numero, data); });
 }
 
 void Tfrmmov_cheque_recebido_devolucao::btnexcluirClick()
 {
-    TituloTelaAtiva = windowTitle();
-    const ChequeDepositado* c = atual();
-    if (c && !c->dataDevolucao.isValid()) {
-        MensagemAtencao(QStringLiteral("Somente é possível excluir lançamento dos Cheques Devolvidos. Verifique..."));
-        dbgrid->setFocus();
-        return;
-    }
-    if (c && Confirmar(QStringLiteral("Desejas realmente excluir a Devolução do Cheque Recebido ?")))
-        operar(QStringLiteral("Estorno da Baixa do Cheque Recebido"),
-               [](db::Transaction& tr, const ChequeDepositado& ch) { DesfazerDevolucao(tr, ch.numero); });
-    carregar();
+    desfazerDataCheque(
+        &ChequeDepositado::dataDevolucao,
+        QStringLiteral("Somente é possível excluir lançamento dos Cheques Devolvidos. Verifique..."),
+        [](const ChequeDepositado&) {
+            return QStringLiteral("Desejas realmente excluir a Devolução do Cheque Recebido ?");
+        },
+        QStringLiteral("Estorno da Baixa do Cheque Recebido"),
+        [](db::Transaction& tr, int numero) { DesfazerDevolucao(tr, numero); });
 }
 
 void Tfrmmov_cheque_recebido_devolucao::btnimprimirClick()

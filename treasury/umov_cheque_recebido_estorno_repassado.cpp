@@ -119,16 +119,23 @@ void Tfrmmov_cheque_recebido_estorno_repassado::btnlimparClick()
     edtnumero->setFocus();
 }
 
+std::optional<ChequeRecebido> Tfrmmov_cheque_recebido_estorno_repassado::lerDigitado()
+{
+    auto c = ler(numeroDigitado());
+    if (!c) {
+        MensagemAtencao(QStringLiteral("Cheque do Cliente não Informado ou Inexistente. Verifique..."));
+        btnlimparClick();
+    }
+    return c;
+}
+
 void Tfrmmov_cheque_recebido_estorno_repassado::saiuNumero()
 {
     if (cheque() && cheque()->numero == numeroDigitado())
         return;
-    const auto c = ler(numeroDigitado());
-    if (!c) {
-        MensagemAtencao(QStringLiteral("Cheque do Cliente não Informado ou Inexistente. Verifique..."));
-        btnlimparClick();
+    const auto c = lerDigitado();
+    if (!c)
         return;
-    }
     mostrar(c);
 }
 
@@ -190,12 +197,9 @@ void Tfrmmov_cheque_recebido_estorno_repassado::btnGravarClick()
         }
     if (!motivoInformado(QStringLiteral("Motivo do Extorno")))
         return;
-    const auto c = ler(numeroDigitado());
-    if (!c) {
-        MensagemAtencao(QStringLiteral("Cheque do Cliente não Informado ou Inexistente. Verifique..."));
-        btnlimparClick();
+    const auto c = lerDigitado();
+    if (!c)
         return;
-    }
     // The refusals that can be told now come before the question; the
     // reversal checks them again under lock.
     {

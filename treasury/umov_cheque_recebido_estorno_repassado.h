@@ -37,6 +37,8 @@ protected:
     void screenShown() override;
 
 private:
+    // The cheque of the typed number; none: told, the screen cleared.
+    std::optional<ChequeRecebido> lerDigitado();
     void irPara(const QString& comparacao, bool decrescente);
     void mostrarNumero(int numero);
 };

@@ -56,54 +56,30 @@ Tfrmmov_cheque_recebido_liberacao_deposito::Tfrmmov_cheque_recebido_liberacao_de
 
 void Tfrmmov_cheque_recebido_liberacao_deposito::btnreceberClick()
 {
-    TituloTelaAtiva = windowTitle();
-    const ChequeDepositado* c = atual();
-    if (c && c->dataBaixa.isValid()) {
-        MensagemAtencao(QStringLiteral("Este cheque já se encontra Baixado. Verifique..."));
-        dbgrid->setFocus();
-        return;
-    }
-    if (c) {
-        const QDate data = perguntarData(QStringLiteral("Data Baixa"));
-        operar(QStringLiteral("Baixa do Cheque Recebido"), [data](db::Transaction& tr, const ChequeDepositado& ch) {
-            LiberarChequeDepositado(tr, ch.numero, data);
-        });
-    }
-    carregar();
+    datarCheque(&ChequeDepositado::dataBaixa, false, QStringLiteral("Este cheque já se encontra Baixado. Verifique..."),
+                QStringLiteral("Data Baixa"), QStringLiteral("Baixa do Cheque Recebido"),
+                [](db::Transaction& tr, int numero, const QDate& data) { LiberarChequeDepositado(tr, numero, data); });
 }
 
 void Tfrmmov_cheque_recebido_liberacao_deposito::btnalterarClick()
 {
-    TituloTelaAtiva = windowTitle();
-    const ChequeDepositado* c = atual();
-    if (c && !c->dataBaixa.isValid()) {
-        MensagemAtencao(QStringLiteral("Somente é possível alterar cheques recebidos que estejam Baixados. Verifique..."));
-        dbgrid->setFocus();
-        return;
-    }
-    if (c) {
-        const QDate data = perguntarData(QStringLiteral("Data Baixa"));
-        operar(QStringLiteral("Alteração da Data da Baixa"), [data](db::Transaction& tr, const ChequeDepositado& ch) {
-            AlterarDataLiberacao(tr, ch.numero, data);
-        });
-    }
-    carregar();
+    datarCheque(&ChequeDepositado::dataBaixa, true,
+                QStringLiteral("Somente é possível alterar cheques recebidos que estejam Baixados. Verifique..."),
+                QStringLiteral("Data Baixa"), QStringLiteral("Alteração da Data da Baixa"),
+                [](db::Transaction& tr, int numero, const QDate& data) { AlterarDataLiberacao(tr, numero, data); });
 }
 
 void Tfrmmov_cheque_recebido_liberacao_deposito::btnexcluirClick()
 {
-    TituloTelaAtiva = windowTitle();
-    const ChequeDepositado* c = atual();
-    if (c && !c->dataBaixa.isValid()) {
-        MensagemAtencao(QStringLiteral("Somente é possível excluir lançamento dos Cheques Baixados. Verifique..."));
-        dbgrid->setFocus();
-        return;
-    }
-    if (c && Confirmar(QStringLiteral("Excluindo a Baixa do Cheque Recebido, o sistema irá estornar na conta corrente "
-                                      "%1 no valor do cheque de %2\rDesejas realmente excluir a Baixa do Cheque "
-                                      "Recebido ?")
-                           .arg(c->descricaoConta, os::formatNumber(c->valor, 2))))
-        operar(QStringLiteral("Estorno da Baixa do Cheque Recebido"),
-               [](db::Transaction& tr, const ChequeDepositado& ch) { DesfazerLiberacao(tr, ch.numero); });
-    carregar();
+    desfazerDataCheque(
+        &ChequeDepositado::dataBaixa,
+        QStringLiteral("Somente é possível excluir lançamento dos Cheques Baixados. Verifique..."),
+        [](const ChequeDepositado& c) {
+            return QStringLiteral("Excluindo a Baixa do Cheque Recebido, o sistema irá estornar na conta corrente "
+                                  "%1 no valor do cheque de %2\rDesejas realmente excluir a Baixa do Cheque "
+                                  "Recebido ?")
+                .arg(c.descricaoConta, os::formatNumber(c.valor, 2));
+        },
+        QStringLiteral("Estorno da Baixa do Cheque Recebido"),
+        [](db::Transaction& tr, int numero) { DesfazerLiberacao(tr, numero); });
 }

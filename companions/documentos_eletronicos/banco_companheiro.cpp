@@ -66,6 +66,37 @@ DadosChaveAcessoNfe DadosChaveCompanheiro(const db::Query& documento, const QStr
     return d;
 }
 
+QString GerarDocumentoCompanheiro(const QStringList& argumentos, const QString& pasta,
+                                  const DocumentoCompanheiro& documento,
+                                  const std::function<QString(db::Transaction&, const DocumentoLido&)>& gerar)
+{
+    if (argumentos.value(0) != QLatin1String("Gerar_XML"))
+        return QString();
+    DocumentoLido lido;
+    lido.empresa = argumentos.value(1).toInt();
+    const int serie = argumentos.value(2).toInt(), numero = argumentos.value(3).toInt();
+    return TrabalharNoBancoCompanheiro(pasta, [&](db::Transaction& tr) -> QString {
+        db::Query q(tr, QStringLiteral("SELECT D.EMISSAO, D.%1, D.CODIGO_NUMERICO, D.STATUS, P.ESTADO, P.CNPJ "
+                                       "FROM %2 D LEFT JOIN VIEW_EMPRESA P ON P.EMPRESA = D.EMPRESA "
+                                       "WHERE D.EMPRESA = :E AND D.SERIE = :S AND D.NUMERO = :N")
+                            .arg(documento.colunaForma, documento.tabela));
+        ChaveDocumentoCompanheiro(q, lido.empresa, serie, numero);
+        q.open();
+        if (q.isEmpty())
+            return documento.naoEncontrado.arg(numero);
+        lido.status = q.field(3).asString();
+        // Past generation the document is the tax authority's: left alone.
+        if (!documento.situacoesGeraveis.contains(lido.status))
+            return documento.comSituacao.arg(numero).arg(lido.status);
+        lido.dados = DadosChaveCompanheiro(q, documento.modelo, serie, numero,
+                                           documento.tipoEmissao(q.field(1).asString()));
+        lido.chave = ChaveAcessoNfe(lido.dados);
+        if (lido.chave.isEmpty())
+            return documento.dadosInsuficientes.arg(numero);
+        return gerar(tr, lido);
+    });
+}
+
 QString ProtocoloCompanheiro(const DadosChaveAcessoNfe& d, int lote)
 {
     return QStringLiteral("1") + QString::number(d.codigoUf).rightJustified(2, '0')

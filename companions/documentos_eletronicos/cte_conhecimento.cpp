@@ -13,11 +13,6 @@
 
 namespace {
 
-void chaveConhecimentoCompanheiro(db::Query& q, int empresa, int serie, int numero)
-{
-    ChaveDocumentoCompanheiro(q, empresa, serie, numero);
-}
-
 int tipoEmissaoCte(const QString& forma)
 {
     return forma.trimmed() == QStringLiteral("Contingência") ? 5 : 1;
@@ -78,38 +73,24 @@ QString ExecutarConhecimentoCompanheiro(const QStringList& argumentos, const QSt
     // "Imprimir_XML_CC" is only recorded, as every start is.
     if (argumentos.value(0) == QLatin1String("Enviar_XML_CC"))
         return EnviarCartaCorrecao(argumentos, pasta);
-    if (argumentos.value(0) != QLatin1String("Gerar_XML"))
-        return QString();
-    const int empresa = argumentos.value(1).toInt(), serie = argumentos.value(2).toInt(),
-              numero = argumentos.value(3).toInt();
-    try {
-        db::Database banco = AbrirBancoDoProgramaCompanheiro(pasta);
-        db::Transaction tr(banco, db::readCommittedNoWait());
-        db::Query cte(tr, QStringLiteral("SELECT C.EMISSAO, C.FORMA_EMISSAO_CTE, C.CODIGO_NUMERICO, C.STATUS, "
-                                         "P.ESTADO, P.CNPJ FROM CONHECIMENTO_TRANSPORTE C LEFT JOIN VIEW_EMPRESA P "
-                                         "ON P.EMPRESA = C.EMPRESA WHERE C.EMPRESA = :E AND C.SERIE = :S AND "
-                                         "C.NUMERO = :N"));
-        chaveConhecimentoCompanheiro(cte, empresa, serie, numero);
-        cte.open();
-        if (cte.isEmpty())
-            return QStringLiteral("Conhecimento de Transporte %1 não encontrado").arg(numero);
-        const QString status = cte.field(3).asString();
-        // Past generation the bill is the tax authority's: left alone.
-        if (status != QLatin1String("CTE Pendente") && status != QLatin1String("CTE Gerada"))
-            return QStringLiteral("Conhecimento de Transporte %1 com situação %2").arg(numero).arg(status);
-        const DadosChaveAcessoNfe d =
-            DadosChaveCompanheiro(cte, QStringLiteral("57"), serie, numero, tipoEmissaoCte(cte.field(1).asString()));
-        const QString chave = ChaveAcessoNfe(d);
-        if (chave.isEmpty())
-            return QStringLiteral("Dados insuficientes para a chave de acesso do Conhecimento %1").arg(numero);
-
+    const DocumentoCompanheiro conhecimento{
+        QStringLiteral("CONHECIMENTO_TRANSPORTE"),
+        QStringLiteral("FORMA_EMISSAO_CTE"),
+        QStringLiteral("57"),
+        {QStringLiteral("CTE Pendente"), QStringLiteral("CTE Gerada")},
+        tipoEmissaoCte,
+        QStringLiteral("Conhecimento de Transporte %1 não encontrado"),
+        QStringLiteral("Conhecimento de Transporte %1 com situação %2"),
+        QStringLiteral("Dados insuficientes para a chave de acesso do Conhecimento %1")};
+    return GerarDocumentoCompanheiro(argumentos, pasta, conhecimento, [&](db::Transaction& tr, const DocumentoLido& cte) {
+        const int empresa = cte.empresa, serie = cte.dados.serie, numero = cte.dados.numero;
         // Guarded by the status read: a change meanwhile is not overwritten.
         db::Query gerada(tr, QStringLiteral("UPDATE CONHECIMENTO_TRANSPORTE SET STATUS = 'CTE Gerada', "
                                             "IDENTIFICACAO_ARQUIVO_XML_CTE = :ARQUIVO WHERE EMPRESA = :E AND "
                                             "SERIE = :S AND NUMERO = :N AND STATUS = :STATUS"));
-        chaveConhecimentoCompanheiro(gerada, empresa, serie, numero);
-        gerada.setString(QStringLiteral("ARQUIVO"), chave + QStringLiteral("-cte.xml"));
-        gerada.setString(QStringLiteral("STATUS"), status);
+        ChaveDocumentoCompanheiro(gerada, empresa, serie, numero);
+        gerada.setString(QStringLiteral("ARQUIVO"), cte.chave + QStringLiteral("-cte.xml"));
+        gerada.setString(QStringLiteral("STATUS"), cte.status);
         gerada.execute();
         if (gerada.rowsAffected() != 1)
             return QStringLiteral("Conhecimento de Transporte %1 alterado por outro usuário").arg(numero);
@@ -120,18 +101,15 @@ QString ExecutarConhecimentoCompanheiro(const QStringList& argumentos, const QSt
             lote.setInt(QStringLiteral("E"), empresa);
             lote.open();
             const int numeroLote = lote.field(0).asInt();
-            const QString protocolo = ProtocoloCompanheiro(d, numeroLote);
+            const QString protocolo = ProtocoloCompanheiro(cte.dados, numeroLote);
             db::Query autorizada(tr, QStringLiteral("UPDATE CONHECIMENTO_TRANSPORTE SET STATUS = 'CTE Autorizada', "
                                                     "PROTOCOLO_ENVIO_CTE = :P, NUMERO_LOTE_CTE = :L WHERE EMPRESA = :E "
                                                     "AND SERIE = :S AND NUMERO = :N AND STATUS = 'CTE Gerada'"));
-            chaveConhecimentoCompanheiro(autorizada, empresa, serie, numero);
+            ChaveDocumentoCompanheiro(autorizada, empresa, serie, numero);
             autorizada.setString(QStringLiteral("P"), protocolo);
             autorizada.setInt(QStringLiteral("L"), numeroLote);
             autorizada.execute();
         }
-        tr.commit();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    }
-    return QString();
+        return QString();
+    });
 }

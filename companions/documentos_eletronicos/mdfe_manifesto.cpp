@@ -13,27 +13,17 @@
 
 QString ExecutarManifestoCompanheiro(const QStringList& argumentos, const QString& pasta)
 {
-    if (argumentos.value(0) != QLatin1String("Gerar_XML"))
-        return QString();
-    const int empresa = argumentos.value(1).toInt(), serie = argumentos.value(2).toInt(),
-              numero = argumentos.value(3).toInt();
-    return TrabalharNoBancoCompanheiro(pasta, [&](db::Transaction& tr) -> QString {
-        db::Query mdfe(tr, QStringLiteral("SELECT M.EMISSAO, M.FORMA_EMISSAO, M.CODIGO_NUMERICO, M.STATUS, P.ESTADO, "
-                                          "P.CNPJ FROM MANIFESTO_DOC_ELETRONICO M LEFT JOIN VIEW_EMPRESA P ON "
-                                          "P.EMPRESA = M.EMPRESA WHERE M.EMPRESA = :E AND M.SERIE = :S AND "
-                                          "M.NUMERO = :N"));
-        ChaveDocumentoCompanheiro(mdfe, empresa, serie, numero);
-        mdfe.open();
-        if (mdfe.isEmpty())
-            return QStringLiteral("Manifesto %1 não encontrado").arg(numero);
-        const QString status = mdfe.field(3).asString();
-        if (status != QLatin1String("MDFE Pendente") && status != QLatin1String("MDFE Gerado"))
-            return QStringLiteral("Manifesto %1 com situação %2").arg(numero).arg(status);
-        const int forma = mdfe.field(1).asString().trimmed() == QStringLiteral("Contingência") ? 2 : 1;
-        const DadosChaveAcessoNfe d = DadosChaveCompanheiro(mdfe, QStringLiteral("58"), serie, numero, forma);
-        const QString chave = ChaveAcessoNfe(d);
-        if (chave.isEmpty())
-            return QStringLiteral("Dados insuficientes para a chave de acesso do Manifesto %1").arg(numero);
+    const DocumentoCompanheiro manifesto{
+        QStringLiteral("MANIFESTO_DOC_ELETRONICO"),
+        QStringLiteral("FORMA_EMISSAO"),
+        QStringLiteral("58"),
+        {QStringLiteral("MDFE Pendente"), QStringLiteral("MDFE Gerado")},
+        [](const QString& forma) { return forma.trimmed() == QStringLiteral("Contingência") ? 2 : 1; },
+        QStringLiteral("Manifesto %1 não encontrado"),
+        QStringLiteral("Manifesto %1 com situação %2"),
+        QStringLiteral("Dados insuficientes para a chave de acesso do Manifesto %1")};
+    return GerarDocumentoCompanheiro(argumentos, pasta, manifesto, [&](db::Transaction& tr, const DocumentoLido& mdfe) {
+        const int empresa = mdfe.empresa, serie = mdfe.dados.serie, numero = mdfe.dados.numero;
         db::Query lote(tr, QStringLiteral("SELECT COALESCE(MAX(NUMERO_LOTE), 0) + 1 FROM MANIFESTO_DOC_ELETRONICO "
                                           "WHERE EMPRESA = :E"));
         lote.setInt(QStringLiteral("E"), empresa);
@@ -45,9 +35,9 @@ QString ExecutarManifestoCompanheiro(const QStringList& argumentos, const QStrin
                                             "IDENTIFICACAO_ARQUIVO_XML = :ARQUIVO, NUMERO_LOTE = :L WHERE "
                                             "EMPRESA = :E AND SERIE = :S AND NUMERO = :N AND STATUS = :STATUS"));
         ChaveDocumentoCompanheiro(gerado, empresa, serie, numero);
-        gerado.setString(QStringLiteral("ARQUIVO"), chave + QStringLiteral("-mdfe.xml"));
+        gerado.setString(QStringLiteral("ARQUIVO"), mdfe.chave + QStringLiteral("-mdfe.xml"));
         gerado.setInt(QStringLiteral("L"), numeroLote);
-        gerado.setString(QStringLiteral("STATUS"), status);
+        gerado.setString(QStringLiteral("STATUS"), mdfe.status);
         gerado.execute();
         if (gerado.rowsAffected() != 1)
             return QStringLiteral("Manifesto %1 alterado por outro usuário").arg(numero);

@@ -467,6 +467,46 @@ public:
     int grupo = 0;
 };
 
+// The maps' period, relabelled as a date-kind combo does.
+class RelatorioPeriodoMapas : public TRelatorioBase {
+public:
+    explicit RelatorioPeriodoMapas(const QString& informada)
+        : TRelatorioBase(QStringLiteral("frmrel_mapa_usuarios_teste"), QStringLiteral("Periodo..."))
+    {
+        periodo = informada.isEmpty() ? adicionarPeriodoDosMapas() : adicionarPeriodoDosMapas(informada);
+        periodo.rotular(QStringLiteral("Vencto Inicial"), QStringLiteral("Vencto Final"));
+        concluirMontagem();
+    }
+    QString montarTitulo() override { return {}; }
+    void montarConsulta(SqlRelatorio&) override {}
+
+    PeriodoRelatorio periodo;
+};
+
+TEST_P(RelatorioBase, MapsPeriodKeepsItsWarningsWhateverItsLabels)
+{
+    const struct {
+        QString informada, inicial, final;
+    } casos[] = {{QString(), "Data Inicial não Informada ou Inválido. Verifique...",
+                  "Data Final não Informada ou Inválido. Verifique..."},
+                 {"Informado", "Data Inicial não Informado ou Inválido. Verifique...",
+                  "Data Final não Informado ou Inválido. Verifique..."}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.informada.toStdString());
+        RelatorioPeriodoMapas t(c.informada);
+        t.show();
+        EXPECT_EQ(t.periodo.inicial->rotulo->text(), QString("Vencto Inicial"));
+        for (const auto& [campo, aviso] :
+             {std::pair{t.periodo.inicial, c.inicial}, std::pair{t.periodo.final, c.final}}) {
+            campo->edit->clear();
+            testsupport::ScriptedDialogs dialogos;
+            dialogos.answerOk();
+            EXPECT_THROW(campo->dataValida(), ui::SilentAbort);
+            EXPECT_EQ(dialogos.lastText(), aviso);
+        }
+    }
+}
+
 TEST_P(RelatorioBase, CodeCheckedWithinTheParentChosenNow)
 {
     sql(QStringLiteral("INSERT INTO SUBGRUPO_PRODUTO (EMPRESA, GRUPO, CADASTRO, DESCRICAO) VALUES (%1, 1, 5, 'LISO')")

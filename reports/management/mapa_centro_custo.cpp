@@ -43,10 +43,7 @@ TRelatorioMapaCentroCusto::TRelatorioMapaCentroCusto(Lancamento tipo, const QStr
             {QStringLiteral("Razão Social / Nome do Fornecedor Inicial"),
              QStringLiteral("Razão Social / Nome do Fornecedor Final")});
     else
-        parte = adicionarFaixaCodigos(
-            QStringLiteral("cliente"), QStringLiteral("nome_cliente"), cadastros::cliente(),
-            {QStringLiteral("Cliente Inicial"), QStringLiteral("Cliente Final")},
-            {QStringLiteral("Razão Social / Nome do Cliente Inicial"), QStringLiteral("Razão Social / Nome do Cliente Final")});
+        parte = adicionarFaixaClientes();
     centro = adicionarFaixaCodigos(QStringLiteral("centro"), QStringLiteral("descricao_centro"), cadastros::centroCusto(),
                                    {QStringLiteral("Centro de Custo Inicial"), QStringLiteral("Centro de Custo Final")});
     plano_contas = adicionarFaixaCodigosTexto(

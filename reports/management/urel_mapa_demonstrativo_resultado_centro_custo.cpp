@@ -59,9 +59,7 @@ Tfrmrel_mapa_demonstrativo_resultado_centro_custo::Tfrmrel_mapa_demonstrativo_re
     edtempresa = adicionarCodigo(QStringLiteral("empresa"), QStringLiteral("nome_empresa"), cadastros::empresa(),
                                  QStringLiteral("Empresa"));
     cbfiltrar_data = adicionarCaixa(QStringLiteral("cbfiltrar_data"), QStringLiteral("Emissão"), true);
-    periodo = adicionarPeriodo();
-    periodo.inicial->mensagemInvalida = QStringLiteral("Data Inicial não Informado ou Inválido. Verifique...");
-    periodo.final->mensagemInvalida = QStringLiteral("Data Final não Informado ou Inválido. Verifique...");
+    periodo = adicionarPeriodoDosMapas(QStringLiteral("Informado"));
     cbfiltrar_centro_custo =
         adicionarCaixa(QStringLiteral("cbfiltrar_centro_custo"), QStringLiteral("Centro de Custo"), false);
     edtcentro_custo = adicionarCodigo(QStringLiteral("centro_custo"), QStringLiteral("descricao_centro_custo"),

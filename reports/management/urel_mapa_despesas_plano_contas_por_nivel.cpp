@@ -30,9 +30,7 @@ Tfrmrel_mapa_despesas_plano_contas_por_nivel::Tfrmrel_mapa_despesas_plano_contas
                                  QStringLiteral("Empresa"));
     edtempresa->textoTodos = QStringLiteral("TODAS EMPRESAS...");
     cbfiltrar_data = adicionarCaixa(QStringLiteral("cbfiltrar_data"), QStringLiteral("Data"), false);
-    periodo = adicionarPeriodo();
-    periodo.inicial->mensagemInvalida = QStringLiteral("Data Inicial não Informado ou Inválido. Verifique...");
-    periodo.final->mensagemInvalida = QStringLiteral("Data Final não Informado ou Inválido. Verifique...");
+    periodo = adicionarPeriodoDosMapas(QStringLiteral("Informado"));
     cbfiltrar_fornecedor = adicionarCaixa(QStringLiteral("cbfiltrar_fornecedor"), QStringLiteral("Fornecedor"), false);
     edtfornecedor = adicionarCodigo(QStringLiteral("fornecedor"), QStringLiteral("nome_fornecedor"),
                                     cadastros::fornecedor(), QStringLiteral("Fornecedor"));

@@ -23,9 +23,7 @@ Tfrmrel_mapa_prazo_medio_compra_venda::Tfrmrel_mapa_prazo_medio_compra_venda(QWi
                           QStringLiteral("Mapa do Prazo Médio de Compras / Vendas..."), pai)
 {
     edtempresa = adicionarEmpresa(QStringLiteral("TODAS EMPRESAS..."));
-    periodo = adicionarPeriodo();
-    periodo.inicial->mensagemInvalida = QStringLiteral("Data Inicial não Informada ou Inválido. Verifique...");
-    periodo.final->mensagemInvalida = QStringLiteral("Data Final não Informada ou Inválido. Verifique...");
+    periodo = adicionarPeriodoDosMapas();
     definirCampoAoSubir(periodo.final->edit);
     dbgrid->setObjectName(QStringLiteral("dbposicao_global"));
     const QString d = QStringLiteral(",0.00");

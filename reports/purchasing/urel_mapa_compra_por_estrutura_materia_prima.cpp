@@ -28,9 +28,7 @@ Tfrmrel_mapa_compra_por_estrutura_materia_prima::Tfrmrel_mapa_compra_por_estrutu
     : TRelatorioBase(QStringLiteral("frmrel_mapa_compra_por_estrutura_materia_prima"),
                      QStringLiteral("Mapa das Compras pela Estrutura dos Materiais"), pai)
 {
-    periodo = adicionarPeriodo();
-    periodo.inicial->mensagemInvalida = QStringLiteral("Data Inicial não Informada ou Inválido. Verifique...");
-    periodo.final->mensagemInvalida = QStringLiteral("Data Final não Informada ou Inválido. Verifique...");
+    periodo = adicionarPeriodoDosMapas();
     estrutura = adicionarCodigoTexto(QStringLiteral("estrutura"), QStringLiteral("descricao_estrutura"),
                                      cadastros::estruturaMateriaPrima(), MascaraEstruturaMateriaPrima,
                                      TamanhoChaveEstruturaMateriaPrima, QStringLiteral("Estrutura"),

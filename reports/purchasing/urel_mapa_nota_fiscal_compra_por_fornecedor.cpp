@@ -11,9 +11,7 @@ Tfrmrel_mapa_nota_fiscal_compra_por_fornecedor::Tfrmrel_mapa_nota_fiscal_compra_
                      QStringLiteral("Mapa das Notas Fiscais por Fornecedor..."), pai)
 {
     // A date that is not one gets the frame's warning, not a conversion error.
-    periodo = adicionarPeriodo();
-    periodo.inicial->mensagemInvalida = QStringLiteral("Data Inicial não Informada ou Inválido. Verifique...");
-    periodo.final->mensagemInvalida = QStringLiteral("Data Final não Informada ou Inválido. Verifique...");
+    periodo = adicionarPeriodoDosMapas();
     edtfornecedor = adicionarCodigo(QStringLiteral("fornecedor"), QStringLiteral("nome_fornecedor"),
                                     cadastros::fornecedor(), QStringLiteral("Fornecedor"),
                                     QStringLiteral("Razão Social / Nome do Fornecedor"));

@@ -29,9 +29,7 @@ Tfrmrel_mapa_nota_fiscal_compra_por_natureza_operacao::Tfrmrel_mapa_nota_fiscal_
     : TRelatorioBase(QStringLiteral("frmrel_mapa_nota_fiscal_compra_por_natureza_operacao"),
                      QStringLiteral("Mapa das Notas Fiscais de Compra por Natureza de Operação..."), pai)
 {
-    periodo = adicionarPeriodo();
-    periodo.inicial->mensagemInvalida = QStringLiteral("Data Inicial não Informada ou Inválido. Verifique...");
-    periodo.final->mensagemInvalida = QStringLiteral("Data Final não Informada ou Inválido. Verifique...");
+    periodo = adicionarPeriodoDosMapas();
     edtsegmentacao = adicionarTexto(QStringLiteral("edtsegmentacao"), QStringLiteral("Segmentação"), 9);
     edtsegmentacao->setAlignment(Qt::AlignRight);
     edtsegmentacao->setValidator(

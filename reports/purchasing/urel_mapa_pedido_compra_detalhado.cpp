@@ -64,9 +64,7 @@ Tfrmrel_mapa_pedido_compra_detalhado::Tfrmrel_mapa_pedido_compra_detalhado(QWidg
     cbdata = adicionarCaixa(QStringLiteral("cbdata"), QStringLiteral("Data"), false);
     cbfiltro = adicionarCombo(QStringLiteral("cbfiltro"), QStringLiteral("Data por"),
                               {QStringLiteral("Emissão"), QStringLiteral("Data Embarque")}, 0);
-    periodo = adicionarPeriodo();
-    periodo.inicial->mensagemInvalida = QStringLiteral("Data Inicial não Informado ou Inválido. Verifique...");
-    periodo.final->mensagemInvalida = QStringLiteral("Data Final não Informado ou Inválido. Verifique...");
+    periodo = adicionarPeriodoDosMapas(QStringLiteral("Informado"));
     cbfornecedor = adicionarCaixa(QStringLiteral("cbfornecedor"), QStringLiteral("Fornecedor"), false);
     edtfornecedor = adicionarCodigo(QStringLiteral("fornecedor"), QStringLiteral("nome_fornecedor"),
                                     cadastros::fornecedor(), QStringLiteral("Fornecedor"),

@@ -94,9 +94,7 @@ Tfrmrel_mapa_resumo_compras::Tfrmrel_mapa_resumo_compras(QWidget* pai)
 {
     using namespace resumo_compras_tela;
     empresa = adicionarEmpresa(QString());
-    periodo = adicionarPeriodo();
-    periodo.inicial->mensagemInvalida = QStringLiteral("Data Inicial não Informada ou Inválido. Verifique...");
-    periodo.final->mensagemInvalida = QStringLiteral("Data Final não Informada ou Inválido. Verifique...");
+    periodo = adicionarPeriodoDosMapas();
     imprimirDeTbtemp(true);
 
     const report::Condition pedido = [](const report::Context& c) { return c.text(QStringLiteral("TIPO")) == Pedido; };

@@ -36,9 +36,7 @@ TCurvaAbcVendaBase::TCurvaAbcVendaBase(const QString& nomeFormulario, const QStr
 
 void TCurvaAbcVendaBase::adicionarPeriodoCurva()
 {
-    periodo = adicionarPeriodo();
-    periodo.inicial->mensagemInvalida = QStringLiteral("Data Inicial não Informada ou Inválido. Verifique...");
-    periodo.final->mensagemInvalida = QStringLiteral("Data Final não Informada ou Inválido. Verifique...");
+    periodo = adicionarPeriodoDosMapas();
 }
 
 void TCurvaAbcVendaBase::adicionarEmpresaCurva()

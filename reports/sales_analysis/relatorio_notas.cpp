@@ -320,23 +320,6 @@ bool TRelatorioNotasBase::carregarDados()
     throw ui::SilentAbort();
 }
 
-void TRelatorioNotasBase::colunaDireita(const QList<QWidget*>& controles)
-{
-    auto* principal = qobject_cast<QVBoxLayout*>(QDialog::layout());
-    if (!principal || principal->count() == 0)
-        return;
-    auto* coluna = new QVBoxLayout;
-    for (QWidget* w : controles)
-        coluna->addWidget(w);
-    coluna->addStretch();
-    QLayoutItem* filtros = principal->takeAt(0);
-    auto* lado = new QHBoxLayout;
-    lado->addItem(filtros);
-    lado->addSpacing(24);
-    lado->addLayout(coluna);
-    principal->insertLayout(0, lado);
-}
-
 CampoCodigoRelatorio* TRelatorioNotasBase::adicionarCodigoMantido(const QString& nome, const QString& nomeDescricao,
                                                                 const CadastroCodigo& cadastro, const QString& rotulo,
                                                                 const QString& rotuloDescricao)

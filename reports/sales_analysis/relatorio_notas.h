@@ -122,8 +122,6 @@ protected:
     // The empty-result message in a plain box (application title).
     void semDadosEmCaixaSimples() { caixaSimples_ = true; }
     bool carregarDados() override;
-    // The controls go to a column right of the filters (call after concluirMontagem).
-    void colunaDireita(const QList<QWidget*>& controles);
     // The filter box's code field shows and hides with it.
     void filtroCodigo(QCheckBox* caixa, CampoCodigoRelatorio* campo);
 

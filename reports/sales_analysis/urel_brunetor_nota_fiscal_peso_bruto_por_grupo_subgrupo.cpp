@@ -15,9 +15,7 @@ Tfrmrel_brunetor_nota_fiscal_peso_bruto_por_grupo_subgrupo::Tfrmrel_brunetor_not
     : TRelatorioNotasBase(QStringLiteral("frmrel_brunetor_nota_fiscal_peso_bruto_por_grupo_subgrupo"),
                           QStringLiteral("Relatório das Notas Fiscais dos Pesos Brutos por Grupo\\Subgrupo"), pai)
 {
-    periodo = adicionarPeriodo();
-    periodo.inicial->mensagemInvalida = QStringLiteral("Data Inicial não Informado ou Inválido. Verifique...");
-    periodo.final->mensagemInvalida = QStringLiteral("Data Final não Informado ou Inválido. Verifique...");
+    periodo = adicionarPeriodoDosMapas(QStringLiteral("Informado"));
     grupos = adicionarFaixaCodigos(QStringLiteral("grupo"), QStringLiteral("descricao_grupo"), cadastros::grupoProduto(),
                                    {QStringLiteral("Grupo Inicial"), QStringLiteral("Grupo Final")},
                                    {QStringLiteral("Descrição do Grupo Inicial do Produto"),

@@ -46,9 +46,7 @@ Tfrmrel_mapa_compra_venda_por_natureza_operacao::Tfrmrel_mapa_compra_venda_por_n
     : TRelatorioGerarBase(QStringLiteral("frmrel_mapa_compra_venda_por_natureza_operacao"),
                           QStringLiteral("Mapa das Compras / Vendas por Natureza de Operação..."), pai)
 {
-    periodo = adicionarPeriodo();
-    periodo.inicial->mensagemInvalida = QStringLiteral("Data Inicial não Informada ou Inválido. Verifique...");
-    periodo.final->mensagemInvalida = QStringLiteral("Data Final não Informada ou Inválido. Verifique...");
+    periodo = adicionarPeriodoDosMapas();
     tbcompra = adicionarTabelaTrabalho(QStringLiteral("tbcompra"));
     tbvenda = adicionarTabelaTrabalho(QStringLiteral("tbvenda"));
 

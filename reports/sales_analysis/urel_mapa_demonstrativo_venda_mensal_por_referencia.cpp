@@ -28,9 +28,7 @@ Tfrmrel_mapa_demonstrativo_venda_mensal_por_referencia::Tfrmrel_mapa_demonstrati
     : TRelatorioGerarBase(QStringLiteral("frmrel_mapa_demonstrativo_venda_mensal_por_referencia"),
                           QStringLiteral("Mapa do Demostrativo das Vendas Mensais por Referência..."), pai)
 {
-    periodo = adicionarPeriodo();
-    periodo.inicial->mensagemInvalida = QStringLiteral("Data Inicial não Informada ou Inválido. Verifique...");
-    periodo.final->mensagemInvalida = QStringLiteral("Data Final não Informada ou Inválido. Verifique...");
+    periodo = adicionarPeriodoDosMapas();
     dbgrupo = new GradeGruposVenda(this, teclas(), *trgeral, true, false);
     dbgrupo->acima = periodo.final->edit;
     dbgrupo->aposUltimo = btngerar;

@@ -63,9 +63,7 @@ Tfrmrel_mapa_faturamento_margem_contribuicao::Tfrmrel_mapa_faturamento_margem_co
     btngerar->setObjectName(QStringLiteral("btnfiltrar"));
     adicionarSecao(QStringLiteral("lblopcoes_filtro"), QStringLiteral(" Opções de Filtro "));
     cbfiltrar_data = adicionarCaixa(QStringLiteral("cbfiltrar_data"), QStringLiteral("Data Venda"), false);
-    periodo = adicionarPeriodo();
-    periodo.inicial->mensagemInvalida = QStringLiteral("Data Inicial não Informado ou Inválido. Verifique...");
-    periodo.final->mensagemInvalida = QStringLiteral("Data Final não Informado ou Inválido. Verifique...");
+    periodo = adicionarPeriodoDosMapas(QStringLiteral("Informado"));
     adicionarPadrao([this] {
         periodo.inicial->edit->clear();
         periodo.final->edit->clear();

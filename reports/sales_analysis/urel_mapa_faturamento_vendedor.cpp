@@ -13,14 +13,8 @@ Tfrmrel_mapa_faturamento_vendedor::Tfrmrel_mapa_faturamento_vendedor(QWidget* pa
                           QStringLiteral("Mapa do Faturamento por Representante..."), pai)
 {
     edtempresa_b = adicionarEmpresa(QStringLiteral("TODAS EMPRESAS..."));
-    periodo = adicionarPeriodo();
-    periodo.inicial->mensagemInvalida = QStringLiteral("Data Inicial não Informada ou Inválido. Verifique...");
-    periodo.final->mensagemInvalida = QStringLiteral("Data Final não Informada ou Inválido. Verifique...");
-    representantes = adicionarFaixaCodigos(
-        QStringLiteral("cadastro"), QStringLiteral("nome_cadastro"), cadastros::representanteVenda(),
-        {QStringLiteral("Repres. Inicial"), QStringLiteral("Repres. Final")},
-        {QStringLiteral("Razão Social / Nome do Representante Inicial"),
-         QStringLiteral("Razão Social / Nome do Representante Final")});
+    periodo = adicionarPeriodoDosMapas();
+    representantes = adicionarFaixaRepresentantes(QStringLiteral("cadastro"), QStringLiteral("nome_cadastro"));
     cbagrupar = adicionarCaixa(QStringLiteral("cbagrupar"), QStringLiteral("Agrupar por Representante"), false);
     manterNoLimpar({cbagrupar});
     definirTextoNoDestino(false);

@@ -41,9 +41,7 @@ Tfrmrel_mapa_nota_fiscal_venda::Tfrmrel_mapa_nota_fiscal_venda(QWidget* pai)
     adicionarSecao(QStringLiteral("gbfiltro"), QStringLiteral(" Opções de Filtro "));
     adicionarEmpresaMarcada();
     cbfiltrar_data = adicionarCaixa(QStringLiteral("cbfiltrar_data"), QStringLiteral("Data de Emissão"), true);
-    periodo = adicionarPeriodo();
-    periodo.inicial->mensagemInvalida = QStringLiteral("Data Inicial não Informado ou Inválido. Verifique...");
-    periodo.final->mensagemInvalida = QStringLiteral("Data Final não Informado ou Inválido. Verifique...");
+    periodo = adicionarPeriodoDosMapas(QStringLiteral("Informado"));
     filtroDaCaixa(cbfiltrar_data,
                   {periodo.inicial->edit, periodo.inicial->rotulo, periodo.final->edit, periodo.final->rotulo},
                   [this] { periodo.mesAtual(); });

@@ -26,9 +26,7 @@ Tfrmrel_mapa_nota_fiscal_venda_detalhado::Tfrmrel_mapa_nota_fiscal_venda_detalha
 {
     adicionarSecao(QStringLiteral("gbfiltro"), QStringLiteral(" Opções de Filtro "));
     cbfiltrar_data = adicionarCaixa(QStringLiteral("cbfiltrar_data"), QStringLiteral("Data de Emissão"), false);
-    periodo = adicionarPeriodo();
-    periodo.inicial->mensagemInvalida = QStringLiteral("Data Inicial não Informado ou Inválido. Verifique...");
-    periodo.final->mensagemInvalida = QStringLiteral("Data Final não Informado ou Inválido. Verifique...");
+    periodo = adicionarPeriodoDosMapas(QStringLiteral("Informado"));
     adicionarPadrao([this] {
         periodo.inicial->edit->clear();
         periodo.final->edit->clear();

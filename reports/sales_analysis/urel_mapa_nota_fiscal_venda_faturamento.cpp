@@ -14,18 +14,9 @@ Tfrmrel_mapa_nota_fiscal_venda_faturamento::Tfrmrel_mapa_nota_fiscal_venda_fatur
                           QStringLiteral("Mapa das Notas Fiscais Faturadas..."), pai)
 {
     edtempresa_b = adicionarEmpresa(QStringLiteral("TODAS EMPRESAS..."));
-    periodo = adicionarPeriodo();
-    periodo.inicial->mensagemInvalida = QStringLiteral("Data Inicial não Informada ou Inválido. Verifique...");
-    periodo.final->mensagemInvalida = QStringLiteral("Data Final não Informada ou Inválido. Verifique...");
-    representantes = adicionarFaixaCodigos(
-        QStringLiteral("cadastro"), QStringLiteral("nome_cadastro"), cadastros::representanteVenda(),
-        {QStringLiteral("Repres. Inicial"), QStringLiteral("Repres. Final")},
-        {QStringLiteral("Razão Social / Nome do Representante Inicial"),
-         QStringLiteral("Razão Social / Nome do Representante Final")});
-    clientes = adicionarFaixaCodigos(QStringLiteral("cliente"), QStringLiteral("nome_cliente"), cadastros::cliente(),
-                                     {QStringLiteral("Cliente Inicial"), QStringLiteral("Cliente Final")},
-                                     {QStringLiteral("Razão Social / Nome do Cliente Inicial"),
-                                      QStringLiteral("Razão Social / Nome do Cliente Final")});
+    periodo = adicionarPeriodoDosMapas();
+    representantes = adicionarFaixaRepresentantes(QStringLiteral("cadastro"), QStringLiteral("nome_cadastro"));
+    clientes = adicionarFaixaClientes();
     cbagrupar = adicionarCaixa(QStringLiteral("cbagrupar"), QStringLiteral("Agrupar por Vendedor"), false);
     cbordenar_cliente = adicionarCaixa(QStringLiteral("cbordenar_cliente"), QStringLiteral("Ordenar por Cliente"), false);
     montarLayout(adicionarLayout(QStringLiteral("qr_windows")), false);

@@ -20,9 +20,7 @@ Tfrmrel_mapa_nota_fiscal_venda_imposto::Tfrmrel_mapa_nota_fiscal_venda_imposto(Q
     edtempresa = adicionarEmpresa(QStringLiteral("TODAS AS EMPRESAS..."));
     filtroCodigo(cbfiltrar_empresa, edtempresa);
     cbfiltrar_emissao = adicionarCaixa(QStringLiteral("cbfiltrar_emissao"), QStringLiteral("Emissão"), false);
-    periodo = adicionarPeriodo();
-    periodo.inicial->mensagemInvalida = QStringLiteral("Data Inicial não Informada ou Inválido. Verifique...");
-    periodo.final->mensagemInvalida = QStringLiteral("Data Final não Informada ou Inválido. Verifique...");
+    periodo = adicionarPeriodoDosMapas();
     filtroDaCaixa(cbfiltrar_emissao,
                   {periodo.inicial->edit, periodo.inicial->rotulo, periodo.final->edit, periodo.final->rotulo},
                   [this] { periodo.inicial->edit->selectAll(); });

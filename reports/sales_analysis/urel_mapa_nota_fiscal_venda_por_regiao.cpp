@@ -13,9 +13,7 @@ Tfrmrel_mapa_nota_fiscal_venda_por_regiao::Tfrmrel_mapa_nota_fiscal_venda_por_re
     : TRelatorioNotasBase(QStringLiteral("frmrel_mapa_nota_fiscal_venda_por_regiao"),
                           QStringLiteral("Mapa das Notas Fiscais por Região..."), pai)
 {
-    periodo = adicionarPeriodo();
-    periodo.inicial->mensagemInvalida = QStringLiteral("Data Inicial não Informada ou Inválido. Verifique...");
-    periodo.final->mensagemInvalida = QStringLiteral("Data Final não Informada ou Inválido. Verifique...");
+    periodo = adicionarPeriodoDosMapas();
     rgfiltrar = adicionarOpcoes(QStringLiteral("rgfiltrar"), QStringLiteral("Filtrar por: "),
                                 {QStringLiteral("Estado"), QStringLiteral("Representante")}, 1);
     edtcadastro = adicionarCodigo(QStringLiteral("cadastro"), QStringLiteral("nome_cadastro"),

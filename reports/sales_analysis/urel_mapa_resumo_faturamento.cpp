@@ -29,9 +29,7 @@ Tfrmrel_mapa_resumo_faturamento::Tfrmrel_mapa_resumo_faturamento(QWidget* pai)
                           QStringLiteral("Mapa do Resumo de Faturamento..."), pai)
 {
     edtempresa_b = adicionarEmpresa(QStringLiteral("TODAS EMPRESAS..."));
-    periodo = adicionarPeriodo();
-    periodo.inicial->mensagemInvalida = QStringLiteral("Data Inicial não Informada ou Inválido. Verifique...");
-    periodo.final->mensagemInvalida = QStringLiteral("Data Final não Informada ou Inválido. Verifique...");
+    periodo = adicionarPeriodoDosMapas();
     imprimirDeTbtemp(true);
     definirTextoNoDestino(false);
 

@@ -8,9 +8,7 @@ Tfrmrel_mapa_resumo_faturamento_detalhado::Tfrmrel_mapa_resumo_faturamento_detal
                           QStringLiteral("Mapa do Resumo de Faturamento Detalhado..."), pai)
 {
     edtempresa_b = adicionarEmpresa(QStringLiteral("TODAS EMPRESAS..."));
-    periodo = adicionarPeriodo();
-    periodo.inicial->mensagemInvalida = QStringLiteral("Data Inicial não Informada ou Inválido. Verifique...");
-    periodo.final->mensagemInvalida = QStringLiteral("Data Final não Informada ou Inválido. Verifique...");
+    periodo = adicionarPeriodoDosMapas();
     definirTextoNoDestino(false);
 
     LayoutRelatorio& lr = adicionarLayout(QStringLiteral("qr_windows"));

@@ -37,9 +37,7 @@ Tfrmrel_mapa_venda_por_estado::Tfrmrel_mapa_venda_por_estado(QWidget* pai)
                           pai)
 {
     using venda_por_estado::campo;
-    periodo = adicionarPeriodo();
-    periodo.inicial->mensagemInvalida = QStringLiteral("Data Inicial não Informada ou Inválido. Verifique...");
-    periodo.final->mensagemInvalida = QStringLiteral("Data Final não Informada ou Inválido. Verifique...");
+    periodo = adicionarPeriodoDosMapas();
     dbgrupo = new GradeGruposVenda(this, teclas(), *trgeral, false, true);
     dbgrupo->ctrlDeleteIgnorado = true;
     dbgrupo->acima = periodo.final->edit;

@@ -25,14 +25,8 @@ Tfrmrel_mapa_venda_representante_resumido::Tfrmrel_mapa_venda_representante_resu
                           QStringLiteral("Mapa das Vendas dos Representantes ( Resumido )..."), pai)
 {
     edtempresa_b = adicionarEmpresa(QStringLiteral("TODAS AS EMPRESAS..."));
-    periodo = adicionarPeriodo();
-    periodo.inicial->mensagemInvalida = QStringLiteral("Data Inicial não Informada ou Inválido. Verifique...");
-    periodo.final->mensagemInvalida = QStringLiteral("Data Final não Informada ou Inválido. Verifique...");
-    cadastro = adicionarFaixaCodigos(QStringLiteral("cadastro"), QStringLiteral("nome_cadastro"),
-                                     cadastros::representanteVenda(),
-                                     {QStringLiteral("Repres. Inicial"), QStringLiteral("Repres. Final")},
-                                     {QStringLiteral("Razão Social / Nome do Representante Inicial"),
-                                      QStringLiteral("Razão Social / Nome do Representante Final")});
+    periodo = adicionarPeriodoDosMapas();
+    cadastro = adicionarFaixaRepresentantes(QStringLiteral("cadastro"), QStringLiteral("nome_cadastro"));
     imprimirDeTbtemp(true);
     definirTextoNoDestino(false);
     definirEmailNoDestino(true);

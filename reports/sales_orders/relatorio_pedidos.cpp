@@ -407,25 +407,6 @@ QCheckBox* TRelatorioPedidosBase::adicionarCaixaMantida(const QString& nome, con
     return *caixa;
 }
 
-void TRelatorioPedidosBase::colunaDireita(const QList<QWidget*>& controles)
-{
-    auto* principal = qobject_cast<QVBoxLayout*>(QDialog::layout());
-    if (!principal || principal->count() == 0)
-        return;
-    // Added while the filters' grid is still in the dialog's layout, so that
-    // each control leaves the grid.
-    auto* coluna = new QVBoxLayout;
-    for (QWidget* w : controles)
-        coluna->addWidget(w);
-    coluna->addStretch();
-    QLayoutItem* filtros = principal->takeAt(0);
-    auto* lado = new QHBoxLayout;
-    lado->addItem(filtros);
-    lado->addSpacing(24);
-    lado->addLayout(coluna);
-    principal->insertLayout(0, lado);
-}
-
 QLabel* TRelatorioPedidosBase::adicionarOrdemPedidos(QCheckBox*& numero, QCheckBox*& previsao)
 {
     QLabel* secao = adicionarSecao(QStringLiteral("gbordenar"), QStringLiteral(" Ordenar por "));

@@ -139,10 +139,6 @@ protected:
     void faixaSubgrupos(const GrupoSubgrupo& g);
     QList<CondicaoRelatorio> condicoesGrupoSubgrupo(const GrupoSubgrupo& g) const;
 
-    // Puts these controls (the grouping and order boxes with their headings)
-    // in a column to the right of the filters, so that the screen keeps within
-    // the display however many filters are ticked. Call after concluirMontagem.
-    void colunaDireita(const QList<QWidget*>& controles);
     // A box whose state "Limpar" keeps (unticked when the screen opens).
     QCheckBox* adicionarCaixaMantida(const QString& nome, const QString& texto);
 

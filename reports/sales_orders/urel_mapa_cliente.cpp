@@ -23,11 +23,7 @@ bool FaixaInformada(const FaixaCodigosRelatorio& f)
 Tfrmrel_mapa_cliente::Tfrmrel_mapa_cliente(QWidget* pai)
     : TRelatorioBase(QStringLiteral("frmrel_mapa_cliente"), QStringLiteral("Mapa dos Clientes..."), pai)
 {
-    representante = adicionarFaixaCodigos(
-        QStringLiteral("representante"), QStringLiteral("nome_representante"), cadastros::representanteVenda(),
-        {QStringLiteral("Repres. Inicial"), QStringLiteral("Repres. Final")},
-        {QStringLiteral("Razão Social / Nome do Representante Inicial"),
-         QStringLiteral("Razão Social / Nome do Representante Final")});
+    representante = adicionarFaixaRepresentantes(QStringLiteral("representante"), QStringLiteral("nome_representante"));
     estado = adicionarFaixaCodigosTexto(
         QStringLiteral("estado"), QStringLiteral("nome_estado"), cadastros::aliquotaEstado(), QString(), 2,
         {QStringLiteral("Estado Inicial"), QStringLiteral("Estado Final")},

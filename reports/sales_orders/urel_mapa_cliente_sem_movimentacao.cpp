@@ -18,9 +18,7 @@ Tfrmrel_mapa_cliente_sem_movimentacao::Tfrmrel_mapa_cliente_sem_movimentacao(QWi
     // The period is always asked for.
     cbfiltrar_data = adicionarCaixa(QStringLiteral("cbfiltrar_data"), QStringLiteral("Data"), true);
     cbfiltrar_data->setEnabled(false);
-    periodo = adicionarPeriodo();
-    periodo.inicial->mensagemInvalida = QStringLiteral("Data Inicial não Informado ou Inválido. Verifique...");
-    periodo.final->mensagemInvalida = QStringLiteral("Data Final não Informado ou Inválido. Verifique...");
+    periodo = adicionarPeriodoDosMapas(QStringLiteral("Informado"));
     cbfiltrar_representante =
         adicionarCaixa(QStringLiteral("cbfiltrar_representante"), QStringLiteral("Representante"), false);
     edtrepresentante = adicionarCodigo(QStringLiteral("representante"), QStringLiteral("nome_representante"),

@@ -49,11 +49,7 @@ Tfrmrel_mapa_comissao_representante_detalhado::Tfrmrel_mapa_comissao_representan
 {
     edtempresa = adicionarEmpresa(QStringLiteral("TODAS EMPRESAS..."));
     periodo = adicionarPeriodo();
-    vendedor = adicionarFaixaCodigos(QStringLiteral("vendedor"), QStringLiteral("nome_vendedor"),
-                                     cadastros::representanteVenda(),
-                                     {QStringLiteral("Repres. Inicial"), QStringLiteral("Repres. Final")},
-                                     {QStringLiteral("Razão Social / Nome do Representante Inicial"),
-                                      QStringLiteral("Razão Social / Nome do Representante Final")});
+    vendedor = adicionarFaixaRepresentantes(QStringLiteral("vendedor"), QStringLiteral("nome_vendedor"));
     rgexibir = adicionarOpcoes(QStringLiteral("rgexibir"), QStringLiteral(" Exibir Somente:  "),
                                {QStringLiteral("Todos"), QStringLiteral("NF"), QStringLiteral("RT")}, 1);
     cbordenar = adicionarCaixa(QStringLiteral("cbordenar"), QStringLiteral("Ordenar pelo Vencimento do Título"), false);

@@ -23,11 +23,7 @@ Tfrmrel_mapa_comissao_venda_detalhado::Tfrmrel_mapa_comissao_venda_detalhado(QWi
 {
     edtempresa = adicionarEmpresa(QStringLiteral("TODAS EMPRESAS..."));
     periodo = adicionarPeriodo();
-    cadastro = adicionarFaixaCodigos(QStringLiteral("cadastro"), QStringLiteral("nome_cadastro"),
-                                     cadastros::representanteVenda(),
-                                     {QStringLiteral("Repres. Inicial"), QStringLiteral("Repres. Final")},
-                                     {QStringLiteral("Razão Social / Nome do Representante Inicial"),
-                                      QStringLiteral("Razão Social / Nome do Representante Final")});
+    cadastro = adicionarFaixaRepresentantes(QStringLiteral("cadastro"), QStringLiteral("nome_cadastro"));
     imprimirDeTbtemp(true);
     definirTextoNoDestino(false);
     definirEmailNoDestino(true);

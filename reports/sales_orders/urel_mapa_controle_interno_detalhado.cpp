@@ -34,9 +34,7 @@ Tfrmrel_mapa_controle_interno_detalhado::Tfrmrel_mapa_controle_interno_detalhado
     : TRelatorioBase(QStringLiteral("frmrel_mapa_controle_interno_detalhado"),
                      QStringLiteral("Mapa do Controle Interno ( Detalhado )..."), pai)
 {
-    periodo = adicionarPeriodo();
-    periodo.inicial->mensagemInvalida = QStringLiteral("Data Inicial não Informada ou Inválido. Verifique...");
-    periodo.final->mensagemInvalida = QStringLiteral("Data Final não Informada ou Inválido. Verifique...");
+    periodo = adicionarPeriodoDosMapas();
     edtcarga_inicial = adicionarTexto(QStringLiteral("edtcarga_inicial"), QStringLiteral("Carga Inicial"), 9);
     edtcarga_final = adicionarTexto(QStringLiteral("edtcarga_final"), QStringLiteral("Carga Final"), 9);
     cliente = adicionarFaixaCodigos(QStringLiteral("cliente"), QStringLiteral("nome_cliente"), cadastros::cliente(),
@@ -47,11 +45,7 @@ Tfrmrel_mapa_controle_interno_detalhado::Tfrmrel_mapa_controle_interno_detalhado
                                     {QStringLiteral("Produto Inicial"), QStringLiteral("Produto Final")},
                                     {QStringLiteral("Descrição do Produto Inicial"),
                                      QStringLiteral("Descrição do Produto Final")});
-    representante = adicionarFaixaCodigos(QStringLiteral("representante"), QStringLiteral("nome_representante"),
-                                          cadastros::representanteVenda(),
-                                          {QStringLiteral("Repres. Inicial"), QStringLiteral("Repres. Final")},
-                                          {QStringLiteral("Razão Social / Nome do Representante Inicial"),
-                                           QStringLiteral("Razão Social / Nome do Representante Final")});
+    representante = adicionarFaixaRepresentantes(QStringLiteral("representante"), QStringLiteral("nome_representante"));
     rgagrupar = adicionarOpcoes(QStringLiteral("rgagrupar"), QStringLiteral("Agrupar por: "),
                                 {QStringLiteral("Cliente"), QStringLiteral("Nenhum")}, 0);
     cbordenar_nome = adicionarCaixa(QStringLiteral("cbordenar_nome"), QStringLiteral("Ordenar pelo Nome do Cliente"), false);

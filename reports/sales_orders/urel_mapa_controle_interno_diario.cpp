@@ -13,14 +13,8 @@ Tfrmrel_mapa_controle_interno_diario::Tfrmrel_mapa_controle_interno_diario(QWidg
     : TRelatorioBase(QStringLiteral("frmrel_mapa_controle_interno_diario"), QStringLiteral("Mapa do Controle Interno Diário..."),
                      pai)
 {
-    periodo = adicionarPeriodo();
-    periodo.inicial->mensagemInvalida = QStringLiteral("Data Inicial não Informada ou Inválido. Verifique...");
-    periodo.final->mensagemInvalida = QStringLiteral("Data Final não Informada ou Inválido. Verifique...");
-    representante = adicionarFaixaCodigos(QStringLiteral("representante"), QStringLiteral("nome_representante"),
-                                          cadastros::representanteVenda(),
-                                          {QStringLiteral("Repres. Inicial"), QStringLiteral("Repres. Final")},
-                                          {QStringLiteral("Razão Social / Nome do Representante Inicial"),
-                                           QStringLiteral("Razão Social / Nome do Representante Final")});
+    periodo = adicionarPeriodoDosMapas();
+    representante = adicionarFaixaRepresentantes(QStringLiteral("representante"), QStringLiteral("nome_representante"));
     imprimirDeTbtemp(true);
     definirTextoNoDestino(false);
     definirAposSaida(AposSaida::FecharTela);

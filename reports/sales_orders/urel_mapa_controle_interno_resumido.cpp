@@ -41,9 +41,7 @@ Tfrmrel_mapa_controle_interno_resumido::Tfrmrel_mapa_controle_interno_resumido(Q
     edtempresa = adicionarCodigo(QStringLiteral("empresa"), QStringLiteral("nome_empresa"), cadastros::empresa(),
                                  QStringLiteral("Empresa"));
     cbfiltrar_data = adicionarCaixa(QStringLiteral("cbfiltrar_data"), QStringLiteral("Data"), false);
-    periodo = adicionarPeriodo();
-    periodo.inicial->mensagemInvalida = QStringLiteral("Data Inicial não Informado ou Inválido. Verifique...");
-    periodo.final->mensagemInvalida = QStringLiteral("Data Final não Informado ou Inválido. Verifique...");
+    periodo = adicionarPeriodoDosMapas(QStringLiteral("Informado"));
     cbfiltrar_numero_carga =
         adicionarCaixa(QStringLiteral("cbfiltrar_numero_carga"), QStringLiteral("Número da Carga"), false);
     edtcarga_inicial = adicionarTexto(QStringLiteral("edtcarga_inicial"), QStringLiteral("Carga Inicial"), 9);

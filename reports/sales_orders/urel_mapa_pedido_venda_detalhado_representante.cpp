@@ -50,9 +50,7 @@ Tfrmrel_mapa_pedido_venda_detalhado_representante::Tfrmrel_mapa_pedido_venda_det
     filtroDaCaixa(cbfiltrar_empresa, ControlesCampoPedidos(edtempresa));
 
     cbfiltrar_data = adicionarCaixa(QStringLiteral("cbfiltrar_data"), QStringLiteral("Data"), false);
-    periodo = adicionarPeriodo();
-    periodo.inicial->mensagemInvalida = QStringLiteral("Data Inicial não Informada ou Inválido. Verifique...");
-    periodo.final->mensagemInvalida = QStringLiteral("Data Final não Informada ou Inválido. Verifique...");
+    periodo = adicionarPeriodoDosMapas();
     filtroDaCaixa(cbfiltrar_data, {periodo.inicial->edit, periodo.inicial->rotulo, periodo.final->edit,
                                    periodo.final->rotulo},
                   [p = periodo] { p.mesAtual(); });

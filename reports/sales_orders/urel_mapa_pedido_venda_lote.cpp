@@ -9,27 +9,11 @@
 #include <QLabel>
 #include <QLineEdit>
 
-namespace {
-
-CadastroCodigo LoteProducao()
-{
-    CadastroCodigo c;
-    c.tabela = QStringLiteral("LOTE");
-    c.colunaCodigo = QStringLiteral("NUMERO");
-    c.colunaNome = QStringLiteral("REFERENCIA");
-    c.classeConsulta = QStringLiteral("Tfrmcons_lote_producao");
-    c.indiceNome = QStringLiteral("IDXREFERENCIA_LOTE");
-    c.classeCadastro = QStringLiteral("Tfrmmov_programacao_lote");
-    return c;
-}
-
-} // namespace
-
 Tfrmrel_mapa_pedido_venda_lote::Tfrmrel_mapa_pedido_venda_lote(QWidget* pai)
     : TRelatorioBase(QStringLiteral("frmrel_mapa_pedido_venda_lote"),
                      QStringLiteral("Mapa dos Pedidos de Venda por Lotes..."), pai)
 {
-    lote = adicionarFaixaCodigos(QStringLiteral("lote"), QStringLiteral("referencia"), LoteProducao(),
+    lote = adicionarFaixaCodigos(QStringLiteral("lote"), QStringLiteral("referencia"), cadastros::loteProducao(),
                                  {QStringLiteral("Lote Inicial"), QStringLiteral("Lote Final")},
                                  {QStringLiteral("Referência"), QStringLiteral("Referência")});
     edtdescricao_referencia_inicial = descricaoReferencia(lote.inicial, QStringLiteral("edtdescricao_referencia_inicial"),

@@ -32,9 +32,7 @@ Tfrmrel_mapa_pedido_venda_pendente::Tfrmrel_mapa_pedido_venda_pendente(QWidget* 
     cbfiltrar_data = adicionarCaixa(QStringLiteral("cbfiltrar_data"), QStringLiteral("Data"), false);
     cbfiltro_data = adicionarCombo(QStringLiteral("cbfiltro_data"), QStringLiteral("Data"),
                                    {QStringLiteral("Emissão"), QStringLiteral("Previsão")}, 0);
-    periodo = adicionarPeriodo();
-    periodo.inicial->mensagemInvalida = QStringLiteral("Data Inicial não Informada ou Inválido. Verifique...");
-    periodo.final->mensagemInvalida = QStringLiteral("Data Final não Informada ou Inválido. Verifique...");
+    periodo = adicionarPeriodoDosMapas();
     filtroDaCaixa(cbfiltrar_data, {cbfiltro_data, RotuloDoCampoPedidos(cbfiltro_data), periodo.inicial->edit,
                                    periodo.inicial->rotulo, periodo.final->edit, periodo.final->rotulo});
     // Either way the combo returns to "Emissão" and the dates are emptied.

@@ -14,9 +14,7 @@ Tfrmrel_mapa_pedido_venda_pendente_grupo_subgrupo::Tfrmrel_mapa_pedido_venda_pen
                             QStringLiteral("Mapa dos Pedidos de Venda Pendentes (Grupo / SubGrupo)"), pai)
 {
     edtempresa = adicionarEmpresa(QStringLiteral("TODAS AS EMPRESAS..."));
-    periodo = adicionarPeriodo();
-    periodo.inicial->mensagemInvalida = QStringLiteral("Data Inicial não Informada ou Inválido. Verifique...");
-    periodo.final->mensagemInvalida = QStringLiteral("Data Final não Informada ou Inválido. Verifique...");
+    periodo = adicionarPeriodoDosMapas();
     grupos = adicionarGrupoSubgrupo({QStringLiteral("Grupo Inicial"), QStringLiteral("Descrição do Grupo Inicial"),
                                      QStringLiteral("Grupo Final"), QStringLiteral("Descrição do Grupo Final")},
                                     QStringLiteral("Descrição do Grupo da Matéria Prima"));

@@ -46,9 +46,7 @@ Tfrmrel_mapa_pedido_venda_por_representante::Tfrmrel_mapa_pedido_venda_por_repre
                      QStringLiteral("Mapa dos Pedidos de Venda por Representante..."), pai)
 {
     edtempresa = adicionarEmpresa(QStringLiteral("TODAS EMPRESAS..."));
-    periodo = adicionarPeriodo();
-    periodo.inicial->mensagemInvalida = QStringLiteral("Data Inicial não Informada ou Inválido. Verifique...");
-    periodo.final->mensagemInvalida = QStringLiteral("Data Final não Informada ou Inválido. Verifique...");
+    periodo = adicionarPeriodoDosMapas();
     representante = adicionarFaixaCodigos(QStringLiteral("representante"), QStringLiteral("nome_representante"),
                                           cadastros::representanteVenda(),
                                           {QStringLiteral("Repres. Inicial"), QStringLiteral("Repres. Final")},

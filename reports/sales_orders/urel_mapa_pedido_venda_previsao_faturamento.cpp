@@ -47,10 +47,7 @@ Tfrmrel_mapa_pedido_venda_previsao_faturamento::Tfrmrel_mapa_pedido_venda_previs
     edtlote_fabricacao->setValidator(new QIntValidator(0, 999999999, edtlote_fabricacao));
     edtlote_fabricacao->setAlignment(Qt::AlignRight);
     periodo = adicionarPeriodo();
-    cliente = adicionarFaixaCodigos(QStringLiteral("cliente"), QStringLiteral("nome_cliente"), cadastros::cliente(),
-                                    {QStringLiteral("Cliente Inicial"), QStringLiteral("Cliente Final")},
-                                    {QStringLiteral("Razão Social / Nome do Cliente Inicial"),
-                                     QStringLiteral("Razão Social / Nome do Cliente Final")});
+    cliente = adicionarFaixaClientes();
     instrucao_cobranca = adicionarFaixaCodigos(
         QStringLiteral("instrucao_cobranca"), QStringLiteral("descricao_instrucao_cobranca"),
         cadastros::instrucaoCobranca(), {QStringLiteral("Inst. Inicial"), QStringLiteral("Inst. Final")},

@@ -29,9 +29,7 @@ TRelatorioOrdemServicoFornecedor::TRelatorioOrdemServicoFornecedor(const QString
                                                                    const QString& titulo, QWidget* pai)
     : TRelatorioBase(nomeFormulario, titulo, pai)
 {
-    periodo = adicionarPeriodo();
-    periodo.inicial->mensagemInvalida = QStringLiteral("Data Inicial não Informada ou Inválido. Verifique...");
-    periodo.final->mensagemInvalida = QStringLiteral("Data Final não Informada ou Inválido. Verifique...");
+    periodo = adicionarPeriodoDosMapas();
     fornecedor = adicionarFaixaCodigos(QStringLiteral("fornecedor"), QStringLiteral("nome_fornecedor"),
                                        cadastros::fornecedor(),
                                        {QStringLiteral("Fornec. Inicial"), QStringLiteral("Fornec. Final")},

@@ -1,5 +1,6 @@
 #include "reports/stock_production/relatorio_horas_producao.h"
 
+#include "frames/relatorio_filtros.h"
 #include "reports/stock_production/horas_producao.h"
 #include "services/globais.h"
 #include "services/mensagens.h"
@@ -13,6 +14,33 @@
 QString CampoDia(int dia)
 {
     return QStringLiteral("DIA_%1").arg(dia, 2, 10, QLatin1Char('0'));
+}
+
+int ValoresDiasHorasProducao(QVariantList& valores, const DiasHorasProducao& dias, std::array<int, 31>& porDia)
+{
+    int total = 0;
+    for (int d = 0; d < 31; ++d) {
+        if (!dias[size_t(d)]) {
+            valores << QVariant();
+            continue;
+        }
+        const int m = *dias[size_t(d)];
+        total += m;
+        porDia[size_t(d)] += m;
+        valores << EscreverHorasProducao(m);
+    }
+    return total;
+}
+
+QVariantList TotaisDiasHorasProducao(const std::array<int, 31>& porDia, int& geral)
+{
+    QVariantList totais{LinhaTotalHorasProducao, QStringLiteral("T.O.T.A.L ==> ")};
+    geral = 0;
+    for (const int m : porDia) {
+        totais << (m > 0 ? QVariant(EscreverHorasProducao(m)) : QVariant());
+        geral += m;
+    }
+    return totais;
 }
 
 QStringList TRelatorioHorasProducao::anosLista(int anoAtual)
@@ -108,6 +136,32 @@ std::map<int, MaquinaHorasProducao> TRelatorioHorasProducao::lerMaquinas()
         maquinas.emplace(m.codigo, m);
     }
     return maquinas;
+}
+
+void TRelatorioHorasProducao::percorrerControlesMes(SqlRelatorio& sql, const PeriodoMes& mes,
+                                                    EscopoProgresso& progresso,
+                                                    const std::function<void(int numero)>& registro)
+{
+    sql.parametro(QStringLiteral("EMPRESA"), EmpresaAtual);
+    sql.parametro(QStringLiteral("INICIO"), mes.inicio);
+    sql.parametro(QStringLiteral("FIM"), mes.fim);
+    sql.aplicar(*query1);
+    query1->open();
+    progresso.contar(query1->recordCount());
+    for (query1->first(); !query1->eof(); query1->next()) {
+        progresso.avancar();
+        registro(query1->field(0).asInt());
+    }
+    query1->close();
+    progresso.concluir();
+}
+
+void TRelatorioHorasProducao::adicionarCamposDias()
+{
+    tbtemp->addField(QStringLiteral("MAQUINA"), db::FieldType::Integer);
+    tbtemp->addField(QStringLiteral("DESCRICAO_MAQUINA"), db::FieldType::VarChar, 50);
+    for (int d = 1; d <= 31; ++d)
+        tbtemp->addField(CampoDia(d), db::FieldType::VarChar, 10);
 }
 
 void TRelatorioHorasProducao::colunasGrade(const QList<ui::ColumnSpec>& finais)

@@ -7,9 +7,12 @@
 #include "frames/relatorio_base_gerar.h"
 
 #include <array>
+#include <functional>
 #include <map>
+#include <optional>
 
 class QComboBox;
+struct PeriodoMes;
 
 // A machine of the register with the minutes it is available each weekday,
 // Monday first.
@@ -46,6 +49,29 @@ protected:
     static int horasRegistro(const QString& texto, int numero);
     // Every machine of the company, by code, its available hours read.
     std::map<int, MaquinaHorasProducao> lerMaquinas();
+    // A line per machine of the register, its description and available
+    // hours set (a machine recorded but no longer registered adds its own).
+    template <class Linha>
+    std::map<int, Linha> linhasMaquinas()
+    {
+        std::map<int, Linha> linhas;
+        for (const auto& [codigo, m] : lerMaquinas()) {
+            Linha& l = linhas[codigo];
+            l.descricao = m.descricao;
+            l.disponivel = m.minutos;
+        }
+        return linhas;
+    }
+    // Runs `sql` (the daily control records) in query1 with the company and
+    // the month bound as :EMPRESA, :INICIO and :FIM (exclusive), and hands
+    // each record's number (its first column) to `registro`, the progress
+    // counted and advanced.
+    void percorrerControlesMes(SqlRelatorio& sql, const PeriodoMes& mes, EscopoProgresso& progresso,
+                               const std::function<void(int numero)>& registro);
+
+    // The first fields of tbtemp on the day maps: "MAQUINA",
+    // "DESCRICAO_MAQUINA" and the 31 days.
+    void adicionarCamposDias();
 
     // The grid's columns: code, description, the days (when the map has
     // them, titled by the last generation) and the columns after them.
@@ -65,3 +91,13 @@ private:
 
 // The fields of the day columns of tbtemp: "DIA_01" .. "DIA_31".
 QString CampoDia(int dia);
+
+// The minutes recorded on each day of a day map's line (none: nothing recorded).
+using DiasHorasProducao = std::array<std::optional<int>, 31>;
+// Appends a line's 31 day values (the hours text, empty where nothing was
+// recorded), adds them to the day totals and gives the line's minutes.
+int ValoresDiasHorasProducao(QVariantList& valores, const DiasHorasProducao& dias, std::array<int, 31>& porDia);
+// The total line of a day map up to its days: the total code,
+// "T.O.T.A.L ==> " and each day's hours (empty for none); `geral` gets
+// their minutes.
+QVariantList TotaisDiasHorasProducao(const std::array<int, 31>& porDia, int& geral);

@@ -46,9 +46,7 @@ Tfrmrel_mapa_balancete_estoque_materia_prima_detalhado::Tfrmrel_mapa_balancete_e
     cbempresa = adicionarCaixa(QStringLiteral("cbempresa"), QStringLiteral("Empresa"), true);
     empresa = adicionarEmpresa(QString());
     cbdata = adicionarCaixa(QStringLiteral("cbdata"), QStringLiteral("Data"), true);
-    periodo = adicionarPeriodo();
-    periodo.inicial->mensagemInvalida = QStringLiteral("Data Inicial não Informado ou Inválido. Verifique...");
-    periodo.final->mensagemInvalida = QStringLiteral("Data Final não Informado ou Inválido. Verifique...");
+    periodo = adicionarPeriodoDosMapas(QStringLiteral("Informado"));
     cbmaterial = adicionarCaixa(QStringLiteral("cbmaterial"), QStringLiteral("Material"), true);
     edtmateria_prima = adicionarCodigo(QStringLiteral("materia_prima"), QStringLiteral("descricao_materia_prima"),
                                        CadastroMateriaPrimaRelatorio(false), QStringLiteral("Material"),

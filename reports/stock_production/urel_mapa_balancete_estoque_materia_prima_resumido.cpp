@@ -46,9 +46,7 @@ Tfrmrel_mapa_balancete_estoque_materia_prima_resumido::Tfrmrel_mapa_balancete_es
     : TRelatorioBase(QStringLiteral("frmrel_mapa_balancete_estoque_materia_prima_resumido"),
                      QStringLiteral("Mapa do Balancete do Estoque da Matéria-Prima (Resumido)..."), pai)
 {
-    periodo = adicionarPeriodo();
-    periodo.inicial->mensagemInvalida = QStringLiteral("Data Inicial não Informada ou Inválido. Verifique...");
-    periodo.final->mensagemInvalida = QStringLiteral("Data Final não Informada ou Inválido. Verifique...");
+    periodo = adicionarPeriodoDosMapas();
     rgfiltro = adicionarOpcoes(QStringLiteral("rgfiltro"), QStringLiteral(" Opção de Filtro "),
                                {QStringLiteral("Estrutura do Material"), QStringLiteral("Código da Matéria-Prima")}, 0);
     estrutura = adicionarFaixaCodigosTexto(

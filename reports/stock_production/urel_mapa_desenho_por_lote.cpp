@@ -8,28 +8,11 @@
 
 #include <QLineEdit>
 
-namespace {
-
-// A lot is named by its reference.
-CadastroCodigo cadastroLote()
-{
-    CadastroCodigo c;
-    c.tabela = QStringLiteral("LOTE");
-    c.colunaCodigo = QStringLiteral("NUMERO");
-    c.colunaNome = QStringLiteral("REFERENCIA");
-    c.classeConsulta = QStringLiteral("Tfrmcons_lote_producao");
-    c.indiceNome = QStringLiteral("IDXREFERENCIA_LOTE");
-    c.classeCadastro = QStringLiteral("Tfrmmov_programacao_lote");
-    return c;
-}
-
-} // namespace
-
 Tfrmrel_mapa_desenho_por_lote::Tfrmrel_mapa_desenho_por_lote(QWidget* pai)
     : TRelatorioBase(QStringLiteral("frmrel_mapa_desenho_por_lote"), QStringLiteral("Mapa dos Desenhos por Lote..."),
                      pai)
 {
-    lote = adicionarCodigo(QStringLiteral("lote"), QStringLiteral("referencia"), cadastroLote(),
+    lote = adicionarCodigo(QStringLiteral("lote"), QStringLiteral("referencia"), cadastros::loteProducao(),
                            QStringLiteral("Lote Produção"), QStringLiteral("Referência"));
     edtdescricao_referencia = adicionarTexto(QStringLiteral("edtdescricao_referencia"),
                                              QStringLiteral("Descrição da Referência"));

@@ -1,6 +1,7 @@
 #include "reports/stock_production/urel_mapa_funcionario_por_centro_custo.h"
 
 #include "frames/relatorio_filtros.h"
+#include "reports/stock_production/colunas_producao.h"
 #include "services/globais.h"
 #include "services/parsis.h"
 
@@ -65,33 +66,17 @@ void Tfrmrel_mapa_funcionario_por_centro_custo::montarLayout(LayoutRelatorio& lr
     }
     h.height = y + linha + (t ? 0 : px(2));
 
-    const struct Coluna {
-        const char* titulo;
-        const char* campo;
-        double x, largura, xt, lt;
-        Qt::Alignment alinhamento;
-        const char* mascara;
-    } colunas[] = {{"Código", "I_FUNCIONARIO", 0, 50, 0, 8, Qt::AlignRight, ""},
-                   {"Nome do Funcionário", "F_NOME", 58, 220, 10, 40, Qt::AlignLeft, ""},
-                   {"Salário", "F_SALARIO", 282, 70, 51, 12, Qt::AlignRight, ",0.00"},
-                   {"Adic. Noturno", "F_ADICIONAL_NOTURNO", 358, 70, 65, 13, Qt::AlignHCenter, ""},
-                   {"Adic. Insalub.", "F_ADICIONAL_INSALUBRIDADE", 432, 70, 79, 14, Qt::AlignHCenter, ""},
-                   {"Grau Insalub.", "F_GRAU_INSALUBRIDADE", 506, 65, 94, 13, Qt::AlignRight, ",0.00"},
-                   {"Custo p/ Hora", "I_CUSTO_HORA_MENSAL", 575, 70, 108, 13, Qt::AlignRight, ",0.00"},
-                   {"Perc.", "I_PERCENTUAL_CUSTO_HORA_MENSAL", 650, 55, 122, 10, Qt::AlignRight, ",0.00"}};
-    l.columnHeader.height = t ? 2 : linha + px(3);
-    l.detail.height = linha;
-    for (const Coluna& c : colunas) {
-        const QRectF r = t ? QRectF(c.xt, 0, c.lt, 1) : QRectF(px(c.x), 0, px(c.largura), linha);
-        auto& e = l.columnHeader.addLabel(r, QString::fromUtf8(c.titulo), c.alinhamento);
-        if (!t)
-            e.setBold();
-        l.detail.addField(r, QString::fromLatin1(c.campo), QString::fromLatin1(c.mascara), c.alinhamento);
-    }
-    if (t)
-        MontarRegraRelatorio(l, l.columnHeader, 1, true);
-    else
-        l.columnHeader.addLine(linha + px(1));
+    const QList<ColunaProducao> colunas{
+        {"Código", "I_FUNCIONARIO", 0, 50, 0, 8, Qt::AlignRight, ""},
+        {"Nome do Funcionário", "F_NOME", 58, 220, 10, 40, Qt::AlignLeft, ""},
+        {"Salário", "F_SALARIO", 282, 70, 51, 12, Qt::AlignRight, ",0.00"},
+        {"Adic. Noturno", "F_ADICIONAL_NOTURNO", 358, 70, 65, 13, Qt::AlignHCenter, ""},
+        {"Adic. Insalub.", "F_ADICIONAL_INSALUBRIDADE", 432, 70, 79, 14, Qt::AlignHCenter, ""},
+        {"Grau Insalub.", "F_GRAU_INSALUBRIDADE", 506, 65, 94, 13, Qt::AlignRight, ",0.00"},
+        {"Custo p/ Hora", "I_CUSTO_HORA_MENSAL", 575, 70, 108, 13, Qt::AlignRight, ",0.00"},
+        {"Perc.", "I_PERCENTUAL_CUSTO_HORA_MENSAL", 650, 55, 122, 10, Qt::AlignRight, ",0.00"}};
+    MontarColunasProducao(l, t, linha, colunas);
+    MontarRegraColunasProducao(l, t, linha);
 
     report::Group& g = grupoCentro(l, t, QStringLiteral("C_CADASTRO"));
     g.footer.height = t ? 2 : linha + px(6);

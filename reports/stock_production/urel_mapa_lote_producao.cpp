@@ -1,6 +1,7 @@
 #include "reports/stock_production/urel_mapa_lote_producao.h"
 
 #include "frames/relatorio_filtros.h"
+#include "reports/stock_production/colunas_producao.h"
 #include "services/globais.h"
 #include "services/mensagens.h"
 #include "platform/ui/dialogs.h"
@@ -75,32 +76,19 @@ void Tfrmrel_mapa_lote_producao::montarLayout(LayoutRelatorio& lr)
     MontarCabecalhoPadrao(l);
     const bool t = lr.texto;
     // x and width in points (graphic) or characters (text).
-    const struct Coluna {
-        const char* titulo;
-        const char* campo;
-        double x, largura, xt, lt;
-        Qt::Alignment alinhamento;
-        const char* mascara;
-    } colunas[] = {{"Lote", "L_NUMERO", 0, 50, 0, 8, Qt::AlignRight, ""},
-                   {"Referência", "L_REFERENCIA", 55, 90, 9, 18, Qt::AlignLeft, ""},
-                   {"Descrição do Produto", "P_DESCRICAO", 150, 250, 28, 45, Qt::AlignLeft, ""},
-                   {"Quantidade", "L_QUANTIDADE", 405, 60, 74, 10, Qt::AlignRight, "0"},
-                   {"Empenho", "L_EMPENHADA", 470, 60, 85, 10, Qt::AlignRight, "0"},
-                   {"Faturado", "L_FATURADO", 535, 60, 96, 10, Qt::AlignRight, "0"},
-                   {"Saldo", "L_SALDO", 600, 50, 107, 10, Qt::AlignRight, ""},
-                   {"Entrega", "L_PREVISAO_ENTREGA", 660, 70, 118, 10, Qt::AlignHCenter, "dd/mm/yyyy"}};
+    const QList<ColunaProducao> colunas{
+        {"Lote", "L_NUMERO", 0, 50, 0, 8, Qt::AlignRight, ""},
+        {"Referência", "L_REFERENCIA", 55, 90, 9, 18, Qt::AlignLeft, ""},
+        {"Descrição do Produto", "P_DESCRICAO", 150, 250, 28, 45, Qt::AlignLeft, ""},
+        {"Quantidade", "L_QUANTIDADE", 405, 60, 74, 10, Qt::AlignRight, "0"},
+        {"Empenho", "L_EMPENHADA", 470, 60, 85, 10, Qt::AlignRight, "0"},
+        {"Faturado", "L_FATURADO", 535, 60, 96, 10, Qt::AlignRight, "0"},
+        {"Saldo", "L_SALDO", 600, 50, 107, 10, Qt::AlignRight, ""},
+        {"Entrega", "L_PREVISAO_ENTREGA", 660, 70, 118, 10, Qt::AlignHCenter, "dd/mm/yyyy"}};
     const double linha = t ? 1 : px(14);
-    l.columnHeader.height = t ? 2 : linha + px(3);
-    l.detail.height = linha;
     if (!t)
         l.font = report::defaultFont(8);
-    for (const Coluna& c : colunas) {
-        const QRectF r = t ? QRectF(c.xt, 0, c.lt, 1) : QRectF(px(c.x), 0, px(c.largura), linha);
-        auto& e = l.columnHeader.addLabel(r, QString::fromUtf8(c.titulo), c.alinhamento);
-        if (!t)
-            e.setBold();
-        l.detail.addField(r, QString::fromLatin1(c.campo), QString::fromLatin1(c.mascara), c.alinhamento);
-    }
+    MontarColunasProducao(l, t, linha, colunas);
     // One reference after another, each closed by a rule.
     auto& g = l.addGroup(QStringLiteral("referencia"), QStringList{QStringLiteral("L_REFERENCIA")});
     if (t) {

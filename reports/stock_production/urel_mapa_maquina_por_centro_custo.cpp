@@ -1,6 +1,7 @@
 #include "reports/stock_production/urel_mapa_maquina_por_centro_custo.h"
 
 #include "frames/relatorio_filtros.h"
+#include "reports/stock_production/colunas_producao.h"
 #include "services/globais.h"
 
 #include <QPushButton>
@@ -59,32 +60,17 @@ void Tfrmrel_mapa_maquina_por_centro_custo::montarLayout(LayoutRelatorio& lr)
     const bool t = lr.texto;
     const double linha = t ? 1 : px(14);
     // Sunday first on paper.
-    const struct Coluna {
-        QString titulo, campo;
-        double x, largura, xt, lt;
-        Qt::Alignment alinhamento;
-    } base[] = {{QStringLiteral("Código"), QStringLiteral("M_CADASTRO"), 0, 60, 0, 8, Qt::AlignRight},
-                {QStringLiteral("Descrição da Máquina"), QStringLiteral("M_DESCRICAO"), 70, 280, 10, 50, Qt::AlignLeft}};
-    QList<Coluna> colunas(std::begin(base), std::end(base));
+    QList<ColunaProducao> colunas{
+        {QStringLiteral("Código"), QStringLiteral("M_CADASTRO"), 0, 60, 0, 8, Qt::AlignRight},
+        {QStringLiteral("Descrição da Máquina"), QStringLiteral("M_DESCRICAO"), 70, 280, 10, 50, Qt::AlignLeft}};
     const char* titulos[] = {"Dom.", "Seg.", "Ter.", "Qua.", "Qui.", "Sex.", "Sáb."};
     for (int i = 0; i < 7; ++i) {
         const char* dia = diasMaquinaCentro[(i + 6) % 7];
         colunas.append({QString::fromUtf8(titulos[i]), QStringLiteral("M_HORA_DISPONIVEL_") + QLatin1String(dia),
                         360.0 + i * 50, 45, 62.0 + i * 8, 6, Qt::AlignRight});
     }
-    l.columnHeader.height = t ? 2 : linha + px(3);
-    l.detail.height = linha;
-    for (const Coluna& c : colunas) {
-        const QRectF r = t ? QRectF(c.xt, 0, c.lt, 1) : QRectF(px(c.x), 0, px(c.largura), linha);
-        auto& e = l.columnHeader.addLabel(r, c.titulo, c.alinhamento);
-        if (!t)
-            e.setBold();
-        l.detail.addField(r, c.campo, {}, c.alinhamento);
-    }
-    if (t)
-        MontarRegraRelatorio(l, l.columnHeader, 1, true);
-    else
-        l.columnHeader.addLine(linha + px(1));
+    MontarColunasProducao(l, t, linha, colunas);
+    MontarRegraColunasProducao(l, t, linha);
 
     report::Group& g = grupoCentro(l, t, QStringLiteral("M_CENTRO_CUSTO"));
     g.footer.height = t ? 2 : linha + px(6);

@@ -62,9 +62,7 @@ Tfrmrel_mapa_ordem_servico_processo::Tfrmrel_mapa_ordem_servico_processo(QWidget
     : TRelatorioBase(QStringLiteral("frmrel_mapa_ordem_servico_processo"),
                      QStringLiteral("Mapa dos Serviços Prestados ( Processo )..."), pai)
 {
-    periodo = adicionarPeriodo();
-    periodo.inicial->mensagemInvalida = QStringLiteral("Data Inicial não Informada ou Inválido. Verifique...");
-    periodo.final->mensagemInvalida = QStringLiteral("Data Final não Informada ou Inválido. Verifique...");
+    periodo = adicionarPeriodoDosMapas();
     processo = adicionarFaixaCodigos(QStringLiteral("processo"), QStringLiteral("descricao_processo"),
                                      cadastros::processoProducao(),
                                      {QStringLiteral("Processo Inicial"), QStringLiteral("Processo Final")},

@@ -49,9 +49,7 @@ Tfrmrel_mapa_producao_controle_corte::Tfrmrel_mapa_producao_controle_corte(QWidg
     : TRelatorioGerarBase(QStringLiteral("frmrel_mapa_producao_controle_corte"),
                           QStringLiteral("Mapa do Controle da Produção do Corte..."), pai)
 {
-    periodo = adicionarPeriodo();
-    periodo.inicial->mensagemInvalida = QStringLiteral("Data Inicial não Informado ou Inválido. Verifique...");
-    periodo.final->mensagemInvalida = QStringLiteral("Data Final não Informado ou Inválido. Verifique...");
+    periodo = adicionarPeriodoDosMapas(QStringLiteral("Informado"));
     montarLayout(adicionarLayout(QStringLiteral("qr_windows")));
     definirTextoNoDestino(false);
     QList<ui::ColumnSpec> colunas{{QStringLiteral("DESCRICAO"), QStringLiteral("Referência"), 170}};

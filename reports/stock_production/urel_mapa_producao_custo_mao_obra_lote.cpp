@@ -1,6 +1,7 @@
 #include "reports/stock_production/urel_mapa_producao_custo_mao_obra_lote.h"
 
 #include "frames/relatorio_filtros.h"
+#include "reports/stock_production/colunas_producao.h"
 #include "reports/stock_production/horas_producao.h"
 #include "services/globais.h"
 #include "services/mensagens.h"
@@ -18,18 +19,6 @@
 namespace {
 
 const QString tituloCustoLote = QStringLiteral("Mapa do Controle de Produção do Custo da Mão de Obra do Lote...");
-
-CadastroCodigo cadastroLoteMaoObra()
-{
-    CadastroCodigo c;
-    c.tabela = QStringLiteral("LOTE");
-    c.colunaCodigo = QStringLiteral("NUMERO");
-    c.colunaNome = QStringLiteral("REFERENCIA");
-    c.classeConsulta = QStringLiteral("Tfrmcons_lote_producao");
-    c.indiceNome = QStringLiteral("IDXREFERENCIA_LOTE");
-    c.classeCadastro = QStringLiteral("Tfrmmov_programacao_lote");
-    return c;
-}
 
 // The hours that count in the labour cost.
 const char* const horasMaoObra[] = {"TOTAL_HORAS_PRODUTIVAS", "QUANTIDADE_HORAS_PROGRAMACAO",
@@ -57,7 +46,7 @@ struct LinhaLote {
 Tfrmrel_mapa_producao_custo_mao_obra_lote::Tfrmrel_mapa_producao_custo_mao_obra_lote(QWidget* pai)
     : TRelatorioGerarBase(QStringLiteral("frmrel_mapa_producao_custo_mao_obra_lote"), tituloCustoLote, pai)
 {
-    edtlote = adicionarCodigo(QStringLiteral("lote"), QStringLiteral("referencia"), cadastroLoteMaoObra(),
+    edtlote = adicionarCodigo(QStringLiteral("lote"), QStringLiteral("referencia"), cadastros::loteProducao(),
                               QStringLiteral("Lote Produção"), QStringLiteral("Referência"));
     edtdescricao_referencia = adicionarTexto(QStringLiteral("edtdescricao_referencia"),
                                              QStringLiteral("Descrição da Referência"));
@@ -224,32 +213,16 @@ void Tfrmrel_mapa_producao_custo_mao_obra_lote::montarLayout(LayoutRelatorio& lr
     rotulo(y0 + linha, QStringLiteral("Quantidade ==>"), &cabecalhoQuantidade_);
     h.height = y0 + 2 * linha + (t ? 0 : px(2));
 
-    const struct Coluna {
-        const char* titulo;
-        const char* campo;
-        double x, largura, xt, lt;
-        Qt::Alignment alinhamento;
-        const char* mascara;
-    } colunas[] = {{"Código", "MAQUINA", 0, 60, 0, 8, Qt::AlignRight, ""},
-                   {"Descrição da Máquina", "DESCRICAO_MAQUINA", 70, 300, 10, 50, Qt::AlignLeft, ""},
-                   {"Hora Unitária", "HORA_UNITARIA", 380, 90, 62, 14, Qt::AlignRight, ""},
-                   {"Total Horas", "TOTAL_HORAS", 480, 90, 78, 14, Qt::AlignRight, ""},
-                   {"Custo M. O.", "VALOR", 580, 100, 94, 16, Qt::AlignRight, ",0.00"}};
-    l.columnHeader.height = t ? 2 : linha + px(3);
-    l.detail.height = linha;
+    const QList<ColunaProducao> colunas{
+        {"Código", "MAQUINA", 0, 60, 0, 8, Qt::AlignRight, ""},
+        {"Descrição da Máquina", "DESCRICAO_MAQUINA", 70, 300, 10, 50, Qt::AlignLeft, ""},
+        {"Hora Unitária", "HORA_UNITARIA", 380, 90, 62, 14, Qt::AlignRight, ""},
+        {"Total Horas", "TOTAL_HORAS", 480, 90, 78, 14, Qt::AlignRight, ""},
+        {"Custo M. O.", "VALOR", 580, 100, 94, 16, Qt::AlignRight, ",0.00"}};
     if (!t)
         l.font = report::defaultFont(8);
-    for (const Coluna& c : colunas) {
-        const QRectF r = t ? QRectF(c.xt, 0, c.lt, 1) : QRectF(px(c.x), 0, px(c.largura), linha);
-        auto& e = l.columnHeader.addLabel(r, QString::fromUtf8(c.titulo), c.alinhamento);
-        if (!t)
-            e.setBold();
-        l.detail.addField(r, QString::fromLatin1(c.campo), QString::fromLatin1(c.mascara), c.alinhamento);
-    }
-    if (t)
-        MontarRegraRelatorio(l, l.columnHeader, 1, true);
-    else
-        l.columnHeader.addLine(linha + px(1));
+    MontarColunasProducao(l, t, linha, colunas);
+    MontarRegraColunasProducao(l, t, linha);
 
     // The lot's totals: hours as the screen shows them, the costs summed.
     report::Band& s = l.summary;

@@ -108,12 +108,7 @@ void Tfrmrel_mapa_producao_horas_mensais_por_maquina_resumido::gerarTabela(Escop
     const int mes = mesEscolhido();
     const PeriodoMes periodoMes = PeriodoDoMes(ano, mes);
 
-    std::map<int, LinhaResumo> linhas;
-    for (const auto& [codigo, m] : lerMaquinas()) {
-        LinhaResumo& l = linhas[codigo];
-        l.descricao = m.descricao;
-        l.disponivel = m.minutos;
-    }
+    std::map<int, LinhaResumo> linhas = linhasMaquinas<LinhaResumo>();
     if (periodoMes.inicio.isValid()) {
         QStringList campos{QStringLiteral("C.NUMERO"), QStringLiteral("C.MAQUINA")};
         for (const ColunaResumo& c : colunasResumo)
@@ -122,21 +117,11 @@ void Tfrmrel_mapa_producao_horas_mensais_por_maquina_resumido::gerarTabela(Escop
         sql << QStringLiteral("SELECT ") + campos.join(QStringLiteral(", "))
             << QStringLiteral("FROM CONTROLE_PRODUCAO_DIARIA C")
             << QStringLiteral("WHERE C.EMPRESA = :EMPRESA AND C.EMISSAO >= :INICIO AND C.EMISSAO < :FIM");
-        sql.parametro(QStringLiteral("EMPRESA"), EmpresaAtual);
-        sql.parametro(QStringLiteral("INICIO"), periodoMes.inicio);
-        sql.parametro(QStringLiteral("FIM"), periodoMes.fim);
-        sql.aplicar(*query1);
-        query1->open();
-        progresso.contar(query1->recordCount());
-        for (query1->first(); !query1->eof(); query1->next()) {
-            progresso.avancar();
-            const int numero = query1->field(0).asInt();
+        percorrerControlesMes(sql, periodoMes, progresso, [&](int numero) {
             LinhaResumo& linha = linhas[query1->field(1).asInt()];
             for (int k = 0; k < kindsResumo; ++k)
                 linha.minutos[size_t(k)] += horasRegistro(query1->field(2 + k).asString(), numero);
-        }
-        query1->close();
-        progresso.concluir();
+        });
     }
 
     tbtemp->addField(QStringLiteral("MAQUINA"), db::FieldType::Integer);

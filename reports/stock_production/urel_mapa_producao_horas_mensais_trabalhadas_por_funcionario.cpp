@@ -19,7 +19,7 @@ const QString tituloHorasFuncionario =
 
 struct LinhaFuncionario {
     QString descricao;
-    std::array<std::optional<int>, 31> dias;
+    DiasHorasProducao dias;
 };
 
 } // namespace
@@ -73,56 +73,29 @@ void Tfrmrel_mapa_producao_horas_mensais_trabalhadas_por_funcionario::gerarTabel
             << QStringLiteral("WHERE C.EMPRESA = :EMPRESA AND C.EMISSAO >= :INICIO AND C.EMISSAO < :FIM")
             << QStringLiteral("AND (C.FUNCIONARIO_01 = :FUNCIONARIO_01 OR C.FUNCIONARIO_02 = :FUNCIONARIO_02 "
                               "OR C.FUNCIONARIO_03 = :FUNCIONARIO_03)");
-        sql.parametro(QStringLiteral("EMPRESA"), EmpresaAtual);
-        sql.parametro(QStringLiteral("INICIO"), mes.inicio);
-        sql.parametro(QStringLiteral("FIM"), mes.fim);
         for (const char* p : {"FUNCIONARIO_01", "FUNCIONARIO_02", "FUNCIONARIO_03"})
             sql.parametro(QString::fromLatin1(p), funcionario_);
-        sql.aplicar(*query1);
-        query1->open();
-        progresso.contar(query1->recordCount());
-        for (query1->first(); !query1->eof(); query1->next()) {
-            progresso.avancar();
-            const int numero = query1->field(0).asInt();
+        percorrerControlesMes(sql, mes, progresso, [&](int numero) {
             LinhaFuncionario& linha = linhas[query1->field(1).asInt()];
             linha.descricao = query1->field(2).asString();
             const int minutos = horasRegistro(query1->field(3).asString(), numero);
             std::optional<int>& dia = linha.dias[size_t(query1->field(4).asDate().day() - 1)];
             dia = dia.value_or(0) + minutos;
-        }
-        query1->close();
-        progresso.concluir();
+        });
     }
 
-    tbtemp->addField(QStringLiteral("MAQUINA"), db::FieldType::Integer);
-    tbtemp->addField(QStringLiteral("DESCRICAO_MAQUINA"), db::FieldType::VarChar, 50);
-    for (int d = 1; d <= 31; ++d)
-        tbtemp->addField(CampoDia(d), db::FieldType::VarChar, 10);
+    adicionarCamposDias();
     tbtemp->addField(QStringLiteral("TOTAL"), db::FieldType::VarChar, 12);
     tbtemp->open();
     std::array<int, 31> porDia{};
     for (const auto& [maquina, linha] : linhas) {
         QVariantList valores{maquina, linha.descricao};
-        int total = 0;
-        for (int d = 0; d < 31; ++d) {
-            if (!linha.dias[size_t(d)]) {
-                valores << QVariant();
-                continue;
-            }
-            const int m = *linha.dias[size_t(d)];
-            total += m;
-            porDia[size_t(d)] += m;
-            valores << EscreverHorasProducao(m);
-        }
+        const int total = ValoresDiasHorasProducao(valores, linha.dias, porDia);
         valores << EscreverHorasProducao(total);
         tbtemp->appendRecord(valores);
     }
-    QVariantList totais{LinhaTotalHorasProducao, QStringLiteral("T.O.T.A.L ==> ")};
     int geral = 0;
-    for (const int m : porDia) {
-        totais << (m > 0 ? QVariant(EscreverHorasProducao(m)) : QVariant());
-        geral += m;
-    }
+    QVariantList totais = TotaisDiasHorasProducao(porDia, geral);
     totais << EscreverHorasProducao(geral);
     tbtemp->appendRecord(totais);
     tbtemp->addIndex(QStringLiteral("IDXMAQUINA"), QStringLiteral("MAQUINA"));

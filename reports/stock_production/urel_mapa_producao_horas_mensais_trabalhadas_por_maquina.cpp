@@ -14,7 +14,7 @@ namespace {
 struct LinhaMaquina {
     QString descricao;
     std::array<int, 7> disponivel{};
-    std::array<std::optional<int>, 31> dias;
+    DiasHorasProducao dias;
 };
 
 } // namespace
@@ -51,69 +51,37 @@ void Tfrmrel_mapa_producao_horas_mensais_trabalhadas_por_maquina::gerarTabela(Es
 
     // Every machine, worked or not; a record of a machine no longer
     // registered adds a line without available hours.
-    std::map<int, LinhaMaquina> linhas;
-    for (const auto& [codigo, m] : lerMaquinas()) {
-        LinhaMaquina& l = linhas[codigo];
-        l.descricao = m.descricao;
-        l.disponivel = m.minutos;
-    }
+    std::map<int, LinhaMaquina> linhas = linhasMaquinas<LinhaMaquina>();
     if (periodoMes.inicio.isValid()) {
         SqlRelatorio sql;
         sql << QStringLiteral("SELECT C.NUMERO, C.MAQUINA, C.TOTAL_HORAS_PRODUTIVAS, C.TOTAL_HORAS_OCORRENCIAS, "
                               "C.EMISSAO")
             << QStringLiteral("FROM CONTROLE_PRODUCAO_DIARIA C")
             << QStringLiteral("WHERE C.EMPRESA = :EMPRESA AND C.EMISSAO >= :INICIO AND C.EMISSAO < :FIM");
-        sql.parametro(QStringLiteral("EMPRESA"), EmpresaAtual);
-        sql.parametro(QStringLiteral("INICIO"), periodoMes.inicio);
-        sql.parametro(QStringLiteral("FIM"), periodoMes.fim);
-        sql.aplicar(*query1);
-        query1->open();
-        progresso.contar(query1->recordCount());
-        for (query1->first(); !query1->eof(); query1->next()) {
-            progresso.avancar();
-            const int numero = query1->field(0).asInt();
+        percorrerControlesMes(sql, periodoMes, progresso, [&](int numero) {
             LinhaMaquina& linha = linhas[query1->field(1).asInt()];
             const int minutos = horasRegistro(query1->field(2).asString(), numero) +
                                 horasRegistro(query1->field(3).asString(), numero);
             std::optional<int>& dia = linha.dias[size_t(query1->field(4).asDate().day() - 1)];
             dia = dia.value_or(0) + minutos;
-        }
-        query1->close();
-        progresso.concluir();
+        });
     }
 
-    tbtemp->addField(QStringLiteral("MAQUINA"), db::FieldType::Integer);
-    tbtemp->addField(QStringLiteral("DESCRICAO_MAQUINA"), db::FieldType::VarChar, 50);
-    for (int d = 1; d <= 31; ++d)
-        tbtemp->addField(CampoDia(d), db::FieldType::VarChar, 10);
+    adicionarCamposDias();
     for (const char* c : {"TOTAL_HORAS_CARGA_HORARIA", "TOTAL_HORAS_TRABALHADAS", "TOTAL_HORAS_OCIOSAS"})
         tbtemp->addField(QString::fromLatin1(c), db::FieldType::VarChar, 12);
     tbtemp->open();
     std::array<int, 31> porDia{};
     for (const auto& [maquina, linha] : linhas) {
         QVariantList valores{maquina, linha.descricao};
-        int trabalhado = 0;
-        for (int d = 0; d < 31; ++d) {
-            if (!linha.dias[size_t(d)]) {
-                valores << QVariant();
-                continue;
-            }
-            const int m = *linha.dias[size_t(d)];
-            trabalhado += m;
-            porDia[size_t(d)] += m;
-            valores << EscreverHorasProducao(m);
-        }
+        const int trabalhado = ValoresDiasHorasProducao(valores, linha.dias, porDia);
         const int programado = MinutosProgramadosMes(ano, mes, linha.disponivel);
         valores << EscreverHorasProducao(programado) << EscreverHorasProducao(trabalhado)
                 << EscreverHorasOciosas(programado - trabalhado);
         tbtemp->appendRecord(valores);
     }
-    QVariantList totais{LinhaTotalHorasProducao, QStringLiteral("T.O.T.A.L ==> ")};
     int geral = 0;
-    for (const int m : porDia) {
-        totais << (m > 0 ? QVariant(EscreverHorasProducao(m)) : QVariant());
-        geral += m;
-    }
+    QVariantList totais = TotaisDiasHorasProducao(porDia, geral);
     totais << QVariant() << EscreverHorasProducao(geral) << QVariant();
     tbtemp->appendRecord(totais);
     tbtemp->addIndex(QStringLiteral("IDXMAQUINA"), QStringLiteral("MAQUINA"));

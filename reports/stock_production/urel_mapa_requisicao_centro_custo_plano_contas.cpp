@@ -69,9 +69,7 @@ Tfrmrel_mapa_requisicao_centro_custo_plano_contas::Tfrmrel_mapa_requisicao_centr
     edtempresa = adicionarCodigo(QStringLiteral("empresa"), QStringLiteral("instituicao"), cadastros::empresa(),
                                  QStringLiteral("Empresa"), QStringLiteral("Nome da Empresa"));
     cbemissao = adicionarCaixa(QStringLiteral("cbemissao"), QStringLiteral("Emissão"), false);
-    periodo = adicionarPeriodo();
-    periodo.inicial->mensagemInvalida = QStringLiteral("Data Inicial não Informado ou Inválido. Verifique...");
-    periodo.final->mensagemInvalida = QStringLiteral("Data Final não Informado ou Inválido. Verifique...");
+    periodo = adicionarPeriodoDosMapas(QStringLiteral("Informado"));
     cbcentro_custo = adicionarCaixa(QStringLiteral("cbcentro_custo"), QStringLiteral("Centro de Custo"), false);
     edtcentro_custo = adicionarCodigo(QStringLiteral("centro_custo"), QStringLiteral("descricao_centro_custo"),
                                       cadastros::centroCusto(), QStringLiteral("Centro de Custo"),

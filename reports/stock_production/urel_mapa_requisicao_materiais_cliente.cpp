@@ -19,9 +19,7 @@ Tfrmrel_mapa_requisicao_materiais_cliente::Tfrmrel_mapa_requisicao_materiais_cli
     edtempresa = adicionarCodigo(QStringLiteral("empresa"), QStringLiteral("instituicao"), cadastros::empresa(),
                                  QStringLiteral("Empresa"), QStringLiteral("Nome da Empresa"));
     cbemissao = adicionarCaixa(QStringLiteral("cbemissao"), QStringLiteral("Emissão"), false);
-    periodo = adicionarPeriodo();
-    periodo.inicial->mensagemInvalida = QStringLiteral("Data Inicial não Informado ou Inválido. Verifique...");
-    periodo.final->mensagemInvalida = QStringLiteral("Data Final não Informado ou Inválido. Verifique...");
+    periodo = adicionarPeriodoDosMapas(QStringLiteral("Informado"));
     cbcliente = adicionarCaixa(QStringLiteral("cbcliente"), QStringLiteral("Cliente"), false);
     CadastroCodigo clientes = cadastros::cliente();
     clientes.indiceNome = QStringLiteral("IDXNOME_CLIENTE");

@@ -1,5 +1,6 @@
 #include "reports/titles/regras_relatorios_receber.h"
 
+#include "platform/db/record_set.h"
 #include "platform/os/numbers.h"
 
 int DiasAtrasoReceber(double saldo, const QDate& vencimento, const QDate& recebimento, const QDate& hoje)
@@ -24,6 +25,21 @@ double JurosDiaReceber(double taxaMensal, double saldo)
 QString TextoParcelaReceber(int seq, int quantidade, int tamanho)
 {
     return (QString::number(seq) + QLatin1Char('/') + QString::number(quantidade)).left(tamanho);
+}
+
+TituloRetroativo LerTituloRetroativo(const db::RecordSet& q, const QString& prefixo, const QString& valor,
+                                     const QString& juros, const QString& desconto)
+{
+    const QString depois = QStringLiteral("I_");
+    TituloRetroativo t;
+    t.valorRecebido = q.field(prefixo + valor).asDouble();
+    t.jurosRecebido = q.field(prefixo + juros).asDouble();
+    t.descontoConcedido = q.field(prefixo + desconto).asDouble();
+    t.saldo = q.field(prefixo + QStringLiteral("SALDO")).asDouble();
+    t.recebidoDepois = q.field(depois + valor).asDouble();
+    t.jurosDepois = q.field(depois + juros).asDouble();
+    t.descontoDepois = q.field(depois + desconto).asDouble();
+    return t;
 }
 
 std::optional<PosicaoRetroativa> PosicaoNaData(const TituloRetroativo& t)

@@ -7,6 +7,10 @@
 
 #include <optional>
 
+namespace db {
+class RecordSet;
+}
+
 // Whole days late of a title, never below 0. With a balance: today minus the
 // due date, or minus the last receipt when that came on or after the due
 // date. Settled: the last receipt minus the due date (a settled title with no
@@ -30,6 +34,12 @@ struct TituloRetroativo {
 struct PosicaoRetroativa {
     double valorRecebido = 0, jurosRecebido = 0, descontoConcedido = 0, saldo = 0;
 };
+
+// The title as a retroactive map's query gives it: the stored amount settled,
+// interest, discount (the columns `prefixo` + the names) and balance
+// (`prefixo` + "SALDO"), and the later entries' sums ("I_" + the names).
+TituloRetroativo LerTituloRetroativo(const db::RecordSet& q, const QString& prefixo, const QString& valor,
+                                     const QString& juros, const QString& desconto);
 
 // The title as it stood at the reference date: each later receipt undone (its
 // amount and discount added back to the balance, its interest taken out);

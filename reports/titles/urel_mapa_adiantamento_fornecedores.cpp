@@ -36,9 +36,7 @@ Tfrmrel_mapa_adiantamento_fornecedores::Tfrmrel_mapa_adiantamento_fornecedores(Q
 {
     adicionarSecao(QStringLiteral("gbopcao_filtro"), QStringLiteral(" Opções de Filtro:  "));
     cbfiltrar_data = adicionarCaixa(QStringLiteral("cbfiltrar_data"), QStringLiteral("Data"), false);
-    periodo = adicionarPeriodo();
-    periodo.inicial->mensagemInvalida = QStringLiteral("Data Inicial não Informada ou Inválido. Verifique...");
-    periodo.final->mensagemInvalida = QStringLiteral("Data Final não Informada ou Inválido. Verifique...");
+    periodo = adicionarPeriodoDosMapas();
     cbfiltrar_empresa = adicionarCaixa(QStringLiteral("cbfiltrar_empresa"), QStringLiteral("Empresa"), false);
     edtempresa = adicionarCodigo(QStringLiteral("empresa"), QStringLiteral("nome_empresa"), cadastros::empresa(),
                                  QStringLiteral("Empresa"));

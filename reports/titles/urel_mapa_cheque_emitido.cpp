@@ -28,9 +28,7 @@ Tfrmrel_mapa_cheque_emitido::Tfrmrel_mapa_cheque_emitido(QWidget* pai)
     cbfiltro = adicionarCombo(QStringLiteral("cbfiltro"), QStringLiteral("Data por"),
                               {QStringLiteral("Emissão"), QStringLiteral("Vencimento"), QStringLiteral("Data da Baixa")},
                               DataEmissaoCheque);
-    periodo = adicionarPeriodo();
-    periodo.inicial->mensagemInvalida = QStringLiteral("Data Inicial não Informada ou Inválido. Verifique...");
-    periodo.final->mensagemInvalida = QStringLiteral("Data Final não Informada ou Inválido. Verifique...");
+    periodo = adicionarPeriodoDosMapas();
     // The period is filled when its box is ticked, not by "Limpar".
     adicionarPadrao([this] {
         periodo.inicial->edit->clear();

@@ -34,9 +34,7 @@ Tfrmrel_mapa_contas_pagar_detalhado::Tfrmrel_mapa_contas_pagar_detalhado(QWidget
     cbfiltro_data = adicionarCombo(QStringLiteral("cbfiltro_data"), QStringLiteral("Data"),
                                    {QStringLiteral("Emissão"), QStringLiteral("Vencimento"), QStringLiteral("Pagamento")},
                                    Emissao);
-    periodo = adicionarPeriodo();
-    periodo.inicial->mensagemInvalida = QStringLiteral("Data Inicial não Informada ou Inválido. Verifique...");
-    periodo.final->mensagemInvalida = QStringLiteral("Data Final não Informada ou Inválido. Verifique...");
+    periodo = adicionarPeriodoDosMapas();
     cbfiltrar_documento = adicionarCaixa(QStringLiteral("cbfiltrar_documento"), QStringLiteral("Documento"), false);
     cbdocumento = adicionarCombo(QStringLiteral("cbdocumento"), QStringLiteral("Documento"), {}, -1);
     cbfiltrar_fornecedor = adicionarCaixa(QStringLiteral("cbfiltrar_fornecedor"), QStringLiteral("Fornecedor"), false);

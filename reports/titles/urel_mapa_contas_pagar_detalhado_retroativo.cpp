@@ -97,15 +97,8 @@ bool Tfrmrel_mapa_contas_pagar_detalhado_retroativo::carregarDados()
     LinhasTabelaTrabalho linhas(*tbtemp);
     for (query1->first(); !query1->eof(); query1->next()) {
         progresso.avancar();
-        TituloRetroativo t;
-        t.valorRecebido = query1->field(QStringLiteral("P_VALOR_PAGO")).asDouble();
-        t.jurosRecebido = query1->field(QStringLiteral("P_JURO")).asDouble();
-        t.descontoConcedido = query1->field(QStringLiteral("P_DESCONTO")).asDouble();
-        t.saldo = query1->field(QStringLiteral("P_SALDO")).asDouble();
-        t.recebidoDepois = query1->field(QStringLiteral("I_VALOR_PAGO")).asDouble();
-        t.jurosDepois = query1->field(QStringLiteral("I_JURO")).asDouble();
-        t.descontoDepois = query1->field(QStringLiteral("I_DESCONTO")).asDouble();
-        const auto p = PosicaoNaData(t);
+        const auto p = PosicaoNaData(LerTituloRetroativo(*query1, QStringLiteral("P_"), QStringLiteral("VALOR_PAGO"),
+                                                         QStringLiteral("JURO"), QStringLiteral("DESCONTO")));
         if (!p)
             continue;
         linhas.adicionar({query1->field(QStringLiteral("P_DOCUMENTO")).asString().left(2),

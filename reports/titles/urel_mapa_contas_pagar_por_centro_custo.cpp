@@ -46,9 +46,7 @@ Tfrmrel_mapa_contas_pagar_por_centro_custo::Tfrmrel_mapa_contas_pagar_por_centro
     cbfiltrar_data = adicionarCaixa(QStringLiteral("cbfiltrar_data"), QStringLiteral("Data"), false);
     cbfiltro = adicionarCombo(QStringLiteral("cbfiltro"), QStringLiteral("Filtrar por"),
                               {QStringLiteral("Emissão"), QStringLiteral("Vencimento"), QStringLiteral("Pagamento")}, -1);
-    periodo = adicionarPeriodo();
-    periodo.inicial->mensagemInvalida = QStringLiteral("Data Inicial não Informado ou Inválido. Verifique...");
-    periodo.final->mensagemInvalida = QStringLiteral("Data Final não Informado ou Inválido. Verifique...");
+    periodo = adicionarPeriodoDosMapas(QStringLiteral("Informado"));
     cbfiltrar_fornecedor = adicionarCaixa(QStringLiteral("cbfiltrar_fornecedor"), QStringLiteral("Fornecedor"), false);
     edtfornecedor = adicionarCodigo(QStringLiteral("fornecedor"), QStringLiteral("nome_fornecedor"),
                                     cadastros::fornecedor(), QStringLiteral("Fornecedor"));

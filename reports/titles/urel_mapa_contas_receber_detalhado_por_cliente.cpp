@@ -47,9 +47,7 @@ Tfrmrel_mapa_contas_receber_detalhado_por_cliente::Tfrmrel_mapa_contas_receber_d
     cbfiltro_data = adicionarCombo(QStringLiteral("cbfiltro_data"), QStringLiteral("Data"),
                                    {QStringLiteral("Emissão"), QStringLiteral("Vencimento"), QStringLiteral("Recebimento")},
                                    DataEmissao);
-    periodo = adicionarPeriodo();
-    periodo.inicial->mensagemInvalida = QStringLiteral("Data Inicial não Informada ou Inválido. Verifique...");
-    periodo.final->mensagemInvalida = QStringLiteral("Data Final não Informada ou Inválido. Verifique...");
+    periodo = adicionarPeriodoDosMapas();
     cbfiltrar_documento = adicionarCaixa(QStringLiteral("cbfiltrar_documento"), QStringLiteral("Documento"), false);
     cbdocumento = adicionarCombo(QStringLiteral("cbdocumento"), QStringLiteral("Documento"), {QStringLiteral("Todos")}, 0);
     edtdocumento_numero = adicionarTexto(QStringLiteral("edtdocumento_numero"), QStringLiteral("Número"), 9);

@@ -29,10 +29,7 @@ Tfrmrel_mapa_contas_receber_detalhado_por_plano_contas::Tfrmrel_mapa_contas_rece
     edtplano_contas = adicionarCodigoTexto(QStringLiteral("plano_contas"), QStringLiteral("descricao_plano_contas"),
                                            cadastros::planoContas(), MascaraPlanoContas, 15,
                                            QStringLiteral("Plano Contas"), QStringLiteral("Descrição do Plano de Contas"));
-    cliente = adicionarFaixaCodigos(QStringLiteral("cliente"), QStringLiteral("nome_cliente"), cadastros::cliente(),
-                                    {QStringLiteral("Cliente Inicial"), QStringLiteral("Cliente Final")},
-                                    {QStringLiteral("Razão Social / Nome do Cliente Inicial"),
-                                     QStringLiteral("Razão Social / Nome do Cliente Final")});
+    cliente = adicionarFaixaClientes();
     rgexibir = adicionarOpcoes(QStringLiteral("rgexibir"), QStringLiteral("Exibir Somente: "),
                                {QStringLiteral("Todos"), QStringLiteral("Abertos"), QStringLiteral("Recebidos")},
                                Abertos);

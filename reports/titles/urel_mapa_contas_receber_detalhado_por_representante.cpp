@@ -36,9 +36,7 @@ Tfrmrel_mapa_contas_receber_detalhado_por_representante::Tfrmrel_mapa_contas_rec
     cbfiltro_data = adicionarCombo(QStringLiteral("cbfiltro_data"), QStringLiteral("Data"),
                                    {QStringLiteral("Emissão"), QStringLiteral("Vencimento"), QStringLiteral("Recebimento")},
                                    DataEmissao);
-    periodo = adicionarPeriodo();
-    periodo.inicial->mensagemInvalida = QStringLiteral("Data Inicial não Informada ou Inválido. Verifique...");
-    periodo.final->mensagemInvalida = QStringLiteral("Data Final não Informada ou Inválido. Verifique...");
+    periodo = adicionarPeriodoDosMapas();
     cbfiltrar_representante =
         adicionarCaixa(QStringLiteral("cbfiltrar_representante"), QStringLiteral("Representante"), false);
     edtrepresentante = adicionarCodigo(QStringLiteral("representante"), QStringLiteral("nome_representante"),

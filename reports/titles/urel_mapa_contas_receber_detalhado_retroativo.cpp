@@ -16,10 +16,7 @@ Tfrmrel_mapa_contas_receber_detalhado_retroativo::Tfrmrel_mapa_contas_receber_de
                      QStringLiteral("Mapa das Contas a Receber Detalhado ( Retroativo  )..."), pai)
 {
     edtdata_referencia = adicionarData(QStringLiteral("edtdata_referencia"), QStringLiteral("Data Referência"));
-    cliente = adicionarFaixaCodigos(QStringLiteral("cliente"), QStringLiteral("nome_cliente"), cadastros::cliente(),
-                                    {QStringLiteral("Cliente Inicial"), QStringLiteral("Cliente Final")},
-                                    {QStringLiteral("Razão Social / Nome do Cliente Inicial"),
-                                     QStringLiteral("Razão Social / Nome do Cliente Final")});
+    cliente = adicionarFaixaClientes();
     imprimirDeTbtemp(true);
     montarLayout(adicionarLayout(QStringLiteral("qr_windows")));
     montarLayout(adicionarLayout(QStringLiteral("qr_dos"), true));
@@ -93,15 +90,9 @@ bool Tfrmrel_mapa_contas_receber_detalhado_retroativo::carregarDados()
     tbtemp->addField(QStringLiteral("QUANTIDADE_PARCELAS"), FieldType::VarChar, 5);
     tbtemp->open();
     for (query1->first(); !query1->eof(); query1->next()) {
-        TituloRetroativo t;
-        t.valorRecebido = query1->field(QStringLiteral("R_VALOR_RECEBIDO")).asDouble();
-        t.jurosRecebido = query1->field(QStringLiteral("R_JUROS_RECEBIDO")).asDouble();
-        t.descontoConcedido = query1->field(QStringLiteral("R_DESCONTO_CONCEDIDO")).asDouble();
-        t.saldo = query1->field(QStringLiteral("R_SALDO")).asDouble();
-        t.recebidoDepois = query1->field(QStringLiteral("I_VALOR_RECEBIDO")).asDouble();
-        t.jurosDepois = query1->field(QStringLiteral("I_JUROS_RECEBIDO")).asDouble();
-        t.descontoDepois = query1->field(QStringLiteral("I_DESCONTO_CONCEDIDO")).asDouble();
-        const auto p = PosicaoNaData(t);
+        const auto p =
+            PosicaoNaData(LerTituloRetroativo(*query1, QStringLiteral("R_"), QStringLiteral("VALOR_RECEBIDO"),
+                                              QStringLiteral("JUROS_RECEBIDO"), QStringLiteral("DESCONTO_CONCEDIDO")));
         if (!p)
             continue;
         const db::Field emissao = query1->field(QStringLiteral("R_EMISSAO"));

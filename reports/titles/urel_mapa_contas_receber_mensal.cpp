@@ -53,10 +53,7 @@ Tfrmrel_mapa_contas_receber_mensal::Tfrmrel_mapa_contas_receber_mensal(QWidget* 
                              {QStringLiteral("Vencto Inicial"), QStringLiteral("Vencto Final")},
                              {QStringLiteral("Pagto Inicial"), QStringLiteral("Pagto Final")}});
     periodo.rotular(QStringLiteral("Vencto Inicial"), QStringLiteral("Vencto Final"));
-    cliente = adicionarFaixaCodigos(QStringLiteral("cliente"), QStringLiteral("nome_cliente"), cadastros::cliente(),
-                                    {QStringLiteral("Cliente Inicial"), QStringLiteral("Cliente Final")},
-                                    {QStringLiteral("Razão Social / Nome do Cliente Inicial"),
-                                     QStringLiteral("Razão Social / Nome do Cliente Final")});
+    cliente = adicionarFaixaClientes();
     forma_pagamento = adicionarFaixaCodigos(
         QStringLiteral("forma_pagamento"), QStringLiteral("descricao_forma_pagamento"), cadastros::formaPagamento(),
         {QStringLiteral("Forma Pagto"), QStringLiteral("Forma Pagto")},

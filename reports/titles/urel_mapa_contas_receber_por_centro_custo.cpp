@@ -35,9 +35,7 @@ Tfrmrel_mapa_contas_receber_por_centro_custo::Tfrmrel_mapa_contas_receber_por_ce
         const QSignalBlocker bloqueio(cbfiltro);
         cbfiltro->setCurrentIndex(*tipoSalvo);
     });
-    periodo = adicionarPeriodo();
-    periodo.inicial->mensagemInvalida = QStringLiteral("Data Inicial não Informado ou Inválido. Verifique...");
-    periodo.final->mensagemInvalida = QStringLiteral("Data Final não Informado ou Inválido. Verifique...");
+    periodo = adicionarPeriodoDosMapas(QStringLiteral("Informado"));
     cbfiltrar_cliente = adicionarCaixa(QStringLiteral("cbfiltrar_cliente"), QStringLiteral("Cliente"), false);
     edtcliente = adicionarCodigo(QStringLiteral("cliente"), QStringLiteral("nome_cliente"), cadastros::cliente(),
                                  QStringLiteral("Cliente"));

@@ -70,4 +70,13 @@ bool CompararAcoes(const std::vector<AcaoEmpresas>& acoes, const int repeticoes[
 bool PlanoPorIndice(const char* nome, const QString& plano, const QStringList& tabelas,
                     const char* aviso = "READS A TABLE NATURALLY");
 
+// A save timed in a small (0) and a large document (1): `medir(qual)` saves
+// once and answers its milliseconds. 20 saves warm the caches, then
+// `rodadas` rounds of `vezes` saves in each (which goes first alternates).
+// Prints each document's "`rotulos[qual]`: median ... over N `plural`" and
+// "ratio `razao` (median of `rodadas` rounds)" against `limite`; returns
+// that median of the rounds' ratios.
+double CompararGravacoes(const std::function<double(int qual)>& medir, int rodadas, int vezes,
+                         const QString rotulos[2], const char* plural, const char* razao, double limite);
+
 } // namespace benchsupport

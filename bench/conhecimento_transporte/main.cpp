@@ -73,10 +73,9 @@ int main(int argc, char** argv)
         relatorio[qual]->periodo.inicial->definir(gInicioMes);
         relatorio[qual]->periodo.final->definir(gFimMes);
     }
-    const auto mes = [&](int qual) {
-        EmpresaAtual = gEmpresa[qual];
-        return benchsupport::PaginasRelatorio(*relatorio[qual], QStringLiteral("qr_windows"));
-    };
+    const auto mes = benchsupport::RodadaEmpresa(gEmpresa, relatorio, [&](auto& t) {
+        return benchsupport::PaginasRelatorio(t, QStringLiteral("qr_windows"));
+    });
     const int paginas[2] = {mes(0), mes(1)};
     std::printf("one month: %d and %d pages\n%s\n", paginas[0], paginas[1], qPrintable(relatorio[1]->query1->plan()));
 

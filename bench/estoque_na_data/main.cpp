@@ -18,6 +18,7 @@
 #include "platform/db/transaction.h"
 
 #include "bench/support/comparacao_empresas.h"
+#include "bench/support/relatorios.h"
 #include "bench/support/sem_dialogos.h"
 
 #include <QApplication>
@@ -191,14 +192,12 @@ int main(int argc, char** argv)
         p.cbzerado->setChecked(true);
         p.cbnegativo->setChecked(true);
     }
-    const auto linhasInventario = [&](int qual) {
-        EmpresaAtual = gEmpresa[qual];
-        return inventario[qual]->PrepararRelatorio() ? inventario[qual]->tbtemp->recordCount() : -1;
-    };
-    const auto linhasProdutos = [&](int qual) {
-        EmpresaAtual = gEmpresa[qual];
-        return produtos[qual]->PrepararRelatorio() ? produtos[qual]->tbtemp->recordCount() : -1;
-    };
+    const auto linhasInventario = benchsupport::RodadaEmpresa(gEmpresa, inventario, [&](auto& t) {
+        return t.PrepararRelatorio() ? t.tbtemp->recordCount() : -1;
+    });
+    const auto linhasProdutos = benchsupport::RodadaEmpresa(gEmpresa, produtos, [&](auto& t) {
+        return t.PrepararRelatorio() ? t.tbtemp->recordCount() : -1;
+    });
     const std::vector<benchsupport::AcaoEmpresas> acoes = {{"inventory at a reference day", linhasInventario},
                                                            {"product stock at a past day", linhasProdutos}};
     const bool mesmas = benchsupport::CompararComandos(acoes);

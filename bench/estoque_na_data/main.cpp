@@ -153,9 +153,9 @@ int main(int argc, char** argv)
     UsuarioAtual = 1;
     DefinirRelogioEstacao([] { return QDateTime(QDate(2024, 3, 20), QTime(10, 0)); });
     QTemporaryDir dir;
-    std::printf("creating 200,000 and 2,000 movement rows and document items in %s ...\n", qPrintable(dir.path()));
-    const QString caminho = benchsupport::CriarBancoSistema(
+    const QString caminho = benchsupport::CriarBancoAnunciado(
         dir, QStringLiteral("bench_estoque_na_data.fdb"),
+        QStringLiteral("200,000 and 2,000 movement rows and document items"),
         {{QStringLiteral("registros_grande"), registros(gEmpresa[1], gLinhas[1])},
          {QStringLiteral("registros_pequena"), registros(gEmpresa[0], gLinhas[0])},
          {QStringLiteral("acesso"), acesso()}});

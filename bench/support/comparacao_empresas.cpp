@@ -39,6 +39,13 @@ QString CriarBancoSistema(const QTemporaryDir& pasta, const QString& arquivo, co
     return caminho;
 }
 
+QString CriarBancoAnunciado(const QTemporaryDir& pasta, const QString& arquivo, const QString& oQue,
+                            const std::vector<db::Script>& dados)
+{
+    std::printf("creating %s in %s ...\n", qPrintable(oQue), qPrintable(pasta.path()));
+    return CriarBancoSistema(pasta, arquivo, dados);
+}
+
 void CompararDuasEmpresas(int& argc, char** argv, const char* nome, void (*medir)(benchmark::State&), int iteracoes,
                           const double* ms, const char* pequena, const char* grande)
 {

@@ -20,6 +20,10 @@ namespace benchsupport {
 // The database `arquivo` in `pasta`: the system's tables, then `dados`.
 // Returns its path.
 QString CriarBancoSistema(const QTemporaryDir& pasta, const QString& arquivo, const std::vector<db::Script>& dados);
+// The same after "creating `oQue` in <folder> ..." printed, as every
+// benchmark says what it is waiting for.
+QString CriarBancoAnunciado(const QTemporaryDir& pasta, const QString& arquivo, const QString& oQue,
+                            const std::vector<db::Script>& dados);
 
 // Fresh statistics of every index of the tables, as a database in use has
 // them (they were taken while the tables were empty).

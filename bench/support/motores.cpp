@@ -32,8 +32,7 @@ void MedirNosMotores(const QString& arquivo, const QString& oQue, const QString&
     // The server runs as another user: it opens the file in this folder.
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
                                           QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
-    std::printf("creating %s in %s ...\n", qPrintable(oQue), qPrintable(dir.path()));
-    const QString caminho = CriarBancoSistema(dir, arquivo, {{QStringLiteral("notas"), dados}});
+    const QString caminho = CriarBancoAnunciado(dir, arquivo, oQue, {{QStringLiteral("notas"), dados}});
     {
         db::Database banco;
         banco.attach(caminho, {QStringLiteral("SYSDBA"), {}, {}});

@@ -30,8 +30,7 @@ AplicacaoRelatorios::~AplicacaoRelatorios()
 BancoEmpresas::BancoEmpresas(const QString& arquivo, const QString& oQue, const std::vector<db::Script>& dados,
                              const QStringList& tabelas)
 {
-    std::printf("creating %s in %s ...\n", qPrintable(oQue), qPrintable(pasta.path()));
-    caminho = CriarBancoSistema(pasta, arquivo, dados);
+    caminho = CriarBancoAnunciado(pasta, arquivo, oQue, dados);
     banco.attach(caminho, {QStringLiteral("SYSDBA"), {}, {}});
     if (!tabelas.isEmpty())
         AtualizarEstatisticasIndices(banco, tabelas);

@@ -10,7 +10,7 @@
 #include "platform/db/error.h"
 #include "platform/db/script.h"
 
-#include "bench/support/modelos_atualizacao.h"
+#include "bench/support/atualizacao_medida.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,10 +28,6 @@ extern const char* const PastaEsquemaAnterior;
 namespace {
 
 const int gTitulos[2] = {2000, 200000};
-QString gModelo[2];
-QTemporaryDir* gPasta = nullptr;
-double gMsPorTitulo[2] = {0, 0};
-int gComandos[2] = {0, 0};
 
 QString linhas(int titulos)
 {
@@ -72,38 +68,25 @@ std::vector<db::Script> esquemaAnterior(int titulos)
     return s;
 }
 
-void BM_Preenchimento(benchmark::State& state)
+// Only the fill of the derived columns is timed.
+void medir(AtualizacaoEsquema& motor, benchsupport::TrechoAtualizacao& trecho)
 {
-    const int qual = static_cast<int>(state.range(0));
     const QString passoDerivados = QStringLiteral("derivados_cliente_receber_pedido_venda");
-    for (auto _ : state) {
-        db::Database banco = benchsupport::CopiaModelo(*gPasta, gModelo[qual]);
-        auto log = std::make_shared<LogAtualizacao>(gPasta->path(), QDateTime::currentDateTime());
-        AtualizacaoEsquema motor(banco, log, QStringLiteral("BENCH"), 1);
-        std::chrono::steady_clock::time_point inicio, fim;
-        bool medindo = false;
-        motor.aposEstrutura = [&](const QString& passo) {
-            medindo = passo == passoDerivados;
-            if (medindo)
-                inicio = std::chrono::steady_clock::now();
-        };
-        int comandos = 0;
-        try {
-            comandos = motor.Executar([&](const QString&) {
-                if (medindo) {
-                    fim = std::chrono::steady_clock::now();
-                    medindo = false;
-                }
-            });
-        } catch (const std::exception& e) {
-            state.SkipWithError(e.what());
-            return;
-        }
-        const double segundos = std::chrono::duration<double>(fim - inicio).count();
-        state.SetIterationTime(segundos);
-        gMsPorTitulo[qual] = segundos * 1000.0 / gTitulos[qual];
-        gComandos[qual] = comandos;
-        banco.drop();
+    bool medindo = false;
+    motor.aposEstrutura = [&](const QString& passo) {
+        medindo = passo == passoDerivados;
+        if (medindo)
+            trecho.inicio = std::chrono::steady_clock::now();
+    };
+    try {
+        trecho.comandos = motor.Executar([&](const QString&) {
+            if (medindo) {
+                trecho.fim = std::chrono::steady_clock::now();
+                medindo = false;
+            }
+        });
+    } catch (const std::exception& e) {
+        trecho.erro = e.what();
     }
 }
 
@@ -112,12 +95,6 @@ void BM_Preenchimento(benchmark::State& state)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir pasta;
-    gPasta = &pasta;
-    benchsupport::CriarModelos(pasta, "modelo", gTitulos, esquemaAnterior, gModelo);
-    benchsupport::RodarDuasPassagens(argc, argv, "BM_Preenchimento/2000", "BM_Preenchimento/200000", BM_Preenchimento);
-    std::printf("\nlast pass: %.5f ms per title at 2,000, %.5f ms per title at 200,000, ratio %.2f (target <= 1.30); "
-                "statements %d and %d\n",
-                gMsPorTitulo[0], gMsPorTitulo[1], gMsPorTitulo[1] / gMsPorTitulo[0], gComandos[0], gComandos[1]);
+    benchsupport::RodarAtualizacao(argc, argv, "BM_Preenchimento", gTitulos, esquemaAnterior, "title", medir);
     return 0;
 }

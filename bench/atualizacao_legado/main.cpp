@@ -8,7 +8,7 @@
 #include "maintenance/atualizacao_esquema.h"
 #include "platform/db/script.h"
 
-#include "bench/support/modelos_atualizacao.h"
+#include "bench/support/atualizacao_medida.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,10 +23,6 @@
 namespace {
 
 const int gItens[2] = {2000, 200000};
-QString gModelo[2];
-QTemporaryDir* gPasta = nullptr;
-double gMsPorItem[2] = {0, 0};
-int gComandos[2] = {0, 0};
 
 // The invoice tables as the earlier system had them, ten items per invoice.
 QString tabelasLegado(int itens)
@@ -59,49 +55,34 @@ std::vector<db::Script> esquema(int itens)
     return {{QStringLiteral("legado"), tabelasLegado(itens)}};
 }
 
-void BM_Passos(benchmark::State& state)
+void medir(AtualizacaoEsquema& motor, benchsupport::TrechoAtualizacao& trecho)
 {
-    const int qual = static_cast<int>(state.range(0));
     const QSet<QString> medidos = {QStringLiteral("legado-01"), QStringLiteral("legado-05"), QStringLiteral("legado-14")};
-    for (auto _ : state) {
-        db::Database banco = benchsupport::CopiaModelo(*gPasta, gModelo[qual]);
-        auto log = std::make_shared<LogAtualizacao>(gPasta->path(), QDateTime::currentDateTime());
-        AtualizacaoEsquema motor(banco, log, QStringLiteral("BENCH"), 1);
-        // Only the measured steps: what follows them is not timed, and its
-        // failure on a database of two tables once they are done is ignored.
-        std::vector<PassoAtualizacao> passos;
-        QSet<QString> descricoes;
-        for (const PassoAtualizacao& p : motor.passos)
-            if (medidos.contains(p.id)) {
-                passos.push_back(p);
-                descricoes.insert(p.descricao);
-            }
-        motor.passos = passos;
-        std::chrono::steady_clock::time_point inicio, fim;
-        int comandos = 0;
-        bool medindo = false;
-        motor.aposComando = [&](const QString& passo) { comandos += medidos.contains(passo) ? 1 : 0; };
-        try {
-            motor.Executar([&](const QString& etapa) {
-                if (!medindo && etapa == passos.front().descricao) {
-                    medindo = true;
-                    inicio = std::chrono::steady_clock::now();
-                } else if (medindo && !descricoes.contains(etapa)) {
-                    medindo = false;
-                    fim = std::chrono::steady_clock::now();
-                }
-            });
-        } catch (const std::exception& e) {
-            if (medindo || inicio == std::chrono::steady_clock::time_point()) {
-                state.SkipWithError(e.what());
-                return;
-            }
+    // Only the measured steps: what follows them is not timed, and its
+    // failure on a database of two tables once they are done is ignored.
+    std::vector<PassoAtualizacao> passos;
+    QSet<QString> descricoes;
+    for (const PassoAtualizacao& p : motor.passos)
+        if (medidos.contains(p.id)) {
+            passos.push_back(p);
+            descricoes.insert(p.descricao);
         }
-        const double segundos = std::chrono::duration<double>(fim - inicio).count();
-        state.SetIterationTime(segundos);
-        gMsPorItem[qual] = segundos * 1000.0 / gItens[qual];
-        gComandos[qual] = comandos;
-        banco.drop();
+    motor.passos = passos;
+    bool medindo = false;
+    motor.aposComando = [&](const QString& passo) { trecho.comandos += medidos.contains(passo) ? 1 : 0; };
+    try {
+        motor.Executar([&](const QString& etapa) {
+            if (!medindo && etapa == passos.front().descricao) {
+                medindo = true;
+                trecho.inicio = std::chrono::steady_clock::now();
+            } else if (medindo && !descricoes.contains(etapa)) {
+                medindo = false;
+                trecho.fim = std::chrono::steady_clock::now();
+            }
+        });
+    } catch (const std::exception& e) {
+        if (medindo || trecho.inicio == std::chrono::steady_clock::time_point())
+            trecho.erro = e.what();
     }
 }
 
@@ -110,12 +91,6 @@ void BM_Passos(benchmark::State& state)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir pasta;
-    gPasta = &pasta;
-    benchsupport::CriarModelos(pasta, "modelo", gItens, esquema, gModelo);
-    benchsupport::RodarDuasPassagens(argc, argv, "BM_Passos/2000", "BM_Passos/200000", BM_Passos);
-    std::printf("\nlast pass: %.5f ms per item at 2,000, %.5f ms per item at 200,000, ratio %.2f (target <= 1.30); "
-                "statements %d and %d\n",
-                gMsPorItem[0], gMsPorItem[1], gMsPorItem[1] / gMsPorItem[0], gComandos[0], gComandos[1]);
+    benchsupport::RodarAtualizacao(argc, argv, "BM_Passos", gItens, esquema, "item", medir);
     return 0;
 }

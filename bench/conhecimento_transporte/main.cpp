@@ -53,16 +53,6 @@ SET TERM ; ^
 )sql").arg(empresa).arg(linhas);
 }
 
-void Consultar(const db::Database& banco, int qual, int ordem)
-{
-    EmpresaAtual = gEmpresa[qual];
-    JanelaConsulta j(banco, Tfrmcons_conhecimento_transporte::declaracao());
-    j.definirOrdem(ordem);
-    j.listar(QString());
-    benchmark::DoNotOptimize(j.codigoAtual());
-    benchmark::DoNotOptimize(j.rowCount());
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -83,20 +73,15 @@ int main(int argc, char** argv)
         relatorio[qual]->periodo.inicial->definir(gInicioMes);
         relatorio[qual]->periodo.final->definir(gFimMes);
     }
-    const auto mes = [&](int qual) {
-        EmpresaAtual = gEmpresa[qual];
-        return benchsupport::PaginasRelatorio(*relatorio[qual], QStringLiteral("qr_windows"));
-    };
+    const auto mes = benchsupport::RodadaEmpresa(gEmpresa, relatorio, [&](auto& t) {
+        return benchsupport::PaginasRelatorio(t, QStringLiteral("qr_windows"));
+    });
     const int paginas[2] = {mes(0), mes(1)};
     std::printf("one month: %d and %d pages\n%s\n", paginas[0], paginas[1], qPrintable(relatorio[1]->query1->plan()));
 
-    const struct {
-        int ordem;
-        const char* nome;
-    } ordens[] = {{0, "lookup by number"}, {1, "lookup by issue date"}, {2, "lookup by consignee"}};
-    std::vector<benchsupport::CasoEmpresas> casos;
-    for (const auto& o : ordens)
-        casos.push_back({o.nome, [&base, o](int qual) { Consultar(base.banco, qual, o.ordem); }});
+    std::vector<benchsupport::CasoEmpresas> casos = benchsupport::CasosPrimeiraJanela(
+        base.banco, gEmpresa, &Tfrmcons_conhecimento_transporte::declaracao,
+        {{0, "lookup by number"}, {1, "lookup by issue date"}, {2, "lookup by consignee"}});
     casos.push_back({"report of one month", [&](int qual) { mes(qual); }});
     const bool dentro = benchsupport::CompararCasos(casos, "2,000 bills", "200,000 bills", 2);
     for (auto& r : relatorio)

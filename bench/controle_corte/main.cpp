@@ -17,6 +17,7 @@
 #include "platform/db/transaction.h"
 
 #include "bench/support/comparacao_empresas.h"
+#include "bench/support/relatorios.h"
 #include "bench/support/telas.h"
 
 #include <QApplication>
@@ -142,17 +143,15 @@ int main(int argc, char** argv)
         detalhado[qual]->produto.final->edit->setText(QStringLiteral("99999999"));
     }
 
-    const auto linhasCorte = [&](int qual) {
-        EmpresaAtual = gEmpresa[qual];
-        corte[qual]->Gerar();
-        return corte[qual]->tbtemp->recordCount();
-    };
-    const auto linhasDetalhado = [&](int qual) {
-        EmpresaAtual = gEmpresa[qual];
-        if (!detalhado[qual]->PrepararRelatorio())
+    const auto linhasCorte = benchsupport::RodadaEmpresa(gEmpresa, corte, [&](auto& t) {
+        t.Gerar();
+        return t.tbtemp->recordCount();
+    });
+    const auto linhasDetalhado = benchsupport::RodadaEmpresa(gEmpresa, detalhado, [&](auto& t) {
+        if (!t.PrepararRelatorio())
             return -1;
-        return detalhado[qual]->query1->recordCount();
-    };
+        return t.query1->recordCount();
+    });
 
     const std::vector<benchsupport::AcaoEmpresas> acoes = {{"cut control", linhasCorte},
                                                            {"detailed service orders", linhasDetalhado}};

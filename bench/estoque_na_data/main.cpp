@@ -18,6 +18,7 @@
 #include "platform/db/transaction.h"
 
 #include "bench/support/comparacao_empresas.h"
+#include "bench/support/relatorios.h"
 #include "bench/support/sem_dialogos.h"
 
 #include <QApplication>
@@ -152,9 +153,9 @@ int main(int argc, char** argv)
     UsuarioAtual = 1;
     DefinirRelogioEstacao([] { return QDateTime(QDate(2024, 3, 20), QTime(10, 0)); });
     QTemporaryDir dir;
-    std::printf("creating 200,000 and 2,000 movement rows and document items in %s ...\n", qPrintable(dir.path()));
-    const QString caminho = benchsupport::CriarBancoSistema(
+    const QString caminho = benchsupport::CriarBancoAnunciado(
         dir, QStringLiteral("bench_estoque_na_data.fdb"),
+        QStringLiteral("200,000 and 2,000 movement rows and document items"),
         {{QStringLiteral("registros_grande"), registros(gEmpresa[1], gLinhas[1])},
          {QStringLiteral("registros_pequena"), registros(gEmpresa[0], gLinhas[0])},
          {QStringLiteral("acesso"), acesso()}});
@@ -191,14 +192,12 @@ int main(int argc, char** argv)
         p.cbzerado->setChecked(true);
         p.cbnegativo->setChecked(true);
     }
-    const auto linhasInventario = [&](int qual) {
-        EmpresaAtual = gEmpresa[qual];
-        return inventario[qual]->PrepararRelatorio() ? inventario[qual]->tbtemp->recordCount() : -1;
-    };
-    const auto linhasProdutos = [&](int qual) {
-        EmpresaAtual = gEmpresa[qual];
-        return produtos[qual]->PrepararRelatorio() ? produtos[qual]->tbtemp->recordCount() : -1;
-    };
+    const auto linhasInventario = benchsupport::RodadaEmpresa(gEmpresa, inventario, [&](auto& t) {
+        return t.PrepararRelatorio() ? t.tbtemp->recordCount() : -1;
+    });
+    const auto linhasProdutos = benchsupport::RodadaEmpresa(gEmpresa, produtos, [&](auto& t) {
+        return t.PrepararRelatorio() ? t.tbtemp->recordCount() : -1;
+    });
     const std::vector<benchsupport::AcaoEmpresas> acoes = {{"inventory at a reference day", linhasInventario},
                                                            {"product stock at a past day", linhasProdutos}};
     const bool mesmas = benchsupport::CompararComandos(acoes);

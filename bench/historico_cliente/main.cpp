@@ -97,10 +97,11 @@ int main(int argc, char** argv)
 {
     benchsupport::AplicacaoTelas aplicacao(argc, argv);
     QTemporaryDir dir;
-    std::printf("creating 200,000 and 2,000 invoices and titles of other customers in %s ...\n", qPrintable(dir.path()));
-    gPath = benchsupport::CriarBancoSistema(dir, QStringLiteral("bench_historico_cliente.fdb"),
-                                            {{QStringLiteral("grande"), documentos(gEmpresa[1], 200000)},
-                                             {QStringLiteral("pequena"), documentos(gEmpresa[0], 2000)}});
+    gPath = benchsupport::CriarBancoAnunciado(
+        dir, QStringLiteral("bench_historico_cliente.fdb"),
+        QStringLiteral("200,000 and 2,000 invoices and titles of other customers"),
+        {{QStringLiteral("grande"), documentos(gEmpresa[1], 200000)},
+         {QStringLiteral("pequena"), documentos(gEmpresa[0], 2000)}});
 
     benchsupport::CompararDuasEmpresas(argc, argv, "Historico", BM_Historico, 10,
                                        gMs, "2,000 others", "200,000 others");

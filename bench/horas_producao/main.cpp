@@ -17,6 +17,7 @@
 #include "platform/db/transaction.h"
 
 #include "bench/support/comparacao_empresas.h"
+#include "bench/support/relatorios.h"
 #include "bench/support/telas.h"
 
 #include <QApplication>
@@ -111,18 +112,9 @@ int main(int argc, char** argv)
         lote[qual]->edtlote->buscar(1);
     }
 
-    const auto linhasMapa = [&](int qual) {
-        EmpresaAtual = gEmpresa[qual];
-        return gerar(*mapa[qual]);
-    };
-    const auto linhasResumo = [&](int qual) {
-        EmpresaAtual = gEmpresa[qual];
-        return gerar(*resumo[qual]);
-    };
-    const auto linhasLote = [&](int qual) {
-        EmpresaAtual = gEmpresa[qual];
-        return gerar(*lote[qual]);
-    };
+    const auto linhasMapa = benchsupport::RodadaEmpresa(gEmpresa, mapa, [&](auto& t) { return gerar(t); });
+    const auto linhasResumo = benchsupport::RodadaEmpresa(gEmpresa, resumo, [&](auto& t) { return gerar(t); });
+    const auto linhasLote = benchsupport::RodadaEmpresa(gEmpresa, lote, [&](auto& t) { return gerar(t); });
 
     const std::vector<benchsupport::AcaoEmpresas> acoes = {{"machine hours map", linhasMapa},
                                                            {"machine hours summary", linhasResumo},

@@ -69,10 +69,11 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    std::printf("creating 200,000 and 2,000 invoices in %s ...\n", qPrintable(dir.path()));
-    gCaminhoNotas = benchsupport::CriarBancoSistema(dir, QStringLiteral("bench_invoice_lookup.fdb"),
-                                            {{QStringLiteral("grande"), notas(gEmpresaNotas[1], 200000)},
-                                             {QStringLiteral("pequena"), notas(gEmpresaNotas[0], 2000)}});
+    gCaminhoNotas = benchsupport::CriarBancoAnunciado(
+        dir, QStringLiteral("bench_invoice_lookup.fdb"),
+        QStringLiteral("200,000 and 2,000 invoices"),
+        {{QStringLiteral("grande"), notas(gEmpresaNotas[1], 200000)},
+         {QStringLiteral("pequena"), notas(gEmpresaNotas[0], 2000)}});
 
     benchmark::Initialize(&argc, argv);
     for (int ordem = 0; ordem < 3; ++ordem) {

@@ -113,10 +113,11 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    std::printf("creating 200,000 and 2,000 customers in %s ...\n", qPrintable(dir.path()));
-    gPath = benchsupport::CriarBancoSistema(dir, QStringLiteral("bench_lookup_cliente.fdb"),
-                                            {{QStringLiteral("grande"), clientes(gEmpresa[1], 200000)},
-                                             {QStringLiteral("pequena"), clientes(gEmpresa[0], 2000)}});
+    gPath = benchsupport::CriarBancoAnunciado(
+        dir, QStringLiteral("bench_lookup_cliente.fdb"),
+        QStringLiteral("200,000 and 2,000 customers"),
+        {{QStringLiteral("grande"), clientes(gEmpresa[1], 200000)},
+         {QStringLiteral("pequena"), clientes(gEmpresa[0], 2000)}});
 
     benchsupport::CompararDuasEmpresas(argc, argv, "Clientes", BM_Consulta, 10,
                                        gMs, "2,000 customers", "200,000 customers");

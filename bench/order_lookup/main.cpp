@@ -7,6 +7,7 @@
 #include "services/globais.h"
 
 #include "bench/support/comparacao_empresas.h"
+#include "bench/support/dados.h"
 #include "bench/support/telas.h"
 
 #include <QApplication>
@@ -24,22 +25,8 @@ const int gEmpresa[2] = {2, 1};
 // three years, purchase orders on two of three orders.
 QString pedidos(int empresa, int linhas)
 {
-    return QStringLiteral(R"sql(
-SET TERM ^ ;
-EXECUTE BLOCK AS
-DECLARE I INTEGER = 1;
-DECLARE N VARCHAR(14);
-BEGIN
-  WHILE (I <= %2 / 10) DO BEGIN
-    N = LPAD(MOD(:I * 7919, 100000000), 8, '0') || '000199';
-    INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, CNPJ_CPF)
-    VALUES (%1, :I, 'CLIENTE ' || MOD(:I * 7919, %2) || ' LTDA',
-      SUBSTRING(:N FROM 1 FOR 2) || '.' || SUBSTRING(:N FROM 3 FOR 3) || '.' || SUBSTRING(:N FROM 6 FOR 3) || '/' ||
-      SUBSTRING(:N FROM 9 FOR 4) || '-' || SUBSTRING(:N FROM 13 FOR 2));
-    I = I + 1;
-  END
-  I = 1;
-  WHILE (I <= %2) DO BEGIN
+    return (benchsupport::BlocoComParticipantes(QStringLiteral("CLIENTE"), 10) +
+            QStringLiteral(R"sql(  WHILE (I <= %2) DO BEGIN
     INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, CLIENTE, EMISSAO, STATUS, NUMERO_PEDIDO, TOTAL, CONTATO)
     VALUES (%1, :I, 1 + MOD(:I * 31, %2 / 10), DATEADD(MOD(:I, 1000) DAY TO TIMESTAMP '2022-01-01'),
       DECODE(MOD(:I, 4), 0, 'Pendente', 1, 'Faturado', 2, 'Liberado', 'Programado'),
@@ -48,7 +35,9 @@ BEGIN
   END
 END^
 SET TERM ; ^
-)sql").arg(empresa).arg(linhas);
+)sql"))
+        .arg(empresa)
+        .arg(linhas);
 }
 
 const char* const kBuscaPedido[5] = {"1500", "15/06/2023", "CLIENTE 15", "12.345", "OC-12"};

@@ -100,10 +100,11 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    std::printf("creating the schema, 200,000 and 2,000 items in %s ...\n", qPrintable(dir.path()));
-    gPath = benchsupport::CriarBancoSistema(dir, QStringLiteral("bench_product_lookup.fdb"),
-                                            {{QStringLiteral("grande"), itens(1, 200000)},
-                                             {QStringLiteral("pequena"), itens(2, 2000)}});
+    gPath = benchsupport::CriarBancoAnunciado(
+        dir, QStringLiteral("bench_product_lookup.fdb"),
+        QStringLiteral("the schema, 200,000 and 2,000 items"),
+        {{QStringLiteral("grande"), itens(1, 200000)},
+         {QStringLiteral("pequena"), itens(2, 2000)}});
 
     benchsupport::CompararDuasEmpresas(argc, argv, "ProductLookup", BM_ProductLookup, 20,
                                        gMs, "2,000 items", "200,000 items");

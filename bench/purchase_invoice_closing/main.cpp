@@ -15,6 +15,7 @@
 #include "platform/db/transaction.h"
 
 #include "bench/support/comparacao_empresas.h"
+#include "bench/support/entradas_compra.h"
 #include "bench/support/telas.h"
 
 #include <QApplication>
@@ -73,14 +74,6 @@ VALUES (%1, 2, %2, '11.222.333/0001-81', 'FORNECEDOR', 1002, '1', '2024-06-05', 
         .arg(Produtos);
 }
 
-QVariantMap itemBench(int produto)
-{
-    return {{"MATERIA_PRIMA", produto}, {"UNIDADE", QStringLiteral("UN")}, {"QUANTIDADE_COMPRA", 3.0},
-            {"TOTAL", 30.38},           {"DESCONTO", 0.0},                 {"NATUREZA_OPERACAO", Natureza},
-            {"VALOR_PIS", 0.0},         {"VALOR_COFINS", 0.0},             {"BASE_PIS", 0.0},
-            {"BASE_COFINS", 0.0}};
-}
-
 void executar(db::Transaction& tr, const QString& sql, int numero, double valor = 0)
 {
     db::Query q(tr, sql);
@@ -107,14 +100,8 @@ fc::Interacao usuario(int nota)
 int main(int argc, char** argv)
 {
     benchsupport::AplicacaoTelas aplicacao(argc, argv);
-    benchsupport::BancoTelas base(
-        QStringLiteral("bench_purchase_invoice_closing.fdb"),
-        QStringLiteral("%1 products and two entries").arg(Produtos),
-        {{QStringLiteral("cadastros"), cadastros()}});
-    EmpresaAtual = EmpresaBench;
-    DefinirRelogioEstacao([] { return QDateTime(QDate(2024, 6, 10), QTime(9, 0)); });
-    itens_entrada::ParametrosItemEntrada par;
-    par.faturamentoOperacionalNota = true;
+    benchsupport::BancoEntradas base(QStringLiteral("bench_purchase_invoice_closing.fdb"), Produtos, cadastros(),
+                                     EmpresaBench);
 
     // The entries filled through the item store the screen uses, checked,
     // their header agreeing with the items plus 10.00 of freight and three due
@@ -123,11 +110,7 @@ int main(int argc, char** argv)
     QElapsedTimer enchimento;
     enchimento.start();
     for (int qual : {0, 1}) {
-        for (int i = 0; i < Itens[qual]; ++i) {
-            db::Transaction tr(base.banco, db::readCommittedNoWait());
-            itens_entrada::GravarItemEntrada(tr, EmpresaBench, Entradas[qual], itemBench(produto++), par);
-            tr.commit();
-        }
+        base.Encher(Entradas[qual], Itens[qual], produto, Natureza);
         db::Transaction tr(base.banco, db::readCommittedNoWait());
         const int n = Entradas[qual];
         executar(tr, QStringLiteral("UPDATE IT_ENTRADA SET ITEM_CONFERIDO = '2' WHERE EMPRESA = :E AND NUMERO = :N"), n);
@@ -210,6 +193,5 @@ int main(int argc, char** argv)
     std::sort(razoes.begin(), razoes.end());
     const double razao = razoes[razoes.size() / 2];
     std::printf("per-item ratio 500 / 50 (median of %d rounds): %.2f (target 1.5)\n", Rodadas, razao);
-    DefinirRelogioEstacao(nullptr);
     return razao <= 1.5 ? 0 : 1;
 }

@@ -6,6 +6,7 @@
 #include "services/globais.h"
 
 #include "bench/support/comparacao_empresas.h"
+#include "bench/support/dados.h"
 #include "bench/support/telas.h"
 
 #include <QApplication>
@@ -23,22 +24,8 @@ const int gEmpresa[2] = {2, 1};
 // over three years, one line each, billed on every third.
 QString pedidos(int empresa, int linhas)
 {
-    return QStringLiteral(R"sql(
-SET TERM ^ ;
-EXECUTE BLOCK AS
-DECLARE I INTEGER = 1;
-DECLARE N VARCHAR(14);
-BEGIN
-  WHILE (I <= %2 / 10) DO BEGIN
-    N = LPAD(MOD(:I * 7919, 100000000), 8, '0') || '000199';
-    INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME, CNPJ_CPF)
-    VALUES (%1, :I, 'FORNECEDOR ' || MOD(:I * 7919, %2) || ' LTDA',
-      SUBSTRING(:N FROM 1 FOR 2) || '.' || SUBSTRING(:N FROM 3 FOR 3) || '.' || SUBSTRING(:N FROM 6 FOR 3) || '/' ||
-      SUBSTRING(:N FROM 9 FOR 4) || '-' || SUBSTRING(:N FROM 13 FOR 2));
-    I = I + 1;
-  END
-  I = 1;
-  WHILE (I <= %2) DO BEGIN
+    return (benchsupport::BlocoComParticipantes(QStringLiteral("FORNECEDOR"), 10) +
+            QStringLiteral(R"sql(  WHILE (I <= %2) DO BEGIN
     INSERT INTO PEDIDO_COMPRA (EMPRESA, NUMERO, FORNECEDOR, EMISSAO, STATUS, TOTAL)
     VALUES (%1, :I, 1 + MOD(:I * 31, %2 / 10), DATEADD(MOD(:I, 1000) DAY TO TIMESTAMP '2022-01-01'),
       DECODE(MOD(:I, 4), 0, 'Pendente', 1, 'Faturado', 2, 'Liberado', 'Cancelado'), :I * 1.5);
@@ -49,7 +36,9 @@ BEGIN
   END
 END^
 SET TERM ; ^
-)sql").arg(empresa).arg(linhas);
+)sql"))
+        .arg(empresa)
+        .arg(linhas);
 }
 
 const char* const kGrupos[4] = {"Pendente", "Liberado", "Faturado", "Todos"};
@@ -58,13 +47,10 @@ const char* const kGrupos[4] = {"Pendente", "Liberado", "Faturado", "Todos"};
 // status group.
 void Consultar(const db::Database& banco, int qual, int ordem, const char* grupo)
 {
-    EmpresaAtual = gEmpresa[qual];
-    auto g = std::make_shared<QString>(QString::fromLatin1(grupo));
-    JanelaConsulta j(banco, Tfrmcons_pedido_compra::declaracao(g));
-    j.definirOrdem(ordem);
-    j.listar(QString());
-    benchmark::DoNotOptimize(j.codigoAtual());
-    benchmark::DoNotOptimize(j.rowCount());
+    benchsupport::PrimeiraJanela(
+        banco, gEmpresa[qual],
+        [grupo] { return Tfrmcons_pedido_compra::declaracao(std::make_shared<QString>(QString::fromLatin1(grupo))); },
+        ordem);
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "services/udm.h"
 
 #include "bench/support/comparacao_empresas.h"
+#include "bench/support/relatorios.h"
 #include "bench/support/telas.h"
 
 #include <QApplication>
@@ -130,20 +131,13 @@ int main(int argc, char** argv)
         tela.Gerar();
         return size_t(tela.tbtemp->recordCount());
     };
-    const auto cliente = [&](int qual) {
-        EmpresaAtual = gEmpresa[qual];
-        return curva(*clientes[qual]);
-    };
-    const auto produto = [&](int qual) {
-        EmpresaAtual = gEmpresa[qual];
-        return curva(*produtos[qual]);
-    };
-    const auto conta = [&](int qual) {
-        EmpresaAtual = gEmpresa[qual];
-        if (!contas[qual]->PrepararRelatorio())
+    const auto cliente = benchsupport::RodadaEmpresa(gEmpresa, clientes, [&](auto& t) { return curva(t); });
+    const auto produto = benchsupport::RodadaEmpresa(gEmpresa, produtos, [&](auto& t) { return curva(t); });
+    const auto conta = benchsupport::RodadaEmpresa(gEmpresa, contas, [&](auto& t) {
+        if (!t.PrepararRelatorio())
             std::abort();
-        return size_t(contas[qual]->tbtemp->recordCount());
-    };
+        return size_t(t.tbtemp->recordCount());
+    });
 
     bool bom = benchsupport::CompararComandos(
         {{"customer curve", cliente}, {"product curve", produto}, {"monthly sales by account", conta}}, "lines");

@@ -127,38 +127,19 @@ int main(int argc, char** argv)
         vendas[qual]->cadastro.inicial->buscar(1);
         vendas[qual]->cadastro.final->buscar(5);
     }
-    const auto rodar = [&](TRelatorioBase& tela) {
-        // The pages too: the report is what the user waits for.
-        return benchsupport::PaginasRelatorio(tela, QStringLiteral("qr"));
-    };
-    const auto resumo = [&](int qual) {
-        EmpresaAtual = gEmpresa[qual];
-        return rodar(*resumos[qual]);
-    };
-    const auto venda = [&](int qual) {
-        EmpresaAtual = gEmpresa[qual];
-        return rodar(*vendas[qual]);
-    };
-
-    bool bom = benchsupport::CompararComandos({{"billing summary", resumo}, {"sales by rep.", venda}}, "pages");
-    EmpresaAtual = gEmpresa[1];
-    for (const auto& [nome, tela] : {std::pair<const char*, TRelatorioBase*>{"billing summary", resumos[1].get()},
-                                     std::pair<const char*, TRelatorioBase*>{"sales by rep.", vendas[1].get()}}) {
-        bom = benchsupport::PlanoPorIndice(nome, tela->query1->plan(),
-                                           {QStringLiteral("N"), QStringLiteral("I"), QStringLiteral("P"),
-                                            QStringLiteral("NOTA"), QStringLiteral("IT_NOTA"),
-                                            QStringLiteral("PEDIDO_VENDA"), QStringLiteral("IT_PEDIDO_VENDA")}) &&
-              bom;
-    }
-
-    std::vector<benchsupport::CasoEmpresas> casos;
-    casos.push_back({"billing summary", [&](int qual) { resumo(qual); }});
-    casos.push_back({"sales by rep.", [&](int qual) { venda(qual); }});
-    const bool dentro = benchsupport::CompararCasos(casos, "2,000 items", "200,000 items", 1, 3, 130.0);
+    // A run: the pages too, the report is what the user waits for.
+    const auto rodar = [](TRelatorioBase& tela) { return benchsupport::PaginasRelatorio(tela, QStringLiteral("qr")); };
+    const bool bom = benchsupport::CompararRelatorios(
+        {{"billing summary", benchsupport::RodadaEmpresa(gEmpresa, resumos, rodar), resumos[1].get()},
+         {"sales by rep.", benchsupport::RodadaEmpresa(gEmpresa, vendas, rodar), vendas[1].get()}},
+        gEmpresa[1],
+        {QStringLiteral("N"), QStringLiteral("I"), QStringLiteral("P"), QStringLiteral("NOTA"),
+         QStringLiteral("IT_NOTA"), QStringLiteral("PEDIDO_VENDA"), QStringLiteral("IT_PEDIDO_VENDA")},
+        "READS A TABLE NATURALLY", "2,000 items", "200,000 items", 130.0);
     for (int qual = 0; qual < 2; ++qual) {
         resumos[qual].reset();
         vendas[qual].reset();
     }
     DefinirRelogioEstacao(nullptr);
-    return dentro && bom ? 0 : 1;
+    return bom ? 0 : 1;
 }

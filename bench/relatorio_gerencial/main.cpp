@@ -16,6 +16,7 @@
 #include "platform/db/query.h"
 
 #include "bench/support/comparacao_empresas.h"
+#include "bench/support/relatorios.h"
 #include "bench/support/telas.h"
 
 #include <QApplication>
@@ -115,16 +116,14 @@ int main(int argc, char** argv)
         fluxo[qual]->cbmes->setCurrentIndex(5);
         fluxo[qual]->cbfiltro->setCurrentIndex(2);
     }
-    const auto demonstrativo = [&](int qual) {
-        EmpresaAtual = gEmpresa[qual];
-        resultado[qual]->PrepararRelatorio();
-        return resultado[qual]->tbtemp->recordCount();
-    };
-    const auto caixa = [&](int qual) {
-        EmpresaAtual = gEmpresa[qual];
-        fluxo[qual]->Gerar();
-        return fluxo[qual]->tbtemp->recordCount();
-    };
+    const auto demonstrativo = benchsupport::RodadaEmpresa(gEmpresa, resultado, [&](auto& t) {
+        t.PrepararRelatorio();
+        return t.tbtemp->recordCount();
+    });
+    const auto caixa = benchsupport::RodadaEmpresa(gEmpresa, fluxo, [&](auto& t) {
+        t.Gerar();
+        return t.tbtemp->recordCount();
+    });
 
     bool bom = benchsupport::CompararComandos({{"result", demonstrativo}, {"cash flow", caixa}}, "rows");
     // Every statement that read the titles in the large company, planned as sent.

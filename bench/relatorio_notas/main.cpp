@@ -117,37 +117,23 @@ int main(int argc, char** argv)
         detalhados[qual] = std::make_unique<Tfrmrel_mapa_nota_fiscal_venda_detalhado>();
         detalhados[qual]->Limpar();
     }
-    const auto rodar = [&](TRelatorioBase& tela, const QString& layout) {
-        return size_t(benchsupport::PaginasRelatorio(tela, layout));
-    };
-    const auto emitida = [&](int qual) {
-        EmpresaAtual = gEmpresa[qual];
-        return rodar(*emitidas[qual], QStringLiteral("rl"));
-    };
-    const auto detalhado = [&](int qual) {
-        EmpresaAtual = gEmpresa[qual];
-        return rodar(*detalhados[qual], QStringLiteral("qr"));
-    };
-
-    bool bom = benchsupport::CompararComandos({{"issued invoices", emitida}, {"detailed map", detalhado}}, "pages");
-    EmpresaAtual = gEmpresa[1];
-    for (const auto& [nome, tela] : {std::pair<const char*, TRelatorioBase*>{"issued invoices", emitidas[1].get()},
-                                     std::pair<const char*, TRelatorioBase*>{"detailed map", detalhados[1].get()}}) {
-        bom = benchsupport::PlanoPorIndice(nome, tela->query1->plan(),
-                                           {QStringLiteral("N"), QStringLiteral("I"), QStringLiteral("NR"),
-                                            QStringLiteral("NFR"), QStringLiteral("NOTA"), QStringLiteral("IT_NOTA"),
-                                            QStringLiteral("IT_NOTA_REFERENCIADA")}) &&
-              bom;
-    }
-
-    std::vector<benchsupport::CasoEmpresas> casos;
-    casos.push_back({"issued invoices", [&](int qual) { emitida(qual); }});
-    casos.push_back({"detailed map", [&](int qual) { detalhado(qual); }});
-    const bool dentro = benchsupport::CompararCasos(casos, "2,000 items", "200,000 items", 1, 3, 130.0);
+    const bool bom = benchsupport::CompararRelatorios(
+        {{"issued invoices", benchsupport::RodadaEmpresa(gEmpresa, emitidas, [](TRelatorioBase& t) {
+              return benchsupport::PaginasRelatorio(t, QStringLiteral("rl"));
+          }),
+          emitidas[1].get()},
+         {"detailed map", benchsupport::RodadaEmpresa(gEmpresa, detalhados, [](TRelatorioBase& t) {
+              return benchsupport::PaginasRelatorio(t, QStringLiteral("qr"));
+          }),
+          detalhados[1].get()}},
+        gEmpresa[1],
+        {QStringLiteral("N"), QStringLiteral("I"), QStringLiteral("NR"), QStringLiteral("NFR"), QStringLiteral("NOTA"),
+         QStringLiteral("IT_NOTA"), QStringLiteral("IT_NOTA_REFERENCIADA")},
+        "READS A TABLE NATURALLY", "2,000 items", "200,000 items", 130.0);
     for (int qual = 0; qual < 2; ++qual) {
         emitidas[qual].reset();
         detalhados[qual].reset();
     }
     DefinirRelogioEstacao(nullptr);
-    return dentro && bom ? 0 : 1;
+    return bom ? 0 : 1;
 }

@@ -112,37 +112,22 @@ int main(int argc, char** argv)
         // Grouped by product group and subgroup, the layout with most breaks.
         detalhados[qual]->cbagrupar_grupo_subgrupo_pedido->setChecked(true);
     }
-    const auto rodar = [&](TRelatorioBase& tela, const QString& layout) {
-        // The pages too: the report is what the user waits for.
-        return size_t(benchsupport::PaginasRelatorio(tela, layout));
-    };
-    const auto pendente = [&](int qual) {
-        EmpresaAtual = gEmpresa[qual];
-        return rodar(*pendentes[qual], QStringLiteral("qr_windows"));
-    };
-    const auto detalhado = [&](int qual) {
-        EmpresaAtual = gEmpresa[qual];
-        return rodar(*detalhados[qual], QStringLiteral("qr_grupo_subgrupo_pedido"));
-    };
-
-    bool bom = benchsupport::CompararComandos({{"pending orders", pendente}, {"detailed orders", detalhado}}, "pages");
-    EmpresaAtual = gEmpresa[1];
-    for (const auto& [nome, tela] : {std::pair<const char*, TRelatorioBase*>{"pending orders", pendentes[1].get()},
-                                     std::pair<const char*, TRelatorioBase*>{"detailed orders", detalhados[1].get()}}) {
-        bom = benchsupport::PlanoPorIndice(nome, tela->query1->plan(),
-                                           {QStringLiteral("P"), QStringLiteral("I"), QStringLiteral("PEDIDO_VENDA"),
-                                            QStringLiteral("IT_PEDIDO_VENDA")},
-                                           "READS THE ORDERS NATURALLY") &&
-              bom;
-    }
-
-    std::vector<benchsupport::CasoEmpresas> casos;
-    casos.push_back({"pending orders", [&](int qual) { pendente(qual); }});
-    casos.push_back({"detailed orders", [&](int qual) { detalhado(qual); }});
-    const bool dentro = benchsupport::CompararCasos(casos, "2,000 items", "200,000 items", 1, 3, 130.0);
+    // A run: the pages too, the report is what the user waits for.
+    const bool bom = benchsupport::CompararRelatorios(
+        {{"pending orders", benchsupport::RodadaEmpresa(gEmpresa, pendentes, [](TRelatorioBase& t) {
+              return benchsupport::PaginasRelatorio(t, QStringLiteral("qr_windows"));
+          }),
+          pendentes[1].get()},
+         {"detailed orders", benchsupport::RodadaEmpresa(gEmpresa, detalhados, [](TRelatorioBase& t) {
+              return benchsupport::PaginasRelatorio(t, QStringLiteral("qr_grupo_subgrupo_pedido"));
+          }),
+          detalhados[1].get()}},
+        gEmpresa[1],
+        {QStringLiteral("P"), QStringLiteral("I"), QStringLiteral("PEDIDO_VENDA"), QStringLiteral("IT_PEDIDO_VENDA")},
+        "READS THE ORDERS NATURALLY", "2,000 items", "200,000 items", 130.0);
     for (int qual = 0; qual < 2; ++qual) {
         pendentes[qual].reset();
         detalhados[qual].reset();
     }
-    return dentro && bom ? 0 : 1;
+    return bom ? 0 : 1;
 }

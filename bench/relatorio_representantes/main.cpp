@@ -125,23 +125,21 @@ int main(int argc, char** argv)
         semMovimento[qual]->periodo.final->definir(QDate(2024, 1, 31));
         semMovimento[qual]->cbconsiderar_pedido_venda->setChecked(true);
     }
-    const auto rodar = [&](TRelatorioBase& tela, const QString& layout) {
-        // The pages too: the report is what the user waits for.
-        return size_t(benchsupport::PaginasRelatorio(tela, layout));
-    };
-    const auto detalhado = [&](int qual) {
-        EmpresaAtual = gEmpresa[qual];
-        return rodar(*detalhados[qual], QStringLiteral("qr_referencia_windows"));
-    };
-    const auto semMovimentacao = [&](int qual) {
-        EmpresaAtual = gEmpresa[qual];
-        return rodar(*semMovimento[qual], QStringLiteral("qr_grupo"));
-    };
+    // A run: the pages too, the report is what the user waits for.
+    const std::vector<benchsupport::RelatorioEmpresas> relatorios = {
+        {"detailed orders", benchsupport::RodadaEmpresa(gEmpresa, detalhados, [](TRelatorioBase& t) {
+             return benchsupport::PaginasRelatorio(t, QStringLiteral("qr_referencia_windows"));
+         }),
+         detalhados[1].get()},
+        {"without movement", benchsupport::RodadaEmpresa(gEmpresa, semMovimento, [](TRelatorioBase& t) {
+             return benchsupport::PaginasRelatorio(t, QStringLiteral("qr_grupo"));
+         }),
+         semMovimento[1].get()}};
 
     bool bom = true;
     for (const auto& [nome, medir] :
-         {std::pair<const char*, std::function<size_t(int)>>{"detailed orders", detalhado},
-          std::pair<const char*, std::function<size_t(int)>>{"without movement", semMovimentacao}}) {
+         {std::pair<const char*, std::function<size_t(int)>>{relatorios[0].nome, relatorios[0].rodar},
+          std::pair<const char*, std::function<size_t(int)>>{relatorios[1].nome, relatorios[1].rodar}}) {
         qint64 enviadas[2];
         size_t paginas[2];
         for (int qual = 0; qual < 2; ++qual) {
@@ -154,23 +152,15 @@ int main(int argc, char** argv)
                     enviadas[0] == enviadas[1] ? "" : "  DIFFERENT");
         bom = bom && enviadas[0] == enviadas[1];
     }
-    EmpresaAtual = gEmpresa[1];
-    for (const auto& [nome, tela] :
-         {std::pair<const char*, TRelatorioBase*>{"detailed orders", detalhados[1].get()},
-          std::pair<const char*, TRelatorioBase*>{"without movement", semMovimento[1].get()}}) {
-        bom = benchsupport::PlanoPorIndice(nome, tela->query1->plan(),
-                                           {QStringLiteral("P"), QStringLiteral("I"), QStringLiteral("PEDIDO_VENDA"),
-                                            QStringLiteral("IT_PEDIDO_VENDA"), QStringLiteral("NF"),
-                                            QStringLiteral("NOTA"), QStringLiteral("CI"),
-                                            QStringLiteral("CONTROLE_INTERNO"), QStringLiteral("PV")},
-                                           "READS A DOCUMENT TABLE NATURALLY") &&
-              bom;
-    }
-
-    std::vector<benchsupport::CasoEmpresas> casos;
-    casos.push_back({"detailed orders", [&](int qual) { detalhado(qual); }});
-    casos.push_back({"without movement", [&](int qual) { semMovimentacao(qual); }});
-    const bool dentro = benchsupport::CompararCasos(casos, "2,000 rows", "200,000 rows", 1, 3, 130.0);
+    bom = benchsupport::PlanosRelatorios(relatorios, gEmpresa[1],
+                                         {QStringLiteral("P"), QStringLiteral("I"), QStringLiteral("PEDIDO_VENDA"),
+                                          QStringLiteral("IT_PEDIDO_VENDA"), QStringLiteral("NF"),
+                                          QStringLiteral("NOTA"), QStringLiteral("CI"),
+                                          QStringLiteral("CONTROLE_INTERNO"), QStringLiteral("PV")},
+                                         "READS A DOCUMENT TABLE NATURALLY") &&
+          bom;
+    const bool dentro =
+        benchsupport::CompararTemposRelatorios(relatorios, "2,000 rows", "200,000 rows", 130.0);
     for (int qual = 0; qual < 2; ++qual) {
         detalhados[qual].reset();
         semMovimento[qual].reset();

@@ -18,6 +18,7 @@
 #include "platform/db/transaction.h"
 
 #include "bench/support/comparacao_empresas.h"
+#include "bench/support/relatorios.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -149,30 +150,26 @@ int main(int argc, char** argv)
         porMaterial[qual]->periodo.final->definir(QDate(2023, 12, 31));
     }
 
-    const auto linhasResumo = [&](int qual) {
-        EmpresaAtual = gEmpresa[qual];
-        if (!resumo[qual]->PrepararRelatorio())
+    const auto linhasResumo = benchsupport::RodadaEmpresa(gEmpresa, resumo, [&](auto& t) {
+        if (!t.PrepararRelatorio())
             std::abort();
-        return resumo[qual]->tbtemp->recordCount();
-    };
-    const auto linhasMensal = [&](int qual) {
-        EmpresaAtual = gEmpresa[qual];
-        mensal[qual]->Gerar();
-        return mensal[qual]->tbtemp->recordCount();
-    };
-    const auto linhasDetalhado = [&](int qual) {
-        EmpresaAtual = gEmpresa[qual];
-        if (!detalhado[qual]->PrepararRelatorio())
+        return t.tbtemp->recordCount();
+    });
+    const auto linhasMensal = benchsupport::RodadaEmpresa(gEmpresa, mensal, [&](auto& t) {
+        t.Gerar();
+        return t.tbtemp->recordCount();
+    });
+    const auto linhasDetalhado = benchsupport::RodadaEmpresa(gEmpresa, detalhado, [&](auto& t) {
+        if (!t.PrepararRelatorio())
             std::abort();
-        return detalhado[qual]->query1->recordCount();
-    };
+        return t.query1->recordCount();
+    });
 
-    const auto linhasPorMaterial = [&](int qual) {
-        EmpresaAtual = gEmpresa[qual];
-        if (!porMaterial[qual]->PrepararRelatorio())
+    const auto linhasPorMaterial = benchsupport::RodadaEmpresa(gEmpresa, porMaterial, [&](auto& t) {
+        if (!t.PrepararRelatorio())
             std::abort();
-        return porMaterial[qual]->query1->recordCount();
-    };
+        return t.query1->recordCount();
+    });
 
     // Statements per run at both sizes, and the plans.
     bool mesmas = true;
@@ -221,24 +218,11 @@ int main(int argc, char** argv)
         std::printf("invoices by material:\n%s\n", qPrintable(porMaterial[1]->query1->plan()));
     }
 
-    std::vector<benchsupport::CasoEmpresas> casos;
-    casos.push_back({"purchase summary", [&](int qual) {
-                         for (int r = 0; r < gRepeticoes[qual]; ++r)
-                             linhasResumo(qual);
-                     }});
-    casos.push_back({"monthly purchases", [&](int qual) {
-                         for (int r = 0; r < gRepeticoes[qual]; ++r)
-                             linhasMensal(qual);
-                     }});
-    casos.push_back({"detailed order map", [&](int qual) {
-                         for (int r = 0; r < gRepeticoes[qual]; ++r)
-                             linhasDetalhado(qual);
-                     }});
-    casos.push_back({"invoices by material", [&](int qual) {
-                         for (int r = 0; r < gRepeticoes[qual]; ++r)
-                             linhasPorMaterial(qual);
-                     }});
-    const bool dentro = benchsupport::CompararCasos(casos, "2,000 rows x 100", "200,000 rows", 1, 5, 1.3);
+    const bool dentro = benchsupport::CompararAcoes({{"purchase summary", linhasResumo},
+                                                     {"monthly purchases", linhasMensal},
+                                                     {"detailed order map", linhasDetalhado},
+                                                     {"invoices by material", linhasPorMaterial}},
+                                                    gRepeticoes, "2,000 rows x 100", "200,000 rows", 5, 1.3);
     for (int qual = 0; qual < 2; ++qual) {
         resumo[qual].reset();
         mensal[qual].reset();

@@ -14,6 +14,7 @@
 #include "platform/db/transaction.h"
 
 #include "bench/support/comparacao_empresas.h"
+#include "bench/support/relatorios.h"
 #include "bench/support/telas.h"
 
 #include <QApplication>
@@ -159,18 +160,16 @@ int main(int argc, char** argv)
         empresaDoMaterial(*lista[qual], gEmpresaMaterial[qual]);
     }
 
-    const auto linhasGrade = [&](int qual) {
-        EmpresaAtual = gEmpresaGrade[qual];
-        if (!grade[qual]->PrepararRelatorio())
+    const auto linhasGrade = benchsupport::RodadaEmpresa(gEmpresaGrade, grade, [&](auto& t) {
+        if (!t.PrepararRelatorio())
             std::abort();
-        return grade[qual]->tbtemp->recordCount();
-    };
-    const auto linhasLista = [&](int qual) {
-        EmpresaAtual = gEmpresaMaterial[qual];
-        if (!lista[qual]->PrepararRelatorio())
+        return t.tbtemp->recordCount();
+    });
+    const auto linhasLista = benchsupport::RodadaEmpresa(gEmpresaMaterial, lista, [&](auto& t) {
+        if (!t.PrepararRelatorio())
             std::abort();
-        return lista[qual]->tbtemp->recordCount();
-    };
+        return t.tbtemp->recordCount();
+    });
 
     // Statements per run at both sizes, and the plans.
     bool mesmas = benchsupport::CompararComandos({{"size-grid map", linhasGrade}, {"raw-material list", linhasLista}}, "rows");

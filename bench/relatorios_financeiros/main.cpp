@@ -115,14 +115,12 @@ int main(int argc, char** argv)
     }
 
     // A run: the rows read and the layout's page model built from them.
-    const auto porDia = [&](int qual) {
-        EmpresaAtual = gEmpresa[qual];
-        return benchsupport::PaginasRelatorio(*extrato[qual]);
-    };
-    const auto balanco = [&](int qual) {
-        EmpresaAtual = gEmpresa[qual];
-        return benchsupport::PaginasRelatorio(*balancete[qual], QStringLiteral("qr"));
-    };
+    const auto porDia = benchsupport::RodadaEmpresa(gEmpresa, extrato, [&](auto& t) {
+        return benchsupport::PaginasRelatorio(t);
+    });
+    const auto balanco = benchsupport::RodadaEmpresa(gEmpresa, balancete, [&](auto& t) {
+        return benchsupport::PaginasRelatorio(t, QStringLiteral("qr"));
+    });
 
     bool mesmas = benchsupport::CompararComandos({{"statement", porDia}, {"balance", balanco}}, "pages");
 

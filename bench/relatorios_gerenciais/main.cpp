@@ -14,6 +14,7 @@
 #include "platform/db/query.h"
 
 #include "bench/support/comparacao_empresas.h"
+#include "bench/support/relatorios.h"
 #include "bench/support/telas.h"
 
 #include <QApplication>
@@ -137,16 +138,14 @@ int main(int argc, char** argv)
         posicao[qual]->cbano->setCurrentIndex(posicao[qual]->cbano->findText(QStringLiteral("2024")));
         posicao[qual]->cbmes->setCurrentIndex(5);
     }
-    const auto fluxo = [&](int qual) {
-        EmpresaAtual = gEmpresa[qual];
-        previsao[qual]->Gerar();
-        return previsao[qual]->tbtemp->recordCount();
-    };
-    const auto geral = [&](int qual) {
-        EmpresaAtual = gEmpresa[qual];
-        posicao[qual]->Gerar();
-        return posicao[qual]->tbprevisao_fluxo_caixa->recordCount() + posicao[qual]->tbtemp->recordCount();
-    };
+    const auto fluxo = benchsupport::RodadaEmpresa(gEmpresa, previsao, [&](auto& t) {
+        t.Gerar();
+        return t.tbtemp->recordCount();
+    });
+    const auto geral = benchsupport::RodadaEmpresa(gEmpresa, posicao, [&](auto& t) {
+        t.Gerar();
+        return t.tbprevisao_fluxo_caixa->recordCount() + t.tbtemp->recordCount();
+    });
 
     bool mesmas = benchsupport::CompararComandos({{"forecast", fluxo}, {"position", geral}}, "rows");
 

@@ -113,14 +113,12 @@ int main(int argc, char** argv)
     }
 
     // A run: the rows read and the layout's page model built from them.
-    const auto porDia = [&](int qual) {
-        EmpresaAtual = gEmpresa[qual];
-        return benchsupport::PaginasRelatorio(*diario[qual]);
-    };
-    const auto porNivel = [&](int qual) {
-        EmpresaAtual = gEmpresa[qual];
-        return benchsupport::PaginasRelatorio(*niveis[qual]);
-    };
+    const auto porDia = benchsupport::RodadaEmpresa(gEmpresa, diario, [&](auto& t) {
+        return benchsupport::PaginasRelatorio(t);
+    });
+    const auto porNivel = benchsupport::RodadaEmpresa(gEmpresa, niveis, [&](auto& t) {
+        return benchsupport::PaginasRelatorio(t);
+    });
 
     bool mesmas = benchsupport::CompararComandos({{"daily map", porDia}, {"chart levels", porNivel}}, "pages");
     EmpresaAtual = gEmpresa[1];

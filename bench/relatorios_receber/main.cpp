@@ -102,14 +102,12 @@ int main(int argc, char** argv)
     }
 
     // A run: the rows read and the layout's page model built from them.
-    const auto porCliente = [&](int qual) {
-        EmpresaAtual = gEmpresa[qual];
-        return benchsupport::PaginasRelatorio(*cliente[qual], QStringLiteral("rl_cliente"));
-    };
-    const auto porMes = [&](int qual) {
-        EmpresaAtual = gEmpresa[qual];
-        return benchsupport::PaginasRelatorio(*mensal[qual], QStringLiteral("rl"));
-    };
+    const auto porCliente = benchsupport::RodadaEmpresa(gEmpresa, cliente, [&](auto& t) {
+        return benchsupport::PaginasRelatorio(t, QStringLiteral("rl_cliente"));
+    });
+    const auto porMes = benchsupport::RodadaEmpresa(gEmpresa, mensal, [&](auto& t) {
+        return benchsupport::PaginasRelatorio(t, QStringLiteral("rl"));
+    });
 
     bool mesmas = benchsupport::CompararComandos({{"by customer", porCliente}, {"monthly map", porMes}}, "pages");
     EmpresaAtual = gEmpresa[1];

@@ -6,7 +6,7 @@
 // a server when KELMARIS_BENCH_SERVER ("host/port") and
 // KELMARIS_BENCH_SERVER_PASSWORD name one that can open the file. Prints the
 // times, their ratio (target <= 2) and the peak memory.
-#include "bench/support/comparacao_empresas.h"
+#include "bench/support/motores.h"
 #include "fiscal_books/arquivo_fiscal.h"
 #include "fiscal_books/funcoes_sped.h"
 #include "fiscal_books/sped_fiscal.h"
@@ -15,8 +15,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <chrono>
 #include <cstdio>
@@ -128,22 +126,6 @@ SET TERM ; ^
         .arg(kItensInventario);
 }
 
-double ms(std::chrono::steady_clock::time_point t0)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
-
-long picoMemoriaKb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& l : f.readAll().split('\n'))
-        if (l.startsWith("VmHWM:"))
-            return l.mid(6).trimmed().split(' ').front().toLong();
-    return 0;
-}
-
 // The same rows as block C reads, each one line of 38 fields.
 double laco(const db::Database& banco, const QString& pasta)
 {
@@ -223,7 +205,7 @@ double laco(const db::Database& banco, const QString& pasta)
         l.gravar(a);
     }
     a.concluir();
-    return ms(t0);
+    return benchsupport::Milissegundos(t0);
 }
 
 void medir(const char* motor, const db::Database& banco, const QString& pasta)
@@ -240,7 +222,7 @@ void medir(const char* motor, const db::Database& banco, const QString& pasta)
     const double base = laco(banco, pasta);
     const auto t0 = std::chrono::steady_clock::now();
     const ResultadoSpedFiscal r = GerarArquivoSpedFiscal(banco, o);
-    const double sped = ms(t0);
+    const double sped = benchsupport::Milissegundos(t0);
     std::printf("%-9s bare loop %9.0f ms, SPED file %9.0f ms (%d lines), ratio %5.2f (target <= 2.00)\n", motor, base, sped,
                 r.linhas, sped / base);
 }
@@ -250,29 +232,12 @@ void medir(const char* motor, const db::Database& banco, const QString& pasta)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                                          QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
-    std::printf("creating %d invoices of %d items, %d entries of 5 items and an inventory of %d items in %s ...\n",
-                kNotas, kItens, kEntradas, kItensInventario, qPrintable(dir.path()));
-    const QString caminho = benchsupport::CriarBancoSistema(dir, QStringLiteral("bench_sped_fiscal.fdb"),
-                                                            {{QStringLiteral("notas"), dados()}});
-    {
-        db::Database banco;
-        banco.attach(caminho, {QStringLiteral("SYSDBA"), {}, {}});
-        medir("embedded", banco, dir.path());
-    }
-    const QString servidor = qEnvironmentVariable("KELMARIS_BENCH_SERVER");
-    if (servidor.isEmpty()) {
-        std::printf("server    skipped (KELMARIS_BENCH_SERVER not set)\n");
-    } else {
-        QFile::setPermissions(caminho, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther |
-                                           QFileDevice::WriteOther);
-        db::Database banco;
-        banco.attach(servidor + QLatin1Char(':') + caminho,
-                     {QStringLiteral("SYSDBA"), qEnvironmentVariable("KELMARIS_BENCH_SERVER_PASSWORD"), {}});
-        medir("server", banco, dir.path());
-    }
-    std::printf("peak memory %ld KiB\n", picoMemoriaKb());
+    benchsupport::MedirNosMotores(QStringLiteral("bench_sped_fiscal.fdb"),
+                                  QStringLiteral("%1 invoices of %2 items, %3 entries of 5 items and an inventory of %4 items")
+                                          .arg(kNotas)
+                                          .arg(kItens)
+                                          .arg(kEntradas)
+                                          .arg(kItensInventario),
+                                  dados(), medir);
     return 0;
 }

@@ -39,6 +39,13 @@ QString CriarBancoSistema(const QTemporaryDir& pasta, const QString& arquivo, co
     return caminho;
 }
 
+QString CriarBancoAnunciado(const QTemporaryDir& pasta, const QString& arquivo, const QString& oQue,
+                            const std::vector<db::Script>& dados)
+{
+    std::printf("creating %s in %s ...\n", qPrintable(oQue), qPrintable(pasta.path()));
+    return CriarBancoSistema(pasta, arquivo, dados);
+}
+
 void CompararDuasEmpresas(int& argc, char** argv, const char* nome, void (*medir)(benchmark::State&), int iteracoes,
                           const double* ms, const char* pequena, const char* grande)
 {
@@ -144,6 +151,39 @@ bool CompararAcoes(const std::vector<AcaoEmpresas>& acoes, const int repeticoes[
                                  a.rodar(qual);
                          }});
     return CompararCasos(casos, pequena, grande, 1, rodadas, limite);
+}
+
+double CompararGravacoes(const std::function<double(int qual)>& medir, int rodadas, int vezes,
+                         const QString rotulos[2], const char* plural, const char* razao, double limite)
+{
+    for (int i = 0; i < 20; ++i) // warms the caches
+        medir(i % 2);
+    std::vector<double> tempos[2], razoes;
+    for (int r = 0; r < rodadas; ++r) {
+        std::vector<double> rodada[2];
+        for (int v = 0; v < vezes; ++v)
+            for (int k = 0; k < 2; ++k) {
+                const int qual = (r + k) % 2; // which goes first alternates
+                rodada[qual].push_back(medir(qual));
+            }
+        double med[2];
+        for (int qual : {0, 1}) {
+            std::sort(rodada[qual].begin(), rodada[qual].end());
+            med[qual] = rodada[qual][rodada[qual].size() / 2];
+            tempos[qual].insert(tempos[qual].end(), rodada[qual].begin(), rodada[qual].end());
+        }
+        razoes.push_back(med[1] / med[0]);
+    }
+    for (int qual : {0, 1}) {
+        std::sort(tempos[qual].begin(), tempos[qual].end());
+        std::printf("%s: median %.3f ms (p10 %.3f, p90 %.3f) over %zu %s\n", qPrintable(rotulos[qual]),
+                    tempos[qual][tempos[qual].size() / 2], tempos[qual][tempos[qual].size() / 10],
+                    tempos[qual][tempos[qual].size() * 9 / 10], tempos[qual].size(), plural);
+    }
+    std::sort(razoes.begin(), razoes.end());
+    const double mediana = razoes[razoes.size() / 2];
+    std::printf("ratio %s (median of %d rounds): %.2f (target %.1f)\n", razao, rodadas, mediana, limite);
+    return mediana;
 }
 
 bool PlanoPorIndice(const char* nome, const QString& plano, const QStringList& tabelas, const char* aviso)

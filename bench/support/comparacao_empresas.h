@@ -20,6 +20,10 @@ namespace benchsupport {
 // The database `arquivo` in `pasta`: the system's tables, then `dados`.
 // Returns its path.
 QString CriarBancoSistema(const QTemporaryDir& pasta, const QString& arquivo, const std::vector<db::Script>& dados);
+// The same after "creating `oQue` in <folder> ..." printed, as every
+// benchmark says what it is waiting for.
+QString CriarBancoAnunciado(const QTemporaryDir& pasta, const QString& arquivo, const QString& oQue,
+                            const std::vector<db::Script>& dados);
 
 // Fresh statistics of every index of the tables, as a database in use has
 // them (they were taken while the tables were empty).
@@ -69,5 +73,14 @@ bool CompararAcoes(const std::vector<AcaoEmpresas>& acoes, const int repeticoes[
 // statement or by its own name; `aviso` is what is said.
 bool PlanoPorIndice(const char* nome, const QString& plano, const QStringList& tabelas,
                     const char* aviso = "READS A TABLE NATURALLY");
+
+// A save timed in a small (0) and a large document (1): `medir(qual)` saves
+// once and answers its milliseconds. 20 saves warm the caches, then
+// `rodadas` rounds of `vezes` saves in each (which goes first alternates).
+// Prints each document's "`rotulos[qual]`: median ... over N `plural`" and
+// "ratio `razao` (median of `rodadas` rounds)" against `limite`; returns
+// that median of the rounds' ratios.
+double CompararGravacoes(const std::function<double(int qual)>& medir, int rodadas, int vezes,
+                         const QString rotulos[2], const char* plural, const char* razao, double limite);
 
 } // namespace benchsupport

@@ -26,7 +26,8 @@ db::Database CopiaModelo(const QTemporaryDir& pasta, const QString& modelo)
     return banco;
 }
 
-void RodarDuasPassagens(int& argc, char** argv, const char* pequeno, const char* grande, void (*medir)(benchmark::State&))
+void RodarDuasPassagens(int& argc, char** argv, const char* pequeno, const char* grande,
+                        const std::function<void(benchmark::State&)>& medir)
 {
     benchmark::Initialize(&argc, argv);
     for (int passagem = 0; passagem < 2; ++passagem) {

@@ -21,6 +21,7 @@ void CriarModelos(const QTemporaryDir& pasta, const char* nome, const int tamanh
 // A fresh copy of `modelo`, attached.
 db::Database CopiaModelo(const QTemporaryDir& pasta, const QString& modelo);
 // `medir` once for the small size (argument 0) and once for the large (1), in two passes.
-void RodarDuasPassagens(int& argc, char** argv, const char* pequeno, const char* grande, void (*medir)(benchmark::State&));
+void RodarDuasPassagens(int& argc, char** argv, const char* pequeno, const char* grande,
+                        const std::function<void(benchmark::State&)>& medir);
 
 } // namespace benchsupport

@@ -2,7 +2,9 @@
 // What the benchmarks that open the system's screens share: the application
 // (drawn offscreen unless QT_QPA_PLATFORM says otherwise) and the database of
 // both companies with the data module opened on it.
+#include "bench/support/comparacao_empresas.h"
 #include "bench/support/sem_dialogos.h"
+#include "frames/consulta_base.h"
 #include "platform/db/database.h"
 #include "platform/db/script.h"
 
@@ -11,6 +13,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -68,5 +71,23 @@ public:
 private:
     std::unique_ptr<Tdm> m_modulo;
 };
+
+// The lookup's first window in `ordem` (an index into its orders), from its
+// empty search value, in company `empresa`: what a user waits for when the
+// lookup opens. `declaracao` is made with the company already set.
+void PrimeiraJanela(const db::Database& banco, int empresa, const std::function<DeclaracaoConsulta()>& declaracao,
+                    int ordem);
+
+// An order of a lookup and its name in the printed table.
+struct OrdemNomeada {
+    int ordem;
+    const char* nome;
+};
+
+// One case per order: its first window (PrimeiraJanela) in the small (0) or
+// the large company (1) of `empresas`.
+std::vector<CasoEmpresas> CasosPrimeiraJanela(const db::Database& banco, const int empresas[2],
+                                              const std::function<DeclaracaoConsulta()>& declaracao,
+                                              const std::vector<OrdemNomeada>& ordens);
 
 } // namespace benchsupport

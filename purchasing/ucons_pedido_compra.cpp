@@ -70,9 +70,11 @@ DeclaracaoConsulta Tfrmcons_pedido_compra::declaracao(std::shared_ptr<QString> g
     d.apelido = QStringLiteral("P");
     d.expressoes = {{QStringLiteral("PENDENTE"), pendenteSql},
                     {QStringLiteral("STATUS_PEDIDO"),
-                     // Trimmed: the engine pads the shorter labels to the longest.
-                     QStringLiteral("TRIM(CASE WHEN P.STATUS = 'Liberado' THEN 'Liberado' WHEN P.STATUS = 'Cancelado' "
-                                    "THEN 'Cancelado' WHEN COALESCE(%1, 0) > 0 THEN 'Pendente' ELSE 'Faturado' END)")
+                     // Trimmed, since the engine pads the shorter labels to the longest, and
+                     // cast to the labels' own length: the wider text the trim gives made the
+                     // first window of a large company's lookup slower.
+                     QStringLiteral("CAST(TRIM(CASE WHEN P.STATUS = 'Liberado' THEN 'Liberado' WHEN P.STATUS = 'Cancelado' "
+                                    "THEN 'Cancelado' WHEN COALESCE(%1, 0) > 0 THEN 'Pendente' ELSE 'Faturado' END) AS VARCHAR(9))")
                          .arg(pendenteSql)}};
     const auto direita = Qt::AlignRight | Qt::AlignVCenter;
     d.colunas = {{QStringLiteral("NUMERO"), QStringLiteral("Número"), 70, direita},

@@ -1,4 +1,5 @@
 #include "commercial/lista_tabela_preco.h"
+#include "services/sistema.h"
 #include "printing/layouts_financeiros.h"
 
 #include "frames/formularios.h"
@@ -49,10 +50,7 @@ int CopiarListaTabelaPreco(db::Transaction& tr, int empresa, int numero)
     existe.open();
     if (existe.isEmpty())
         return 0;
-    db::Query ultimo(tr, QStringLiteral("SELECT MAX(NUMERO) FROM LISTA_TABELA_PRECO WHERE EMPRESA = :EMPRESA"));
-    ultimo.setInt(QStringLiteral("EMPRESA"), empresa);
-    ultimo.open();
-    const int novo = ultimo.field(0).asInt() + 1;
+    const int novo = ProximoNumeroDaEmpresa(tr, QStringLiteral("LISTA_TABELA_PRECO"), empresa);
     QString obs, obsSel;
     for (int i = 1; i <= 14; ++i) {
         const QString c = QStringLiteral("OBSERVACAO_%1").arg(i, 2, 10, QLatin1Char('0'));

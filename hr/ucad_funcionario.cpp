@@ -1,4 +1,5 @@
 #include "hr/ucad_funcionario.h"
+#include "services/sistema.h"
 
 #include "frames/cadastros.h"
 #include "frames/formularios.h"
@@ -364,10 +365,7 @@ void Tfrmcad_funcionario::montarAdvertencias(QWidget* pagina)
     };
     // The number is the company's next one when the row is stored.
     g->numerarAoGravar(QStringLiteral("NUMERO"), [this] {
-        db::Query q(*trquery1, QStringLiteral("SELECT MAX(NUMERO) FROM FUNCIONARIO_ADVERTENCIA WHERE EMPRESA = :EMPRESA"));
-        q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
-        q.open();
-        return q.field(0).isNull() ? 1 : q.field(0).asInt() + 1;
+        return ProximoNumeroDaEmpresa(*trquery1, QStringLiteral("FUNCIONARIO_ADVERTENCIA"), EmpresaAtual);
     });
     dados.beforePost = [](db::RecordSet& r) {
         const db::Field data = r.field(QStringLiteral("DATA_ADVERTENCIA"));

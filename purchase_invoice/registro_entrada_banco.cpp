@@ -1,4 +1,5 @@
 #include "purchase_invoice/registro_entrada_banco.h"
+#include "services/sistema.h"
 
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
@@ -34,11 +35,7 @@ using namespace banco_registro;
 
 int ProximoNumeroRegistro(db::Transaction& tr)
 {
-    tr.ensureActive();
-    db::Query q(tr, QStringLiteral("SELECT COALESCE(MAX(NUMERO), 0) + 1 FROM REGISTRO_ENTRADA WHERE EMPRESA = :EMPRESA"));
-    q.setInt("EMPRESA", EmpresaAtual);
-    q.open();
-    return q.field(0).asInt();
+    return ProximoNumeroDaEmpresa(tr, QStringLiteral("REGISTRO_ENTRADA"), EmpresaAtual);
 }
 
 std::optional<DocumentoTitulosPagar> PrepararTitulosRegistro(db::Transaction& tr, int numero)

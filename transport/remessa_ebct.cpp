@@ -1,4 +1,5 @@
 #include "transport/remessa_ebct.h"
+#include "services/sistema.h"
 
 #include "payables/despesa.h"
 #include "treasury/regras_pagar.h"
@@ -196,11 +197,7 @@ QString FiltroEtiquetaEbct(const QString& tipo)
 
 int ProximoNumeroEbct(db::Transaction& tr)
 {
-    tr.ensureActive();
-    db::Query q(tr, QStringLiteral("SELECT MAX(NUMERO) FROM EBCT WHERE EMPRESA = :EMPRESA"));
-    q.setInt("EMPRESA", EmpresaAtual);
-    q.open();
-    return q.field(0).asInt() + 1;
+    return ProximoNumeroDaEmpresa(tr, QStringLiteral("EBCT"), EmpresaAtual);
 }
 
 std::optional<RemessaEbct> LerRemessaEbct(db::Transaction& tr, int numero)

@@ -1,4 +1,5 @@
 #include "treasury/cheques_comum.h"
+#include "services/sistema.h"
 
 #include "services/globais.h"
 #include "services/lancamento_conta.h"
@@ -28,11 +29,7 @@ std::unique_ptr<db::Query> TravarLinhaEmpresa(db::Transaction& tr, const QString
 
 int ProximoNumeroEmpresa(db::Transaction& tr, const QString& tabela)
 {
-    tr.ensureActive();
-    db::Query q(tr, QStringLiteral("SELECT COALESCE(MAX(NUMERO), 0) + 1 FROM %1 WHERE EMPRESA = :EMPRESA").arg(tabela));
-    q.setInt("EMPRESA", EmpresaAtual);
-    q.open();
-    return q.field(0).asInt();
+    return ProximoNumeroDaEmpresa(tr, tabela, EmpresaAtual);
 }
 
 void ConferirDatasInformadasCheque(const QDate& emissao, const QDate& vencimento)

@@ -720,14 +720,7 @@ void TfrmCadastroBase::marcarRotulosObrigatorios()
 
 QLabel* RotuloDoCampo(QWidget* campo)
 {
-    if (!campo)
-        return nullptr;
-    for (QLabel* rotulo : campo->window()->findChildren<QLabel*>()) {
-        QWidget* amigo = rotulo->buddy();
-        if (amigo && (amigo == campo || campo->isAncestorOf(amigo) || amigo->isAncestorOf(campo)))
-            return rotulo;
-    }
-    return nullptr;
+    return ui::labelOf(campo);
 }
 
 void MarcarRotuloObrigatorio(QWidget* campo, bool obrigatorio)

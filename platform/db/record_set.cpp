@@ -1,6 +1,11 @@
 #include "platform/db/record_set.h"
 
+#include "platform/os/numbers.h"
+
+#include <ibase.h>
+
 #include <algorithm>
+#include <cmath>
 
 namespace db {
 
@@ -10,6 +15,106 @@ using detail::variantToDouble;
 using detail::variantToInt64;
 using detail::variantToString;
 using detail::variantToTime;
+
+// ---- Typed ---------------------------------------------------------------
+
+double Typed::number() const
+{
+    return value.isNull() ? 0.0 : variantToDouble(value);
+}
+
+QDate Typed::date() const
+{
+    return value.isNull() ? QDate() : variantToDate(value);
+}
+
+QDateTime Typed::dateTime() const
+{
+    return value.isNull() ? QDateTime() : variantToDateTime(value);
+}
+
+namespace {
+
+enum class TypedKind { Text, Integer, Number, Date, DateTime, Time };
+
+TypedKind typedKind(FieldType type)
+{
+    switch (type) {
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::BigInt: return TypedKind::Integer;
+    case FieldType::Numeric:
+    case FieldType::Float:
+    case FieldType::Double: return TypedKind::Number;
+    case FieldType::Date: return TypedKind::Date;
+    case FieldType::DateTime: return TypedKind::DateTime;
+    case FieldType::Time: return TypedKind::Time;
+    default: return TypedKind::Text;
+    }
+}
+
+// A text in the program's forms read as the field's kind; invalid when it
+// does not read, null when blank.
+QVariant readText(TypedKind kind, const QString& text, bool* ok)
+{
+    *ok = true;
+    const QString t = text.trimmed();
+    if (kind == TypedKind::Text)
+        return text;
+    if (t.isEmpty())
+        return {};
+    switch (kind) {
+    case TypedKind::Text: break;
+    case TypedKind::Integer: {
+        const double v = os::parseNumber(t, ok);
+        *ok = *ok && v == std::floor(v) && std::fabs(v) < 9.2e18;
+        return static_cast<qlonglong>(v);
+    }
+    case TypedKind::Number: return os::parseNumber(t, ok);
+    case TypedKind::Date: {
+        const QDate d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
+        *ok = d.isValid();
+        return d;
+    }
+    case TypedKind::DateTime: {
+        for (const char* form : {"dd/MM/yyyy hh:mm:ss", "dd/MM/yyyy hh:mm"}) {
+            const QDateTime dt = QDateTime::fromString(t, QLatin1String(form));
+            if (dt.isValid())
+                return dt;
+        }
+        const QDate d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
+        *ok = d.isValid();
+        return QDateTime(d, QTime(0, 0));
+    }
+    case TypedKind::Time: {
+        QTime tm = QTime::fromString(t, QStringLiteral("hh:mm"));
+        if (!tm.isValid())
+            tm = QTime::fromString(t, QStringLiteral("hh:mm:ss"));
+        *ok = tm.isValid();
+        return tm;
+    }
+    }
+    return {};
+}
+
+// The text a text setter of a number or date field is handed while such
+// setters remain: the value read, written as the dataset reads it back.
+QString legacyText(TypedKind kind, const Typed& typed)
+{
+    if (typed.isNull())
+        return {};
+    switch (kind) {
+    case TypedKind::Text: return typed.text;
+    case TypedKind::Integer: return QString::number(typed.value.toLongLong());
+    case TypedKind::Number: return QString::number(typed.number(), 'g', 17);
+    case TypedKind::Date: return typed.date().toString(QStringLiteral("dd/MM/yyyy"));
+    case TypedKind::DateTime: return typed.dateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    case TypedKind::Time: return variantToTime(typed.value).toString(QStringLiteral("hh:mm"));
+    }
+    return {};
+}
+
+} // namespace
 
 // ---- Field ---------------------------------------------------------------
 
@@ -114,13 +219,37 @@ void Field::setValue(const QVariant& v)
     set_->setFieldValue(col_, v, row_);
 }
 
-void Field::setText(const QString& text)
+void Field::setTyped(const Typed& typed)
 {
     const auto* ev = set_->eventsFor(col_);
-    if (ev && ev->textSetter)
+    const TypedKind kind = typedKind(type());
+    if (ev && ev->valueSetter) {
+        setValue(ev->valueSetter(*this, typed));
+        return;
+    }
+    if (kind == TypedKind::Text) {
+        setValue(ev && ev->textSetter ? ev->textSetter(*this, typed.text) : QVariant(typed.text));
+        return;
+    }
+    if (ev && ev->textSetter) {
+        setValue(ev->textSetter(*this, legacyText(kind, typed)));
+        return;
+    }
+    setValue(typed.value);
+}
+
+void Field::setText(const QString& text)
+{
+    if (const auto* ev = set_->eventsFor(col_); ev && ev->textSetter && !ev->valueSetter) {
         setValue(ev->textSetter(*this, text));
-    else
-        setValue(text);
+        return;
+    }
+    bool ok = false;
+    const QVariant v = readText(typedKind(type()), text, &ok);
+    if (!ok)
+        throw Error(QStringLiteral("'%1' não é um valor válido para o campo %2.").arg(text.trimmed(), name()),
+                    {isc_convert_error});
+    setTyped({text, v});
 }
 
 Field RowRef::field(const QString& name) const
@@ -222,6 +351,11 @@ void RecordSet::setFieldReadOnly(const QString& name, bool readOnly)
 void RecordSet::setTextSetter(const QString& name, TextSetter setter)
 {
     events_[name.toUpper()].textSetter = std::move(setter);
+}
+
+void RecordSet::setValueSetter(const QString& name, ValueSetter setter)
+{
+    events_[name.toUpper()].valueSetter = std::move(setter);
 }
 
 void RecordSet::setValidator(const QString& name, FieldHook validate)

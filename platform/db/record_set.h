@@ -15,6 +15,20 @@ namespace db {
 
 class RecordSet;
 
+// What a user typed into a field, read once by the control that took it: the
+// text as typed and what the program's reader made of it: a double or an
+// integer, a QDate, QDateTime or QTime for those fields (null when nothing
+// was typed), the text itself for a text field.
+struct Typed {
+    QString text;
+    QVariant value;
+
+    bool isNull() const { return value.isNull(); }
+    double number() const; // 0 when nothing was typed
+    QDate date() const;
+    QDateTime dateTime() const;
+};
+
 // An optional code is stored as NULL when 0 or below, an optional text as
 // NULL when empty. Only an int code: a wider or a fractional value is not a code.
 inline QVariant codeOrNull(int code) { return code > 0 ? QVariant(code) : QVariant(); }
@@ -63,7 +77,12 @@ public:
     void setTime(const QTime& v) { setValue(v.isValid() ? QVariant(v) : QVariant()); }
     void setBlobText(const QString& v) { setValue(v); }
     void setNull() { setValue(QVariant()); }
-    // Text typed by the user: passes through the field's text setter first.
+    // What a user typed, read by the control: through the field's value
+    // setter, or its text setter on a text or an integer field.
+    void setTyped(const Typed& typed);
+    // Text typed in the program's forms ("1.234,56", "15/03/2027"): read
+    // once as the controls read it, then as setTyped. A text that does not
+    // read throws a conversion Error naming the field.
     void setText(const QString& text);
 
 private:
@@ -100,7 +119,9 @@ class RecordSet {
 public:
     using Hook = std::function<void(RecordSet&)>;
     using FieldHook = std::function<void(Field)>;
+    // The rule of a field over what a user types, answering the value to store.
     using TextSetter = std::function<QVariant(Field, const QString&)>;
+    using ValueSetter = std::function<QVariant(Field, const Typed&)>;
 
     RecordSet() = default;
     virtual ~RecordSet();
@@ -152,7 +173,11 @@ public:
 
     // Field options, set before or after opening (kept by name).
     void setFieldReadOnly(const QString& name, bool readOnly = true);
+    // A text setter serves a text field, or an integer one (it receives the
+    // number read, in digits); a number, date or time field takes a value
+    // setter, which receives the value read and never a text to read again.
     void setTextSetter(const QString& name, TextSetter setter);
+    void setValueSetter(const QString& name, ValueSetter setter);
     void setValidator(const QString& name, FieldHook validate); // throws to refuse the value
     void setOnChange(const QString& name, FieldHook changed);
     // A column that exists only in memory, filled by onCalcFields.
@@ -216,6 +241,7 @@ private:
     struct FieldEvents {
         bool readOnly = false;
         TextSetter textSetter;
+        ValueSetter valueSetter;
         FieldHook validate, changed;
     };
     const FieldEvents* eventsFor(int col) const;

@@ -118,6 +118,34 @@ void refuseInput(const QString& message)
     throw SilentAbort();
 }
 
+QLabel* labelOf(QWidget* field)
+{
+    if (!field)
+        return nullptr;
+    for (QLabel* label : field->window()->findChildren<QLabel*>()) {
+        QWidget* buddy = label->buddy();
+        if (buddy && (buddy == field || field->isAncestorOf(buddy) || buddy->isAncestorOf(field)))
+            return label;
+    }
+    return nullptr;
+}
+
+QString captionOf(QWidget* field, const QString& fallback)
+{
+    const QLabel* label = labelOf(field);
+    const QString text = label ? label->text() : QString();
+    QString caption;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('&') && i + 1 < text.size())
+            ++i; // the mnemonic's marker; "&&" shows one "&"
+        caption += text.at(i);
+    }
+    caption = caption.simplified();
+    while (caption.endsWith(QLatin1Char(':')))
+        caption = caption.chopped(1).trimmed();
+    return caption.isEmpty() ? fallback : caption;
+}
+
 // ---- DataLineEdit ----------------------------------------------------------
 
 DataLineEdit::DataLineEdit(QWidget* parent) : QLineEdit(parent)
@@ -301,18 +329,18 @@ void DataLineEdit::store()
         return;
     }
     const QString typed = mask_.isEmpty() ? text() : mask_.toStored(displayText());
+    const QString caption = captionOf(this, f.name());
     if (showsDateOfDateTime()) {
-        const QString date = typedToFieldText(ValueKind::Date, typed, {});
+        const db::Typed date = readTyped(ValueKind::Date, typed, {}, caption);
         // The same day typed again keeps the time the column holds.
-        if (!date.isEmpty() && !f.isNull() &&
-            db::detail::variantToDateTime(f.value()).date() == QDate::fromString(date, QStringLiteral("dd/MM/yyyy"))) {
+        if (!date.isNull() && !f.isNull() && db::detail::variantToDateTime(f.value()).date() == date.date()) {
             setPendingChange(false);
             return;
         }
-        writeText(typedToFieldText(k, date, {}));
+        writeTyped({typed, date.isNull() ? QVariant() : QVariant(QDateTime(date.date(), QTime(0, 0)))});
         return;
     }
-    writeText(typedToFieldText(k, typed, !edit_.isEmpty() ? edit_ : display_));
+    writeTyped(readTyped(k, typed, !edit_.isEmpty() ? edit_ : display_, caption));
 }
 
 void DataLineEdit::focusInEvent(QFocusEvent* event)

@@ -29,6 +29,13 @@ int refusedInputCount();
 // Counts a refusal that a field's own leave rule has told the user itself.
 void noteRefusedInput();
 
+// The label that names a field (its buddy is the field, inside it or around
+// it); null when none does.
+QLabel* labelOf(QWidget* field);
+// The field's name for the user: its label's text without the mnemonic and
+// the colon; fallback when it has no label.
+QString captionOf(QWidget* field, const QString& fallback);
+
 QString applyCase(const QString& text, CharCase charCase);
 // A validator that turns letters to the case as they are typed.
 QValidator* makeCaseValidator(CharCase charCase, QObject* parent);

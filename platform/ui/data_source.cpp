@@ -84,6 +84,11 @@ void DataBinding::writeText(const QString& text)
     write([&](db::Field& f) { f.setText(text); });
 }
 
+void DataBinding::writeTyped(const db::Typed& typed)
+{
+    write([&](db::Field& f) { f.setTyped(typed); });
+}
+
 void DataBinding::writeValue(const QVariant& value)
 {
     write([&](db::Field& f) { f.setValue(value); });

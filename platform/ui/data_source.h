@@ -48,8 +48,11 @@ protected:
     // userChanged() and, when it answers true, store() at once.
     bool storeUserChange();
     void setPendingChange(bool modified) { modified_ = modified; }
-    // Writes through the field's text setter.
+    // Writes through the field's text setter (codes and texts of the
+    // program's forms).
     void writeText(const QString& text);
+    // Writes what the user typed, read once, through the field's setter.
+    void writeTyped(const db::Typed& typed);
     void writeValue(const QVariant& value);
     bool isLoading() const;
 

@@ -20,7 +20,7 @@ namespace ui {
 
 // ---- RowSource -------------------------------------------------------------
 
-void RowSource::setText(int, int, const QString&)
+void RowSource::setTyped(int, int, const db::Typed&)
 {
     throw db::Error(QStringLiteral("Esta lista não pode ser alterada."));
 }
@@ -116,14 +116,14 @@ void RecordSetRowSource::setCurrentRow(int row)
     set_->setRecNo(row + 1);
 }
 
-void RecordSetRowSource::setText(int row, int column, const QString& text)
+void RecordSetRowSource::setTyped(int row, int column, const db::Typed& typed)
 {
     if (!set_ || !set_->isActive())
         return;
     setCurrentRow(row);
     if (!set_->isEditing())
         set_->edit();
-    set_->field(column).setText(text);
+    set_->field(column).setTyped(typed);
 }
 
 // ---- DataTableModel --------------------------------------------------------
@@ -302,8 +302,10 @@ bool DataTableModel::setData(const QModelIndex& index, const QVariant& value, in
     QString typed = value.toString();
     if (const EditMask mask = editMask(index.column()); !mask.isEmpty())
         typed = mask.toStored(typed);
-    const QString text = kind == ValueKind::Text ? applyCase(typed, spec.charCase) : typedToFieldText(kind, typed, r.edit);
-    source_->setText(index.row(), r.column, text);
+    if (kind == ValueKind::Text)
+        typed = applyCase(typed, spec.charCase);
+    source_->setTyped(index.row(), r.column,
+                      readTyped(kind, typed, r.edit, spec.caption.isEmpty() ? spec.field : spec.caption));
     return true;
 }
 

@@ -38,8 +38,8 @@ public:
     virtual int currentRow() const { return -1; }
     virtual void setCurrentRow(int) {}
     virtual bool isEditable() const { return false; }
-    // Text typed into a cell, handed through the field's text setter.
-    virtual void setText(int row, int column, const QString& text);
+    // What was typed into a cell, read once, handed through the field's setter.
+    virtual void setTyped(int row, int column, const db::Typed& typed);
 
     void setListener(Listener listener) { listener_ = std::move(listener); }
 
@@ -69,7 +69,7 @@ public:
     int currentRow() const override;
     void setCurrentRow(int row) override;
     bool isEditable() const override { return true; }
-    void setText(int row, int column, const QString& text) override;
+    void setTyped(int row, int column, const db::Typed& typed) override;
 
 private:
     db::RecordSet* set_;

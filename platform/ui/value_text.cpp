@@ -63,35 +63,38 @@ QString valueToText(ValueKind kind, const QVariant& value, const EditMask& mask,
     return {};
 }
 
-QString typedToFieldText(ValueKind kind, const QString& typed, const NumberFormat& format)
+db::Typed readTyped(ValueKind kind, const QString& typed, const NumberFormat& format, const QString& caption)
 {
+    if (kind == ValueKind::Text)
+        return {typed, typed};
     const QString t = typed.trimmed();
     QString digits = t;
     digits.remove(QLatin1Char('/')).remove(QLatin1Char(':'));
-    if (kind != ValueKind::Text && digits.trimmed().isEmpty())
-        return {};
+    if (digits.trimmed().isEmpty())
+        return {typed, {}};
+    const auto refuse = [&t, &caption](const char* what) {
+        refuseInput(QStringLiteral("'%1' não é %2 para o campo %3.").arg(t, QString::fromUtf8(what), caption));
+    };
     switch (kind) {
-    case ValueKind::Text:
-        return typed;
+    case ValueKind::Text: break;
     case ValueKind::Integer:
     case ValueKind::Number: {
         bool ok = false;
         const double v = format.isEmpty() ? os::parseNumber(t, &ok) : format.parse(t, &ok);
         if (!ok)
-            refuseInput(QStringLiteral("'%1' não é um valor numérico válido.").arg(t));
+            refuse("um valor numérico válido");
         if (kind == ValueKind::Integer) {
-            if (v != std::floor(v))
-                refuseInput(QStringLiteral("'%1' não é um número inteiro válido.").arg(t));
-            return QString::number(static_cast<qint64>(v));
+            if (v != std::floor(v) || std::fabs(v) >= 9.2e18)
+                refuse("um número inteiro válido");
+            return {typed, static_cast<qlonglong>(v)};
         }
-        // Read back by the dataset whatever the locale.
-        return QString::number(v, 'g', 17);
+        return {typed, v};
     }
     case ValueKind::Date: {
         const QDate d = QDate::fromString(t, kDate);
         if (!d.isValid())
-            refuseInput(QStringLiteral("'%1' não é uma data válida.").arg(t));
-        return d.toString(kDate);
+            refuse("uma data válida");
+        return {typed, d};
     }
     case ValueKind::DateTime: {
         QDateTime dt = QDateTime::fromString(t, kDateTime);
@@ -100,17 +103,17 @@ QString typedToFieldText(ValueKind kind, const QString& typed, const NumberForma
         if (!dt.isValid() && QDate::fromString(t, kDate).isValid())
             dt = QDateTime(QDate::fromString(t, kDate), QTime(0, 0));
         if (!dt.isValid())
-            refuseInput(QStringLiteral("'%1' não é uma data e hora válida.").arg(t));
-        return dt.toString(kDateTime);
+            refuse("uma data e hora válida");
+        return {typed, dt};
     }
     case ValueKind::Time: {
         const QTime tm = QTime::fromString(t, kTime);
         if (!tm.isValid())
-            refuseInput(QStringLiteral("'%1' não é uma hora válida.").arg(t));
-        return tm.toString(kTime);
+            refuse("uma hora válida");
+        return {typed, tm};
     }
     }
-    return {};
+    return {typed, {}};
 }
 
 } // namespace ui

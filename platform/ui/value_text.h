@@ -16,10 +16,11 @@ ValueKind valueKind(db::FieldType type);
 // decimals when none), text through the mask. NULL shows as nothing.
 QString valueToText(ValueKind kind, const QVariant& value, const EditMask& mask, const NumberFormat& format);
 
-// The text to hand to Field::setText for what the user typed (the mask's
-// literals already handled): numbers read by the format, dates checked.
-// An empty text gives an empty result (NULL). Bad input is refused with a
-// message to the user (see refuseInput).
-QString typedToFieldText(ValueKind kind, const QString& typed, const NumberFormat& format);
+// What the user typed (the mask's literals already handled), read once for
+// Field::setTyped: numbers by the format (the program's reader when none:
+// "1.234,56"), dates dd/mm/yyyy, times hh:mm; a blank number or date reads
+// as NULL, a text as itself. What does not read is refused with a message
+// naming the field by its caption (see refuseInput).
+db::Typed readTyped(ValueKind kind, const QString& typed, const NumberFormat& format, const QString& caption);
 
 } // namespace ui

@@ -114,7 +114,7 @@ TEST_F(DataControls, BadNumberIsRefusedAndTheFieldKeepsItsValue)
     valor->selectAll();
     typeAndLeave(valor, "12,5,1", other);
     ASSERT_EQ(dialogs.shown().size(), 1u);
-    EXPECT_EQ(dialogs.lastText(), "'12,5,1' não é um valor numérico válido.");
+    EXPECT_EQ(dialogs.lastText(), "'12,5,1' não é um valor numérico válido para o campo VALOR.");
     EXPECT_DOUBLE_EQ(table.field("VALOR").asDouble(), 1234.5);
     EXPECT_TRUE(valor->hasPendingChange());
     table.cancel();
@@ -191,7 +191,7 @@ TEST_F(DataControls, DatesAsDayMonthYear)
     emissao->setFocus();
     emissao->home(false);
     typeAndLeave(emissao, "31022024", other);
-    EXPECT_EQ(dialogs.lastText(), "'31/02/2024' não é uma data válida.");
+    EXPECT_EQ(dialogs.lastText(), "'31/02/2024' não é uma data válida para o campo EMISSAO.");
     EXPECT_EQ(table.field("EMISSAO").asDate(), QDate(2024, 12, 31));
 
     // Clearing the date stores NULL.

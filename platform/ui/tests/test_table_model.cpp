@@ -128,7 +128,7 @@ TEST_F(TableModel, EditableGridWritesThroughTheFieldsTextSetter)
     testsupport::ScriptedDialogs dialogs;
     dialogs.answerOk();
     EXPECT_THROW(model.setData(model.index(1, 3), "32/01/2024"), ui::SilentAbort);
-    EXPECT_EQ(dialogs.lastText(), "'32/01/2024' não é uma data válida.");
+    EXPECT_EQ(dialogs.lastText(), "'32/01/2024' não é uma data válida para o campo Emissão.");
 }
 
 TEST_F(TableModel, DateCellsTakeTheSharedDateMask)

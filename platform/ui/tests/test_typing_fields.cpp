@@ -51,6 +51,31 @@ protected:
         table.appendRecord({"CARLA", QVariant(), QVariant(), QVariant()});
         table.first();
     }
+    // Bound edits of the columns, in order, the amount with its formats.
+    QHash<QString, ui::DataLineEdit*> vincular(QVBoxLayout* layout, std::initializer_list<const char*> colunas)
+    {
+        QHash<QString, ui::DataLineEdit*> campos;
+        for (const char* c : colunas) {
+            auto* e = new ui::DataLineEdit(window.get());
+            e->bind(source.get(), QString::fromLatin1(c));
+            layout->addWidget(e);
+            campos.insert(QString::fromLatin1(c), e);
+        }
+        campos["VALOR"]->setDisplayFormat(",0.00");
+        campos["VALOR"]->setEditFormat("0.00");
+        return campos;
+    }
+    // An editable grid of the name, the date and the amount, in the window.
+    QTableView* grade(ui::DataTableModel& modelo)
+    {
+        modelo.setColumns({{"NOME", "Nome", 100}, {"EMISSAO", "Emissão", 90}, {"VALOR", "Valor", 90, {}, ",0.00", "0.00"}});
+        modelo.setEditable(true);
+        auto* layout = new QVBoxLayout(window.get());
+        auto* g = new QTableView(window.get());
+        layout->addWidget(g);
+        modelo.setupView(g);
+        return g;
+    }
     // The row of the case, its field emptied again on the row without values.
     void irParaLinha(int linha, const char* campo)
     {
@@ -71,15 +96,7 @@ TEST_F(CamposDigitados, BoundFieldTakesWhatIsTyped)
     auto* layout = new QVBoxLayout(window.get());
     auto* antes = new QLineEdit(window.get());
     layout->addWidget(antes);
-    QHash<QString, ui::DataLineEdit*> campos;
-    for (const char* c : {"EMISSAO", "REGISTRO", "VALOR"}) {
-        auto* e = new ui::DataLineEdit(window.get());
-        e->bind(source.get(), QString::fromLatin1(c));
-        layout->addWidget(e);
-        campos.insert(QString::fromLatin1(c), e);
-    }
-    campos["VALOR"]->setDisplayFormat(",0.00");
-    campos["VALOR"]->setEditFormat("0.00");
+    QHash<QString, ui::DataLineEdit*> campos = vincular(layout, {"EMISSAO", "REGISTRO", "VALOR"});
     auto* depois = new QLineEdit(window.get());
     layout->addWidget(depois);
     showWindow();
@@ -137,12 +154,7 @@ TEST_F(CamposDigitados, GridCellTakesWhatIsTyped)
 {
     testsupport::ScriptedDialogs dialogos;
     ui::DataTableModel modelo(table);
-    modelo.setColumns({{"NOME", "Nome", 100}, {"EMISSAO", "Emissão", 90}, {"VALOR", "Valor", 90, {}, ",0.00", "0.00"}});
-    modelo.setEditable(true);
-    auto* layout = new QVBoxLayout(window.get());
-    auto* grade = new QTableView(window.get());
-    layout->addWidget(grade);
-    modelo.setupView(grade);
+    QTableView* grade = this->grade(modelo);
     showWindow();
     for (const CasoDigitacao& caso : kCasos) {
         const QString campo = QString::fromLatin1(caso.campo);
@@ -164,6 +176,154 @@ TEST_F(CamposDigitados, GridCellTakesWhatIsTyped)
         table.post();
         EXPECT_EQ(celula.data().toString(), QString::fromUtf8(caso.mostrado));
     }
+    EXPECT_TRUE(dialogos.shown().empty());
+}
+
+// A number or date typed in the program's form reaches the field as it reads,
+// read once by the control: the stored value, and what a field's rule gets,
+// are exactly what was typed, in a bound edit and in a grid cell alike.
+struct CasoLido {
+    const char* digitado;
+    QVariant lido;
+};
+
+const CasoLido kLidos[] = {
+    {"12,90", 12.9}, {"1.234,56", 1234.56}, {"-3", -3.0}, {"0,1", 0.1}, {"2,5", 2.5},
+    {"15/03/2027", QDate(2027, 3, 15)},
+};
+
+class ValoresLidos : public CamposDigitados {
+protected:
+    // A rule on both fields: it notes what it receives and keeps it.
+    void comRegra()
+    {
+        for (const char* campo : {"VALOR", "EMISSAO"})
+            table.setValueSetter(QLatin1String(campo), [this](db::Field, const db::Typed& t) {
+                recebidos.append(t);
+                return t.value;
+            });
+    }
+    static QString campoDo(const CasoLido& c)
+    {
+        return c.lido.typeId() == QMetaType::QDate ? QStringLiteral("EMISSAO") : QStringLiteral("VALOR");
+    }
+    void conferir(const CasoLido& caso, bool regra)
+    {
+        table.post();
+        EXPECT_EQ(table.field(campoDo(caso)).value(), caso.lido);
+        if (!regra)
+            return;
+        ASSERT_EQ(recebidos.size(), 1);
+        EXPECT_EQ(recebidos.first().text.remove(QLatin1Char('_')), QString::fromLatin1(caso.digitado));
+        EXPECT_EQ(recebidos.first().value, caso.lido);
+        recebidos.clear();
+    }
+    QList<db::Typed> recebidos;
+};
+
+TEST_F(ValoresLidos, BoundEditStoresWhatIsTyped)
+{
+    for (const bool regra : {false, true}) {
+        SCOPED_TRACE(regra ? "com regra" : "sem regra");
+        testsupport::ScriptedDialogs dialogos; // any refusal fails the test
+        window = std::make_unique<QWidget>();
+        if (regra)
+            comRegra();
+        auto* layout = new QVBoxLayout(window.get());
+        QHash<QString, ui::DataLineEdit*> campos = vincular(layout, {"VALOR", "EMISSAO"});
+        auto* depois = new QLineEdit(window.get());
+        layout->addWidget(depois);
+        showWindow();
+        for (const CasoLido& caso : kLidos) {
+            SCOPED_TRACE(caso.digitado);
+            table.first();
+            // Entering selects what the field holds: the typing replaces it.
+            ui::DataLineEdit* e = campos[campoDo(caso)];
+            depois->setFocus();
+            e->setFocus();
+            QTest::keyClicks(e, QString::fromLatin1(caso.digitado));
+            depois->setFocus();
+            QApplication::processEvents();
+            conferir(caso, regra);
+        }
+        EXPECT_TRUE(dialogos.shown().empty());
+    }
+}
+
+TEST_F(ValoresLidos, GridCellStoresWhatIsTyped)
+{
+    for (const bool regra : {false, true}) {
+        SCOPED_TRACE(regra ? "com regra" : "sem regra");
+        testsupport::ScriptedDialogs dialogos;
+        window = std::make_unique<QWidget>();
+        if (regra)
+            comRegra();
+        ui::DataTableModel modelo(table);
+        QTableView* grade = this->grade(modelo);
+        showWindow();
+        for (const CasoLido& caso : kLidos) {
+            SCOPED_TRACE(caso.digitado);
+            table.first();
+            const QModelIndex celula = modelo.index(0, campoDo(caso) == QLatin1String("VALOR") ? 2 : 1);
+            grade->setFocus();
+            grade->setCurrentIndex(celula);
+            QTest::keyClick(grade, Qt::Key_F2);
+            QWidget* editor = QApplication::focusWidget();
+            ASSERT_NE(editor, grade);
+            auto* linha = qobject_cast<QLineEdit*>(editor);
+            ASSERT_NE(linha, nullptr);
+            linha->selectAll();
+            QTest::keyClicks(editor, QString::fromLatin1(caso.digitado));
+            QTest::keyClick(editor, Qt::Key_Return);
+            QApplication::processEvents();
+            conferir(caso, regra);
+        }
+        EXPECT_TRUE(dialogos.shown().empty());
+    }
+}
+
+// A value shown with its thousands dot, edited where it shows, reads back as shown.
+TEST_F(ValoresLidos, FormattedValueEditedAgainReadsAsShown)
+{
+    testsupport::ScriptedDialogs dialogos;
+    auto* layout = new QVBoxLayout(window.get());
+    auto* e = new ui::DataLineEdit(window.get());
+    e->bind(source.get(), "VALOR");
+    e->setDisplayFormat(",0.00"); // no edit format: edited as shown
+    layout->addWidget(e);
+    ui::DataTableModel modelo(table);
+    modelo.setColumns({{"VALOR", "Valor", 90, {}, ",0.00"}});
+    modelo.setEditable(true);
+    auto* grade = new QTableView(window.get());
+    layout->addWidget(grade);
+    modelo.setupView(grade);
+    auto* depois = new QLineEdit(window.get());
+    layout->addWidget(depois);
+    showWindow();
+    table.first();
+    e->setFocus();
+    EXPECT_EQ(e->text(), "1.234,50");
+    e->end(false);
+    QTest::keyClick(e, Qt::Key_Backspace);
+    QTest::keyClicks(e, "7");
+    depois->setFocus();
+    QApplication::processEvents();
+    table.post();
+    EXPECT_EQ(table.field("VALOR").asDouble(), 1234.57);
+
+    grade->setFocus();
+    grade->setCurrentIndex(modelo.index(0, 0));
+    QTest::keyClick(grade, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), "1.234,57");
+    editor->end(false);
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    QTest::keyClicks(editor, "8");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    table.post();
+    EXPECT_EQ(table.field("VALOR").asDouble(), 1234.58);
     EXPECT_TRUE(dialogos.shown().empty());
 }
 

@@ -22,6 +22,7 @@
 #include "services/lancamento_conta.h"
 #include "services/mensagens.h"
 #include "services/parsis.h"
+#include "services/retencao_cheque.h"
 #include "services/sistema.h"
 
 #include <QDateTime>
@@ -1189,6 +1190,18 @@ void NotaFiscalVenda::Excluir()
                                 : QStringLiteral("A Nota Fiscal possuí Cheques com o Status \"") + st +
                                       QStringLiteral("\".\rImpossível Excluir a Nota Fiscal do Cliente. Verifique..."));
             query1.edit();
+            return;
+        }
+        // A pending cheque of the invoice that a pending deposit or transfer holds stays with it.
+        const QString retido = RecusaChequesRetidosOnde(
+            trnota,
+            QStringLiteral("CH.EMPRESA = :EMPRESA AND CH.DOCUMENTO = :DOCUMENTO AND CH.CLIENTE = :CLIENTE AND "
+                           "CH.NUMBER = :NUMERO AND CH.SERIE = :SERIE"),
+            chaveTitulos);
+        if (!retido.isEmpty()) {
+            trnota.rollbackRetaining();
+            AbrirCabecalho(numero);
+            MensagemAtencao(retido);
             return;
         }
         // Money received for the titles, or for the invoice's own instalments

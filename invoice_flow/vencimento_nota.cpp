@@ -8,6 +8,7 @@
 #include "services/lancamento_conta.h"
 #include "services/mensagens.h"
 #include "services/parsis.h"
+#include "services/retencao_cheque.h"
 #include "services/sistema.h"
 
 #include <QTime>
@@ -548,6 +549,17 @@ bool VencimentoNota::ExcluirParcela(const ParcelaNota& p)
     }
     const ComandosParcelas& s = comandos();
     try {
+        // A cheque of the instalment that a pending deposit or transfer holds stays with it.
+        const QString retido = RecusaChequesRetidosOnde(
+            tr_,
+            QStringLiteral("CH.EMPRESA = :EMPRESA AND CH.DOCUMENTO = :DOCUMENTO AND CH.CLIENTE = :CLIENTE AND "
+                           "CH.NUMBER = :NUMERO AND CH.SERIE = :SERIE AND CH.SEQ = :SEQ"),
+            chaveSeis);
+        if (!retido.isEmpty()) {
+            tr_.rollbackRetaining();
+            MensagemAtencao(retido);
+            return false;
+        }
         // The payments reversed are the ones stored beside the rows the form works on.
         EstornarPagamentosParcelas(tr_, modo_, doc_.chave, seq, nomeCliente());
         const QString seis = QStringLiteral(

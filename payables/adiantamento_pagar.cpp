@@ -253,11 +253,15 @@ int IncluirChequeRecebidoAdiantamentoPagar(db::Transaction& tr, int numero, int 
 {
     tr.ensureActive();
     adiantamentoAberto(tr, numero);
-    const auto c = LerChequeRecebido(tr, cheque);
+    // Locked, so that no other document takes it meanwhile.
+    const auto c = TravarChequeRecebido(tr, cheque);
     if (!c)
         throw ErroPagar(QStringLiteral("Cheque do Cliente não Informado ou Inexistente. Verifique..."));
     if (c->status != ChequePendente)
         throw ErroPagar(DescricaoSituacaoCheque(tr, cheque) + QStringLiteral(". Verifique..."));
+    const QString retido = RecusaChequeRetido(tr, EmpresaAtual, cheque);
+    if (!retido.isEmpty())
+        throw ErroPagar(retido);
     const int seq = proximoSeq(tr, QStringLiteral("IT_ADIANT_PAG_CHEQUE_RECEB"), numero);
     db::Query ins(tr, QStringLiteral("INSERT INTO IT_ADIANT_PAG_CHEQUE_RECEB (EMPRESA, NUMERO, SEQ, CHEQUE) "
                                      "VALUES (:EMPRESA, :NUMERO, :SEQ, :CHEQUE)"));
@@ -333,7 +337,8 @@ AdiantamentoPagar ExecutarAdiantamentoPagar(db::Transaction& tr, int numero)
             MudarStatusChequeRecebido(tr, c->numero, ChequePendente, ChequeRepassado,
                                       {{"DATA_BAIXA", HojeEstacao()},
                                        {"FORNECEDOR", a.fornecedor},
-                                       {"DESTINATARIO", QStringLiteral("O MESMO")}});
+                                       {"DESTINATARIO", QStringLiteral("O MESMO")}},
+                                      {PortadorCheque::Adiantamento, numero});
         } catch (const std::runtime_error& e) {
             throw ErroPagar(QString::fromUtf8(e.what()));
         }

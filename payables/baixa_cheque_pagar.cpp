@@ -9,6 +9,7 @@
 #include "services/repeticao.h"
 #include "treasury/cheques_emitidos.h"
 #include "treasury/cheques_comum.h"
+#include "treasury/cheques_recebidos.h"
 
 #include <QSet>
 
@@ -48,6 +49,11 @@ QString nomeBanco(db::Transaction& tr, int banco)
 // took it first leaves nothing to update.
 void repassarCheque(db::Transaction& tr, const ChequeRecebidoBaixaPagar& c, int fornecedor, const QDate& data)
 {
+    // Locked first: a cheque a pending deposit, transfer or advance holds stays there.
+    TravarChequeRecebido(tr, c.numero);
+    const QString retido = RecusaChequeRetido(tr, EmpresaAtual, c.numero);
+    if (!retido.isEmpty())
+        throw ErroPagar(retido);
     db::Query u(tr, QStringLiteral("UPDATE CHEQUE_RECEBIDO SET STATUS = :REPASSADO, FORNECEDOR = :FORNECEDOR, "
                                    "DESTINATARIO = 'O MESMO', DATA_BAIXA = :DATA WHERE EMPRESA = :EMPRESA AND "
                                    "NUMERO = :NUMERO AND STATUS = :PENDENTE AND NOT EXISTS (SELECT 1 FROM "

@@ -271,11 +271,17 @@ AdiantamentoRecebimento ExcluirAdiantamentoRecebimento(db::Transaction& tr, int 
             if (ch.field("STATUS").asString() != ChequePendente)
                 throw ErroReceber(QStringLiteral("O adiantamento do cliente possui cheque(s) com status diferente de "
                                                  "Pendente.\rFavor verificar estornar o Cheque Recebido."));
-        db::Query del(tr, QStringLiteral("DELETE FROM CHEQUE_RECEBIDO WHERE EMPRESA = :EMPRESA AND DOCUMENTO = 'AR' "
-                                         "AND NUMBER = :NUMBER AND STATUS = 'Pendente'"));
-        del.setInt("EMPRESA", EmpresaAtual);
-        del.setInt("NUMBER", numero);
-        del.execute();
+        try {
+            ExcluirChequesRecebidosOnde(tr,
+                                        QStringLiteral("CH.EMPRESA = :EMPRESA AND CH.DOCUMENTO = 'AR' AND "
+                                                       "CH.NUMBER = :NUMBER AND CH.STATUS = 'Pendente'"),
+                                        [&](db::Query& q) {
+                                            q.setInt("EMPRESA", EmpresaAtual);
+                                            q.setInt("NUMBER", numero);
+                                        });
+        } catch (const ErroMovimentoConta& e) {
+            throw ErroReceber(e.mensagem());
+        }
     }
     db::Query del(tr, QStringLiteral("DELETE FROM ADIANTAMENTO_RECEBIMENTO WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"));
     del.setInt("EMPRESA", EmpresaAtual);

@@ -864,16 +864,18 @@ ResultadoReceber ExcluirTitulosDocumento(db::Transaction& tr, const QString& doc
             }
             estornarChegadaChequesDoTitulo(tr, chave);
             // The cheques that paid only this title go with it.
-            db::Query delCheque(
-                tr, QStringLiteral("DELETE FROM CHEQUE_RECEBIDO CH WHERE CH.EMPRESA = :EMPRESA AND CH.NUMERO IN "
-                                   "(SELECT I.CHEQUE_RECEBIDO FROM IT_RECEBER_CHEQUE_RECEBIDO I WHERE I.")
+            naTesouraria([&] {
+                ExcluirChequesRecebidosOnde(
+                    tr,
+                    QStringLiteral("CH.EMPRESA = :EMPRESA AND CH.NUMERO IN (SELECT I.CHEQUE_RECEBIDO FROM "
+                                   "IT_RECEBER_CHEQUE_RECEBIDO I WHERE I.")
                         + ChaveSql.split(QStringLiteral(" AND ")).join(QStringLiteral(" AND I."))
                         + QStringLiteral(") AND NOT EXISTS (SELECT 1 FROM IT_RECEBER_CHEQUE_RECEBIDO O WHERE "
                                          "O.EMPRESA = CH.EMPRESA AND O.CHEQUE_RECEBIDO = CH.NUMERO AND NOT "
                                          "(O.DOCUMENTO = :DOCUMENTO AND O.CLIENTE = :CLIENTE AND O.NUMERO = :NUMERO "
-                                         "AND O.SERIE = :SERIE AND O.SEQ = :SEQ))"));
-            VincularChaveTitulo(delCheque, chave);
-            delCheque.execute();
+                                         "AND O.SERIE = :SERIE AND O.SEQ = :SEQ))"),
+                    [&](db::Query& q) { VincularChaveTitulo(q, chave); });
+            });
             for (const QString tabela : {QStringLiteral("IT_RECEBER_OCORRENCIA_TITULO"), QStringLiteral("IT_RECEBER"),
                                          QStringLiteral("IT_RECEBER_CHEQUE_RECEBIDO")}) {
                 db::Query del(tr, QStringLiteral("DELETE FROM %1 WHERE ").arg(tabela) + ChaveSql);
@@ -1535,11 +1537,15 @@ int PagamentosDocumentoReceber(db::Transaction& tr, const QString& documento, in
 
 void ExcluirChequesDocumento(db::Transaction& tr, const QString& documento, int cliente, int numero)
 {
-    db::Query q(tr, QStringLiteral("DELETE FROM CHEQUE_RECEBIDO WHERE EMPRESA = :EMPRESA AND DOCUMENTO = :DOCUMENTO "
-                                   "AND CLIENTE = :CLIENTE AND NUMBER = :NUMERO AND SERIE = 1"));
-    q.setInt("EMPRESA", EmpresaAtual);
-    q.setString("DOCUMENTO", documento);
-    q.setInt("CLIENTE", cliente);
-    q.setInt("NUMERO", numero);
-    q.execute();
+    naTesouraria([&] {
+        ExcluirChequesRecebidosOnde(tr,
+                                    QStringLiteral("CH.EMPRESA = :EMPRESA AND CH.DOCUMENTO = :DOCUMENTO AND "
+                                                   "CH.CLIENTE = :CLIENTE AND CH.NUMBER = :NUMERO AND CH.SERIE = 1"),
+                                    [&](db::Query& q) {
+                                        q.setInt("EMPRESA", EmpresaAtual);
+                                        q.setString("DOCUMENTO", documento);
+                                        q.setInt("CLIENTE", cliente);
+                                        q.setInt("NUMERO", numero);
+                                    });
+    });
 }

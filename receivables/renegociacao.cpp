@@ -227,12 +227,7 @@ ResultadoReceber ExcluirRenegociacao(db::Transaction& tr, int numero)
         reabrir.execute();
         // The "RE" titles with their payments (postings reversed), links and cheques.
         ExcluirTitulosDocumento(tr, QStringLiteral("RE"), cliente, numero, 1, 0);
-        db::Query cheques(tr, QStringLiteral("DELETE FROM CHEQUE_RECEBIDO WHERE EMPRESA = :EMPRESA AND DOCUMENTO = 'RE' "
-                                             "AND CLIENTE = :CLIENTE AND NUMBER = :NUMERO AND SERIE = 1"));
-        cheques.setInt("EMPRESA", EmpresaAtual);
-        cheques.setInt("CLIENTE", cliente);
-        cheques.setInt("NUMERO", numero);
-        cheques.execute();
+        ExcluirChequesDocumento(tr, QStringLiteral("RE"), cliente, numero);
         db::Query del(tr, QStringLiteral("DELETE FROM RENEGOCIACAO_TITULOS WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"));
         del.setInt("EMPRESA", EmpresaAtual);
         del.setInt("NUMERO", numero);

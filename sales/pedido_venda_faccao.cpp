@@ -10,6 +10,7 @@
 #include "services/lancamento_conta.h"
 #include "services/parsis.h"
 #include "services/repeticao.h"
+#include "services/retencao_cheque.h"
 
 #include <cmath>
 
@@ -716,6 +717,13 @@ ResultadoExclusaoFaccao ExcluirPedidoFaccao(const db::Database& banco, int empre
             return r;
         }
     }
+    // A pending cheque of the order that a pending deposit or transfer holds stays with it.
+    r.mensagem = RecusaChequesRetidosOnde(tr,
+                                          QStringLiteral("CH.EMPRESA = :E AND CH.DOCUMENTO = :D AND CH.CLIENTE = :C "
+                                                         "AND CH.NUMBER = :N AND CH.SERIE = :S"),
+                                          chave);
+    if (!r.mensagem.isEmpty())
+        return r;
     struct Pagamento {
         int seq = 0, conta = 0;
         double valor = 0;

@@ -172,13 +172,38 @@ QString DescricaoSituacaoCheque(db::Transaction& tr, int numero)
         .arg(c->status);
 }
 
+// ---------------------------------------------------------------- holds
+
+void RecusarChequeRetido(db::Transaction& tr, int cheque, const RetencaoCheque& exceto)
+{
+    const QString recusa = RecusaChequeRetido(tr, EmpresaAtual, cheque, exceto);
+    if (!recusa.isEmpty())
+        throw ErroMovimentoConta(recusa);
+}
+
+int ExcluirChequesRecebidosOnde(db::Transaction& tr, const QString& condicao,
+                                const std::function<void(db::Query&)>& vincular)
+{
+    const QString recusa = RecusaChequesRetidosOnde(tr, condicao, vincular);
+    if (!recusa.isEmpty())
+        throw ErroMovimentoConta(recusa);
+    db::Query del(tr, QStringLiteral("DELETE FROM CHEQUE_RECEBIDO CH WHERE ") + condicao);
+    vincular(del);
+    return static_cast<int>(del.execute());
+}
+
 void MudarStatusChequeRecebido(db::Transaction& tr, int numero, const QString& de, const QString& para,
-                               const QVariantMap& colunas)
+                               const QVariantMap& colunas, const RetencaoCheque& portador)
 {
     const TransicaoChequeRecebido* t = transicaoCheque(de, para);
     if (!t)
         throw ErroMovimentoConta(QStringLiteral("Não é possível passar o Cheque Recebido de %1 para %2. Verifique...")
                                      .arg(de, para));
+    // A cheque leaves the company's hands only through the document holding it.
+    if (de == ChequePendente && para != ChequePendente) {
+        TravarChequeRecebido(tr, numero);
+        RecusarChequeRetido(tr, numero, portador);
+    }
     QString sets = QStringLiteral("STATUS = :PARA");
     for (auto it = colunas.cbegin(); it != colunas.cend(); ++it) {
         // Column names come from the table above only.
@@ -435,6 +460,7 @@ ChequeRecebido ExcluirChequeRecebido(db::Transaction& tr, int numero)
         recusarChequeDeAdiantamento(tr, numero);
         if (c.status != ChequePendente)
             throw situacaoCheque(tr, numero, QStringLiteral("\rImpossível excluir o Cheque Recebido. Verifique..."));
+        RecusarChequeRetido(tr, numero);
 
         // The payments made with the cheque: a link goes with the title's
         // line of the same ITEM that names this cheque.
@@ -730,6 +756,7 @@ ItemDepositoCheques IncluirChequeDeposito(db::Transaction& tr, int deposito, int
         }
         if (c->status != ChequePendente)
             throw situacaoCheque(tr, cheque, QStringLiteral(". Verifique..."));
+        RecusarChequeRetido(tr, cheque);
         db::Query max(tr, QStringLiteral("SELECT MAX(SEQ) AS S FROM IT_DEPOSITO_CHEQUE_RECEBIDO WHERE "
                                          "EMPRESA = :EMPRESA AND NUMERO = :NUMERO"));
         max.setInt("EMPRESA", EmpresaAtual);
@@ -836,19 +863,23 @@ DepositoCheques ConfirmarDepositoCheques(db::Transaction& tr, int numero)
             const auto c = TravarChequeRecebido(tr, l.cheque);
             if (!c)
                 continue;
-            // A cheque passed on, returned or taken by another deposit
-            // meanwhile stays where it is; its value stays in the totals.
+            // A cheque that left meanwhile (possible only in rows made before
+            // pending deposits held their cheques) is named: the deposit's
+            // totals and slip would count it.
             if (c->status != ChequePendente)
-                continue;
+                throw situacaoCheque(tr, l.cheque, QStringLiteral(". Retire-o do Depósito. Verifique..."));
             const QString referencia = referenciaChequeConta(c->cliente, c->titular);
             // The cash exchanged is received on the day of the confirmation.
             if (d.tipo == DepositoTrocaCaixa)
                 LancarCheque(tr, d.conta, QStringLiteral("receita"), QStringLiteral("Depósito Cheque Nº %1").arg(c->numeroCheque),
                              referencia, QDate(), c->valor);
+            const RetencaoCheque esteDeposito{PortadorCheque::Deposito, numero};
             if (depositoCreditaNaConfirmacao(d.tipo))
-                MudarStatusChequeRecebido(tr, l.cheque, ChequePendente, ChequeBaixado, {{"DATA_BAIXA", d.emissao}});
+                MudarStatusChequeRecebido(tr, l.cheque, ChequePendente, ChequeBaixado, {{"DATA_BAIXA", d.emissao}},
+                                          esteDeposito);
             else
-                MudarStatusChequeRecebido(tr, l.cheque, ChequePendente, ChequeDeposito, {{"DATA_BAIXA", QVariant()}});
+                MudarStatusChequeRecebido(tr, l.cheque, ChequePendente, ChequeDeposito, {{"DATA_BAIXA", QVariant()}},
+                                          esteDeposito);
             LancarCheque(tr, c->contaCorrente, QStringLiteral("despesa"),
                          QStringLiteral("Depósito Cheque Nº %1 (retirada do caixa)").arg(c->numeroCheque), referencia,
                          d.emissao, c->valor);

@@ -11,6 +11,7 @@
 // operation is kept.
 #include "treasury/estorno_pagamento_pagar.h"
 #include "treasury/movimentos_conta.h"
+#include "services/retencao_cheque.h"
 
 #include <QDate>
 #include <QList>
@@ -18,10 +19,12 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
 namespace db {
+class Query;
 class Transaction;
 }
 
@@ -42,13 +45,25 @@ struct TransicaoChequeRecebido {
 const std::vector<TransicaoChequeRecebido>& TransicoesChequeRecebido();
 bool TransicaoPermitida(const QString& de, const QString& para);
 
+// Refuses (ErroMovimentoConta, naming the cheque and the document) a cheque
+// of the company another pending document holds (services/retencao_cheque.h).
+// The caller holds the cheque's row lock.
+void RecusarChequeRetido(db::Transaction& tr, int cheque, const RetencaoCheque& exceto = {});
+// Deletes the cheques `condicao` names (a condition of the program on
+// CHEQUE_RECEBIDO CH, its parameters bound by `vincular`): each is locked
+// first, and none goes while a pending document holds one of them (the
+// refusal names it). Answers how many were deleted.
+int ExcluirChequesRecebidosOnde(db::Transaction& tr, const QString& condicao,
+                                const std::function<void(db::Query&)>& vincular);
+
 // The one writer of cheque states: moves cheque `numero` of the current
 // company from `de` to `para`, setting `colunas` (a null value empties the
 // column). Refused when the transition is not in the table or names a
 // column it may not set; when the cheque is no longer in `de` the refusal
-// names it and the state it is in.
+// names it and the state it is in. A cheque leaving "Pendente" is locked and
+// refused while a pending document other than `portador` holds it.
 void MudarStatusChequeRecebido(db::Transaction& tr, int numero, const QString& de, const QString& para,
-                               const QVariantMap& colunas = {});
+                               const QVariantMap& colunas = {}, const RetencaoCheque& portador = {});
 
 // "O Cheque <banco> <nome> Agência ... Nº Cheque <n> se encontra <status>" (no ending).
 QString DescricaoSituacaoCheque(db::Transaction& tr, int numero);

@@ -182,12 +182,16 @@ void desfazerMovimento(db::Transaction& tr, const TransferenciaCheques& t, int c
     lida.setInt("NUMERO", copia);
     lida.open();
     const int contaCopia = lida.field("CONTA_CORRENTE").asInt();
-    db::Query del(tr, QStringLiteral("DELETE FROM CHEQUE_RECEBIDO WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO AND "
-                                     "STATUS = :PENDENTE"));
-    del.setInt("EMPRESA", t.empresaDestino);
-    del.setInt("NUMERO", copia);
-    del.setString("PENDENTE", ChequePendente);
-    if (del.execute() != 1)
+    // A copy the receiving company has put in a pending document stays.
+    const int numeroCopia = copia;
+    const int excluidas = ExcluirChequesRecebidosOnde(
+        tr, QStringLiteral("CH.EMPRESA = :EMPRESA AND CH.NUMERO = :NUMERO AND CH.STATUS = :PENDENTE"),
+        [&](db::Query& q) {
+            q.setInt("EMPRESA", t.empresaDestino);
+            q.setInt("NUMERO", numeroCopia);
+            q.setString("PENDENTE", ChequePendente);
+        });
+    if (excluidas != 1)
         throw AlteradoPorOutroUsuario(documentoTransferenciaCheques(t.numero));
     const QString historico = QStringLiteral("Estorno ") + historicoTransferencia(*c, t.numero);
     lancarTransferencia(tr, t.empresaDestino, contaCopia, QStringLiteral("estorno receita"), historico,
@@ -367,18 +371,7 @@ ItemTransferenciaCheques IncluirChequeTransferencia(db::Transaction& tr, int num
         existe.open();
         if (!existe.isEmpty())
             throw ErroMovimentoConta(QStringLiteral("O Cheque já foi incluído nesta Transferência. Verifique..."));
-        db::Query outra(tr, QStringLiteral("SELECT FIRST 1 T.NUMERO FROM IT_CHEQUE_RECEBIDO_TRANSF I JOIN "
-                                           "CHEQUE_RECEBIDO_TRANSFERENCIA T ON T.EMPRESA = I.EMPRESA AND T.NUMERO = "
-                                           "I.NUMERO WHERE I.EMPRESA = :EMPRESA AND I.CHEQUE_RECEBIDO = :CHEQUE AND "
-                                           "T.STATUS = :PENDENTE ORDER BY T.NUMERO"));
-        outra.setInt("EMPRESA", EmpresaAtual);
-        outra.setInt("CHEQUE", cheque);
-        outra.setString("PENDENTE", TransferenciaChequesPendente);
-        outra.open();
-        if (!outra.isEmpty())
-            throw ErroMovimentoConta(
-                QStringLiteral("O Cheque já foi incluído na Transferência Nº %1, ainda não Finalizada. Verifique...")
-                    .arg(outra.field(0).asInt()));
+        RecusarChequeRetido(tr, cheque, {PortadorCheque::Transferencia, numero});
         item = inserirLinhaTransferencia(tr, numero, cheque, c->banco, c->agencia, c->numeroConta, c->numeroCheque);
         item.nomeBanco = c->nomeBanco;
         item.valor = c->valor;
@@ -422,10 +415,15 @@ void FinalizarTransferenciaCheques(db::Transaction& tr, int numero)
         if (upd.execute() != 1)
             throw AlteradoPorOutroUsuario(documentoTransferenciaCheques(numero));
         for (const LinhaTransferencia& l : linhasTransferencia(tr, numero)) {
-            const auto c = LerChequeRecebido(tr, l.cheque);
-            // Lines whose cheque moved on meanwhile stay where they are.
-            if (!c || c->status != ChequePendente)
+            const auto c = TravarChequeRecebido(tr, l.cheque);
+            if (!c)
                 continue;
+            // A cheque that left meanwhile (possible only in rows made before
+            // pending transfers held their cheques) is named, never passed by:
+            // a finalized transfer moved every cheque it lists.
+            if (c->status != ChequePendente)
+                throw ErroMovimentoConta(DescricaoSituacaoCheque(tr, l.cheque)
+                                         + QStringLiteral(". Retire-o da Transferência. Verifique..."));
             if (chequeNaEmpresa(tr, t.empresaDestino, *c).first > 0)
                 throw ErroMovimentoConta(
                     QStringLiteral("O Cheque já existe na Empresa de Destino. Verifique...\rBanco %1 Agência %2 Nº "
@@ -433,7 +431,8 @@ void FinalizarTransferenciaCheques(db::Transaction& tr, int numero)
                         .arg(c->banco)
                         .arg(c->agencia, c->numeroConta)
                         .arg(c->numeroCheque));
-            MudarStatusChequeRecebido(tr, c->numero, ChequePendente, ChequeTransferido, {{"DATA_BAIXA", t.emissao}});
+            MudarStatusChequeRecebido(tr, c->numero, ChequePendente, ChequeTransferido, {{"DATA_BAIXA", t.emissao}},
+                                      {PortadorCheque::Transferencia, numero});
             lancarTransferencia(tr, EmpresaAtual, c->contaCorrente, QStringLiteral("despesa"),
                                 historicoTransferencia(*c, numero), referenciaTransferencia(*c), t.emissao, c->valor);
             copiarChequeEmpresa(tr, t, *c);

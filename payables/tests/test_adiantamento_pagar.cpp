@@ -2,6 +2,7 @@
 // posts and writes, in one transaction that leaves nothing when it fails,
 // and never twice.
 #include "payables/adiantamento_pagar.h"
+#include "treasury/cheques_recebidos.h"
 #include "treasury/baixa_pagar.h"
 #include "payables/ucons_adiantamento_pagamento.h"
 #include "payables/umov_adiantamento_pagamento.h"
@@ -669,6 +670,51 @@ TEST_P(AdiantamentoPagarTeste, ConsultaListaOsDaEmpresaEDevolveONumero)
     digitar(-1, QString::number(primeiro).at(0).toLatin1(), QString::number(primeiro), true);
     EXPECT_EQ(busca.janela().codigoAtual(), primeiro);
     TextoPesquisa.clear();
+}
+
+// An open advance holds its customers' cheques, and takes none a pending
+// deposit holds: each refusal names the other document.
+TEST_P(AdiantamentoPagarTeste, UmChequeDeUmDocumentoPendenteNaoEntraEmOutro)
+{
+    const int noDeposito = chequeGuardado(30, 40);
+    const int noAdiantamento = chequeGuardado(31, 60);
+    const auto operar = [&](const std::function<void(db::Transaction&)>& f) -> QString {
+        db::Transaction tr(banco, db::readCommittedNoWait());
+        try {
+            f(tr);
+            tr.commit();
+        } catch (const std::runtime_error& e) {
+            tr.rollback();
+            return QString::fromUtf8(e.what());
+        }
+        return {};
+    };
+    DepositoCheques d;
+    d.emissao = Hoje;
+    d.conta = Banco;
+    int deposito = 0;
+    ASSERT_EQ(operar([&](db::Transaction& tr) {
+                  deposito = GravarDepositoCheques(tr, d, true).numero;
+                  IncluirChequeDeposito(tr, deposito, noDeposito);
+              }),
+              QString());
+    const int adiantamento = aberto(0, 0, {noAdiantamento});
+    EXPECT_EQ(operar([&](db::Transaction& tr) { IncluirChequeRecebidoAdiantamentoPagar(tr, adiantamento, noDeposito); }),
+              QStringLiteral("O Cheque 1  Agência 0001 Nº Conta 123 Nº Cheque 30\r já se encontra no Depósito de "
+                             "Cheques Nº %1, ainda pendente. Verifique...")
+                  .arg(deposito));
+    EXPECT_EQ(operar([&](db::Transaction& tr) { IncluirChequeDeposito(tr, deposito, noAdiantamento); }),
+              QStringLiteral("O Cheque 1  Agência 0001 Nº Conta 123 Nº Cheque 31\r já se encontra no Adiantamento a "
+                             "Fornecedor Nº %1, ainda pendente. Verifique...")
+                  .arg(adiantamento));
+    // Once its deposit is gone the cheque goes with the advance.
+    ASSERT_EQ(operar([&](db::Transaction& tr) { ExcluirDepositoCheques(tr, deposito); }), QString());
+    ASSERT_EQ(operar([&](db::Transaction& tr) { IncluirChequeRecebidoAdiantamentoPagar(tr, adiantamento, noDeposito); }),
+              QString());
+    ASSERT_EQ(executarAdiantamento(adiantamento), QString());
+    EXPECT_EQ(statusCheque(noDeposito), "Repassado");
+    EXPECT_DOUBLE_EQ(saldo(Adiantamento), 100);
+    cadeias();
 }
 
 KELMARIS_ON_BOTH_ENGINES(AdiantamentoPagarTeste);

@@ -345,6 +345,21 @@ TEST_P(ChequesPagar, ChequesDeTerceirosRepassadosELancadosUmaVez)
         EXPECT_THROW(baixar(p), ErroPagar) << cheques.size();
     }
     EXPECT_EQ(testedinheiro::retratoEmpresa(banco, Tabelas, EmpresaAtual), antes);
+    // A cheque a pending deposit holds stays with the deposit, named.
+    executar("INSERT INTO DEPOSITO_CHEQUE_RECEBIDO (EMPRESA, NUMERO, CONTA, STATUS) VALUES (:E, 77, 3, 'Pendente')",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO IT_DEPOSITO_CHEQUE_RECEBIDO (EMPRESA, NUMERO, SEQ, CHEQUE_RECEBIDO) VALUES (:E, 77, 1, 3)",
+             {{"E", EmpresaAtual}});
+    p = pedido(Tipo::Recebido, {b});
+    p.recebidos = {3};
+    try {
+        baixar(p);
+        ADD_FAILURE() << "a cheque of a pending deposit was passed on";
+    } catch (const ErroPagar& e) {
+        EXPECT_TRUE(e.mensagem().endsWith("já se encontra no Depósito de Cheques Nº 77, ainda pendente. Verifique..."))
+            << e.mensagem().toStdString();
+    }
+    EXPECT_EQ(pagar("SALDO", 2), "100");
 }
 
 TEST_P(ChequesPagar, ExcessoComoAdiantamentoDoFornecedor)

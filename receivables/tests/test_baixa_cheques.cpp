@@ -297,6 +297,58 @@ TEST_P(BaixaCheques, ChequeRemovidoPorCadaCaminhoEstornaUmaVez)
     EXPECT_TRUE(cadeiaConsistente(banco, EmpresaAtual, ContaCaixaCh));
 }
 
+// A cheque that a pending deposit holds keeps the titles it paid: neither its
+// deletion nor the title's takes it from the deposit.
+TEST_P(BaixaCheques, ChequeDeUmDepositoPendenteFicaComOsTitulos)
+{
+    const struct {
+        const char* caminho;
+        std::function<void(db::Transaction&, int cheque, int titulo)> remover;
+    } casos[] = {
+        {"cheque", [](db::Transaction& tr, int cheque, int) { ExcluirChequeRecebido(tr, cheque); }},
+        {"título",
+         [](db::Transaction& tr, int, int titulo) {
+             ExcluirTitulosDocumento(tr, QStringLiteral("NF"), ClienteCh, titulo, 1, 1);
+         }},
+    };
+    int numero = 40;
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caminho);
+        titulo(numero, 100);
+        const ResultadoBaixaCheques r = baixar(pedido({novo(numero + 50, 100)}));
+        int deposito = 0;
+        {
+            db::Transaction tr(banco, db::readCommittedNoWait());
+            DepositoCheques d;
+            d.emissao = HojeCheques;
+            d.conta = ContaCaixaCh;
+            deposito = GravarDepositoCheques(tr, d, true).numero;
+            IncluirChequeDeposito(tr, deposito, r.cheques[0]);
+            tr.commit();
+        }
+        const QStringList antes = testedinheiro::retratoEmpresa(banco, TabelasCheques, EmpresaAtual);
+        {
+            db::Transaction tr(banco, db::readCommittedNoWait());
+            try {
+                caso.remover(tr, r.cheques[0], numero);
+                ADD_FAILURE() << "removed";
+            } catch (const std::runtime_error& e) {
+                EXPECT_TRUE(QString::fromUtf8(e.what()).endsWith(
+                    QStringLiteral("já se encontra no Depósito de Cheques Nº %1, ainda pendente. Verifique...")
+                        .arg(deposito)))
+                    << e.what();
+            }
+            tr.rollback();
+        }
+        EXPECT_EQ(testedinheiro::retratoEmpresa(banco, TabelasCheques, EmpresaAtual), antes);
+        EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_DEPOSITO_CHEQUE_RECEBIDO I JOIN CHEQUE_RECEBIDO C ON C.EMPRESA = "
+                      "I.EMPRESA AND C.NUMERO = I.CHEQUE_RECEBIDO WHERE I.EMPRESA = :E AND I.NUMERO = :D",
+                      {{"E", EmpresaAtual}, {"D", deposito}}),
+                  "1");
+        numero++;
+    }
+}
+
 TEST_P(BaixaCheques, AdiantamentoGravadoExcluidoEConsumido)
 {
     executar("INSERT INTO CONTA (EMPRESA, CADASTRO, DESCRICAO, TIPO_CONTA, SALDO) VALUES (:E, 2, 'BANCO', "

@@ -461,81 +461,95 @@ TEST_P(ChequesRecebidos, ConfirmationPostsByKindAndReversalMirrorsIt)
     cadeias();
 }
 
-TEST_P(ChequesRecebidos, AChequePassedOnMeanwhileIsSkippedByTheConfirmationAndTheReversal)
+// A cheque in a pending deposit is the deposit's: every other way of taking
+// or deleting it is refused, naming the deposit, and it is free again once
+// its line is removed.
+TEST_P(ChequesRecebidos, AChequeAPendingDepositHoldsIsRefusedElsewhereNamingTheDeposit)
 {
-    const int a = entrar(600, 100);
-    const int b = entrar(601, 50);
-    const int d = deposito(DepositoComum, {a, b});
-    operar([&](db::Transaction& tr) { RetirarChequeCaixa(tr, 3, b); });
-    const double caixa = saldoConta(banco, EmpresaAtual, 3);
-    const DepositoCheques confirmado = operar([&](db::Transaction& tr) { return ConfirmarDepositoCheques(tr, d); });
-    EXPECT_EQ(confirmado.status, DepositoChequeConfirmado);
-    EXPECT_DOUBLE_EQ(confirmado.totalCheques, 150.0);
-    EXPECT_EQ(status(a), ChequeDeposito);
-    EXPECT_EQ(status(b), ChequeRepassado);
-    EXPECT_DOUBLE_EQ(saldoConta(banco, EmpresaAtual, 3), caixa - 100);
-    const DepositoCheques estornado = operar([&](db::Transaction& tr) { return EstornarDepositoCheques(tr, d); });
-    EXPECT_EQ(estornado.status, DepositoChequePendente);
-    EXPECT_TRUE(estornado.avisos.isEmpty());
-    EXPECT_EQ(status(a), ChequePendente);
-    EXPECT_EQ(status(b), ChequeRepassado);
-    EXPECT_DOUBLE_EQ(saldoConta(banco, EmpresaAtual, 3), caixa);
+    const struct {
+        const char* nome;
+        std::function<void(db::Transaction&, int cheque)> tomar;
+    } casos[] = {
+        {"passed on by hand",
+         [](db::Transaction& tr, int cheque) {
+             ChequeRecebido c = *LerChequeRecebido(tr, cheque);
+             c.dataBaixa = QDate(2024, 3, 10);
+             c.fornecedor = 9;
+             GravarChequeRecebido(tr, c, false);
+         }},
+        {"settled by hand",
+         [](db::Transaction& tr, int cheque) {
+             ChequeRecebido c = *LerChequeRecebido(tr, cheque);
+             c.dataBaixa = QDate(2024, 3, 10);
+             GravarChequeRecebido(tr, c, false);
+         }},
+        {"withdrawn from the cash", [](db::Transaction& tr, int cheque) { RetirarChequeCaixa(tr, 3, cheque); }},
+        {"every cash cheque withdrawn",
+         [this](db::Transaction& tr, int cheque) {
+             RetirarTodosChequesCaixa(tr, 3, ler("SELECT SUM(VALOR) FROM CHEQUE_RECEBIDO WHERE EMPRESA = :E AND "
+                                                 "CONTA_CORRENTE = 3 AND STATUS = 'Pendente'",
+                                                 {{"E", EmpresaAtual}})
+                                                 .toDouble());
+             (void)cheque;
+         }},
+        {"put in a second deposit",
+         [this](db::Transaction& tr, int cheque) {
+             DepositoCheques d;
+             d.emissao = QDate(2024, 3, 11);
+             d.conta = 1;
+             IncluirChequeDeposito(tr, GravarDepositoCheques(tr, d, true).numero, cheque);
+         }},
+        {"deleted", [](db::Transaction& tr, int cheque) { ExcluirChequeRecebido(tr, cheque); }},
+    };
+    int folha = 600;
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const int c = entrar(folha++, 100);
+        const int d = deposito(DepositoComum, {c});
+        const QStringList antes = testedinheiro::retratoEmpresa(banco, TabelasCheque, EmpresaAtual);
+        EXPECT_EQ(recusa([&](db::Transaction& tr) { caso.tomar(tr, c); }),
+                  QStringLiteral("O Cheque 341 BANCO ITAU Agência 0123 Nº Conta 45678 Nº Cheque %1\r já se encontra "
+                                 "no Depósito de Cheques Nº %2, ainda pendente. Verifique...")
+                      .arg(folha - 1)
+                      .arg(d));
+        EXPECT_EQ(testedinheiro::retratoEmpresa(banco, TabelasCheque, EmpresaAtual), antes);
+        // Out of the deposit, the cheque is free again.
+        operar([&](db::Transaction& tr) { ExcluirItemDepositoCheques(tr, d, 1); });
+        EXPECT_EQ(recusa([&](db::Transaction& tr) { caso.tomar(tr, c); }), QString());
+        operar([&](db::Transaction& tr) { ExcluirDepositoCheques(tr, d); });
+    }
     cadeias();
 }
 
-// A discounted deposit credits the bank with the cheques it actually took,
-// less the discount, and its reversal takes back only what is still there.
-TEST_P(ChequesRecebidos, ADiscountedDepositCreditsOnlyTheChequesItTook)
+// Rows left by earlier versions, a cheque taken elsewhere while a pending
+// deposit listed it: the confirmation names it instead of counting it in
+// totals and a slip it never reaches.
+TEST_P(ChequesRecebidos, AConfirmationNamesAChequeThatLeftMeanwhile)
 {
-    // The 50.00 leaves the cash before the confirmation: passed on by hand to
-    // a supplier, or taken out with the cash withdrawal.
-    const struct {
-        const char* nome;
-        std::function<void(int)> desviar;
-    } casos[] = {
-        {"passed on to a supplier",
-         [this](int cheque) {
-             ChequeRecebido c = *operar([&](db::Transaction& tr) { return LerChequeRecebido(tr, cheque); });
-             c.dataBaixa = QDate(2024, 3, 10);
-             c.fornecedor = 9;
-             operar([&](db::Transaction& tr) { GravarChequeRecebido(tr, c, false); });
-         }},
-        {"withdrawn from the cash",
-         [this](int cheque) { operar([&](db::Transaction& tr) { RetirarChequeCaixa(tr, 3, cheque); }); }}};
-    int folha = 620;
-    for (const auto& caso : casos) {
-        SCOPED_TRACE(caso.nome);
-        const auto bancoAntes = lancamentos(1);
-        const double saldoBanco = saldoConta(banco, EmpresaAtual, 1);
-        const double caixaAntes = saldoConta(banco, EmpresaAtual, 3);
-        const int a = entrar(folha++, 100);
-        const int b = entrar(folha++, 50);
-        const int d = deposito(DepositoAntecipacao, {a, b}, 10);
-        caso.desviar(b);
-        EXPECT_EQ(status(b), ChequeRepassado);
-        const DepositoCheques confirmado =
-            operar([&](db::Transaction& tr) { return ConfirmarDepositoCheques(tr, d); });
-        // The deposit keeps the totals of its lines.
-        EXPECT_DOUBLE_EQ(confirmado.totalCheques, 150.0);
-        EXPECT_DOUBLE_EQ(confirmado.total, 140.0);
-        EXPECT_EQ(status(a), ChequeBaixado);
-        EXPECT_EQ(status(b), ChequeRepassado);
-        // The bank gets the 100.00 deposited less the discount; the 50.00 is
-        // counted once, where it went: out of the cash, never into the bank.
-        EXPECT_EQ(lancamentos(1).mid(bancoAntes.size()), QStringList({"C 90.00 10/03"}));
-        EXPECT_DOUBLE_EQ(saldoConta(banco, EmpresaAtual, 1), saldoBanco + 90);
-        EXPECT_DOUBLE_EQ(saldoConta(banco, EmpresaAtual, 3), caixaAntes);
-        EXPECT_EQ(ler("SELECT REFERENCIA FROM IT_CONTA WHERE EMPRESA = :E AND CONTA = 1 ORDER BY NUMERO DESC "
-                      "ROWS 1",
-                      {{"E", EmpresaAtual}}),
-                  "Cheques: 100,00 / Desconto: 10,00");
-
-        operar([&](db::Transaction& tr) { EstornarDepositoCheques(tr, d); });
-        EXPECT_EQ(status(a), ChequePendente);
-        EXPECT_EQ(status(b), ChequeRepassado);
-        EXPECT_DOUBLE_EQ(saldoConta(banco, EmpresaAtual, 1), saldoBanco);
-        EXPECT_DOUBLE_EQ(saldoConta(banco, EmpresaAtual, 3), caixaAntes + 100);
-    }
+    const int a = entrar(610, 100);
+    const int b = entrar(611, 50);
+    const int d = deposito(DepositoAntecipacao, {a, b}, 10);
+    executar("UPDATE CHEQUE_RECEBIDO SET STATUS = 'Repassado', FORNECEDOR = 9 WHERE EMPRESA = :E AND NUMERO = :N",
+             {{"E", EmpresaAtual}, {"N", b}});
+    const QStringList antes = testedinheiro::retratoEmpresa(banco, TabelasCheque, EmpresaAtual);
+    EXPECT_EQ(recusa([&](db::Transaction& tr) { ConfirmarDepositoCheques(tr, d); }),
+              "O Cheque 341 BANCO ITAU Agência 0123 Nº Conta 45678 Nº Cheque 611 se encontra Repassado. Retire-o do "
+              "Depósito. Verifique...");
+    EXPECT_EQ(testedinheiro::retratoEmpresa(banco, TabelasCheque, EmpresaAtual), antes);
+    operar([&](db::Transaction& tr) { ExcluirItemDepositoCheques(tr, d, 2); });
+    // The same cheque left in a second pending deposit: neither takes it.
+    const int outro = deposito(DepositoComum, {});
+    executar("INSERT INTO IT_DEPOSITO_CHEQUE_RECEBIDO (EMPRESA, NUMERO, SEQ, CHEQUE_RECEBIDO) VALUES (:E, :D, 1, :C)",
+             {{"E", EmpresaAtual}, {"D", outro}, {"C", a}});
+    EXPECT_EQ(recusa([&](db::Transaction& tr) { ConfirmarDepositoCheques(tr, d); }),
+              QStringLiteral("O Cheque 341 BANCO ITAU Agência 0123 Nº Conta 45678 Nº Cheque 610\r já se encontra no "
+                             "Depósito de Cheques Nº %1, ainda pendente. Verifique...")
+                  .arg(outro));
+    operar([&](db::Transaction& tr) { ExcluirDepositoCheques(tr, outro); });
+    const DepositoCheques confirmado = operar([&](db::Transaction& tr) { return ConfirmarDepositoCheques(tr, d); });
+    EXPECT_DOUBLE_EQ(confirmado.totalCheques, 100.0);
+    EXPECT_DOUBLE_EQ(confirmado.total, 90.0);
+    EXPECT_EQ(lancamentos(1), QStringList({"C 90.00 10/03"}));
     cadeias();
 }
 
@@ -963,11 +977,22 @@ TEST_P(TransferenciaChequesEmpresas, FinalizingMovesPendingChequesWithTheirCusto
         operar([&](db::Transaction& tr) { IncluirChequeTransferencia(tr, t.numero, cheque); });
     EXPECT_TRUE(recusa([&](db::Transaction& tr) { IncluirChequeTransferencia(tr, t.numero, c); })
                     .endsWith("se encontra Depósito. Verifique..."));
-    // A cheque deposited after it was listed is left where it is.
+    // A listed cheque no deposit can take any more; one deposited meanwhile by
+    // an earlier version is named by the finalizing, which moves nothing.
     const int e = chequeDe(604, 20, 7);
     operar([&](db::Transaction& tr) { IncluirChequeTransferencia(tr, t.numero, e); });
+    const int outroDeposito = deposito(DepositoComum, {});
+    EXPECT_EQ(recusa([&](db::Transaction& tr) { IncluirChequeDeposito(tr, outroDeposito, e); }),
+              QStringLiteral("O Cheque 341 BANCO ITAU Agência 0123 Nº Conta 45678 Nº Cheque 604\r já se encontra na "
+                             "Transferência de Cheques Nº %1, ainda pendente. Verifique...")
+                  .arg(t.numero));
     executar("UPDATE CHEQUE_RECEBIDO SET STATUS = 'Depósito' WHERE EMPRESA = :E AND NUMERO = :N",
              {{"E", EmpresaAtual}, {"N", e}});
+    EXPECT_EQ(recusa([&](db::Transaction& tr) { FinalizarTransferenciaCheques(tr, t.numero); }),
+              "O Cheque 341 BANCO ITAU Agência 0123 Nº Conta 45678 Nº Cheque 604 se encontra Depósito. Retire-o da "
+              "Transferência. Verifique...");
+    EXPECT_EQ(status(a), ChequePendente);
+    operar([&](db::Transaction& tr) { ExcluirItemTransferenciaCheques(tr, t.numero, 3); });
 
     operar([&](db::Transaction& tr) { FinalizarTransferenciaCheques(tr, t.numero); });
     EXPECT_EQ(status(a), ChequeTransferido);
@@ -1097,15 +1122,16 @@ TEST_P(TransferenciaChequesEmpresas, AChequeIsOnOneOpenTransferAndUndoingAnother
     const TransferenciaCheques segunda = transferencia();
     operar([&](db::Transaction& tr) { IncluirChequeTransferencia(tr, primeira.numero, a); });
     EXPECT_EQ(recusa([&](db::Transaction& tr) { IncluirChequeTransferencia(tr, segunda.numero, a); }),
-              QStringLiteral("O Cheque já foi incluído na Transferência Nº %1, ainda não Finalizada. Verifique...")
+              QStringLiteral("O Cheque 341 BANCO ITAU Agência 0123 Nº Conta 45678 Nº Cheque 641\r já se encontra na "
+                             "Transferência de Cheques Nº %1, ainda pendente. Verifique...")
                   .arg(primeira.numero));
+    operar([&](db::Transaction& tr) { FinalizarTransferenciaCheques(tr, primeira.numero); });
     // A second listing left by earlier versions: removing it or deleting its
     // open transfer takes nothing back from the finalized one.
     executar("INSERT INTO IT_CHEQUE_RECEBIDO_TRANSF (EMPRESA, NUMERO, SEQ, CHEQUE_RECEBIDO) VALUES (:E, :N, 1, :C)",
              {{"E", EmpresaAtual}, {"N", segunda.numero}, {"C", a}});
     executar("INSERT INTO IT_CHEQUE_RECEBIDO_TRANSF (EMPRESA, NUMERO, SEQ, CHEQUE_RECEBIDO) VALUES (:E, :N, 2, :C)",
              {{"E", EmpresaAtual}, {"N", segunda.numero}, {"C", a}});
-    operar([&](db::Transaction& tr) { FinalizarTransferenciaCheques(tr, primeira.numero); });
     operar([&](db::Transaction& tr) { ExcluirItemTransferenciaCheques(tr, segunda.numero, 1); });
     operar([&](db::Transaction& tr) { ExcluirTransferenciaCheques(tr, segunda.numero); });
     EXPECT_EQ(status(a), ChequeTransferido);
@@ -1140,7 +1166,8 @@ TEST_P(TransferenciaChequesServidor, TwoStationsListingOneChequeOnTwoTransfersOn
     const std::string erroB = testedinheiro::corridaDuasEstacoes(
         estacaoA, [&](db::Transaction& tr) { IncluirChequeTransferencia(tr, segunda.numero, a); });
     EXPECT_EQ(QString::fromStdString(erroB),
-              QStringLiteral("O Cheque já foi incluído na Transferência Nº %1, ainda não Finalizada. Verifique...")
+              QStringLiteral("O Cheque 341 BANCO ITAU Agência 0123 Nº Conta 45678 Nº Cheque 651\r já se encontra na "
+                             "Transferência de Cheques Nº %1, ainda pendente. Verifique...")
                   .arg(primeira.numero));
     EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_CHEQUE_RECEBIDO_TRANSF WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "1");
 }
@@ -1180,6 +1207,43 @@ TEST_P(ChequesRecebidosServidor, TwoStationsOnOneChequeOnlyOneGoesThrough)
         const std::string erroB =
             testedinheiro::corridaDuasEstacoes(a, [&](db::Transaction& tr) { caso.operacao(tr, c, d); });
         EXPECT_FALSE(erroB.empty());
+        cadeias();
+    }
+}
+
+// One station lists a cheque in a pending document while another takes it:
+// the second waits for the first and is refused, naming the document.
+TEST_P(ChequesRecebidosServidor, TwoStationsNeverBothTakeOneCheque)
+{
+    const struct {
+        const char* nome;
+        std::function<void(db::Transaction&, int cheque, int outroDeposito)> tomar;
+    } casos[] = {
+        {"a second deposit", [](db::Transaction& tr, int c, int outro) { IncluirChequeDeposito(tr, outro, c); }},
+        {"a passing on",
+         [](db::Transaction& tr, int c, int) {
+             ChequeRecebido ch = *LerChequeRecebido(tr, c);
+             ch.dataBaixa = QDate(2024, 3, 10);
+             ch.fornecedor = 9;
+             GravarChequeRecebido(tr, ch, false);
+         }},
+        {"a withdrawal", [](db::Transaction& tr, int c, int) { RetirarChequeCaixa(tr, 3, c); }},
+    };
+    int folha = 1500;
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const int c = entrar(folha++, 100);
+        const int d = deposito(DepositoComum, {});
+        const int outro = deposito(DepositoComum, {});
+        db::Transaction a(banco, db::readCommittedNoWait());
+        IncluirChequeDeposito(a, d, c);
+        const std::string erroB =
+            testedinheiro::corridaDuasEstacoes(a, [&](db::Transaction& tr) { caso.tomar(tr, c, outro); });
+        EXPECT_TRUE(QString::fromStdString(erroB).endsWith(
+            QStringLiteral("já se encontra no Depósito de Cheques Nº %1, ainda pendente. Verifique...").arg(d)))
+            << erroB;
+        EXPECT_EQ(status(c), ChequePendente);
+        EXPECT_EQ(contar("IT_DEPOSITO_CHEQUE_RECEBIDO", c), "1");
         cadeias();
     }
 }

@@ -401,9 +401,19 @@ TEST_P(TelasCheques, ChequesAreTypedInTheGridByTheirLeaf)
     tra.saiuEmpresaDestino();
     tra.edtconta_destino->setText("8");
     tra.saiuContaDestino();
+    // The cheque the pending deposit holds stays there, named.
+    d.answerOk();
     digitarFolha(tra.modelo, "341", "31");
+    EXPECT_TRUE(d.lastText().endsWith(QStringLiteral("já se encontra no Depósito de Cheques Nº %1, ainda pendente. "
+                                                     "Verifique...")
+                                          .arg(ler("SELECT MAX(NUMERO) FROM DEPOSITO_CHEQUE_RECEBIDO WHERE EMPRESA = :E",
+                                                   {{"E", EmpresaAtual}}))))
+        << d.lastText().toStdString();
+    EXPECT_TRUE(tra.itens().isEmpty());
+    const int b = cheque(35, 60);
+    digitarFolha(tra.modelo, "341", "35");
     ASSERT_EQ(tra.itens().size(), 1);
-    EXPECT_EQ(tra.itens()[0].cheque, a);
+    EXPECT_EQ(tra.itens()[0].cheque, b);
     EXPECT_EQ(tra.modelo->rowCount(), 2);
     // A leaf of a registered bank that matches no cheque is kept as a line
     // without one, and removed like any other.
@@ -416,7 +426,7 @@ TEST_P(TelasCheques, ChequesAreTypedInTheGridByTheirLeaf)
     d.answer(ui::Button::Yes);
     tra.removerCheque();
     ASSERT_EQ(tra.itens().size(), 1);
-    EXPECT_EQ(tra.itens()[0].cheque, a);
+    EXPECT_EQ(tra.itens()[0].cheque, b);
 }
 
 TEST_P(TelasCheques, ReleaseAndReturnWorkOnTheAccountsList)

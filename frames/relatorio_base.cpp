@@ -94,7 +94,11 @@ QStringList FonteRegistros::fieldNames() const
 bool FonteRegistros::first()
 {
     posicao_ = 0;
-    return registros_ && registros_->isActive() && registros_->recordCount() > 0;
+    ordem_.clear();
+    const bool linhas = registros_ && registros_->isActive() && registros_->recordCount() > 0;
+    if (linhas && !partes_.vazio() && layoutPartes_ && transacaoPartes_)
+        ordem_ = partes_.ordenar(*transacaoPartes_, *layoutPartes_, *registros_);
+    return linhas;
 }
 
 bool FonteRegistros::next()
@@ -105,7 +109,15 @@ bool FonteRegistros::next()
 
 QVariant FonteRegistros::value(int column) const
 {
-    return registros_->fieldAt(posicao_, column).value();
+    return registros_->fieldAt(linha(), column).value();
+}
+
+report::Group& FonteRegistros::agruparPorParte(report::Layout& layout, db::Transaction& transacao, const QString& nome,
+                                               const GrupoParte& parte)
+{
+    layoutPartes_ = &layout;
+    transacaoPartes_ = &transacao;
+    return partes_.adicionar(layout, nome, parte);
 }
 
 // ---------------------------------------------------------------------------
@@ -637,6 +649,58 @@ int EnviarRelatorioPorDestinatario(report::Report& relatorio, const QList<Destin
     return enviados;
 }
 
+DestinatariosPorParte::DestinatariosPorParte(db::Transaction& transacao, const RegistroParte& registro)
+    : partes_(std::make_shared<PartesEmpresas>(transacao, registro))
+{
+}
+
+void DestinatariosPorParte::anotar(int empresa, const QVariant& codigo, const QString& nome, const QString& email)
+{
+    partes_->anotar(empresa, codigo);
+    for (const Anotado& a : anotados_)
+        if (a.empresa == empresa && a.codigo == codigo)
+            return;
+    anotados_.push_back({empresa, codigo, nome, email});
+}
+
+QList<DestinatarioRelatorio> DestinatariosPorParte::lista()
+{
+    // Each party once, from its own company's row.
+    std::vector<std::pair<QVariantList, const Anotado*>> partes;
+    for (const Anotado& a : anotados_) {
+        const QVariantList chave = partes_->chave(a.empresa, a.codigo);
+        const auto it = std::find_if(partes.begin(), partes.end(), [&](const auto& p) { return p.first == chave; });
+        if (it == partes.end())
+            partes.emplace_back(chave, &a);
+        else if (a.empresa == chave.last().toInt())
+            it->second = &a;
+    }
+    std::stable_sort(partes.begin(), partes.end(), [](const auto& a, const auto& b) {
+        const int c = CompararValoresTabela(a.first.first(), b.first.first());
+        return c != 0 ? c < 0 : a.first.last().toInt() < b.first.last().toInt();
+    });
+    QList<DestinatarioRelatorio> r;
+    for (const auto& [chave, a] : partes)
+        r.append({chave, a->nome, a->email});
+    return r;
+}
+
+std::function<void(const DestinatarioRelatorio*)> DestinatariosPorParte::seletor(db::MemoryTable& tabela,
+                                                                                const QString& campoEmpresa,
+                                                                                const QString& campoCodigo)
+{
+    return [&tabela, partes = partes_, campoEmpresa, campoCodigo](const DestinatarioRelatorio* d) {
+        if (!d) {
+            tabela.setFilter({});
+            return;
+        }
+        const QVariant chave = d->chave;
+        tabela.setFilter([=](const db::RowRef& linha) {
+            return partes->chave(linha.field(campoEmpresa).asInt(), linha.field(campoCodigo).value()) == chave.toList();
+        });
+    };
+}
+
 // ---------------------------------------------------------------------------
 
 TRelatorioBase::TRelatorioBase(const QString& nomeFormulario, const QString& titulo, QWidget* pai) : QDialog(pai)
@@ -1101,6 +1165,11 @@ LayoutRelatorio& TRelatorioBase::adicionarLayout(const QString& nome, bool texto
         l.relatorio.layout().page.lines = 66;
     }
     return l;
+}
+
+report::Group& TRelatorioBase::agruparPorParte(LayoutRelatorio& l, const QString& nome, const GrupoParte& parte)
+{
+    return l.registros.agruparPorParte(l.relatorio.layout(), *trgeral, nome, parte);
 }
 
 LayoutRelatorio* TRelatorioBase::layoutRelatorio(const QString& nome)

@@ -27,6 +27,7 @@
 //       ...
 //   }
 #include "frames/cadastros.h"
+#include "frames/partes_empresas.h"
 #include "frames/protocolo_pesquisa.h"
 #include "platform/db/memory_table.h"
 #include "platform/db/query.h"
@@ -111,9 +112,20 @@ public:
     bool next() override;
     QVariant value(int column) const override;
 
+    // A group of `layout`, which reads these rows, keyed on a register's
+    // code: two companies' rows fall in it together only when they are one
+    // party (AgrupamentoPartes); the register is read in `transacao`.
+    report::Group& agruparPorParte(report::Layout& layout, db::Transaction& transacao, const QString& nome,
+                                   const GrupoParte& parte);
+
 private:
     db::RecordSet* registros_;
     int posicao_ = -1;
+    AgrupamentoPartes partes_;
+    const report::Layout* layoutPartes_ = nullptr;
+    db::Transaction* transacaoPartes_ = nullptr;
+    std::vector<int> ordem_;
+    int linha() const { return ordem_.empty() ? posicao_ : ordem_[size_t(posicao_)]; }
 };
 
 // ---------------------------------------------------------------------------
@@ -359,6 +371,30 @@ struct DestinatarioRelatorio {
     QString email;
 };
 
+// The recipients of a report sent per party (a representative and his
+// rows): one per party the rows name (PartesEmpresas), named and addressed
+// from the party's own company, in the order of the codes (no code first),
+// then of the companies. A recipient's key is the party's key.
+class DestinatariosPorParte {
+public:
+    DestinatariosPorParte(db::Transaction& transacao, const RegistroParte& registro);
+    void anotar(int empresa, const QVariant& codigo, const QString& nome, const QString& email);
+    QList<DestinatarioRelatorio> lista();
+    // EnvioPorDestinatario::selecionar over the rows of `tabela`: its
+    // columns campoEmpresa and campoCodigo name each row's party.
+    std::function<void(const DestinatarioRelatorio*)> seletor(db::MemoryTable& tabela, const QString& campoEmpresa,
+                                                              const QString& campoCodigo);
+
+private:
+    std::shared_ptr<PartesEmpresas> partes_;
+    struct Anotado {
+        int empresa;
+        QVariant codigo;
+        QString nome, email;
+    };
+    std::vector<Anotado> anotados_;
+};
+
 struct EnvioPorDestinatario {
     QString arquivo;  // the PDF's name, in a folder of its own per message
     QString assunto;
@@ -511,6 +547,9 @@ protected:
 
     // --- layouts and options ---
     LayoutRelatorio& adicionarLayout(const QString& nome, bool texto = false);
+    // A group of the layout keyed on a register's code, which across
+    // companies holds one party's rows (FonteRegistros::agruparPorParte).
+    report::Group& agruparPorParte(LayoutRelatorio& layout, const QString& nome, const GrupoParte& parte);
     // Layouts read the work table instead of query1.
     void imprimirDeTbtemp(bool sim) { deTbtemp_ = sim; }
     // A further in-memory work table of the screen, named for the layouts'

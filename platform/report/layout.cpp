@@ -12,6 +12,18 @@ QVariant Context::value(const QString& field) const
     return row->at(*it);
 }
 
+QVariant Group::keyOf(const Context& c) const
+{
+    if (key)
+        return key(c);
+    if (keyFields.size() == 1)
+        return c.value(keyFields.first());
+    QVariantList list;
+    for (const QString& f : keyFields)
+        list.append(c.value(f));
+    return list;
+}
+
 QVariant Context::total(const QString& name) const
 {
     return totalLookup ? totalLookup(name) : QVariant();

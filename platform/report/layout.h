@@ -166,6 +166,9 @@ struct Group {
     Band footer;
     bool newPageBefore = false;  // every group but the first starts a page
     bool repeatHeader = false;   // header printed again atop a continuation page
+
+    // What the group breaks on for the row the context is on.
+    QVariant keyOf(const Context& context) const;
 };
 
 struct PageSetup {

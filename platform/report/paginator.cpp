@@ -257,17 +257,7 @@ private:
             row[i] = D.value(i);
     }
 
-    QVariant groupKey(const Group& g) const
-    {
-        if (g.key)
-            return g.key(m_ctx);
-        if (g.keyFields.size() == 1)
-            return m_ctx.value(g.keyFields.first());
-        QVariantList list;
-        for (const QString& f : g.keyFields)
-            list.append(m_ctx.value(f));
-        return list;
-    }
+    QVariant groupKey(const Group& g) const { return g.keyOf(m_ctx); }
 
     void openGroup(int g)
     {

@@ -188,7 +188,11 @@ void Tfrmrel_mapa_adiantamento_fornecedores::montarLayout(LayoutRelatorio& lr, b
     cols.cabecalho(l.columnHeader);
     cols.detalhe(l.detail);
     if (porFornecedor) {
-        report::Group& g = l.addGroup(QStringLiteral("fornecedor"), QStringList{QStringLiteral("FORNECEDOR")});
+        // Suppliers are each company's own: one group per party, whichever
+        // companies the advances come from.
+        report::Group& g = agruparPorParte(lr, QStringLiteral("fornecedor"),
+                                           {partes::fornecedor(), QStringLiteral("EMPRESA"),
+                                            {QStringLiteral("FORNECEDOR")}, {}});
         cols.texto(g.header, 0, [](const report::Context& c) {
                 return c.text(QStringLiteral("FORNECEDOR")) + QStringLiteral(" - ") + c.text(QStringLiteral("NOME"));
             })

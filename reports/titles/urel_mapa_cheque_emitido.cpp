@@ -233,14 +233,19 @@ void Tfrmrel_mapa_cheque_emitido::montarLayout(LayoutRelatorio& lr, Forma forma,
     const ColunasTitulos cols(l, false, colunas);
     cols.cabecalho(l.columnHeader);
     cols.detalhe(l.detail);
-    report::Group& conta = l.addGroup(QStringLiteral("conta"), QStringList{QStringLiteral("CH_CONTA")});
+    // Accounts and suppliers are each company's own: one group per party.
+    report::Group& conta = agruparPorParte(lr, QStringLiteral("conta"),
+                                           {partes::conta(), QStringLiteral("CH_EMPRESA"), {QStringLiteral("CH_CONTA")},
+                                            {QStringLiteral("C_DESCRICAO")}});
     cols.texto(conta.header, report::px(2), [](const report::Context& c) {
             return c.text(QStringLiteral("CH_CONTA")) + QStringLiteral(" - ") + c.text(QStringLiteral("C_DESCRICAO"));
         })
         .setBold();
     cols.totais(conta.footer, TextoFixo(QStringLiteral("T.O.T.A.L. C.O.N.T.A. ==>")), {QStringLiteral("Valor")});
     if (forma == Forma::Fornecedor) {
-        report::Group& g = l.addGroup(QStringLiteral("fornecedor"), QStringList{QStringLiteral("CH_FORNECEDOR")});
+        report::Group& g = agruparPorParte(lr, QStringLiteral("fornecedor"),
+                                           {partes::fornecedor(), QStringLiteral("CH_EMPRESA"),
+                                            {QStringLiteral("CH_FORNECEDOR")}, {QStringLiteral("FO_NOME")}});
         cols.texto(g.header, 0, [](const report::Context& c) {
                 return c.text(QStringLiteral("CH_FORNECEDOR")) + QStringLiteral(" - ") + c.text(QStringLiteral("FO_NOME"));
             })

@@ -21,7 +21,8 @@ const QString ListaCliente[] = {
     QStringLiteral("SELECT C.CLIENTE C_CLIENTE, CL.NOME CL_NOME, C.BANCO C_BANCO, B.NOME B_NOME, C.AGENCIA C_AGENCIA,"),
     QStringLiteral("C.NUMERO_CHEQUE C_NUMERO_CHEQUE, C.NUMERO_CONTA C_NUMERO_CONTA, C.EMISSAO C_DATA,"),
     QStringLiteral("C.VENCIMENTO C_VENCIMENTO, C.DATA_BAIXA C_BAIXA, C.VALOR C_VALOR, C.FORNECEDOR C_FORNECEDOR,"),
-    QStringLiteral("F.NOME CF_NOME_FORNECEDOR, C.NUMERO C_NUMERO, C.TITULAR C_TITULAR, C.DATA_DEVOLUCAO"),
+    QStringLiteral("F.NOME CF_NOME_FORNECEDOR, C.NUMERO C_NUMERO, C.TITULAR C_TITULAR, C.DATA_DEVOLUCAO,"),
+    QStringLiteral("C.EMPRESA C_EMPRESA"),
 };
 
 const QString JuncoesCliente[] = {
@@ -449,8 +450,12 @@ void Tfrmrel_mapa_cheque_recebido::montarLayout(LayoutRelatorio& lr, Forma forma
                 };
             }
     cols.detalhe(l.detail);
-    const auto grupo = [&](const QString& nome, const QString& chave, const QString& descricao, const QString& total) {
-        report::Group& g = l.addGroup(nome, QStringList{chave});
+    // Customers, suppliers and instructions are each company's own; banks are shared.
+    const auto grupo = [&](const QString& nome, const QString& chave, const QString& descricao, const QString& total,
+                           std::optional<RegistroParte> registro = std::nullopt) {
+        report::Group& g =
+            registro ? agruparPorParte(lr, nome, {*registro, QStringLiteral("C_EMPRESA"), {chave}, {descricao}})
+                     : l.addGroup(nome, QStringList{chave});
         cols.texto(g.header, report::px(2), [chave, descricao](const report::Context& c) {
                 return c.text(chave) + QStringLiteral(" - ") + c.text(descricao);
             })
@@ -461,7 +466,7 @@ void Tfrmrel_mapa_cheque_recebido::montarLayout(LayoutRelatorio& lr, Forma forma
     switch (forma) {
     case Forma::Cliente:
         grupo(QStringLiteral("cliente"), QStringLiteral("C_CLIENTE"), QStringLiteral("CL_NOME"),
-              QStringLiteral("T.O.T.A.L. C.L.I.E.N.T.E. ==>"));
+              QStringLiteral("T.O.T.A.L. C.L.I.E.N.T.E. ==>"), partes::cliente());
         grupo(QStringLiteral("banco"), QStringLiteral("C_BANCO"), QStringLiteral("B_NOME"), totalBanco);
         break;
     case Forma::Vencimento:
@@ -471,12 +476,12 @@ void Tfrmrel_mapa_cheque_recebido::montarLayout(LayoutRelatorio& lr, Forma forma
         break;
     case Forma::Fornecedor:
         grupo(QStringLiteral("fornecedor"), QStringLiteral("C_FORNECEDOR"), QStringLiteral("CF_NOME_FORNECEDOR"),
-              QStringLiteral("T.O.T.A.L. F.O.R.N.E.C.E.D.O.R. ==>"));
+              QStringLiteral("T.O.T.A.L. F.O.R.N.E.C.E.D.O.R. ==>"), partes::fornecedor());
         grupo(QStringLiteral("banco"), QStringLiteral("C_BANCO"), QStringLiteral("B_NOME"), totalBanco);
         break;
     case Forma::Instrucao:
         grupo(QStringLiteral("instrucao"), QStringLiteral("C_INSTRUCAO_COBRANCA"), QStringLiteral("IC_DESCRICAO"),
-              QStringLiteral("T.O.T.A.L. I.N.S.T.R.U.C.A.O C.O.B.R.A.N.C.A. ==>"));
+              QStringLiteral("T.O.T.A.L. I.N.S.T.R.U.C.A.O C.O.B.R.A.N.C.A. ==>"), partes::instrucaoCobranca());
         break;
     }
     cols.totais(l.summary, TextoFixo(QStringLiteral("T.O.T.A.L. G.E.R.A.L. ==>")), {QStringLiteral("Valor")});

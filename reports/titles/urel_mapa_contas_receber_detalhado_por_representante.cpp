@@ -146,7 +146,7 @@ void Tfrmrel_mapa_contas_receber_detalhado_por_representante::montarConsulta(Sql
     sql << QStringLiteral("SELECT R.DOCUMENTO R_DOCUMENTO, R.CLIENTE R_CLIENTE, R.NUMERO R_NUMERO, R.SERIE R_SERIE,")
         << QStringLiteral("R.SEQ R_SEQ, R.EMISSAO R_EMISSAO, R.VENCIMENTO R_VENCIMENTO, C.NOME C_NOME,")
         << QStringLiteral("R.BANCO BANCO, BA.NOME NOME_BANCO, R.REFERENCIA R_REFERENCIA, R.VENDEDOR R_VENDEDOR,")
-        << QStringLiteral("RV.NOME RV_NOME, RV.EMAIL RV_EMAIL, IC.CADASTRO IC_INSTRUCAO_COBRANCA,")
+        << QStringLiteral("RV.NOME RV_NOME, RV.EMAIL RV_EMAIL, IC.CADASTRO IC_INSTRUCAO_COBRANCA, R.EMPRESA R_EMPRESA,")
         << QStringLiteral("IC.DESCRICAO IC_DESCRICAO_INSTRUCAO_COBRANCA,");
     if (pagos)
         sql << QStringLiteral("I.ITEM I_ITEM, I.DATA I_DATA, I.VALOR I_VALOR, I.JUROS_RECEBIDO I_JUROS_RECEBIDO,")
@@ -226,18 +226,19 @@ bool Tfrmrel_mapa_contas_receber_detalhado_por_representante::carregarDados()
     tbtemp->addField(QStringLiteral("ITEM"), FieldType::Integer);
     tbtemp->addField(QStringLiteral("DATA_PAGAMENTO"), FieldType::Date);
     tbtemp->addField(QStringLiteral("VALOR_PAGAMENTO"), FieldType::Double);
+    tbtemp->addField(QStringLiteral("EMPRESA"), FieldType::Integer);
     tbtemp->open();
-    representantes_.clear();
-    std::map<qint64, DestinatarioRelatorio> vistos; // no representative sorts first
+    // One message per representative: a company's representative, or one
+    // the companies share.
+    destinatarios_ = std::make_unique<DestinatariosPorParte>(*trgeral, partes::representanteVenda());
     {
         EscopoProgresso progresso(QStringLiteral("Filtrando os Dados. Aguarde..."));
         progresso.contar(query1->recordCount());
         const auto f = [this](const char* nome) { return query1->field(QString::fromLatin1(nome)); };
         for (query1->first(); !query1->eof(); query1->next()) {
             const db::Field vendedor = f("R_VENDEDOR");
-            const qint64 chave = vendedor.isNull() ? std::numeric_limits<qint64>::min() : vendedor.asInt();
-            if (!vistos.count(chave))
-                vistos[chave] = {vendedor.value(), f("RV_NOME").asString(), f("RV_EMAIL").asString()};
+            destinatarios_->anotar(f("R_EMPRESA").asInt(), vendedor.value(), f("RV_NOME").asString(),
+                                   f("RV_EMAIL").asString());
             const QString parcelas =
                 TextoParcelaReceber(f("R_SEQ").asInt(), f("QUANTIDADE_PARCELAS").asInt());
             tbtemp->appendRecord({vendedor.value(), f("RV_NOME").value(), f("R_DOCUMENTO").value(), f("R_NUMERO").value(),
@@ -251,12 +252,12 @@ bool Tfrmrel_mapa_contas_receber_detalhado_por_representante::carregarDados()
                                   ValorCampoCentavos(pagos ? f("I_JUROS_RECEBIDO") : f("R_JUROS_RECEBIDO")),
                                   ValorCampoCentavos(pagos ? f("I_DESCONTO_CONCEDIDO") : f("R_DESCONTO_CONCEDIDO")),
                                   pagos ? f("I_ITEM").value() : QVariant(), pagos ? DiaCampo(f("I_DATA")) : QVariant(),
-                                  pagos ? QVariant(ValorCampoCentavos(f("I_VALOR"))) : QVariant()});
+                                  pagos ? QVariant(ValorCampoCentavos(f("I_VALOR"))) : QVariant(),
+                                  f("R_EMPRESA").value()});
             progresso.avancar();
         }
     }
-    for (const auto& [chave, d] : vistos)
-        representantes_ << d;
+    representantes_ = destinatarios_->lista();
     return tbtemp->recordCount() > 0;
 }
 
@@ -291,17 +292,7 @@ void Tfrmrel_mapa_contas_receber_detalhado_por_representante::enviarPorEmail(Lay
     envio.arquivo = QStringLiteral("Relatorio_Contas_Receber.pdf");
     envio.assunto = assuntoEmail();
     envio.corpo = corpoEmail();
-    envio.selecionar = [this](const DestinatarioRelatorio* d) {
-        if (!d) {
-            tbtemp->setFilter({});
-            return;
-        }
-        const QVariant chave = d->chave;
-        tbtemp->setFilter([chave](const db::RowRef& linha) {
-            const db::Field v = linha.field(QStringLiteral("VENDEDOR"));
-            return chave.isNull() ? v.isNull() : !v.isNull() && v.asInt() == chave.toInt();
-        });
-    };
+    envio.selecionar = destinatarios_->seletor(*tbtemp, QStringLiteral("EMPRESA"), QStringLiteral("VENDEDOR"));
     envio.semEmail = [](const DestinatarioRelatorio& d) {
         MensagemAtencao(QStringLiteral("O Representante ") + d.nome
                         + QStringLiteral(" não Possuí E-mail Cadastrado. Verifique..."));
@@ -361,7 +352,12 @@ void Tfrmrel_mapa_contas_receber_detalhado_por_representante::montarLayout(Layou
     const ColunasTitulos cols(l, false, colunas);
     cols.cabecalho(l.columnHeader);
     cols.detalhe(l.detail);
-    report::Group& g = l.addGroup(QStringLiteral("vendedor"), QStringList{QStringLiteral("VENDEDOR")});
+    // A representative is a company's own (or one the companies share); the
+    // query sorts on his name only when ordered by names.
+    report::Group& g = agruparPorParte(
+        lr, QStringLiteral("vendedor"),
+        {partes::representanteVenda(), QStringLiteral("EMPRESA"), {QStringLiteral("VENDEDOR")},
+         {QStringLiteral("NOME_VENDEDOR")}, [this] { return cbordenar_nome_cliente->isChecked(); }});
     cols.texto(g.header, 0, [](const report::Context& c) {
             return c.text(QStringLiteral("VENDEDOR")) + QStringLiteral("-") + c.text(QStringLiteral("NOME_VENDEDOR"));
         })

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 // Receivable titles, or their receipts, per sales representative, with
 // representative and general totals; by e-mail, each representative gets a
 // PDF of his own rows.
@@ -47,5 +48,6 @@ private:
     void montarLayout(LayoutRelatorio& lr, bool pagos);
 
     QList<DestinatarioRelatorio> representantes_;
+    std::unique_ptr<DestinatariosPorParte> destinatarios_;
     bool ordenarNome_ = false;
 };

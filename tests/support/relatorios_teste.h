@@ -20,6 +20,7 @@
 #include "platform/report/preview.h"
 #include "platform/ui/dialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QMainWindow>
@@ -27,6 +28,7 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 
 #include <QProcess>
@@ -165,6 +167,23 @@ inline void salvarPdfAoVisualizar(const QString& pdf, bool& salvo, int tentativa
             EXPECT_TRUE(salvo) << erro.toStdString();
         },
         tentativas);
+}
+
+// The report's button (Imprimir, Filtrar) clicked as the user does, the
+// destination answered "Vídeo": the texts of every page of the preview,
+// which is then closed.
+inline QStringList visualizarPeloBotao(QAbstractButton* botao)
+{
+    testsupport::ScriptedDialogs d;
+    d.onDialog(destinoVideo());
+    QStringList t;
+    naVisualizacao([&t](report::PreviewDialog& p) {
+        for (const auto& pagina : p.document().pages)
+            for (const auto& item : pagina.items)
+                t << item.text;
+    });
+    QTest::mouseClick(botao, Qt::LeftButton);
+    return t;
 }
 
 // The texts of every page a layout generates from the rows it reads now.

@@ -8,6 +8,7 @@
 #include "tests/support/modelo_banco.h"
 #include "tests/support/test_database.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -97,6 +98,13 @@ inline void teclaNoCampo(QWidget* campo, Qt::Key k, Qt::KeyboardModifiers modifi
     campo->setFocus(Qt::OtherFocusReason);
     QWidget* foco = janela->focusWidget();
     QTest::keyClick(foco ? foco : campo, k, modificadores);
+}
+
+// A click on a check box or radio button where its user clicks: on its
+// indicator, which a box stretched across a row has at its left end.
+inline void clicarCaixa(QAbstractButton* caixa)
+{
+    QTest::mouseClick(caixa, Qt::LeftButton, Qt::NoModifier, QPoint(6, caixa->height() / 2));
 }
 
 // The field entered, the text typed in place of what it held, and Enter.

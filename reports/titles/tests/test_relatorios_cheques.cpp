@@ -9,7 +9,9 @@
 #include "treasury/cheques_recebidos.h"
 
 #include "frames/formularios.h"
+#include "tests/support/empresas_partes.h"
 #include "tests/support/relatorios_teste.h"
+#include "tests/support/telas_teste.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -24,6 +26,7 @@
 using relatoriosteste::RelatorioTeste;
 using relatoriosteste::textos;
 using testsupport::ScriptedDialogs;
+namespace ep = empresaspartes;
 
 namespace {
 
@@ -79,13 +82,15 @@ protected:
         int fornecedor = 0;
         QDate devolucao{};
         int instrucao = 0;
+        int empresa = 0;
+        QDate emissao{2024, 3, 1};
     };
     void recebido(const Recebido& c)
     {
         inserir(QStringLiteral("CHEQUE_RECEBIDO"),
-                {{"EMPRESA", EmpresaAtual}, {"NUMERO", c.numero}, {"CLIENTE", c.cliente}, {"BANCO", c.banco},
+                {{"EMPRESA", c.empresa ? c.empresa : EmpresaAtual}, {"NUMERO", c.numero}, {"CLIENTE", c.cliente}, {"BANCO", c.banco},
                  {"NUMERO_CHEQUE", 5000 + c.numero}, {"AGENCIA", QStringLiteral("0001")}, {"NUMERO_CONTA", QStringLiteral("123-4")},
-                 {"EMISSAO", QDateTime(QDate(2024, 3, 1), QTime(0, 0))}, {"VENCIMENTO", QDateTime(c.vencimento, QTime(0, 0))},
+                 {"EMISSAO", QDateTime(c.emissao, QTime(0, 0))}, {"VENCIMENTO", QDateTime(c.vencimento, QTime(0, 0))},
                  {"VALOR", c.valor}, {"STATUS", c.status}, {"CONTA_CORRENTE", c.conta}, {"TITULAR", QStringLiteral("TITULAR %1").arg(c.numero)},
                  {"FORNECEDOR", c.fornecedor ? QVariant(c.fornecedor) : QVariant()},
                  {"DATA_DEVOLUCAO", c.devolucao.isValid() ? QVariant(QDateTime(c.devolucao, QTime(0, 0))) : QVariant()},
@@ -606,4 +611,62 @@ TEST_P(ExtratoBancario, EndToEndADayOfChequesAndADepositReadBackFromThePdf)
 }
 
 KELMARIS_ON_BOTH_ENGINES(RelatoriosCheques);
+TEST_P(RelatoriosCheques, EveryCompanysChequesGroupedByPartyNotByCode)
+{
+    const ep::Empresas e = ep::criar(EmpresaAtual, [this](const QString& t, const QVariantMap& v) { inserir(t, v); });
+    permitirEmTodasAsEmpresas();
+    clientesEBancos();
+    // Account, supplier and customer 95 in every company: another party in
+    // the other company, the same in the duplicated one.
+    for (const auto& [empresa, numero, valor] : {std::tuple{e.propria, 9501, 1000.0}, std::tuple{e.outra, 9502, 500.0},
+                                                 std::tuple{e.duplicada, 9503, 200.0}}) {
+        emitido({numero, ep::Conta, ep::Fornecedor, {2019, 3, 4}, {2019, 3, 20}, {}, valor, QStringLiteral("Pendente"),
+                 empresa});
+        Recebido c{numero, ep::Cliente, 901, valor / 10};
+        c.empresa = empresa;
+        c.fornecedor = ep::Fornecedor;
+        c.emissao = QDate(2019, 3, 4);
+        // Passed to the supplier: listed by customer and by supplier.
+        c.status = QStringLiteral("Repassado");
+        recebido(c);
+    }
+    const QString conta = QString::number(ep::Conta) + QStringLiteral(" - ");
+    const QString parte = QString::number(ep::Cliente) + QStringLiteral(" - ");
+    const auto marcarMarco2019 = [](QCheckBox* caixa, const PeriodoRelatorio& periodo) {
+        telasteste::clicarCaixa(caixa);
+        telasteste::entrar(periodo.inicial->edit, QStringLiteral("01032019"));
+        telasteste::entrar(periodo.final->edit, QStringLiteral("31032019"));
+    };
+    {
+        // The plain run after opening: every company, numeric order, by supplier.
+        Tfrmrel_mapa_cheque_emitido r;
+        telasteste::mostrar(r);
+        marcarMarco2019(r.cbfiltrar_data, r.periodo);
+        const QStringList t = relatoriosteste::visualizarPeloBotao(r.btnImprimir);
+        EXPECT_EQ(t.count(conta + ep::alfa(QStringLiteral("CONTA"))), 1) << t.join('|').toStdString();
+        EXPECT_EQ(t.count(conta + ep::beta(QStringLiteral("CONTA"))), 1);
+        EXPECT_EQ(t.count(parte + ep::beta(QStringLiteral("FORNECEDOR"))), 1);
+        EXPECT_EQ(relatoriosteste::apos(t, QStringLiteral("T.O.T.A.L. F.O.R.N.E.C.E.D.O.R. ==>"), 1, 0),
+                  QStringList{QStringLiteral("1.200,00")});
+        EXPECT_EQ(relatoriosteste::apos(t, QStringLiteral("T.O.T.A.L. C.O.N.T.A. ==>"), 1, 1),
+                  QStringList{QStringLiteral("500,00")});
+    }
+    for (const bool porFornecedor : {false, true}) {
+        SCOPED_TRACE(porFornecedor ? "received, by supplier" : "received, by customer");
+        Tfrmrel_mapa_cheque_recebido r;
+        telasteste::mostrar(r);
+        marcarMarco2019(r.cbfiltrar_data_emissao, r.periodo);
+        if (porFornecedor)
+            telasteste::clicarCaixa(r.cbfornecedor);
+        const QString registro = porFornecedor ? QStringLiteral("FORNECEDOR") : QStringLiteral("CLIENTE");
+        const QString total = porFornecedor ? QStringLiteral("T.O.T.A.L. F.O.R.N.E.C.E.D.O.R. ==>")
+                                            : QStringLiteral("T.O.T.A.L. C.L.I.E.N.T.E. ==>");
+        const QStringList t = relatoriosteste::visualizarPeloBotao(r.btnImprimir);
+        EXPECT_EQ(t.count(parte + ep::alfa(registro)), 1) << t.join('|').toStdString();
+        EXPECT_EQ(t.count(parte + ep::beta(registro)), 1);
+        EXPECT_EQ(relatoriosteste::apos(t, total, 1, 0), QStringList{QStringLiteral("120,00")});
+        EXPECT_EQ(relatoriosteste::apos(t, total, 1, 1), QStringList{QStringLiteral("50,00")});
+    }
+}
+
 KELMARIS_ON_BOTH_ENGINES(ExtratoBancario);

@@ -16,7 +16,9 @@
 
 #include "frames/formularios.h"
 #include "platform/ui/edit_mask.h"
+#include "tests/support/empresas_partes.h"
 #include "tests/support/relatorios_teste.h"
+#include "tests/support/telas_teste.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -30,6 +32,7 @@
 using relatoriosteste::RelatorioTeste;
 using relatoriosteste::textos;
 using testsupport::ScriptedDialogs;
+namespace ep = empresaspartes;
 
 namespace {
 
@@ -742,6 +745,34 @@ TEST_P(RelatoriosPagar, SupplierAdvancesFilteredAndPerSupplier)
     // Text typed into a code reaches the query as a bound number, never as SQL.
     r.edtfornecedor_final->edit->setText(QStringLiteral("4') OR ('1'='1"));
     EXPECT_FALSE(r.ConsultaAtual().texto().contains(QStringLiteral("'1'='1")));
+}
+
+TEST_P(RelatoriosPagar, EveryCompanysSupplierAdvancesPerParty)
+{
+    const ep::Empresas e = ep::criar(EmpresaAtual, [this](const QString& t, const QVariantMap& v) { inserir(t, v); });
+    permitirEmTodasAsEmpresas();
+    // Supplier 95 in every company, its advances alternating in time.
+    int numero = 0;
+    for (const auto& [empresa, dia, valor] : {std::tuple{e.propria, 2, 100.0}, std::tuple{e.outra, 3, 40.0},
+                                             std::tuple{e.propria, 5, 10.0}, std::tuple{e.duplicada, 6, 1.0}})
+        inserir(QStringLiteral("ADIANTAMENTO_PAGAMENTO"),
+                {{"EMPRESA", empresa}, {"NUMERO", ++numero}, {"DATA", QDateTime(QDate(2019, 3, dia), QTime(16, 0))},
+                 {"FORNECEDOR", ep::Fornecedor}, {"CONTA_ADIANTAMENTO", ep::Conta}, {"CONTA_DEPOSITO", ep::Conta},
+                 {"HISTORICO", QStringLiteral("ADIANTAMENTO")}, {"VALOR", valor}, {"STATUS", QStringLiteral("Aberto")}});
+
+    Tfrmrel_mapa_adiantamento_fornecedores r;
+    telasteste::mostrar(r);
+    telasteste::clicarCaixa(r.cbfiltrar_data);
+    telasteste::entrar(r.periodo.inicial->edit, QStringLiteral("01032019"));
+    telasteste::entrar(r.periodo.final->edit, QStringLiteral("31032019"));
+    telasteste::clicarCaixa(r.cbagrupar);
+    const QStringList t = relatoriosteste::visualizarPeloBotao(r.btnImprimir);
+    const QString codigo = QString::number(ep::Fornecedor) + QStringLiteral(" - ");
+    EXPECT_EQ(t.count(codigo + ep::alfa(QStringLiteral("FORNECEDOR"))), 1) << t.join('|').toStdString();
+    EXPECT_EQ(t.count(codigo + ep::beta(QStringLiteral("FORNECEDOR"))), 1);
+    const QString total = QStringLiteral("T.O.T.A.L. F.O.R.N.E.C.E.D.O.R. ==>");
+    EXPECT_EQ(relatoriosteste::apos(t, total, 1, 0), QStringList{QStringLiteral("111,00")});
+    EXPECT_EQ(relatoriosteste::apos(t, total, 1, 1), QStringList{QStringLiteral("40,00")});
 }
 
 TEST_P(RelatoriosPagar, ByCostCentreDayOrChartLevels)

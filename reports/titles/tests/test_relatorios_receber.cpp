@@ -15,7 +15,9 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/edit_mask.h"
 #include "reports/titles/layout_titulos.h"
+#include "tests/support/empresas_partes.h"
 #include "tests/support/relatorios_teste.h"
+#include "tests/support/telas_teste.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,6 +36,7 @@
 using relatoriosteste::RelatorioTeste;
 using relatoriosteste::textos;
 using testsupport::ScriptedDialogs;
+namespace ep = empresaspartes;
 
 TEST(RegrasRelatoriosReceber, DaysLateAndInterestPerDay)
 {
@@ -669,6 +672,53 @@ TEST_P(RelatoriosReceber, ByCustomerPdfFromItsMenuEntry)
     EXPECT_TRUE(texto.contains(QRegularExpression(QStringLiteral("G\\.E\\.R\\.A\\.L\\. ==>\\s+1\\.234,50"))))
         << texto.toStdString();
     r->close();
+}
+
+TEST_P(RelatoriosReceber, EveryCompanyByRepresentativeMailsEachPartyItsOwnCompanysRows)
+{
+    const ep::Empresas e = ep::criar(EmpresaAtual, [this](const QString& t, const QVariantMap& v) { inserir(t, v); });
+    permitirEmTodasAsEmpresas();
+    // Representative 95 of every company: another person in the other
+    // company, the same in the duplicated one.
+    int numero = 9500;
+    for (const auto& [empresa, valor] : {std::tuple{e.propria, 100.0}, std::tuple{e.outra, 200.0},
+                                        std::tuple{e.duplicada, 10.0}}) {
+        titulo({empresa, ep::Cliente, ++numero, 1, QDate(2019, 3, 1), QDate(2019, 3, 10), valor, valor, 1});
+        executar(QStringLiteral("UPDATE RECEBER SET VENDEDOR = :V WHERE EMPRESA = :E AND NUMERO = :N"),
+                 {{"V", ep::Representante}, {"E", empresa}, {"N", numero}});
+    }
+    struct Mensagem {
+        QStringList para;
+        QString texto;
+    };
+    QList<Mensagem> enviadas;
+    DefinirEnvioEmailRelatorio([&enviadas](const QString&, const QString&, const QStringList& p, const QStringList& x) {
+        enviadas << Mensagem{p, x.isEmpty() ? QString() : relatoriosteste::textoPdf(x.first())};
+    });
+    struct Restaurar {
+        ~Restaurar() { DefinirEnvioEmailRelatorio({}); }
+    } restaurar;
+
+    Tfrmrel_mapa_contas_receber_detalhado_por_representante r;
+    telasteste::mostrar(r);
+    telasteste::clicarCaixa(r.cbfiltrar_data);
+    telasteste::entrar(r.periodo.inicial->edit, QStringLiteral("01032019"));
+    telasteste::entrar(r.periodo.final->edit, QStringLiteral("31032019"));
+    ScriptedDialogs dialogos;
+    dialogos.onDialog(relatoriosteste::destinoEmail());
+    QTest::mouseClick(r.btnImprimir, Qt::LeftButton);
+    const QString rep = QString::number(ep::Representante) + QLatin1Char('-');
+    const QString alfa = rep + ep::alfa(QStringLiteral("REPRESENTANTE")), beta = rep + ep::beta(QStringLiteral("REPRESENTANTE"));
+    ASSERT_EQ(enviadas.size(), 2);
+    EXPECT_EQ(enviadas[0].para, QStringList{QStringLiteral("alfa@propria.example")});
+    EXPECT_TRUE(enviadas[0].texto.contains(alfa)) << enviadas[0].texto.toStdString();
+    EXPECT_FALSE(enviadas[0].texto.contains(beta));
+    EXPECT_TRUE(enviadas[0].texto.contains(QRegularExpression(
+        QStringLiteral("R\\.E\\.P\\.R\\.E\\.S\\.E\\.N\\.T\\.A\\.N\\.T\\.E\\. ==>\\s+110,00"))));
+    EXPECT_EQ(enviadas[1].para, QStringList{QStringLiteral("beta@outra.example")});
+    EXPECT_TRUE(enviadas[1].texto.contains(beta)) << enviadas[1].texto.toStdString();
+    EXPECT_FALSE(enviadas[1].texto.contains(alfa));
+    EXPECT_FALSE(enviadas[1].texto.contains(QStringLiteral("110,00")));
 }
 
 TEST_P(RelatoriosReceber, ByRepresentativeMailsEachHisOwnRows)

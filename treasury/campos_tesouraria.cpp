@@ -3,6 +3,7 @@
 #include "frames/formularios.h"
 #include "frames/protocolo_pesquisa.h"
 #include "frames/uconsulta.h"
+#include "frames/usenha_prevencao.h"
 #include "services/globais.h"
 #include "services/mensagens.h"
 #include "services/repeticao.h"
@@ -218,9 +219,34 @@ QHBoxLayout* LinhaDatasCheque(QWidget* pai, QLineEdit* emissao, QLineEdit* venci
     return datas;
 }
 
+FimEstorno OperarComEstorno(QWidget& tela, const QString& pergunta, const std::function<void(EstornoExclusao)>& operar)
+{
+    try {
+        operar(EstornoExclusao::Lancamentos);
+        return FimEstorno::Feito;
+    } catch (const ErroEstornoIndeterminado& e) {
+        MensagemAtencao(e.mensagem());
+    } catch (const ErroMovimentoConta& e) {
+        AvisarRecusaTesouraria(tela, e);
+        return FimEstorno::Recusado;
+    }
+    if (!Confirmar(pergunta) || !SolicitarSenhaSupervisor())
+        return FimEstorno::Recusado;
+    try {
+        operar(EstornoExclusao::SemEstorno);
+    } catch (const ErroMovimentoConta& e) {
+        AvisarRecusaTesouraria(tela, e);
+        return FimEstorno::Recusado;
+    }
+    return FimEstorno::FeitoSemEstorno;
+}
+
 void AvisarRecusaTesouraria(QWidget& tela, const ErroMovimentoConta& e)
 {
     MensagemAtencao(e.mensagem());
+    // An empty name would match any child.
+    if (e.campo().isEmpty())
+        return;
     if (auto* w = tela.findChild<QWidget*>(e.campo()))
         w->setFocus();
 }

@@ -13,6 +13,7 @@ class QToolButton;
 class QVBoxLayout;
 class QWidget;
 class ErroMovimentoConta;
+enum class EstornoExclusao;
 namespace db {
 class Transaction;
 }
@@ -52,6 +53,14 @@ QPushButton* BotaoLinhaTesouraria(QWidget* pai, QHBoxLayout* linha, const QStrin
 
 // A refusal told, focus on the field of `tela` it names.
 void AvisarRecusaTesouraria(QWidget& tela, const ErroMovimentoConta& e);
+
+// A deletion or an undo run by `operar` on a transaction of its own, which it
+// commits. A stored row whose reversal cannot be computed is named; after the
+// second question `pergunta` and the supervisor password it goes without that
+// reversal. Other refusals are told. Answers how it ended.
+enum class FimEstorno { Recusado, Feito, FeitoSemEstorno };
+FimEstorno OperarComEstorno(QWidget& tela, const QString& pergunta,
+                            const std::function<void(EstornoExclusao)>& operar);
 
 // A cheque's leaf on `linha`: "<agência> Nr. Conta <conta> Nr. Cheque <cheque>".
 void AcrescentarFolhaCheque(QWidget* pai, QHBoxLayout* linha, QLineEdit* agencia, QLineEdit* conta,

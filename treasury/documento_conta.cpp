@@ -367,6 +367,13 @@ QString TfrmDocumentoConta::perguntaExclusao() const
     return QStringLiteral("Confirma a exclusão permanente do registro?");
 }
 
+QString TfrmDocumentoConta::perguntaSemEstorno(const QString& documento)
+{
+    return QStringLiteral("Deseja excluir %1 sem estorno dos seus lançamentos? Os saldos das contas ficam como estão. "
+                          "É necessária a senha do supervisor.")
+        .arg(documento);
+}
+
 void TfrmDocumentoConta::screenRefused()
 {
     PermiteNovoCadastro = false;

@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QString>
 
+
 class QFormLayout;
 class QHBoxLayout;
 class CampoCodigoRelatorio;
@@ -97,6 +98,9 @@ protected:
     virtual bool podeExcluir() { return true; }
     // The question asked before a deletion.
     virtual QString perguntaExclusao() const;
+    // The second question before a stored row whose reversal cannot be
+    // computed goes without it (`documento`: "a Transferência Nº 12").
+    static QString perguntaSemEstorno(const QString& documento);
     // Conditions handed to the account lookup of one account field (its code field).
     virtual FiltroPesquisaEstruturado filtroConta(const QLineEdit*) const { return {}; }
 

@@ -133,6 +133,19 @@ void exigirUmaLinha(qint64 linhas, const QString& documento)
         throw AlteradoPorOutroUsuario(documento);
 }
 
+// The reversal of a stored value not above 0 cannot be told from what the
+// row holds: an earlier version may have posted it either way, or not at all.
+bool estornoCalculavel(double valor) { return std::isfinite(valor) && os::roundMoney(valor) > 0; }
+
+// `gravado`: "A Transferência Nº 12 foi gravada" and the like.
+ErroEstornoIndeterminado estornoIndeterminado(const QString& gravado, double valor)
+{
+    return ErroEstornoIndeterminado(
+        QStringLiteral("%1 com o Valor R$ %2: sem um valor maior que zero não é possível calcular o estorno dos seus "
+                       "lançamentos. Nada foi excluído.")
+            .arg(gravado, os::formatNumber(valor, 2)));
+}
+
 void conferirValorPositivo(double valor, const QString& rotulo, const QString& campo)
 {
     if (!std::isfinite(valor) || os::roundMoney(valor) <= 0)
@@ -274,7 +287,7 @@ Transferencia GravarTransferencia(db::Transaction& tr, const Transferencia& pedi
     return t;
 }
 
-Transferencia ExcluirTransferencia(db::Transaction& tr, int numero)
+Transferencia ExcluirTransferencia(db::Transaction& tr, int numero, EstornoExclusao estorno)
 {
     tr.ensureActive();
     Transferencia t;
@@ -283,6 +296,9 @@ Transferencia ExcluirTransferencia(db::Transaction& tr, int numero)
         if (!lida)
             throw AlteradoPorOutroUsuario(documentoTransferencia(numero));
         t = *lida;
+        const bool calculavel = estornoCalculavel(t.valor);
+        if (!calculavel && estorno != EstornoExclusao::SemEstorno)
+            throw estornoIndeterminado(QStringLiteral("A %1 foi gravada").arg(documentoTransferencia(numero)), t.valor);
         const auto [origem, destino] = travarContasTransferencia(tr, t.contaOrigem, t.contaDestino);
         t.descricaoOrigem = origem;
         t.descricaoDestino = destino;
@@ -297,7 +313,7 @@ Transferencia ExcluirTransferencia(db::Transaction& tr, int numero)
         exigirUmaLinha(del.execute(), documentoTransferencia(numero));
         // The reversals undo what was stored: its date, amount and remark.
         const double valor = os::roundMoney(t.valor);
-        if (valor > 0) {
+        if (calculavel) {
             LancarContaCorrente(tr, t.contaOrigem,
                                 QStringLiteral("Estorno Transferência para a conta: ") + t.descricaoDestino,
                                 t.observacao, QStringLiteral("estorno despesa"), {}, dataLancamento(t.data), valor, 0);
@@ -422,7 +438,7 @@ Deposito InserirDeposito(db::Transaction& tr, const Deposito& pedido, int numero
     return d;
 }
 
-Deposito ExcluirDeposito(db::Transaction& tr, int numero)
+Deposito ExcluirDeposito(db::Transaction& tr, int numero, EstornoExclusao estorno)
 {
     tr.ensureActive();
     Deposito d;
@@ -431,6 +447,9 @@ Deposito ExcluirDeposito(db::Transaction& tr, int numero)
         if (linha->isEmpty())
             throw AlteradoPorOutroUsuario(documentoDeposito(numero));
         d = depositoDaLinha(*linha);
+        const bool calculavel = estornoCalculavel(d.valor);
+        if (!calculavel && estorno != EstornoExclusao::SemEstorno)
+            throw estornoIndeterminado(QStringLiteral("O %1 foi gravado").arg(documentoDeposito(numero)), d.valor);
         if (d.status == StatusDepositoBaixado || os::roundMoney(d.saldo) < os::roundMoney(d.valor))
             throw ErroMovimentoConta(
                 QStringLiteral("O Depósito já foi utilizado em baixas de títulos. Impossível excluir. Verifique..."));
@@ -441,10 +460,10 @@ Deposito ExcluirDeposito(db::Transaction& tr, int numero)
         del.setString("STATUS", d.status);
         del.setDouble("SALDO", d.saldo);
         exigirUmaLinha(del.execute(), documentoDeposito(numero));
-        const double valor = os::roundMoney(d.valor);
-        if (valor > 0)
+        if (calculavel)
             LancarContaCorrente(tr, d.conta, QStringLiteral("Estorno Depósito em Conta Corrente: Nº %1").arg(numero), {},
-                                QStringLiteral("estorno receita"), {}, dataLancamento(d.data), valor, 0);
+                                QStringLiteral("estorno receita"), {}, dataLancamento(d.data), os::roundMoney(d.valor),
+                                0);
     });
     return d;
 }

@@ -35,6 +35,18 @@ private:
     QString campo_;
 };
 
+// A stored row whose reversal cannot be computed from what it holds (a row
+// made by an earlier version with a value not above 0): the refusal names
+// what is missing, and nothing was changed.
+class ErroEstornoIndeterminado : public ErroMovimentoConta {
+public:
+    using ErroMovimentoConta::ErroMovimentoConta;
+};
+// What a deletion does with the postings of the row it deletes: reverse them,
+// or (for a row whose reversal cannot be computed, once the supervisor has
+// allowed it) leave them as they are.
+enum class EstornoExclusao { Lancamentos, SemEstorno };
+
 // Another station changed or removed the document since it was read.
 ErroMovimentoConta AlteradoPorOutroUsuario(const QString& documento);
 
@@ -106,8 +118,10 @@ std::optional<Transferencia> LerTransferencia(db::Transaction& tr, int numero);
 // its two movements; answers what was stored.
 Transferencia GravarTransferencia(db::Transaction& tr, const Transferencia& transferencia);
 // Deletes the transfer and posts its two reversals from the stored row;
-// answers the deleted row.
-Transferencia ExcluirTransferencia(db::Transaction& tr, int numero);
+// answers the deleted row. ErroEstornoIndeterminado for a stored value not
+// above 0, unless `estorno` is SemEstorno.
+Transferencia ExcluirTransferencia(db::Transaction& tr, int numero,
+                                   EstornoExclusao estorno = EstornoExclusao::Lancamentos);
 QString ReferenciaLogTransferencia(const Transferencia& t);
 
 // ---- Balance adjustment ----
@@ -140,8 +154,9 @@ std::optional<Deposito> LerDeposito(db::Transaction& tr, int numero);
 // Stores a new deposit and posts its receipt. numeroDigitado 0: the next
 // free number; a typed number taken meanwhile gives way to the next free one.
 Deposito InserirDeposito(db::Transaction& tr, const Deposito& deposito, int numeroDigitado);
-// Deletes an unused deposit and posts the reversal of its receipt.
-Deposito ExcluirDeposito(db::Transaction& tr, int numero);
+// Deletes an unused deposit and posts the reversal of its receipt; a
+// stored value not above 0 as ExcluirTransferencia.
+Deposito ExcluirDeposito(db::Transaction& tr, int numero, EstornoExclusao estorno = EstornoExclusao::Lancamentos);
 // A receivable payment uses part of a deposit; the last cent closes it.
 void ConsumirDeposito(db::Transaction& tr, int numero, double valor);
 // A payment undone gives its value back; the deposit is open again.

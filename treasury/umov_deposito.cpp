@@ -151,13 +151,17 @@ void Tfrmmov_deposito::gravarDocumento()
 
 void Tfrmmov_deposito::excluirDocumento(int numero)
 {
-    try {
-        db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
-        ExcluirDeposito(tr, numero);
-        tr.commit();
-    } catch (const ErroMovimentoConta& e) {
-        MensagemAtencao(e.mensagem());
-        return;
-    }
-    GravarLogSistema(UsuarioAtual, TelaAtual, ReferenciaLogDeposito(numero), QStringLiteral("Exclusão"), QString());
+    Deposito excluido;
+    const FimEstorno fim = OperarComEstorno(
+        *this, perguntaSemEstorno(QStringLiteral("o Depósito Nº %1").arg(numero)), [&](EstornoExclusao estorno) {
+            db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
+            excluido = ExcluirDeposito(tr, numero, estorno);
+            tr.commit();
+        });
+    if (fim == FimEstorno::Feito)
+        GravarLogSistema(UsuarioAtual, TelaAtual, ReferenciaLogDeposito(numero), QStringLiteral("Exclusão"), QString());
+    else if (fim == FimEstorno::FeitoSemEstorno)
+        GravarLogSistema(UsuarioAtual, TelaAtual, ReferenciaLogDeposito(numero), QStringLiteral("Exclusão sem Estorno"),
+                         QStringLiteral("Exclusão do Depósito sem estorno do lançamento: Valor R$ %1 gravado.")
+                             .arg(os::formatNumber(excluido.valor, 2)));
 }

@@ -1,6 +1,7 @@
 #include "treasury/umov_extrato_bancario_transferencia.h"
 
 #include "services/globais.h"
+#include "treasury/campos_tesouraria.h"
 #include "services/mensagens.h"
 #include "services/sistema.h"
 #include "services/udm.h"
@@ -9,17 +10,6 @@
 
 #include <QLineEdit>
 
-namespace {
-
-void mostrarErroMovimento(QWidget* tela, const ErroMovimentoConta& e)
-{
-    MensagemAtencao(e.mensagem());
-    if (!e.campo().isEmpty())
-        if (auto* w = tela->findChild<QWidget*>(e.campo()))
-            w->setFocus();
-}
-
-} // namespace
 
 Tfrmmov_extrato_bancario_transferencia::Tfrmmov_extrato_bancario_transferencia(QWidget* parent)
     : TfrmDocumentoConta(QStringLiteral("frmmov_extrato_bancario_transferencia"),
@@ -96,7 +86,7 @@ void Tfrmmov_extrato_bancario_transferencia::gravarDocumento()
         gravada = GravarTransferencia(tr, pedido);
         tr.commit();
     } catch (const ErroMovimentoConta& e) {
-        mostrarErroMovimento(this, e);
+        AvisarRecusaTesouraria(*this, e);
         return;
     }
     GravarLogSistema(UsuarioAtual, TelaAtual, ReferenciaLogTransferencia(gravada), QStringLiteral("Inclusão"),
@@ -107,14 +97,19 @@ void Tfrmmov_extrato_bancario_transferencia::gravarDocumento()
 void Tfrmmov_extrato_bancario_transferencia::excluirDocumento(int numero)
 {
     Transferencia excluida;
-    try {
-        db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
-        excluida = ExcluirTransferencia(tr, numero);
-        tr.commit();
-    } catch (const ErroMovimentoConta& e) {
-        mostrarErroMovimento(this, e);
-        return;
-    }
-    GravarLogSistema(UsuarioAtual, TelaAtual, ReferenciaLogTransferencia(excluida), QStringLiteral("Exclusão"),
-                     QStringLiteral("Exclusão da Transferência entre contas."));
+    const FimEstorno fim = OperarComEstorno(
+        *this, perguntaSemEstorno(QStringLiteral("a Transferência Nº %1").arg(numero)), [&](EstornoExclusao estorno) {
+            db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
+            excluida = ExcluirTransferencia(tr, numero, estorno);
+            tr.commit();
+        });
+    if (fim == FimEstorno::Feito)
+        GravarLogSistema(UsuarioAtual, TelaAtual, ReferenciaLogTransferencia(excluida), QStringLiteral("Exclusão"),
+                         QStringLiteral("Exclusão da Transferência entre contas."));
+    else if (fim == FimEstorno::FeitoSemEstorno)
+        GravarLogSistema(UsuarioAtual, TelaAtual, ReferenciaLogTransferencia(excluida),
+                         QStringLiteral("Exclusão sem Estorno"),
+                         QStringLiteral("Exclusão da Transferência entre contas sem estorno dos lançamentos: Valor "
+                                        "R$ %1 gravado.")
+                             .arg(os::formatNumber(excluida.valor, 2)));
 }

@@ -3,6 +3,7 @@
 // refused when loaded and deleted, a deposit whose stored fields never change.
 #include "services/lancamento_conta.h"
 #include "services/relogio.h"
+#include "frames/usenha_prevencao.h"
 #include "frames/uprogresso.h"
 #include "tests/support/consultas_teste.h"
 #include "tests/support/dinheiro_teste.h"
@@ -281,6 +282,99 @@ TEST_P(TelasMovimentos, DepositKeepsItsStoredFieldsAndIsListedByTheLookup)
     EXPECT_EQ(consulta.janela().rowCount(), 0);
     consulta.filtrarStatus("Pendente");
     EXPECT_EQ(consulta.janela().rowCount(), 1);
+}
+
+// Rows an earlier version stored with a value not above 0: what their
+// deletion would reverse cannot be told, so it is refused naming what is
+// missing; after a second question the supervisor may delete the row as it
+// is, no balance moves, and the history says it went without reversal.
+TEST_P(TelasMovimentos, ALegacyRowWithoutAValueGoesOnlyBySupervisorAndWithoutReversal)
+{
+    ScriptedDialogs d;
+    parametro(QStringLiteral("INSTITUICAO"), QStringLiteral("EMPRESA"));
+    GravarSenhaSupervisor(EmpresaAtual, QStringLiteral("CHEFE"));
+    lancar(1, "ANTIGO", "receita", 300);
+    lancar(2, "ANTIGO", "despesa", 150);
+    executar("INSERT INTO TRANSFERENCIA_ENTRE_CONTAS (EMPRESA, NUMERO, DATA, CONTA_ORIGEM, CONTA_DESTINO, VALOR) "
+             "VALUES (:E, 70101, '2024-03-01', 1, 2, -150)",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO DEPOSITO (EMPRESA, NUMERO, CONTA, DATA, VALOR, SALDO, STATUS) VALUES (:E, 901, 2, "
+             "'2024-03-01', 0, 0, 'Pendente')",
+             {{"E", EmpresaAtual}});
+    const struct {
+        const char* nome;
+        std::function<std::unique_ptr<TfrmDocumentoConta>()> tela;
+        const char* numero;
+        QString tabela;
+        QString recusa;
+        QString pergunta;
+        QString historico;
+    } casos[] = {
+        {"transfer", [] { return std::make_unique<Tfrmmov_extrato_bancario_transferencia>(); }, "70101",
+         "TRANSFERENCIA_ENTRE_CONTAS",
+         "A Transferência Nº 70101 foi gravada com o Valor R$ -150,00: sem um valor maior que zero não é possível "
+         "calcular o estorno dos seus lançamentos. Nada foi excluído.",
+         "Deseja excluir a Transferência Nº 70101 sem estorno dos seus lançamentos? Os saldos das contas ficam como "
+         "estão. É necessária a senha do supervisor.",
+         "Exclusão sem Estorno|Conta Origem: 1(CAIXA)Conta Destino: 2(BANCO)"},
+        {"deposit", [] { return std::make_unique<Tfrmmov_deposito>(); }, "901", "DEPOSITO",
+         "O Depósito Nº 901 foi gravado com o Valor R$ 0,00: sem um valor maior que zero não é possível calcular o "
+         "estorno dos seus lançamentos. Nada foi excluído.",
+         "Deseja excluir o Depósito Nº 901 sem estorno dos seus lançamentos? Os saldos das contas ficam como estão. "
+         "É necessária a senha do supervisor.",
+         "Exclusão sem Estorno|Depósito em Conta Corrente:  ( 901 )"},
+    };
+    const auto senha = [&d](const char* digitada) {
+        d.onDialog([digitada](QDialog& dialogo) {
+            auto& s = dynamic_cast<Tfrmsenha_prevencao&>(dialogo);
+            s.edtsenha->setFocus();
+            QTest::keyClicks(s.edtsenha, QString::fromLatin1(digitada));
+            QTest::mouseClick(s.btnOk, Qt::LeftButton);
+            if (s.isVisible())
+                QTest::mouseClick(s.btnCancelar, Qt::LeftButton);
+            return s.result();
+        });
+    };
+    const auto livro = [&] {
+        return testedinheiro::linhasConta(banco, EmpresaAtual, 1).size() * 100
+               + testedinheiro::linhasConta(banco, EmpresaAtual, 2).size();
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const auto t = caso.tela();
+        t->show();
+        const auto excluir = [&] {
+            telastreasury::focarCampo(*t, t->edtnumero);
+            t->edtnumero->selectAll();
+            QTest::keyClicks(t->edtnumero, QString::fromLatin1(caso.numero));
+            QTest::keyClick(t->edtnumero, Qt::Key_Return);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+        };
+        const auto linhasAntes = livro();
+        const QStringList historicoAntes = historico();
+        const QString contagem = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE EMPRESA = :E").arg(caso.tabela);
+        // "Não" to the second question, then a wrong password: nothing goes.
+        d.answer(ui::Button::Yes).answerOk().answer(ui::Button::No);
+        excluir();
+        d.answer(ui::Button::Yes).answerOk().answer(ui::Button::Yes).answerOk();
+        senha("ERRADA");
+        excluir();
+        EXPECT_EQ(ler(contagem, {{"E", EmpresaAtual}}), "1");
+        EXPECT_EQ(historico(), historicoAntes);
+        const auto mostrados = d.shown();
+        ASSERT_GE(mostrados.size(), 3u);
+        EXPECT_EQ(mostrados[mostrados.size() - 2].text, caso.pergunta);
+        EXPECT_EQ(mostrados[mostrados.size() - 3].text, caso.recusa);
+        // The supervisor's password: the row goes as it is.
+        d.answer(ui::Button::Yes).answerOk().answer(ui::Button::Yes);
+        senha("CHEFE");
+        excluir();
+        EXPECT_EQ(ler(contagem, {{"E", EmpresaAtual}}), "0");
+        EXPECT_EQ(livro(), linhasAntes);
+        EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, 1), 300.0);
+        EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, 2), -150.0);
+        EXPECT_EQ(historico().value(0), caso.historico);
+    }
 }
 
 // A click on a button of the document frame runs its action once: one

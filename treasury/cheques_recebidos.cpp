@@ -838,16 +838,22 @@ bool depositoCreditaNaConfirmacao(const QString& tipo)
 }
 
 // An advance deposit moves the bank by the cheques it took (or takes back)
-// net of the discount: a cheque passed on or returned meanwhile is counted
-// where it went, never on the bank as well.
+// net of the discount: a cheque returned meanwhile left the bank with its
+// return. A net below 0 (the discount above the cheques left) moves the bank
+// the other way, so that the reversal still brings it back to where it was.
 void lancarAntecipacao(db::Transaction& tr, const DepositoCheques& d, const QString& tipo, const QString& historico,
                        double cheques)
 {
-    if (d.tipo == DepositoAntecipacao)
-        LancarCheque(tr, d.conta, tipo, historico,
-                     QStringLiteral("Cheques: %1 / Desconto: %2")
-                         .arg(os::formatNumber(cheques, 2, false), os::formatNumber(d.valorDesconto, 2, false)),
-                     d.emissao, os::roundMoney(cheques - d.valorDesconto));
+    if (d.tipo != DepositoAntecipacao)
+        return;
+    const double liquido = os::roundMoney(cheques - d.valorDesconto);
+    static const QHash<QString, QString> contrario = {
+        {QStringLiteral("receita"), QStringLiteral("despesa")},
+        {QStringLiteral("estorno receita"), QStringLiteral("estorno despesa")}};
+    LancarCheque(tr, d.conta, liquido < 0 ? contrario.value(tipo) : tipo, historico,
+                 QStringLiteral("Cheques: %1 / Desconto: %2")
+                     .arg(os::formatNumber(cheques, 2, false), os::formatNumber(d.valorDesconto, 2, false)),
+                 d.emissao, std::abs(liquido));
 }
 } // namespace
 

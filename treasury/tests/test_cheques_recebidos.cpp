@@ -553,22 +553,36 @@ TEST_P(ChequesRecebidos, AConfirmationNamesAChequeThatLeftMeanwhile)
     cadeias();
 }
 
+// The bank charges a returned cheque back at face value; the reversal takes
+// back what is left net of the discount, also when the discount is above it.
 TEST_P(ChequesRecebidos, ReversingADiscountedDepositAfterAReturnTakesBackWhatIsLeft)
 {
-    const int a = entrar(640, 100);
-    const int b = entrar(641, 50);
-    const int d = deposito(DepositoAntecipacao, {a, b}, 10);
-    operar([&](db::Transaction& tr) { ConfirmarDepositoCheques(tr, d); });
-    // The bank charges the 50.00 back at face value.
-    operar([&](db::Transaction& tr) { DevolverChequeDepositado(tr, b, QDate(2024, 3, 13), false); });
-    EXPECT_DOUBLE_EQ(saldoConta(banco, EmpresaAtual, 1), 90.0);
-    const DepositoCheques estornado = operar([&](db::Transaction& tr) { return EstornarDepositoCheques(tr, d); });
-    ASSERT_EQ(estornado.avisos.size(), 1);
-    EXPECT_EQ(status(a), ChequePendente);
-    EXPECT_EQ(status(b), ChequeDevolvido);
-    EXPECT_EQ(lancamentos(1), QStringList({"C 140.00 10/03", "D 90.00 10/03", "D 50.00 13/03"}));
-    EXPECT_DOUBLE_EQ(saldoConta(banco, EmpresaAtual, 1), 0.0);
-    cadeias();
+    const struct {
+        const char* nome;
+        double ficou, devolvido, desconto;
+        QStringList banco;
+    } casos[] = {
+        {"discount below what is left", 100, 50, 10, {"C 140.00 10/03", "D 90.00 10/03", "D 50.00 13/03"}},
+        {"discount above what is left", 100, 500, 120, {"C 480.00 10/03", "C 20.00 10/03", "D 500.00 13/03"}},
+    };
+    int folha = 640;
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        executar("DELETE FROM IT_CONTA WHERE EMPRESA = :E AND CONTA = 1", {{"E", EmpresaAtual}});
+        executar("UPDATE CONTA SET SALDO = 0 WHERE EMPRESA = :E AND CADASTRO = 1", {{"E", EmpresaAtual}});
+        const int a = entrar(folha++, caso.ficou);
+        const int b = entrar(folha++, caso.devolvido);
+        const int d = deposito(DepositoAntecipacao, {a, b}, caso.desconto);
+        operar([&](db::Transaction& tr) { ConfirmarDepositoCheques(tr, d); });
+        operar([&](db::Transaction& tr) { DevolverChequeDepositado(tr, b, QDate(2024, 3, 13), false); });
+        const DepositoCheques estornado = operar([&](db::Transaction& tr) { return EstornarDepositoCheques(tr, d); });
+        ASSERT_EQ(estornado.avisos.size(), 1);
+        EXPECT_EQ(status(a), ChequePendente);
+        EXPECT_EQ(status(b), ChequeDevolvido);
+        EXPECT_EQ(lancamentos(1), caso.banco);
+        EXPECT_DOUBLE_EQ(saldoConta(banco, EmpresaAtual, 1), 0.0);
+        cadeias();
+    }
 }
 
 TEST_P(ChequesRecebidos, AReversalNamesAReturnedChequeAndWaitsForAReleaseToBeUndone)

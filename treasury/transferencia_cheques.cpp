@@ -172,6 +172,29 @@ void desfazerMovimento(db::Transaction& tr, const TransferenciaCheques& t, int c
     const auto c = LerChequeRecebido(tr, cheque);
     if (!c || c->status != ChequeTransferido)
         return;
+    // Earlier versions finalized transfers passing by cheques that had moved
+    // on, so another finalized transfer may list this cheque: only the one
+    // that moved it (dated as the cheque's settlement) takes it back.
+    db::Query outras(tr, QStringLiteral("SELECT T.NUMERO, T.EMISSAO FROM IT_CHEQUE_RECEBIDO_TRANSF I JOIN "
+                                        "CHEQUE_RECEBIDO_TRANSFERENCIA T ON T.EMPRESA = I.EMPRESA AND T.NUMERO = "
+                                        "I.NUMERO WHERE I.EMPRESA = :EMPRESA AND I.CHEQUE_RECEBIDO = :CHEQUE AND "
+                                        "T.STATUS = :FINALIZADO AND T.NUMERO <> :NUMERO ORDER BY T.NUMERO"));
+    outras.setInt("EMPRESA", EmpresaAtual);
+    outras.setInt("CHEQUE", cheque);
+    outras.setString("FINALIZADO", TransferenciaChequesFinalizada);
+    outras.setInt("NUMERO", t.numero);
+    outras.open();
+    if (!outras.isEmpty()) {
+        if (c->dataBaixa != t.emissao)
+            return;
+        for (outras.first(); !outras.eof(); outras.next())
+            if (outras.field("EMISSAO").asDate() == t.emissao)
+                throw ErroMovimentoConta(
+                    QStringLiteral("O Cheque Nº %1 também consta da Transferência Nº %2, finalizada na mesma data: não "
+                                   "é possível saber qual delas o transferiu. Verifique...")
+                        .arg(c->numeroCheque)
+                        .arg(outras.field("NUMERO").asInt()));
+    }
     const auto [copia, status] = chequeNaEmpresa(tr, t.empresaDestino, *c);
     if (copia <= 0 || status != ChequePendente)
         throw ErroMovimentoConta(QStringLiteral("O Cheque informado não foi localizado ou não se encontra com o status "

@@ -11,6 +11,8 @@
 #include "treasury/cheques_recebidos.h"
 #include "treasury/transferencia_cheques.h"
 
+#include <QRegularExpression>
+
 using testedinheiro::cadeiaConsistente;
 using testedinheiro::linhasConta;
 using testedinheiro::saldoConta;
@@ -1152,6 +1154,38 @@ TEST_P(TransferenciaChequesEmpresas, AChequeIsOnOneOpenTransferAndUndoingAnother
     EXPECT_EQ(copia(641), "Pendente 8 40 -");
     EXPECT_DOUBLE_EQ(saldoConta(banco, destino, 8), 100.0);
     EXPECT_EQ(ler("SELECT COUNT(*) FROM CHEQUE_RECEBIDO_TRANSFERENCIA WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "1");
+}
+
+// A finalized transfer of an earlier version that passed its cheque by, and
+// the later transfer that moved it: deleting the first takes nothing back;
+// deleting the one that moved it does, once.
+TEST_P(TransferenciaChequesEmpresas, DeletingATransferThatPassedItsChequeByLeavesAnotherTransfersMove)
+{
+    const int a = chequeDe(671, 100, 7);
+    executar("INSERT INTO CHEQUE_RECEBIDO_TRANSFERENCIA (EMPRESA, NUMERO, EMISSAO, EMPRESA_DESTINO, CONTA_DESTINO, "
+             "STATUS) VALUES (:E, 900, '2024-03-05', :D, 8, 'Finalizado')",
+             {{"E", EmpresaAtual}, {"D", destino}});
+    executar("INSERT INTO IT_CHEQUE_RECEBIDO_TRANSF (EMPRESA, NUMERO, SEQ, CHEQUE_RECEBIDO) VALUES (:E, 900, 1, :C)",
+             {{"E", EmpresaAtual}, {"C", a}});
+    const TransferenciaCheques movida = transferencia();
+    operar([&](db::Transaction& tr) { IncluirChequeTransferencia(tr, movida.numero, a); });
+    operar([&](db::Transaction& tr) { FinalizarTransferenciaCheques(tr, movida.numero); });
+    const auto ambas = [&] {
+        QStringList r = testedinheiro::retratoEmpresa(banco, TabelasCheque, EmpresaAtual);
+        r << testedinheiro::retratoEmpresa(banco, TabelasCheque, destino);
+        return r.filter(QRegularExpression("^(?!CHEQUE_RECEBIDO_TRANSFERENCIA|IT_CHEQUE_RECEBIDO_TRANSF)"));
+    };
+    const QStringList movidas = ambas();
+    operar([&](db::Transaction& tr) { ExcluirTransferenciaCheques(tr, 900); });
+    EXPECT_EQ(ambas(), movidas);
+    EXPECT_EQ(status(a), ChequeTransferido);
+    EXPECT_EQ(copia(671), "Pendente 8 40 -");
+    operar([&](db::Transaction& tr) { ExcluirTransferenciaCheques(tr, movida.numero); });
+    EXPECT_EQ(status(a), ChequePendente);
+    EXPECT_EQ(copia(671), "<nenhum>");
+    EXPECT_DOUBLE_EQ(saldoConta(banco, destino, 8), 0.0);
+    EXPECT_DOUBLE_EQ(saldoConta(banco, EmpresaAtual, 3), 100.0);
+    EXPECT_TRUE(cadeiaConsistente(banco, EmpresaAtual, 3));
 }
 
 class TransferenciaChequesServidor : public TransferenciaChequesEmpresas {};

@@ -2012,31 +2012,48 @@ ResultadoScripts ImportarScriptsSQL(const db::Database& banco, const QString& pa
         }
         const QString passo = QStringLiteral("SQL:") + s.arquivo;
         db::Transaction tr(banco, parametrosTransacao());
-        // What ran last: "<version>;<hash>", or the hash alone (recorded
-        // before the scripts had a version: any release's manifest is newer).
-        QString versaoExecutada, hashExecutado;
-        {
+        // What a script ran last: "<version>;<hash>", or the hash alone
+        // (recorded before the scripts had a version: any release's manifest
+        // is newer).
+        const auto executado = [&tr](const QString& arquivo) -> std::pair<QString, QString> {
             db::Query q(tr, QStringLiteral("SELECT PENDENCIA FROM ATUALIZACAO_ESQUEMA WHERE PASSO = :PASSO AND SITUACAO = :SITUACAO"));
-            q.setString("PASSO", passo);
+            q.setString("PASSO", QStringLiteral("SQL:") + arquivo);
             q.setString("SITUACAO", SituacaoConcluido);
             q.open();
-            if (!q.eof()) {
-                const QStringList partes = q.field("PENDENCIA").asString().trimmed().split(QLatin1Char(';'));
-                hashExecutado = partes.last();
-                if (partes.size() == 2)
-                    versaoExecutada = partes.first();
-            }
-        }
+            if (q.eof())
+                return {};
+            const QStringList partes = q.field("PENDENCIA").asString().trimmed().split(QLatin1Char(';'));
+            return {partes.size() == 2 ? partes.first() : QString(), partes.last()};
+        };
+        const auto [versaoExecutada, hashExecutado] = executado(s.arquivo);
         const int ordem = versaoExecutada.isEmpty() ? 1 : os::compareVersions(publicado->version, versaoExecutada);
-        const QString executado = publicado->version + QLatin1Char(';') + hash;
+        const QString registro = publicado->version + QLatin1Char(';') + hash;
         if (hash == hashExecutado) {
             // Already ran; a newer release that brings it again raises the
             // version an older one is told from.
             if (ordem > 0) {
-                gravarLinhaPasso(tr, {passo, s.arquivo, estacao, usuario, SituacaoConcluido, true, executado});
+                gravarLinhaPasso(tr, {passo, s.arquivo, estacao, usuario, SituacaoConcluido, true, registro});
                 tr.commit();
             }
             r.repetidos << s.arquivo;
+            continue;
+        }
+        // The table's rows are as new as the newest release any of its
+        // scripts ran at: a script this database never ran is no older.
+        QString versaoTabela, scriptTabela;
+        for (const ScriptReferencia& outro : ScriptsReferencia()) {
+            if (outro.tabela != s.tabela || outro.arquivo == s.arquivo)
+                continue;
+            const QString versao = executado(outro.arquivo).first;
+            if (!versao.isEmpty() && (versaoTabela.isEmpty() || os::compareVersions(versao, versaoTabela) > 0)) {
+                versaoTabela = versao;
+                scriptTabela = outro.arquivo;
+            }
+        }
+        if (!versaoTabela.isEmpty() && os::compareVersions(publicado->version, versaoTabela) < 0) {
+            recusar(QStringLiteral("a versão %1 do script é anterior à versão %2 do script %3 da mesma tabela já "
+                                   "executada neste banco de dados")
+                        .arg(publicado->version, versaoTabela, scriptTabela));
             continue;
         }
         // An earlier release's tables never come back over the newer ones.
@@ -2070,7 +2087,7 @@ ResultadoScripts ImportarScriptsSQL(const db::Database& banco, const QString& pa
                 q.setSql(c);
                 q.execute();
             }
-            gravarLinhaPasso(tr, {passo, s.arquivo, estacao, usuario, SituacaoConcluido, true, executado});
+            gravarLinhaPasso(tr, {passo, s.arquivo, estacao, usuario, SituacaoConcluido, true, registro});
             tr.commit();
             r.carregados << s.arquivo;
         } catch (const db::Error& e) {

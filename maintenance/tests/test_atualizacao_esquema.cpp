@@ -1275,6 +1275,55 @@ TEST_P(AtualizacaoEsquemaScripts, ScriptOfAnEarlierReleaseIsRefusedAndNeverRunsA
     banco.drop();
 }
 
+// A script this database never ran is no older than the table's rows: after
+// this year's INSERT of the rates, last year's signed UPDATE of the same table
+// is refused and the company's rates stay; this year's UPDATE runs.
+TEST_P(AtualizacaoEsquemaScripts, ScriptNeverRunIsRefusedWhenOlderThanItsTablesNewestRelease)
+{
+    db::Database banco = criarBanco(engine(), esquemaAtual());
+    QTemporaryDir pasta;
+    ScriptsPublicados sql(pasta.path());
+    const int empresa = 9102;
+    const QString insercao = QStringLiteral("ALIQUOTA_ESTADO_INSERT.sql");
+    const QString alteracao = QStringLiteral("ALIQUOTA_ESTADO_UPDATE.sql");
+    const auto atual = [&] {
+        return valor(banco, QStringLiteral("SELECT CAST(ICMS_DESTINO_ESTADO AS INTEGER) FROM ALIQUOTA_ESTADO "
+                                           "WHERE EMPRESA = %1 AND ESTADO = 'SP'").arg(empresa));
+    };
+    sql.publicar(QStringLiteral("2.26.1"),
+                 {{insercao, QByteArray("INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, ICMS_DESTINO_ESTADO) VALUES (")
+                                 + QByteArray::number(empresa) + ", 'SP', 12);\n"}});
+    ASSERT_EQ(ImportarScriptsSQL(banco, pasta.path(), QStringLiteral("EST"), 1).carregados, QStringList{insercao});
+    // The company types its own rate.
+    runSql(banco, QStringLiteral("UPDATE ALIQUOTA_ESTADO SET ICMS_DESTINO_ESTADO = 19 WHERE EMPRESA = %1").arg(empresa));
+
+    struct Caso {
+        const char* versao;
+        int aliquota;
+        QString recusa; // empty: it runs
+        const char* depois;
+    };
+    const Caso casos[] = {
+        {"2.25.4", 17,
+         QStringLiteral("ALIQUOTA_ESTADO_UPDATE.sql: a versão 2.25.4 do script é anterior à versão 2.26.1 do script "
+                        "ALIQUOTA_ESTADO_INSERT.sql da mesma tabela já executada neste banco de dados"),
+         "19"},
+        {"2.26.1", 18, QString(), "18"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.versao);
+        sql.publicar(QString::fromLatin1(c.versao),
+                     {{alteracao, QByteArray("UPDATE ALIQUOTA_ESTADO SET ICMS_DESTINO_ESTADO = ")
+                                      + QByteArray::number(c.aliquota) + " WHERE EMPRESA = " + QByteArray::number(empresa)
+                                      + " AND ESTADO = 'SP';\n"}});
+        const ResultadoScripts r = ImportarScriptsSQL(banco, pasta.path(), QStringLiteral("EST"), 1);
+        EXPECT_EQ(r.recusados, c.recusa.isEmpty() ? QStringList() : QStringList{c.recusa});
+        EXPECT_EQ(r.carregados, c.recusa.isEmpty() ? QStringList{alteracao} : QStringList());
+        EXPECT_EQ(atual(), QString::fromLatin1(c.depois));
+    }
+    banco.drop();
+}
+
 KELMARIS_ON_BOTH_ENGINES(AtualizacaoEsquemaScripts);
 
 // ---- start-up and the screen -------------------------------------------------------------

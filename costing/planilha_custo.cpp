@@ -41,7 +41,8 @@ PrecosEmpresasGravados GravarPrecoVendaEmpresas(db::Transaction& tr, int produto
             r.ignoradas << nome + QStringLiteral("o código %1 é outro item (%2)").arg(produto).arg(empresas.field(2).asString());
             continue;
         }
-        if (!PrivilegioTelaEmpresa(tr, empresa, QStringLiteral("frmmov_planilha_custo_produto_gasmour"))) {
+        if (!PrivilegioTelaEmpresa(tr, empresa, QStringLiteral("frmmov_planilha_custo_produto_gasmour"),
+                                   UsoEmpresa::Gravacao)) {
             r.ignoradas << nome + QStringLiteral("sem permissão de acesso à planilha");
             continue;
         }

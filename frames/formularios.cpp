@@ -2,6 +2,7 @@
 
 #include "frames/dialogos.h"
 #include "frames/menu_principal.h"
+#include "frames/usenha.h"
 #include "services/erros.h"
 #include "services/globais.h"
 #include "services/mensagens.h"
@@ -446,10 +447,12 @@ QVariantMap ValoresPrivilegioTela(const QString& nomeFormulario)
             {QStringLiteral("FORMULARIO_PRIVILEGIO"), nomeFormulario}};
 }
 
-std::optional<int> UsuarioDaPessoaNaEmpresa(db::Transaction& tr, int empresa)
+std::optional<int> UsuarioDaPessoaNaEmpresa(db::Transaction& tr, int empresa, UsoEmpresa uso)
 {
     if (empresa == EmpresaDoLogin())
         return UsuarioAtual;
+    if (const auto comprovado = UsuariosComprovados.find(empresa); comprovado != UsuariosComprovados.end())
+        return comprovado->second;
     tr.ensureActive();
     db::Query q(tr, QStringLiteral("SELECT ") + sqlUsuarioDaPessoa(QStringLiteral("CAST(:EMPRESA AS INTEGER)")) +
                         QStringLiteral(" FROM RDB$DATABASE"));
@@ -458,10 +461,24 @@ std::optional<int> UsuarioDaPessoaNaEmpresa(db::Transaction& tr, int empresa)
     q.open();
     if (q.isEmpty() || q.field(0).isNull())
         return std::nullopt;
-    return q.field(0).asInt();
+    const int usuario = q.field(0).asInt();
+    if (uso == UsoEmpresa::Leitura)
+        return usuario;
+    // A login text is whatever the login company's administrator typed: only
+    // that user's own password shows the person is the same.
+    if (!ConferirSenhaPessoaEmpresa(empresa, usuario))
+        return std::nullopt;
+    UsuariosComprovados[empresa] = usuario;
+    return usuario;
 }
 
-bool AdministradorNaEmpresa(db::Transaction& tr, int empresa)
+QString MensagemPessoaNaoComprovada(int empresa)
+{
+    return QStringLiteral("A senha do seu usuário na empresa %1 não foi confirmada: nada foi gravado nessa empresa.")
+        .arg(empresa);
+}
+
+bool AdministradorNaEmpresa(db::Transaction& tr, int empresa, UsoEmpresa uso)
 {
     const std::optional<int> usuario = UsuarioDaPessoaNaEmpresa(tr, empresa);
     if (!usuario)
@@ -471,10 +488,12 @@ bool AdministradorNaEmpresa(db::Transaction& tr, int empresa)
     q.setInt("EMPRESA", empresa);
     q.setInt("CADASTRO", *usuario);
     q.open();
-    return !q.isEmpty() && q.field(0).asString() == QStringLiteral("2");
+    if (q.isEmpty() || q.field(0).asString() != QStringLiteral("2"))
+        return false;
+    return uso == UsoEmpresa::Leitura || UsuarioDaPessoaNaEmpresa(tr, empresa, uso) == usuario;
 }
 
-bool PrivilegioTelaEmpresa(db::Transaction& tr, int empresa, const QString& nomeFormulario)
+bool PrivilegioTelaEmpresa(db::Transaction& tr, int empresa, const QString& nomeFormulario, UsoEmpresa uso)
 {
     tr.ensureActive();
     db::Query q(tr, QStringLiteral("SELECT 1 FROM RDB$DATABASE WHERE ") +
@@ -484,7 +503,11 @@ bool PrivilegioTelaEmpresa(db::Transaction& tr, int empresa, const QString& nome
     for (auto it = valores.begin(); it != valores.end(); ++it)
         q.setValue(it.key(), it.value());
     q.open();
-    return !q.isEmpty();
+    if (q.isEmpty())
+        return false;
+    // Asked only of a person who has the right there: nobody is asked a
+    // password for nothing.
+    return uso == UsoEmpresa::Leitura || UsuarioDaPessoaNaEmpresa(tr, empresa, uso).has_value();
 }
 
 namespace {

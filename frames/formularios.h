@@ -115,11 +115,23 @@ void BotoesNoFimDaOrdem(QWidget* tela, QWidget* botao);
 // UsuarioAtual in the company he logged into (EmpresaDoLogin), and elsewhere
 // the one active user with his login (none when his login is empty, or when
 // two users there share it).
-std::optional<int> UsuarioDaPessoaNaEmpresa(db::Transaction& tr, int empresa);
+// A read (a report over several companies, a history's views) takes that
+// match. A write takes that user only once he is proven there: the first
+// write into the company in this program run asks that user's own password
+// (ConferirSenhaPessoaEmpresa, which tells its refusals); none when it is not
+// given. Writes and history rows made in the company carry that user.
+enum class UsoEmpresa { Leitura, Gravacao };
+std::optional<int> UsuarioDaPessoaNaEmpresa(db::Transaction& tr, int empresa,
+                                            UsoEmpresa uso = UsoEmpresa::Leitura);
+// Why nothing was written in a company where the person's password there
+// was not given.
+QString MensagemPessoaNaoComprovada(int empresa);
 // Whether that user is an administrator there (false when there is none).
-bool AdministradorNaEmpresa(db::Transaction& tr, int empresa);
-// Whether the logged person may open the screen in that company (no message).
-bool PrivilegioTelaEmpresa(db::Transaction& tr, int empresa, const QString& nomeFormulario);
+bool AdministradorNaEmpresa(db::Transaction& tr, int empresa, UsoEmpresa uso = UsoEmpresa::Leitura);
+// Whether the logged person may open the screen in that company (no message
+// but the password's); for a write, as his proven user there.
+bool PrivilegioTelaEmpresa(db::Transaction& tr, int empresa, const QString& nomeFormulario,
+                           UsoEmpresa uso = UsoEmpresa::Leitura);
 // The same as a condition on a company column; ValoresPrivilegioTela gives
 // the values it binds.
 QString CondicaoPrivilegioTela(const QString& colunaEmpresa);

@@ -15,6 +15,7 @@
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "platform/os/ini_file.h"
+#include "platform/ui/dialogs.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -281,7 +282,121 @@ bool faltaSenhaSupervisor(int empresa, int usuario)
     return !q.eof() && q.field("ADMINISTRADOR_SISTEMA").asString() == QStringLiteral("2");
 }
 
+// The password of the person's own user in another company, asked before
+// his first write there. A login names that user only by a text another
+// company's administrator may type; the password is that user's own.
+class SenhaPessoaEmpresa : public DialogoCompartilhado {
+public:
+    SenhaPessoaEmpresa(int empresa, int usuario, const QString& instituicao, const QString& login,
+                       const QString& armazenada)
+        : empresa_(empresa), usuario_(usuario), armazenada_(armazenada)
+    {
+        setObjectName(QStringLiteral("frmsenha_empresa"));
+        setWindowTitle(CaptionSenha);
+        const QString nomeEmpresa = QStringLiteral("%1 - %2").arg(empresa, 2, 10, QLatin1Char('0')).arg(instituicao);
+        auto* lbempresa = new QLabel(nomeEmpresa, this);
+        lbempresa->setObjectName(QStringLiteral("lbempresa"));
+        auto* lbusuario = new QLabel(login, this);
+        lbusuario->setObjectName(QStringLiteral("lbusuario"));
+        edtsenha = CriarEditSenha(this, QStringLiteral("edtsenha"), TamanhoMaximoSenha);
+        btnOk = criarBotao(this, QStringLiteral("btnOk"), QStringLiteral("&Ok"));
+        auto* btnCancelar = criarBotao(this, QStringLiteral("btnCancelar"), QStringLiteral("&Cancelar"));
+        QVBoxLayout* layout = montarFormulario(this,
+                                               {{QStringLiteral("Empresa"), lbempresa},
+                                                {QStringLiteral("Usuário"), lbusuario},
+                                                {QStringLiteral("Senha"), edtsenha}},
+                                               btnOk, btnCancelar);
+        auto* aviso = new QLabel(QStringLiteral("Para gravar na empresa %1, digite a senha do seu usuário nessa "
+                                                "empresa.")
+                                     .arg(nomeEmpresa),
+                                 this);
+        aviso->setObjectName(QStringLiteral("lbaviso"));
+        aviso->setWordWrap(true);
+        layout->insertWidget(0, aviso);
+        connect(btnOk, &QPushButton::clicked, this, [this] { conferir(); });
+        connect(btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
+        verTeclasPrimeiro();
+        edtsenha->setFocus();
+    }
+
+    QLineEdit* edtsenha = nullptr;
+    QPushButton* btnOk = nullptr;
+
+protected:
+    bool teclaDoDialogo(QKeyEvent* tecla) override
+    {
+        // Enter in the password answers, as in the login.
+        if ((tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) && focusWidget() == edtsenha) {
+            btnOk->click();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    void conferir()
+    {
+        ++tentativas_;
+        const QString digitada = edtsenha->text();
+        db::Transaction tr(dm->Interbase, ParametrosTransacaoTela());
+        const ConferenciaSenha conferencia = ConferirSenha(digitada, armazenada_, SenhasLegiveisAceitas(tr));
+        if (conferencia != ConferenciaSenha::Recusada) {
+            if (conferencia == ConferenciaSenha::AceitaAntiga && gravarSenhaUsuario(tr, empresa_, usuario_, digitada,
+                                                                                    armazenada_))
+                tr.commit();
+            accept();
+            return;
+        }
+        MensagemAtencao(QStringLiteral("Senha inválida. Tente novamente..."));
+        if (tentativas_ >= TentativasPermitidas) {
+            MensagemAtencao(QStringLiteral("Você ultrapassou as três tentativas de acesso ao sistema\n"
+                                           "Contate ao Administrador do Sistema da sua Empresa."));
+            reject();
+            return;
+        }
+        edtsenha->clear();
+        edtsenha->setFocus();
+    }
+
+    int empresa_;
+    int usuario_;
+    QString armazenada_;
+    int tentativas_ = 0;
+};
+
 } // namespace
+
+bool ConferirSenhaPessoaEmpresa(int empresa, int usuario)
+{
+    if (!dm)
+        return false;
+    QString login;
+    QString armazenada;
+    QString instituicao;
+    {
+        db::Transaction tr(dm->Interbase, ParametrosTransacaoTela());
+        db::Query q(tr, QStringLiteral("SELECT U.LOGIN, U.SENHA, P.INSTITUICAO FROM USUARIO_SISTEMA U LEFT JOIN PARSIS P "
+                                       "ON P.EMPRESA = U.EMPRESA WHERE U.EMPRESA = :EMPRESA AND U.CADASTRO = :CADASTRO"));
+        q.setInt("EMPRESA", empresa);
+        q.setInt("CADASTRO", usuario);
+        q.open();
+        if (q.isEmpty())
+            return false;
+        login = q.field("LOGIN").asString().trimmed();
+        armazenada = q.field("SENHA").asString();
+        instituicao = q.field("INSTITUICAO").asString().trimmed();
+        tr.commit();
+    }
+    if (armazenada.trimmed().isEmpty()) {
+        MensagemAtencao(QStringLiteral("O seu usuário %1 da empresa %2 não tem senha. Peça ao Administrador do Sistema "
+                                       "dessa empresa que cadastre uma senha para poder gravar nela...")
+                            .arg(login)
+                            .arg(empresa));
+        return false;
+    }
+    SenhaPessoaEmpresa dialogo(empresa, usuario, instituicao, login, armazenada);
+    return ui::dialogService().execDialog(dialogo) == QDialog::Accepted;
+}
 
 // ---- Replaceable steps ----
 
@@ -589,6 +704,8 @@ void Tfrmsenha::ConcluirLogin(int empresa, const QString& instituicao, const db:
 {
     EmpresaAtual = empresa;
     EmpresaLogin = empresa;
+    // Another person may have logged in: what the last one proved is his.
+    UsuariosComprovados.clear();
     NomeEmpresa = instituicao.left(50);
     UsuarioAtual = usuario.field("CADASTRO").asInt();
     LoginUsuario = usuario.field("LOGIN").asString();

@@ -89,6 +89,12 @@ bool SolicitarSenhaPrevencao();
 // The password of a user who may release purchase orders.
 bool SolicitarSenhaLiberacao();
 
+// The person's own user of another company, proven by that user's password
+// before his first write there: a dialog shows the company and the login and
+// asks it (three attempts). A user without a password cannot be proven (told
+// to ask the administrator). True when the password was typed.
+bool ConferirSenhaPessoaEmpresa(int empresa, int usuario);
+
 // Asks a new password twice and stores its hash for the user; for an
 // administrator of a company without a supervisor password, asks that one in
 // the same step and stores both together. True when stored.

@@ -169,6 +169,11 @@ QString RecusaExportacaoEmpresas(db::Transaction& tr, const VarianteExportacao& 
                                   "Administrador do Sistema.")
                 .arg(variante.titulo)
                 .arg(empresa);
+    // Both companies' histories get a row, each written as the person's own
+    // user there: proven by that user's password.
+    for (const int empresa : {destino, origem})
+        if (!UsuarioDaPessoaNaEmpresa(tr, empresa, UsoEmpresa::Gravacao))
+            return MensagemPessoaNaoComprovada(empresa);
     return {};
 }
 

@@ -292,7 +292,7 @@ bool Tfrmmov_exportacao_dados_entre_empresas::btnexportarClick()
         const QString recusa = RecusaExportacaoEmpresas(tr, variante_, origem, destino);
         if (recusa.isEmpty())
             for (const int empresa : {origem, destino})
-                usuarios.insert(empresa, UsuarioDaPessoaNaEmpresa(tr, empresa).value_or(UsuarioAtual));
+                usuarios.insert(empresa, UsuarioDaPessoaNaEmpresa(tr, empresa, UsoEmpresa::Gravacao).value_or(0));
         if (tr.isActive())
             tr.commit();
         if (!recusa.isEmpty()) {

@@ -195,7 +195,8 @@ bool DireitoItemNaEmpresa(db::Transaction& tr, int empresa, TipoItemCopia tipo)
 {
     return PrivilegioTelaEmpresa(tr, empresa,
                                  tipo == TipoItemCopia::Material ? QStringLiteral("frmcad_materia_prima")
-                                                                 : QStringLiteral("frmcad_produto"));
+                                                                 : QStringLiteral("frmcad_produto"),
+                                 UsoEmpresa::Gravacao);
 }
 
 QString MensagemEmpresasSemDireito(int codigo, const QList<int>& empresas)

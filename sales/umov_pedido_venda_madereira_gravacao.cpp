@@ -440,6 +440,23 @@ void Tfrmmov_pedido_venda_madereira::copiarPedidoEmpresa2(int numero)
                             .arg(numero) +
                         motivo);
     };
+    // The copy writes in company 2: only with the person's own right to the
+    // orders there, as his own user there.
+    constexpr int empresaCopia = 2;
+    if (EmpresaAtual != empresaCopia) {
+        db::Transaction tr(dm->Interbase, ParametrosTransacaoTela());
+        QString recusa;
+        if (!PrivilegioTelaEmpresa(tr, empresaCopia, pedidovenda::telaPedido))
+            recusa = QStringLiteral("Usuário sem Permissão de Acesso ao Pedido de Venda na Empresa 2. Consulte o "
+                                    "Administrador do Sistema.");
+        else if (!UsuarioDaPessoaNaEmpresa(tr, empresaCopia, UsoEmpresa::Gravacao))
+            recusa = MensagemPessoaNaoComprovada(empresaCopia);
+        tr.commit();
+        if (!recusa.isEmpty()) {
+            naoCopiado(recusa);
+            return;
+        }
+    }
     try {
         DuplicarPedidoEmpresas(dm->Interbase, EmpresaAtual, numero, true, HojeEstacao());
     } catch (const ErroLoteSemSaldo& e) {

@@ -9,6 +9,7 @@ void ReiniciarGlobais()
     NomeEmpresa.clear();
     UsuarioAtual = 0;
     EmpresaLogin = 0;
+    UsuariosComprovados.clear();
     LoginUsuario.clear();
     NomeUsuario.clear();
     UsuarioAdministrador = false;

@@ -15,6 +15,10 @@ inline int UsuarioAtual = 0;
 inline int EmpresaLogin = 0;
 // EmpresaLogin, or the current company where nobody logged in (tools).
 inline int EmpresaDoLogin() { return EmpresaLogin > 0 ? EmpresaLogin : EmpresaAtual; }
+// The person's own users in other companies, each proven by its password in
+// this program run (company -> user there), so that each is asked once. A
+// login empties it.
+inline std::map<int, int> UsuariosComprovados;
 inline QString LoginUsuario;
 inline QString NomeUsuario;
 inline bool UsuarioAdministrador = false;

@@ -359,6 +359,30 @@ EmpresaAtualTemporaria::~EmpresaAtualTemporaria()
     }
 }
 
+UsuarioTemporarioNaEmpresa::UsuarioTemporarioNaEmpresa(int empresa, int usuario)
+    : empresaLogin_(EmpresaLogin), usuario_(UsuarioAtual)
+{
+    // The login proved him in the company he logged into.
+    if (empresaLogin_ > 0 && UsuariosComprovados.emplace(empresaLogin_, usuario_).second)
+        comprovouLogin_ = true;
+    EmpresaLogin = empresa;
+    UsuarioAtual = usuario;
+    CarregarUsuario();
+}
+
+UsuarioTemporarioNaEmpresa::~UsuarioTemporarioNaEmpresa()
+{
+    EmpresaLogin = empresaLogin_;
+    UsuarioAtual = usuario_;
+    if (comprovouLogin_)
+        UsuariosComprovados.erase(empresaLogin_);
+    try {
+        CarregarUsuario();
+    } catch (...) {
+        // The login's user is back; his row is read again at the next opening.
+    }
+}
+
 QString TextoDesenvolvidoPor()
 {
     if (!dm || !dm->qrsoftware_house || !dm->qrsoftware_house->isActive() || dm->qrsoftware_house->eof())

@@ -100,3 +100,20 @@ public:
 private:
     int anterior_;
 };
+
+// For one step the session is the person's own user of another company (the
+// caller proved him there): EmpresaLogin, UsuarioAtual and the user's row
+// (administrator flag, options) are that user's, so what the step writes
+// carries him. The login's user is given back when the step ends.
+class UsuarioTemporarioNaEmpresa {
+public:
+    UsuarioTemporarioNaEmpresa(int empresa, int usuario);
+    ~UsuarioTemporarioNaEmpresa();
+    UsuarioTemporarioNaEmpresa(const UsuarioTemporarioNaEmpresa&) = delete;
+    UsuarioTemporarioNaEmpresa& operator=(const UsuarioTemporarioNaEmpresa&) = delete;
+
+private:
+    int empresaLogin_;
+    int usuario_;
+    bool comprovouLogin_ = false;
+};

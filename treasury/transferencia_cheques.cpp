@@ -297,7 +297,7 @@ TransferenciaCheques GravarTransferenciaCheques(db::Transaction& tr, const Trans
             throw ErroMovimentoConta(MensagemCampoObrigatorio(QStringLiteral("Empresa Corrente")),
                                      QStringLiteral("edtempresa_destino"));
         t.nomeEmpresaDestino = empresa.field(0).asString();
-        if (!PrivilegioTelaEmpresa(tr, t.empresaDestino, FormularioTransferenciaCheques))
+        if (!PrivilegioTelaEmpresa(tr, t.empresaDestino, FormularioTransferenciaCheques, UsoEmpresa::Gravacao))
             throw ErroMovimentoConta(QStringLiteral("Usuário sem Permissão de Acesso à Transferência dos Cheques na "
                                                     "Empresa de Destino. Consulte o Administrador do Sistema."),
                                      QStringLiteral("edtempresa_destino"));
@@ -426,7 +426,7 @@ void FinalizarTransferenciaCheques(db::Transaction& tr, int numero)
 {
     operacaoTransferencia(tr, QStringLiteral("FINALIZA_TRANSFERENCIA_CHEQUES"), numero, [&] {
         const TransferenciaCheques t = transferenciaPendente(tr, numero);
-        if (!PrivilegioTelaEmpresa(tr, t.empresaDestino, FormularioTransferenciaCheques))
+        if (!PrivilegioTelaEmpresa(tr, t.empresaDestino, FormularioTransferenciaCheques, UsoEmpresa::Gravacao))
             throw ErroMovimentoConta(QStringLiteral("Usuário sem Permissão de Acesso à Transferência dos Cheques na "
                                                     "Empresa de Destino. Consulte o Administrador do Sistema."));
         db::Query upd(tr, QStringLiteral("UPDATE CHEQUE_RECEBIDO_TRANSFERENCIA SET STATUS = :FINALIZADO WHERE "

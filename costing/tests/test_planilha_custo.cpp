@@ -9,6 +9,7 @@
 #include "frames/protocolo_pesquisa.h"
 #include "services/relogio.h"
 #include "services/repeticao.h"
+#include "tests/support/senha_empresa_teste.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/tela_modal_teste.h"
@@ -114,6 +115,10 @@ TEST_P(PlanilhaCusto, CustomerSheetWritesTheClosedPriceOfEachCompanysRegime)
 
     PrecoVendaPlanilha = -1;
     dialogos.answer(ui::Button::Yes).answerOk();
+    // The Lucro Real company's price is written as his own user there: its
+    // password is asked at the first save of the run.
+    senhaDaPessoaEm(lucroReal, QStringLiteral("REAL"));
+    dialogos.onDialog(testsupport::digitarSenhaEmpresa({QStringLiteral("real")}));
     telasteste::abrirModal<Tfrmmov_planilha_custo_produto_gasmour>(
         QStringLiteral("Tfrmmov_planilha_custo_produto_gasmour"), [](Tfrmmov_planilha_custo_produto_gasmour& tela) {
             telasteste::digitar(tela.edtsn_com_margem_preco_fechado, "300");
@@ -169,6 +174,8 @@ TEST_P(PlanilhaCusto, CustomerSheetStoresNothingWhileAnotherStationHoldsAPrice)
               semRegime = testsupport::novaEmpresa();
     concederAcesso({QStringLiteral("frmmov_planilha_custo_produto_gasmour")});
     concederAcessoEmpresa(lucroReal, {QStringLiteral("frmmov_planilha_custo_produto_gasmour")});
+    // His password there was typed earlier in the run.
+    pessoaComprovadaEm(lucroReal);
     regime(atual, 1);
     regime(lucroReal, 3);
     regime(semRegime, QVariant()); // named after the save, as other tests' companies may be

@@ -1,6 +1,7 @@
 #include "frames/formularios.h"
 #include "services/globais.h"
 #include "services/mensagens.h"
+#include "services/senhas.h"
 #include "tests/support/telas_teste.h"
 #include "services/udm.h"
 #include "platform/db/query.h"
@@ -8,6 +9,7 @@
 #include "platform/report/layout.h"
 #include "platform/ui/screen.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/senha_empresa_teste.h"
 #include "tests/support/test_database.h"
 
 #include <QAction>
@@ -604,6 +606,90 @@ TEST_P(AcessoTelas, RightsInAnotherCompanyAreTheSamePersons)
     // In the company he logged into, his own code, with or without a login.
     EXPECT_EQ(UsuarioDaPessoaNaEmpresa(tr, login), std::optional<int>(5));
     EXPECT_TRUE(AdministradorNaEmpresa(tr, login));
+}
+
+// A login text is whatever the login company's administrator typed: a write
+// in another company is made only as the person's own user there, proven by
+// that user's password the first time in the program run. Reads keep the
+// login match and ask nothing.
+TEST_P(AcessoTelas, AWriteInAnotherCompanyIsMadeOnlyAsThatCompanysUserProvenByHisPassword)
+{
+    EmpresaLogin = EmpresaAtual;
+    const QString senha = GerarHashSenha(QStringLiteral("SEGREDO"));
+    struct Empresa {
+        QString senha;
+        const char* consultar;
+    };
+    const auto criar = [&](const Empresa& e) {
+        const int empresa = telasteste::novaEmpresa();
+        executar(banco, QStringLiteral("INSERT INTO PARSIS (EMPRESA, INSTITUICAO) VALUES (%1, 'FILIAL')").arg(empresa));
+        executar(banco, QStringLiteral("INSERT INTO USUARIO_SISTEMA (EMPRESA, CADASTRO, LOGIN, SENHA, INATIVO, "
+                                       "ADMINISTRADOR_SISTEMA) VALUES (%1, 8, 'ADMIN', '%2', '1', '2')")
+                            .arg(empresa)
+                            .arg(e.senha));
+        executar(banco, QStringLiteral("INSERT INTO PRIVILEGIO (EMPRESA, USUARIO, MODULO, TELA, CONSULTAR) "
+                                       "VALUES (%1, 8, %2, 36001, %3)")
+                            .arg(empresa)
+                            .arg(moduloTeste)
+                            .arg(QString::fromLatin1(e.consultar)));
+        return empresa;
+    };
+    const int comSenha = criar({senha, "'2'"});
+    const int semSenha = criar({QString(), "'2'"});
+    const int semDireito = criar({senha, "'1'"});
+    const QString invalida = QStringLiteral("Senha inválida. Tente novamente...");
+
+    struct Caso {
+        const char* descricao;
+        int empresa;
+        std::optional<QStringList> tentativas; // none: no password asked
+        QStringList mensagens;
+        bool grava;
+    };
+    const Caso casos[] = {
+        {"three wrong passwords", comSenha, QStringList{"MARIA", "ADMIN", "1234"},
+         {invalida, invalida, invalida,
+          QStringLiteral("Você ultrapassou as três tentativas de acesso ao sistema\nContate ao Administrador do "
+                         "Sistema da sua Empresa.")},
+         false},
+        {"given up with Esc: asked again", comSenha, QStringList{}, {}, false},
+        {"that user's own password", comSenha, QStringList{"segredo"}, {}, true},
+        {"asked once in the run", comSenha, std::nullopt, {}, true},
+        {"his user there has no password", semSenha, std::nullopt,
+         {QStringLiteral("O seu usuário ADMIN da empresa %1 não tem senha. Peça ao Administrador do Sistema dessa "
+                         "empresa que cadastre uma senha para poder gravar nela...")
+              .arg(semSenha)},
+         false},
+        {"no right there: nothing asked", semDireito, std::nullopt, {}, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.descricao);
+        ScriptedDialogs dialogos;
+        for (int i = 0; i < c.mensagens.size(); ++i)
+            dialogos.answerOk();
+        if (c.tentativas)
+            dialogos.onDialog(testsupport::digitarSenhaEmpresa(*c.tentativas));
+        db::Transaction tr(banco);
+        EXPECT_EQ(PrivilegioTelaEmpresa(tr, c.empresa, telaPermitida, UsoEmpresa::Gravacao), c.grava);
+        EXPECT_EQ(dialogos.dialogsShown().size(), c.tentativas ? 1u : 0u);
+        QStringList mostradas;
+        for (const auto& m : dialogos.shown())
+            mostradas << m.text;
+        EXPECT_EQ(mostradas, c.mensagens);
+        // The write's user is that company's own, never the login's code.
+        if (c.grava)
+            EXPECT_EQ(UsuarioDaPessoaNaEmpresa(tr, c.empresa, UsoEmpresa::Gravacao), std::optional<int>(8));
+        tr.commit();
+    }
+
+    // Reads (a report over the companies) keep the login match and ask nothing.
+    ScriptedDialogs nada;
+    db::Transaction tr(banco);
+    for (const int empresa : {comSenha, semSenha})
+        EXPECT_TRUE(PrivilegioTelaEmpresa(tr, empresa, telaPermitida));
+    EXPECT_TRUE(AdministradorNaEmpresa(tr, comSenha, UsoEmpresa::Gravacao));
+    EXPECT_FALSE(PrivilegioTelaEmpresa(tr, semDireito, telaPermitida));
+    tr.commit();
 }
 
 KELMARIS_ON_BOTH_ENGINES(AcessoTelas);

@@ -7,6 +7,7 @@
 #include "services/globais.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/senha_empresa_teste.h"
 #include "tests/support/test_database.h"
 
 #include <QLabel>
@@ -47,6 +48,8 @@ protected:
         administrador(true);
         telas = concederAcessoEmpresa(origem, telasExportacao);
         concederAcessoEmpresa(destino, telasExportacao);
+        // His password in the destination was typed earlier in the run.
+        pessoaComprovadaEm(destino);
     }
     // The flag of the same person in the destination; his login company's
     // flag follows it and decides nothing.
@@ -299,6 +302,53 @@ TEST_P(ExportacaoEmpresas, OnlyAnAdministratorWithTheRightInBothCompaniesMayCopy
     EXPECT_EQ(dialogos.lastText(), QStringLiteral("Somente o administrador do sistema pode exportar dados entre empresas."));
     EXPECT_EQ(centros(destino), QStringList{"9|DO DESTINO"});
     tela.close();
+}
+
+// The origin's administrator may give a user of his the login of the
+// destination's administrator: the copy then asks that user's own password in
+// the destination, once in the run, and copies nothing without it.
+TEST_P(ExportacaoEmpresas, TheDestinationsAdministratorIsProvenByHisOwnPasswordThere)
+{
+    UsuariosComprovados.erase(destino);
+    senhaDaPessoaEm(destino, QStringLiteral("DESTINO"));
+    const QString invalida = QStringLiteral("Senha inválida. Tente novamente...");
+    struct Caso {
+        const char* descricao;
+        std::optional<QStringList> tentativas; // none: nothing asked
+        bool copia;
+        QStringList mensagens;
+    };
+    const Caso casos[] = {
+        {"three wrong passwords", QStringList{"ADMIN", "ORIGEM", "1234"}, false,
+         {invalida, invalida, invalida,
+          QStringLiteral("Você ultrapassou as três tentativas de acesso ao sistema\nContate ao Administrador do "
+                         "Sistema da sua Empresa."),
+          MensagemPessoaNaoComprovada(destino)}},
+        {"given up", QStringList{}, false, {MensagemPessoaNaoComprovada(destino)}},
+        {"his password there", QStringList{"destino"}, true, {QStringLiteral("Exportação Concluída com Sucesso!!!")}},
+        {"asked once in the run", std::nullopt, true, {QStringLiteral("Exportação Concluída com Sucesso!!!")}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.descricao);
+        ScriptedDialogs dialogos;
+        dialogos.answer(ui::Button::Yes);
+        for (int i = 0; i < c.mensagens.size(); ++i)
+            dialogos.answerOk();
+        if (c.tentativas)
+            dialogos.onDialog(testsupport::digitarSenhaEmpresa(*c.tentativas));
+        Tfrmmov_exportacao_dados_entre_empresas tela;
+        preparar(tela);
+        marcar(tela, {"CENTRO_CUSTO"});
+        EXPECT_EQ(tela.btnexportarClick(), c.copia);
+        QStringList mostradas;
+        for (size_t i = 1; i < dialogos.shown().size(); ++i)
+            mostradas << dialogos.shown()[i].text;
+        EXPECT_EQ(mostradas, c.mensagens);
+        EXPECT_EQ(centros(destino), c.copia ? centros(origem) : QStringList{"9|DO DESTINO"});
+        // The destination's history names his own user there.
+        EXPECT_EQ(historico(destino).size(), c.copia ? (c.tentativas ? 1 : 2) : 0);
+        tela.close();
+    }
 }
 
 TEST_P(ExportacaoEmpresas, MenuCopyLeavesUsersAndRightsAndIsInBothHistories)

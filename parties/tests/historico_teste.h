@@ -24,6 +24,7 @@ struct Aberto {
     int fornecedor = 0;
     QString tipo;
     int sequencia = 0;
+    int usuario = 0; // the session's user, who the screen writes as
 };
 inline std::vector<Aberto> abertos;
 
@@ -32,7 +33,7 @@ inline void registrarGravadora(const QString& classe)
 {
     RegistrarFormulario(classe, [classe]() -> QWidget* {
         abertos.push_back({classe, EmpresaAtual, NumeroDocumento, SerieDocumento, SerieDocumentoInformada,
-                           ClienteAtual, FornecedorAtual, TipoDocumento, SequenciaDocumento});
+                           ClienteAtual, FornecedorAtual, TipoDocumento, SequenciaDocumento, UsuarioAtual});
         auto* d = new QDialog;
         QTimer::singleShot(0, d, &QDialog::accept);
         return d;

@@ -2,6 +2,7 @@
 #include "parties/tests/historico_teste.h"
 #include "parties/ucons_historico_cliente.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/senha_empresa_teste.h"
 
 #include <QColor>
 #include <QLineEdit>
@@ -276,13 +277,34 @@ TEST_P(Historico, MultiCompanyRowsAndCompanyAfterDrillDowns)
             EXPECT_EQ(abertos.size(), 2u);
         }
         concederAcessoEmpresa(outra, {QStringLiteral("frmmov_nota_fiscal_compra")});
-        t.abrirLinha(t.dbnota_fiscal);
+        // And his own user's password there, asked once: given up, nothing opens.
+        senhaDaPessoaEm(outra, QStringLiteral("FILIAL"));
+        const int usuarioLogin = UsuarioAtual;
+        {
+            ScriptedDialogs d;
+            d.onDialog(testsupport::digitarSenhaEmpresa({}));
+            t.abrirLinha(t.dbnota_fiscal);
+            EXPECT_EQ(abertos.size(), 2u);
+        }
+        {
+            ScriptedDialogs d;
+            d.onDialog(testsupport::digitarSenhaEmpresa({QStringLiteral("filial")}));
+            t.abrirLinha(t.dbnota_fiscal);
+        }
         ASSERT_EQ(abertos.size(), 3u);
         EXPECT_EQ(abertos[2].classe, QStringLiteral("Tfrmmov_nota_fiscal_compra"));
         EXPECT_EQ(abertos[2].empresa, outra);
         EXPECT_EQ(abertos[2].numero, 40);
         EXPECT_EQ(abertos[2].fornecedor, 3);
+        // It writes as his own user there; the login's comes back after it.
+        EXPECT_EQ(abertos[2].usuario, usuarioDaPessoaEm(outra));
+        EXPECT_NE(abertos[2].usuario, usuarioLogin);
+        EXPECT_EQ(UsuarioAtual, usuarioLogin);
         EXPECT_EQ(EmpresaAtual, outra);
+        // A second opening in the same run asks nothing.
+        t.abrirLinha(t.dbnota_fiscal);
+        ASSERT_EQ(abertos.size(), 4u);
+        EXPECT_EQ(abertos[3].usuario, abertos[2].usuario);
         t.close();
     }
     EXPECT_EQ(EmpresaAtual, empresa);

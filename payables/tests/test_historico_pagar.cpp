@@ -15,6 +15,7 @@
 #include "platform/db/script.h"
 #include "schema/schema_scripts.h"
 #include "services/relogio.h"
+#include "tests/support/senha_empresa_teste.h"
 #include "tests/support/consulta_roteirizada.h"
 #include "tests/support/modelo_sem_trecho.h"
 #include "tests/support/modulo_teste.h"
@@ -346,11 +347,12 @@ TEST_P(TelaHistoricoPagar, IdadeDosSaldosAtrasoEOutrasEmpresasSoComPrivilegio)
         ASSERT_EQ(tela.notas().size(), 1);
         tela.dbnota_fiscal->setCurrentCell(0, 0);
         RegistrarFormulario(QStringLiteral("Tfrmmov_nota_fiscal_compra"), [] { return new QDialog; });
-        int abertaEm = 0, abertaNumero = 0;
+        int abertaEm = 0, abertaNumero = 0, abertaPor = 0;
         const auto aoAbrir = [&] {
             telasteste::aoAbrirModal([&](QWidget* janela) {
                 abertaEm = EmpresaAtual;
                 abertaNumero = NumeroDocumento;
+                abertaPor = UsuarioAtual;
                 janela->close();
             });
         };
@@ -360,10 +362,16 @@ TEST_P(TelaHistoricoPagar, IdadeDosSaldosAtrasoEOutrasEmpresasSoComPrivilegio)
                   QStringLiteral("Usuário sem Privilégio para Consultar os Documentos da Empresa %1. Verifique...").arg(outra));
         EXPECT_EQ(EmpresaAtual, empresa);
         concederAcessoEmpresa(outra, {QStringLiteral("frmmov_nota_fiscal_compra")});
+        // It edits there: as his own user of that company, proven by its password.
+        senhaDaPessoaEm(outra, QStringLiteral("FORNECE"));
+        const int usuarioLogin = UsuarioAtual;
         aoAbrir();
+        d.onDialog(testsupport::digitarSenhaEmpresa({QStringLiteral("fornece")}));
         tela.abrirNota();
         EXPECT_EQ(abertaEm, outra);
         EXPECT_EQ(abertaNumero, 500);
+        EXPECT_EQ(abertaPor, usuarioDaPessoaEm(outra));
+        EXPECT_EQ(UsuarioAtual, usuarioLogin);
         EXPECT_EQ(EmpresaAtual, outra);
         tela.close();
     }

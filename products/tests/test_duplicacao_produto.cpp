@@ -7,6 +7,7 @@
 #include "products/duplicacao_produto.h"
 #include "products/telas_products.h"
 #include "products/ucad_produto.h"
+#include "tests/support/senha_empresa_teste.h"
 #include "tests/support/consulta_roteirizada.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
@@ -107,8 +108,11 @@ TEST_P(DuplicacaoProduto, SistersGetTheProductAndItsRowsKeepTheirBalancesAndLose
           std::tuple{ocupada, 3, "1"}, std::tuple{alheia, 3, "1"}}) {
         executar("INSERT INTO PARSIS (EMPRESA, REGIME_TRIBUTARIO, INATIVO) VALUES (:E, :R, :I)",
                  {{"E", empresa}, {"R", regime}, {"I", QString::fromLatin1(situacao)}});
-        if (empresa != alheia)
+        if (empresa != alheia) {
             concederAcessoEmpresa(empresa, {QStringLiteral("frmcad_produto")});
+            // His password there was typed earlier in the run.
+            pessoaComprovadaEm(empresa);
+        }
     }
     // There his code is another person's, who may change the register.
     outraPessoaComOCodigo(alheia, {QStringLiteral("frmcad_produto")});
@@ -233,10 +237,13 @@ TEST_P(DuplicacaoProduto, DuplicateCarriesTheCompositionRowsUnderTheTargetsNextC
                                 .arg(outra));
     EXPECT_EQ(ler("SELECT COUNT(*) FROM PRODUTO WHERE EMPRESA = :E", {{"E", outra}}), "1");
 
-    // With the right there: that company's next code, the screen cleared.
+    // With the right there, written as his own user there (his password
+    // asked): that company's next code, the screen cleared.
     concederAcessoEmpresa(outra, {QStringLiteral("frmcad_produto")});
+    senhaDaPessoaEm(outra, QStringLiteral("OUTRA"));
     t->carregar(40);
     d.answer(ui::Button::Yes).answer(ui::Button::No).answerOk();
+    d.onDialog(testsupport::digitarSenhaEmpresa({QStringLiteral("outra")}));
     t->runAction(QStringLiteral("duplicar"), ui::Trigger::Key);
     EXPECT_EQ(ConsultaRoteirizada::indiceRecebido, "IDXINSTITUICAO_EMPRESA");
     EXPECT_EQ(ler("SELECT DESCRICAO FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = 56", {{"E", outra}}), "ARMARIO");

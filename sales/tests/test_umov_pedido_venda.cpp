@@ -12,6 +12,7 @@
 #include "sales/umov_pedido_venda_madereira.h"
 #include "services/globais_vendas.h"
 #include "services/relogio.h"
+#include "tests/support/senha_empresa_teste.h"
 #include "tests/support/consultas_teste.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
@@ -693,6 +694,10 @@ TEST_P(TelaPedidoVenda, AButtonSaveWhoseCopyToCompanyTwoFailsSaysSoAndGoesOn)
 {
     parametro(QStringLiteral("DUPLICA_PEDIDO_VENDA_EMPRESAS"), QStringLiteral("2"));
     dm->AbrirParametrosEmpresa();
+    // The person may write orders in company 2 (his password there was typed
+    // earlier in the run).
+    concederAcessoEmpresa(2, {QStringLiteral("frmmov_pedido_venda")});
+    pessoaComprovadaEm(2);
     executar("UPDATE NATUREZA_OPERACAO SET NOTA_FISCAL_EXPORTACAO = '2' WHERE EMPRESA = :E AND CADASTRO = '5101'",
              {{"E", EmpresaAtual}});
     // Numbers of this test's own in company 2, which every test shares.
@@ -761,6 +766,75 @@ TEST_P(TelaPedidoVenda, AButtonSaveWhoseCopyToCompanyTwoFailsSaysSoAndGoesOn)
         EXPECT_NE(t->codigoDigitado(), numero);
         if (trava)
             trava->rollback();
+    }
+    executar("DELETE FROM PEDIDO_VENDA WHERE EMPRESA = 2 AND NUMERO = :N", {{"N", numero}});
+}
+
+// The copy into company 2 writes there: only with the person's own right to
+// the orders there, as his own user there, proven by his password. Without
+// it the order is stored here, no copy is made, and the message says so and
+// why.
+TEST_P(TelaPedidoVenda, TheCopyToCompanyTwoIsMadeOnlyWithThePersonsOwnRightThere)
+{
+    parametro(QStringLiteral("DUPLICA_PEDIDO_VENDA_EMPRESAS"), QStringLiteral("2"));
+    dm->AbrirParametrosEmpresa();
+    // A number of this test's own in company 2, which every test shares.
+    const int numero = 910000 + EmpresaAtual;
+    pedido(numero, "Pendente");
+    executar("UPDATE PEDIDO_VENDA SET NUMERO_PEDIDO = 'OC-2', DIAS_01 = 30, INSTRUCAO_COBRANCA = 2 "
+             "WHERE EMPRESA = :E AND NUMERO = :N",
+             {{"E", EmpresaAtual}, {"N", numero}});
+    const QString naoFeita =
+        QStringLiteral("O Pedido de Venda Nº %1 foi gravado, mas a cópia para a Empresa 2 não foi feita:\r\r").arg(numero);
+    const QString semDireito = QStringLiteral("Usuário sem Permissão de Acesso ao Pedido de Venda na Empresa 2. "
+                                              "Consulte o Administrador do Sistema.");
+    struct Caso {
+        const char* caso;
+        std::function<void()> preparar;
+        std::optional<QStringList> tentativas; // none: no password asked
+        QString motivo;                        // empty: the copy is made
+    };
+    const Caso casos[] = {
+        {"no user of his there", [] {}, std::nullopt, semDireito},
+        {"his user there without the right", [&] { usuarioDaPessoaEm(2); }, std::nullopt, semDireito},
+        {"the right there, his password not given",
+         [&] {
+             concederAcessoEmpresa(2, {QStringLiteral("frmmov_pedido_venda")});
+             senhaDaPessoaEm(2, QStringLiteral("ESPELHO"));
+         },
+         QStringList{}, MensagemPessoaNaoComprovada(2)},
+        {"his password there", [] {}, QStringList{QStringLiteral("espelho")}, QString()},
+    };
+    auto t = abrir();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.caso);
+        c.preparar();
+        const QString contato = QString::fromLatin1(c.caso).left(20).toUpper();
+        focar(*t, t->edtnumero);
+        telasteste::digitar(t->edtnumero, QString::number(numero));
+        QTest::keyClick(t->edtnumero, Qt::Key_Return);
+        QApplication::processEvents();
+        focar(*t, t->edtcontato);
+        telasteste::digitar(t->edtcontato, contato);
+        ScriptedDialogs dialogos;
+        if (!c.motivo.isEmpty())
+            dialogos.answerOk();
+        if (c.tentativas)
+            dialogos.onDialog(testsupport::digitarSenhaEmpresa(*c.tentativas));
+        dialogos.answer(ui::Button::No);
+        QTest::keyClick(t->edtcontato, Qt::Key_F10);
+        QApplication::processEvents();
+        QStringList mostradas;
+        for (const auto& m : dialogos.shown())
+            mostradas << m.text;
+        QStringList esperadas{QStringLiteral("Desejas Imprimir o Pedido do Cliente ? ")};
+        if (!c.motivo.isEmpty())
+            esperadas.prepend(naoFeita + c.motivo);
+        EXPECT_EQ(mostradas, esperadas);
+        // Stored here in every case; in company 2 only with the right there.
+        EXPECT_EQ(coluna("CONTATO", numero), contato);
+        EXPECT_EQ(ler("SELECT CONTATO FROM PEDIDO_VENDA WHERE EMPRESA = 2 AND NUMERO = :N", {{"N", numero}}),
+                  c.motivo.isEmpty() ? contato : QStringLiteral("<nenhum>"));
     }
     executar("DELETE FROM PEDIDO_VENDA WHERE EMPRESA = 2 AND NUMERO = :N", {{"N", numero}});
 }

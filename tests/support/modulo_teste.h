@@ -6,6 +6,7 @@
 #include "frames/uprogresso.h"
 #include "services/globais.h"
 #include "services/parsis.h"
+#include "services/senhas.h"
 #include "services/udm.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
@@ -233,6 +234,15 @@ protected:
         executar("INSERT INTO USUARIO_SISTEMA (EMPRESA, CADASTRO, LOGIN, INATIVO) VALUES (:E, :U, :L, '1')",
                  {{"E", empresa}, {"U", codigo}, {"L", login}});
         return codigo;
+    }
+    // The person proved himself in that company earlier in the program run
+    // (his own user's password there was typed): writes there ask nothing.
+    void pessoaComprovadaEm(int empresa) { UsuariosComprovados[empresa] = usuarioDaPessoaEm(empresa); }
+    // His own user there has this password (stored as the program stores it).
+    void senhaDaPessoaEm(int empresa, const QString& senha)
+    {
+        executar("UPDATE USUARIO_SISTEMA SET SENHA = :S WHERE EMPRESA = :E AND CADASTRO = :U",
+                 {{"S", GerarHashSenha(senha)}, {"E", empresa}, {"U", usuarioDaPessoaEm(empresa)}});
     }
     // Another person has the logged user's code in that company and may open
     // these screens there: none of it is the logged user's.

@@ -937,6 +937,8 @@ protected:
                  {{"E", destino}});
         concederAcesso({FormularioTransferenciaCheques});
         concederAcessoEmpresa(destino, {FormularioTransferenciaCheques});
+        // His password there was typed earlier in the run.
+        pessoaComprovadaEm(destino);
         // Customer 7 with a CNPJ the receiving company knows under code 40;
         // customer 6 without any, copied there.
         executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, CNPJ_CPF, VENDEDOR, REGIAO) VALUES (:E, 7, 'ANA', "

@@ -9,6 +9,7 @@
 #include "services/mensagem_programas.h"
 #include "services/mensagens.h"
 #include "services/relogio.h"
+#include "tests/support/senha_empresa_teste.h"
 #include "tests/support/consulta_roteirizada.h"
 #include "tests/support/dinheiro_teste.h"
 #include "tests/support/scripted_dialogs.h"
@@ -325,6 +326,8 @@ TEST_P(TelasCheques, ChequesAreTypedInTheGridByTheirLeaf)
              "'Caixa', 0)",
              {{"E", filial}});
     concederAcessoEmpresa(filial, {"frmmov_cheque_recebido_transferencia"});
+    // His password there was typed earlier in the run.
+    pessoaComprovadaEm(filial);
     const int a = cheque(31, 100);
     cheque(32, 70, 7, ChequeBaixado);
 
@@ -682,7 +685,11 @@ TEST_P(TelasCheques, ATransferIsBuiltChequeByChequeAndFinalizedFromTheSaveButton
     t.edtconta_destino->setText("8");
     t.saiuContaDestino();
     EXPECT_EQ(t.edtdescricao_conta_destino->text(), "CAIXA NORTE");
-    // Each cheque typed joins the transfer; the header is stored with the first.
+    // Each cheque typed joins the transfer; the header is stored with the
+    // first, which writes in the other company: his own password there is
+    // asked, once.
+    senhaDaPessoaEm(filial, QStringLiteral("NORTE"));
+    d.onDialog(testsupport::digitarSenhaEmpresa({QStringLiteral("norte")}));
     for (int c : {a, b}) {
         t.edtcheque->setText(QString::number(c));
         t.incluirCheque();

@@ -141,6 +141,10 @@ ResultadoCopiaIrmas CopiarItemParaIrmas(db::Transaction& tr, int codigo, TipoIte
         case CodigoNaIrma::Livre:
             break;
         }
+        if (!DireitoItemNaEmpresa(tr, irma.empresa, tipo, UsoEmpresa::Gravacao)) {
+            r.semDireito << irma.empresa;
+            continue;
+        }
         QList<QPair<QString, QVariant>> linha = original;
         definirCopia(linha, QStringLiteral("EMPRESA"), irma.empresa);
         if (CopiaSemIpi(irma.regimeTributario))
@@ -175,6 +179,10 @@ ResultadoRemocaoIrmas RemoverCopiasItem(db::Transaction& tr, int codigo, TipoIte
             r.usadas << empresa;
             continue;
         }
+        if (!DireitoItemNaEmpresa(tr, empresa, tipo, UsoEmpresa::Gravacao)) {
+            r.semDireito << empresa;
+            continue;
+        }
         db::Query apaga(tr, QStringLiteral("DELETE FROM PRODUTO WHERE EMPRESA = :EMPRESA AND CADASTRO = :CADASTRO"));
         apaga.setInt(QStringLiteral("EMPRESA"), empresa);
         apaga.setInt(QStringLiteral("CADASTRO"), codigo);
@@ -191,12 +199,12 @@ QString MensagemEmpresasPuladas(int codigo, const QList<int>& empresas)
         .arg(listaEmpresas(empresas));
 }
 
-bool DireitoItemNaEmpresa(db::Transaction& tr, int empresa, TipoItemCopia tipo)
+bool DireitoItemNaEmpresa(db::Transaction& tr, int empresa, TipoItemCopia tipo, UsoEmpresa uso)
 {
     return PrivilegioTelaEmpresa(tr, empresa,
                                  tipo == TipoItemCopia::Material ? QStringLiteral("frmcad_materia_prima")
                                                                  : QStringLiteral("frmcad_produto"),
-                                 UsoEmpresa::Gravacao);
+                                 uso);
 }
 
 QString MensagemEmpresasSemDireito(int codigo, const QList<int>& empresas)

@@ -5,6 +5,8 @@
 // only when it is free; a code that holds another item there is never
 // touched, and only the item's own copy (same kind, same description) is ever
 // removed, while nothing of that company uses it.
+#include "frames/formularios.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -28,8 +30,11 @@ bool CopiaSemIpi(int regimeTributario);
 enum class TipoItemCopia { Produto, Material };
 
 // Whether the logged user holds, in that company, the right to the
-// register screen of the kind: a copy is written or removed only there.
-bool DireitoItemNaEmpresa(db::Transaction& tr, int empresa, TipoItemCopia tipo);
+// register screen of the kind: a copy is written or removed only there, and
+// only as his own user there, proven by his password (Gravacao, asked right
+// before the write, so that nothing is asked where nothing is written).
+bool DireitoItemNaEmpresa(db::Transaction& tr, int empresa, TipoItemCopia tipo,
+                          UsoEmpresa uso = UsoEmpresa::Leitura);
 // "... nas empresas 2, 3 ...": the companies left out for lack of the right.
 QString MensagemEmpresasSemDireito(int codigo, const QList<int>& empresas);
 

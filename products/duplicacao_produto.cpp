@@ -400,6 +400,11 @@ ResultadoCopiaEmpresasProduto CopiarProdutoEmpresas(const db::Database& banco, i
                 tr.rollback();
                 continue;
             }
+            if (!DireitoItemNaEmpresa(tr, irma.empresa, TipoItemCopia::Produto, UsoEmpresa::Gravacao)) {
+                r.semDireito << irma.empresa;
+                tr.rollback();
+                continue;
+            }
             gravarProdutoNaEmpresa(tr, origem, irma, estado == CopiaNaEmpresa::Copia);
             for (const QString& tabela : TabelasCopiaEmpresasProduto())
                 gravarDetalheNaEmpresa(tr, tabela, codigo, irma.empresa);
@@ -496,7 +501,8 @@ void DuplicarCadastroProduto(Tfrmcad_produto& tela)
                 MensagemAtencao(QStringLiteral("Empresa inválida ou não informada! Verifique..."));
                 return;
             }
-            if (empresa != EmpresaAtual && !DireitoItemNaEmpresa(tr, empresa, TipoItemCopia::Produto)) {
+            if (empresa != EmpresaAtual &&
+                !DireitoItemNaEmpresa(tr, empresa, TipoItemCopia::Produto, UsoEmpresa::Gravacao)) {
                 MensagemAtencao(MensagemEmpresasSemDireito(codigo, {empresa}));
                 return;
             }

@@ -383,6 +383,8 @@ TEST_P(CadastroMateriaPrima, CopiesToSisterCompaniesSkipOtherItemsAndRemovalTake
         executar("INSERT INTO PARSIS (EMPRESA, REGIME_TRIBUTARIO, INATIVO) VALUES (:E, :R, :I)",
                  {{"E", empresa}, {"R", regime}, {"I", QString::fromLatin1(situacao)}});
         concederAcessoEmpresa(empresa, {QStringLiteral("frmcad_materia_prima")});
+        // His password there was typed earlier in the run.
+        pessoaComprovadaEm(empresa);
     }
     const int codigo = 987001;
     executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_PRODUTO) VALUES (:E, :C, 'CANETA', '2')",

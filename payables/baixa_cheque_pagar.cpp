@@ -297,6 +297,21 @@ ResultadoChequesPagar BaixarChequesPagar(db::Transaction& tr, const PedidoCheque
                 a = GravarAdiantamentoPagar(tr, a, true);
                 r.adiantamentos << ExecutarAdiantamentoPagar(tr, a.numero);
             }
+            // A customer's cheque records where its excess went, so that taking
+            // it back undoes that too.
+            if (!emitido && (e.opcao == OpcaoValorMaior::Troco || e.opcao == OpcaoValorMaior::Adiantamento)) {
+                const bool troco = e.opcao == OpcaoValorMaior::Troco;
+                db::Query destino(tr, QStringLiteral(
+                                          "UPDATE CHEQUE_RECEBIDO SET VALOR_TROCO_REPASSE = :VALOR, CONTA_TROCO_REPASSE = "
+                                          ":CONTA, ADIANTAMENTO_REPASSE = :ADIANTAMENTO WHERE EMPRESA = :EMPRESA AND "
+                                          "NUMERO = :NUMERO"));
+                destino.setInt("EMPRESA", EmpresaAtual);
+                destino.setInt("NUMERO", recebidos[e.cheque].numero);
+                destino.setDouble("VALOR", troco ? os::roundMoney(e.valor) : 0.0);
+                destino.setOptionalInt("CONTA", troco ? e.contaTroco : 0);
+                destino.setOptionalInt("ADIANTAMENTO", troco ? 0 : r.adiantamentos.last().numero);
+                destino.execute();
+            }
         }
     });
     return r;

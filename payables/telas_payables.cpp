@@ -1,6 +1,10 @@
 #include "payables/telas_payables.h"
 
 #include "frames/formularios.h"
+#include "payables/adiantamento_pagar.h"
+#include "treasury/baixa_pagar.h"
+#include "treasury/cheques_recebidos.h"
+#include "platform/db/transaction.h"
 #include "payables/atualizacao_pagar.h"
 #include "payables/ucons_adiantamento_pagamento.h"
 #include "payables/umov_adiantamento_pagamento.h"
@@ -25,6 +29,17 @@
 void RegistrarTelasPayables()
 {
     RegistrarAtualizacaoPayables();
+    // A supplier advance made of a cheque's excess goes when the cheque
+    // passed on is taken back or returned in the treasury.
+    ExcluirAdiantamentoFornecedorExcedente = [](db::Transaction& tr, int numero) {
+        if (!LerAdiantamentoPagar(tr, numero))
+            return;
+        try {
+            ExcluirAdiantamentoPagar(tr, numero);
+        } catch (const ErroPagar& e) {
+            throw ErroMovimentoConta(QStringLiteral("Adiantamento ao Fornecedor Nº %1: ").arg(numero) + e.mensagem());
+        }
+    };
     RegistrarFormulario<Tfrmmov_contas_pagar>(QStringLiteral("Tfrmmov_contas_pagar"));
     RegistrarFormulario<Tfrmmov_recibo_fornecedor>(QStringLiteral("Tfrmmov_recibo_fornecedor"));
     RegistrarFormulario<Tfrmmov_contas_pagar_baixa_titulo>(QStringLiteral("Tfrmmov_contas_pagar_baixa_titulo"));

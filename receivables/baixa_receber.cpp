@@ -1412,9 +1412,11 @@ ResultadoBaixaCheques BaixarTitulosCheques(db::Transaction& tr, const PedidoBaix
             u.setInt("NUMERO", numero);
             u.setDouble("VALOR", os::roundMoney(valor));
             u.execute();
+            int contaDoTroco = 0;
             if (d.excedenteTroco > 0) {
                 const ContaInfo contaTroco =
                     p.contaTroco > 0 ? LerContaReceber(tr, p.contaTroco).value_or(conta) : conta;
+                contaDoTroco = contaTroco.codigo;
                 naTesouraria([&] {
                     LancarContaCorrente(tr, contaTroco.codigo,
                                         QStringLiteral("Troco referente Cobrança Cheque Nº %1").arg(c.numeroCheque),
@@ -1428,6 +1430,15 @@ ResultadoBaixaCheques BaixarTitulosCheques(db::Transaction& tr, const PedidoBaix
             if (d.excedenteAdiantamento > 0 && p.adiantamento)
                 saida.adiantamento =
                     gravarAdiantamentoExcedente(tr, *p.adiantamento, d.excedenteAdiantamento, 0).numero;
+            // Where the excess went, so that undoing the settlement undoes it.
+            db::Query destino(tr, QStringLiteral("UPDATE CHEQUE_RECEBIDO SET CONTA_TROCO = :CONTA, "
+                                                 "ADIANTAMENTO_EXCEDENTE = :ADIANTAMENTO WHERE EMPRESA = :EMPRESA "
+                                                 "AND NUMERO = :NUMERO"));
+            destino.setInt("EMPRESA", EmpresaAtual);
+            destino.setInt("NUMERO", numero);
+            destino.setOptionalInt("CONTA", d.excedenteTroco > 0 ? contaDoTroco : 0);
+            destino.setOptionalInt("ADIANTAMENTO", saida.adiantamento);
+            destino.execute();
         }
         saida.cheques = numeros;
     });

@@ -1,6 +1,10 @@
 #include "receivables/telas_receivables.h"
 
 #include "frames/formularios.h"
+#include "receivables/adiantamento_recebimento.h"
+#include "receivables/baixa_receber.h"
+#include "treasury/cheques_recebidos.h"
+#include "platform/db/transaction.h"
 #include "receivables/ucad_ocorrencia_titulo.h"
 #include "receivables/ucons_ocorrencia_titulo.h"
 #include "receivables/umov_contas_receber.h"
@@ -16,6 +20,17 @@
 
 void RegistrarTelasReceivables()
 {
+    // A customer advance made of a cheque's excess goes when the cheque's
+    // settlement is undone in the treasury.
+    ExcluirAdiantamentoClienteExcedente = [](db::Transaction& tr, int numero) {
+        if (!LerAdiantamentoRecebimento(tr, numero))
+            return;
+        try {
+            ExcluirAdiantamentoRecebimento(tr, numero);
+        } catch (const ErroReceber& e) {
+            throw ErroMovimentoConta(QStringLiteral("Adiantamento do Cliente Nº %1: ").arg(numero) + e.mensagem());
+        }
+    };
     RegistrarFormulario<Tfrmmov_contas_receber>(QStringLiteral("Tfrmmov_contas_receber"));
     RegistrarFormulario<Tfrmmov_contas_receber_filtro>(QStringLiteral("Tfrmmov_contas_receber_filtro"));
     RegistrarFormulario<Tfrmmov_contas_receber_baixa_titulo>(QStringLiteral("Tfrmmov_contas_receber_baixa_titulo"));

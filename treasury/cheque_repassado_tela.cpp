@@ -150,7 +150,9 @@ bool TfrmChequeRepassadoBase::motivoInformado(const QString& rotulo)
     return false;
 }
 
-void TfrmChequeRepassadoBase::registrarLog(const ChequeRecebido& c, const QString& observacao)
+void TfrmChequeRepassadoBase::registrarLog(const ChequeRecebido& c, const QString& observacao, bool semEstorno)
 {
-    GravarLogSistema(UsuarioAtual, TelaAtual, ReferenciaLogChequeRecebido(c), QStringLiteral("Alteração"), observacao);
+    GravarLogSistema(UsuarioAtual, TelaAtual, ReferenciaLogChequeRecebido(c),
+                     semEstorno ? QStringLiteral("Alteração sem Estorno") : QStringLiteral("Alteração"),
+                     semEstorno ? observacao + QStringLiteral(" (sem estorno do excedente do pagamento)") : observacao);
 }

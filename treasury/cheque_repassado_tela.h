@@ -56,8 +56,9 @@ protected:
     static std::optional<ChequeRecebido> ler(int numero);
     // The reason is required: false (told, focus on it) when empty.
     bool motivoInformado(const QString& rotulo);
-    // The history row of the change made to the cheque.
-    void registrarLog(const ChequeRecebido& c, const QString& observacao);
+    // The history row of the change made to the cheque; `semEstorno`: made
+    // without the reversal of an excess whose destination was not recorded.
+    void registrarLog(const ChequeRecebido& c, const QString& observacao, bool semEstorno = false);
     QString valorTela(double v) const;
 
 private:

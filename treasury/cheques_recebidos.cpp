@@ -53,7 +53,8 @@ const char* const ColunasCheque =
     "C.NUMERO, C.BANCO, C.AGENCIA, C.NUMERO_CONTA, C.NUMERO_CHEQUE, C.EMISSAO, C.VENCIMENTO, C.VALOR, C.CLIENTE, "
     "C.TITULAR, C.OBSERVACAO, C.STATUS, C.TOTAL, C.CONTA_CORRENTE, C.DATA_BAIXA, C.FORNECEDOR, C.DESTINATARIO, "
     "C.DATA_DEVOLUCAO, C.MOTIVO_DEVOLUCAO, C.INSTRUCAO_COBRANCA, C.VALOR_TROCO, C.VALOR_ADIANTAMENTO, C.DOCUMENTO, "
-    "C.NUMBER, C.TITULOS_REABERTOS, B.NOME AS NOME_BANCO, CL.NOME AS NOME_CLIENTE ";
+    "C.NUMBER, C.TITULOS_REABERTOS, C.CONTA_TROCO, C.ADIANTAMENTO_EXCEDENTE, C.VALOR_TROCO_REPASSE, "
+    "C.CONTA_TROCO_REPASSE, C.ADIANTAMENTO_REPASSE, B.NOME AS NOME_BANCO, CL.NOME AS NOME_CLIENTE ";
 const char* const JuncoesCheque =
     "FROM CHEQUE_RECEBIDO C LEFT JOIN BANCO B ON B.CADASTRO = C.BANCO "
     "LEFT JOIN CLIENTE CL ON CL.EMPRESA = C.EMPRESA AND CL.CADASTRO = C.CLIENTE ";
@@ -94,6 +95,11 @@ ChequeRecebido chequeDaLinha(db::Query& q)
     c.documento = q.field("DOCUMENTO").asString();
     c.number = q.field("NUMBER").asInt();
     c.titulosReabertos = q.field("TITULOS_REABERTOS").asString();
+    c.contaTroco = q.field("CONTA_TROCO").asInt();
+    c.adiantamentoExcedente = q.field("ADIANTAMENTO_EXCEDENTE").asInt();
+    c.valorTrocoRepasse = q.field("VALOR_TROCO_REPASSE").asDouble();
+    c.contaTrocoRepasse = q.field("CONTA_TROCO_REPASSE").asInt();
+    c.adiantamentoRepasse = q.field("ADIANTAMENTO_REPASSE").asInt();
     c.nomeCliente = q.field("NOME_CLIENTE").asString();
     return c;
 }
@@ -179,17 +185,6 @@ void RecusarChequeRetido(db::Transaction& tr, int cheque, const RetencaoCheque& 
     const QString recusa = RecusaChequeRetido(tr, EmpresaAtual, cheque, exceto);
     if (!recusa.isEmpty())
         throw ErroMovimentoConta(recusa);
-}
-
-int ExcluirChequesRecebidosOnde(db::Transaction& tr, const QString& condicao,
-                                const std::function<void(db::Query&)>& vincular)
-{
-    const QString recusa = RecusaChequesRetidosOnde(tr, condicao, vincular);
-    if (!recusa.isEmpty())
-        throw ErroMovimentoConta(recusa);
-    db::Query del(tr, QStringLiteral("DELETE FROM CHEQUE_RECEBIDO CH WHERE ") + condicao);
-    vincular(del);
-    return static_cast<int>(del.execute());
 }
 
 void MudarStatusChequeRecebido(db::Transaction& tr, int numero, const QString& de, const QString& para,
@@ -336,6 +331,65 @@ void recusarChequeDeAdiantamento(db::Transaction& tr, int numero)
         throw ErroMovimentoConta(MensagemChequeDeAdiantamento(adiantamento));
 }
 
+// A cheque that paid a supplier's or a customer's excess into an advance:
+// the advance goes with the payments it came from (nothing to do when it
+// was deleted on its own screen, which gave its posting back).
+void excluirAdiantamentoExcedente(db::Transaction& tr, const std::function<void(db::Transaction&, int)>& excluir,
+                                  int adiantamento)
+{
+    if (!excluir)
+        throw ErroMovimentoConta(QStringLiteral("Adiantamento Nº %1 do excedente do cheque: exclusão indisponível "
+                                                "nesta estação. Nada foi feito.")
+                                     .arg(adiantamento));
+    excluir(tr, adiantamento);
+}
+
+ErroEstornoIndeterminado excedenteSemDestino(const ChequeRecebido& c, double valor, const QString& falta)
+{
+    return ErroEstornoIndeterminado(
+        QStringLiteral("O Cheque Recebido Nº %1 deixou um excedente de R$ %2 sem %3: sem isso não é possível "
+                       "calcular o seu estorno. Nada foi feito.")
+            .arg(c.numero)
+            .arg(os::formatNumber(valor, 2), falta));
+}
+
+// Undoes what the excess of the customer settlement the cheque paid left:
+// the customer advance made of it and, when `comTroco`, the change posted
+// on the change account. On a return the change stays: that money left to
+// the customer. A cheque of an earlier version that does not say where
+// the excess went is refused unless `estorno` allows leaving it.
+void desfazerExcedenteRecebimento(db::Transaction& tr, const ChequeRecebido& c, bool comTroco, EstornoExclusao estorno)
+{
+    const bool semEstorno = estorno == EstornoExclusao::SemEstorno;
+    if (comTroco && os::roundMoney(c.valorTroco) > 0) {
+        if (c.contaTroco > 0) {
+            const bool adiantamento = contaAdiantamentoCliente(tr, c.contaTroco);
+            LancarCheque(tr, c.contaTroco, adiantamento ? QStringLiteral("estorno receita")
+                                                        : QStringLiteral("estorno despesa"),
+                         QStringLiteral("Estorno Troco referente Cobrança Cheque Nº %1").arg(c.numeroCheque),
+                         referenciaChequeConta(c.cliente, c.titular), c.emissao, c.valorTroco);
+        } else if (!semEstorno) {
+            throw excedenteSemDestino(c, c.valorTroco, QStringLiteral("a conta em que o troco foi lançado"));
+        }
+    }
+    if (os::roundMoney(c.valorAdiantamento) > 0) {
+        if (c.adiantamentoExcedente > 0)
+            excluirAdiantamentoExcedente(tr, ExcluirAdiantamentoClienteExcedente, c.adiantamentoExcedente);
+        else if (!semEstorno)
+            throw excedenteSemDestino(c, c.valorAdiantamento, QStringLiteral("o número do adiantamento do cliente"));
+    }
+}
+
+bool chequePagouTitulos(db::Transaction& tr, int numero)
+{
+    db::Query q(tr, QStringLiteral("SELECT FIRST 1 1 FROM IT_RECEBER_CHEQUE_RECEBIDO WHERE EMPRESA = :EMPRESA AND "
+                                   "CHEQUE_RECEBIDO = :NUMERO"));
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("NUMERO", numero);
+    q.open();
+    return !q.isEmpty();
+}
+
 } // namespace
 
 ChequeRecebido GravarChequeRecebido(db::Transaction& tr, const ChequeRecebido& entrada, bool novo)
@@ -449,7 +503,7 @@ ChequeRecebido GravarChequeRecebido(db::Transaction& tr, const ChequeRecebido& e
     return c;
 }
 
-ChequeRecebido ExcluirChequeRecebido(db::Transaction& tr, int numero)
+ChequeRecebido ExcluirChequeRecebido(db::Transaction& tr, int numero, EstornoExclusao estorno)
 {
     ChequeRecebido c;
     OperacaoCheque(tr, QStringLiteral("EXCLUI_CHEQUE_RECEBIDO"), documentoCheque(numero), [&] {
@@ -486,6 +540,9 @@ ChequeRecebido ExcluirChequeRecebido(db::Transaction& tr, int numero)
                              links.field("ITEM").asInt(),
                              !links.field("CHEQUE_PAGAMENTO").isNull()
                                  && links.field("CHEQUE_PAGAMENTO").asInt() == numero});
+        // The excess of the settlement goes with its payments.
+        if (!lista.empty())
+            desfazerExcedenteRecebimento(tr, c, true, estorno);
         for (const LinkCheque& l : lista) {
             if (l.pareado
                 && EstornarPagamentoReceber(tr, l.titulo, l.item, LancamentoEstornoReceber::Nenhum))
@@ -515,6 +572,33 @@ ChequeRecebido ExcluirChequeRecebido(db::Transaction& tr, int numero)
                             referenciaChequeConta(c.cliente, c.titular), dataChegada(c), c.valor);
     });
     return c;
+}
+
+int ExcluirChequesRecebidosOnde(db::Transaction& tr, const QString& condicao,
+                                const std::function<void(db::Query&)>& vincular)
+{
+    const QString recusa = RecusaChequesRetidosOnde(tr, condicao, vincular);
+    if (!recusa.isEmpty())
+        throw ErroMovimentoConta(recusa);
+    // A cheque that settled titles here takes the excess of that settlement
+    // with it (copies another company made keep theirs there).
+    QList<int> daEmpresa;
+    {
+        db::Query q(tr, QStringLiteral("SELECT CH.NUMERO FROM CHEQUE_RECEBIDO CH WHERE CH.EMPRESA = :EMPRESA_ATUAL "
+                                       "AND (")
+                            + condicao + QLatin1Char(')'));
+        vincular(q);
+        q.setInt("EMPRESA_ATUAL", EmpresaAtual);
+        q.open();
+        for (q.first(); !q.eof(); q.next())
+            daEmpresa << q.field(0).asInt();
+    }
+    for (const int numero : daEmpresa)
+        if (chequePagouTitulos(tr, numero))
+            desfazerExcedenteRecebimento(tr, *LerChequeRecebido(tr, numero), true, EstornoExclusao::Lancamentos);
+    db::Query del(tr, QStringLiteral("DELETE FROM CHEQUE_RECEBIDO CH WHERE ") + condicao);
+    vincular(del);
+    return static_cast<int>(del.execute());
 }
 
 QString ReferenciaLogChequeRecebido(const ChequeRecebido& c)
@@ -1177,7 +1261,8 @@ int PagamentosComCheque(db::Transaction& tr, int numero)
     return q.field("N").asInt();
 }
 
-void DevolverChequeDepositado(db::Transaction& tr, int numero, const QDate& data, bool reabrirTitulos)
+void DevolverChequeDepositado(db::Transaction& tr, int numero, const QDate& data, bool reabrirTitulos,
+                              EstornoExclusao estorno)
 {
     OperacaoCheque(tr, QStringLiteral("DEVOLVE_CHEQUE"), documentoCheque(numero), [&] {
         const ChequeRecebido c = chequeSemData(tr, numero, ChequeDevolvido, &ChequeRecebido::dataDevolucao,
@@ -1216,6 +1301,8 @@ void DevolverChequeDepositado(db::Transaction& tr, int numero, const QDate& data
                                                  .arg(titulo.seq));
             for (const auto& [titulo, item] : pagamentos)
                 EstornarPagamentoReceber(tr, titulo, item, LancamentoEstornoReceber::Nenhum);
+            if (!pagamentos.empty())
+                desfazerExcedenteRecebimento(tr, c, false, estorno);
             db::Query links(tr, QStringLiteral("DELETE FROM IT_RECEBER_CHEQUE_RECEBIDO WHERE EMPRESA = :EMPRESA AND "
                                                "CHEQUE_RECEBIDO = :NUMERO"));
             links.setInt("EMPRESA", EmpresaAtual);
@@ -1473,35 +1560,62 @@ QList<PagamentoChequeRepassado> PagamentosChequeRepassado(db::Transaction& tr, i
 
 namespace {
 
-// One supplier payment the cheque made: its account, its day, its value
-// and the history of its reversal. Passed on by hand (no payment), the
-// cheque's own account on its settlement date, for its face value.
+// One reversal the undoing of a passed-on cheque posts: its account, its
+// day, its value and history, and its kind. Passed on by hand (no payment),
+// the cheque's own account on its settlement date, for its face value.
 struct LancamentoRepasse {
     int conta = 0;
     QDate data;
     QString historico;
     double valor = 0;
+    QString tipo = QStringLiteral("estorno despesa");
 };
 
 // Undoes every supplier payment made with the cheque and removes its links.
-QList<LancamentoRepasse> estornarPagamentosFornecedor(db::Transaction& tr, const ChequeRecebido& c)
+// The payment posted the cheque's face value; above the titles, its excess
+// went back as change or into a supplier advance, undone here as well.
+QList<LancamentoRepasse> estornarPagamentosFornecedor(db::Transaction& tr, const ChequeRecebido& c,
+                                                      EstornoExclusao estorno)
 {
     QList<LancamentoRepasse> r;
+    double pago = 0;
     for (const PagamentoChequeRepassado& p : PagamentosChequeRepassado(tr, c.numero)) {
         const auto estornado = EstornarPagamentoPagar(tr, p.titulo, p.item);
-        if (estornado && estornado->conta > 0)
+        if (estornado && estornado->conta > 0) {
             r << LancamentoRepasse{estornado->conta, estornado->data,
                                    QStringLiteral("Estorno %1 Parc. %2").arg(estornado->referencia).arg(p.titulo.seq),
                                    estornado->valor};
+            pago += estornado->valor;
+        }
     }
     db::Query links(tr, QStringLiteral("DELETE FROM IT_PAGAR_CHEQUE_RECEBIDO WHERE EMPRESA = :EMPRESA AND "
                                        "CHEQUE_RECEBIDO = :NUMERO"));
     links.setInt("EMPRESA", EmpresaAtual);
     links.setInt("NUMERO", c.numero);
     links.execute();
-    if (r.isEmpty())
+    if (r.isEmpty()) {
         r << LancamentoRepasse{c.contaCorrente, c.dataBaixa,
                                QStringLiteral("Estorno Repasse Cheque Nº %1").arg(c.numeroCheque), c.valor};
+        return r;
+    }
+    const double excedente = os::roundMoney(c.valor - pago);
+    if (excedente <= 0)
+        return r;
+    const LancamentoRepasse pagamento = r.last();
+    const LancamentoRepasse face{pagamento.conta, pagamento.data,
+                                 QStringLiteral("Estorno Pagamento Cheque Nº %1 (excedente)").arg(c.numeroCheque),
+                                 excedente};
+    if (c.contaTrocoRepasse > 0 && os::roundMoney(c.valorTrocoRepasse) > 0) {
+        r << face
+          << LancamentoRepasse{c.contaTrocoRepasse, pagamento.data,
+                               QStringLiteral("Estorno Troco referente Pagamento com Cheque Nº %1").arg(c.numeroCheque),
+                               c.valorTrocoRepasse, QStringLiteral("estorno receita")};
+    } else if (c.adiantamentoRepasse > 0) {
+        r << face;
+        excluirAdiantamentoExcedente(tr, ExcluirAdiantamentoFornecedorExcedente, c.adiantamentoRepasse);
+    } else if (estorno != EstornoExclusao::SemEstorno) {
+        throw excedenteSemDestino(c, excedente, QStringLiteral("a conta do troco ou o adiantamento do fornecedor"));
+    }
     return r;
 }
 
@@ -1536,14 +1650,14 @@ QString MensagemChequeNaoRepassado(const ChequeRecebido& c)
         .arg(c.titular, c.status);
 }
 
-void EstornarChequeRepassado(db::Transaction& tr, int numero, const QString& motivo)
+void EstornarChequeRepassado(db::Transaction& tr, int numero, const QString& motivo, EstornoExclusao estorno)
 {
     OperacaoCheque(tr, QStringLiteral("ESTORNA_REPASSE"), documentoCheque(numero), [&] {
         const ChequeRecebido c = chequeRepassado(
             tr, numero, QStringLiteral("\rImpossível Fazer o Estorno do Cheque Repassado. Verifique..."));
         // Each payment is credited back on its own account and day.
-        for (const LancamentoRepasse& l : estornarPagamentosFornecedor(tr, c))
-            LancarCheque(tr, l.conta, QStringLiteral("estorno despesa"), l.historico,
+        for (const LancamentoRepasse& l : estornarPagamentosFornecedor(tr, c, estorno))
+            LancarCheque(tr, l.conta, l.tipo, l.historico,
                          QStringLiteral("Estorno CH Repassado Nº %1 Títular..: %2").arg(c.numeroCheque).arg(c.titular),
                          l.data, l.valor);
         // The supplier and the addressee stay as a record of the passing on;
@@ -1553,7 +1667,8 @@ void EstornarChequeRepassado(db::Transaction& tr, int numero, const QString& mot
     });
 }
 
-ChequeRecebido DevolverChequeRepassado(db::Transaction& tr, int numero, const QString& motivo)
+ChequeRecebido DevolverChequeRepassado(db::Transaction& tr, int numero, const QString& motivo,
+                                       EstornoExclusao estorno)
 {
     ChequeRecebido c;
     OperacaoCheque(tr, QStringLiteral("DEVOLVE_REPASSE"), documentoCheque(numero), [&] {
@@ -1585,12 +1700,14 @@ ChequeRecebido DevolverChequeRepassado(db::Transaction& tr, int numero, const QS
             pend.setDouble("JUROS", juros);
             pend.execute();
         }
+        if (!recebidos.empty())
+            desfazerExcedenteRecebimento(tr, c, false, estorno);
         db::Query links(tr, QStringLiteral("DELETE FROM IT_RECEBER_CHEQUE_RECEBIDO WHERE EMPRESA = :EMPRESA AND "
                                            "CHEQUE_RECEBIDO = :NUMERO"));
         links.setInt("EMPRESA", EmpresaAtual);
         links.setInt("NUMERO", numero);
         links.execute();
-        const QList<LancamentoRepasse> repasses = estornarPagamentosFornecedor(tr, c);
+        const QList<LancamentoRepasse> repasses = estornarPagamentosFornecedor(tr, c, estorno);
 
         // The accounts get back, today, what the cheque posted: its arrival at
         // face value (the interest the customer paid included) and each supplier
@@ -1600,7 +1717,7 @@ ChequeRecebido DevolverChequeRepassado(db::Transaction& tr, int numero, const QS
                             QStringLiteral("%1 ( %2 )").arg(c.cliente).arg(c.nomeCliente), hoje, c.valor);
         const QString fornecedor = QStringLiteral("%1 ( %2 )").arg(c.fornecedor).arg(nomeFornecedor(tr, c.fornecedor));
         for (const LancamentoRepasse& l : repasses)
-            LancarCheque(tr, l.conta, QStringLiteral("estorno despesa"), historico, fornecedor, hoje, l.valor);
+            LancarCheque(tr, l.conta, l.tipo, historico, fornecedor, hoje, l.valor);
         MudarStatusChequeRecebido(tr, numero, ChequeRepassado, ChequeDevolvido,
                                   {{"FORNECEDOR", QVariant()},
                                    {"DATA_DEVOLUCAO", AgoraEstacao()},

@@ -95,6 +95,14 @@ struct ChequeRecebido {
     QString documento;
     int number = 0;
     QString titulosReabertos;
+    // Where the excess of what it paid went: the change's account or the
+    // customer advance; paying a supplier, the change, its account or the
+    // supplier advance (0: not recorded, or none).
+    int contaTroco = 0;
+    int adiantamentoExcedente = 0;
+    double valorTrocoRepasse = 0;
+    int contaTrocoRepasse = 0;
+    int adiantamentoRepasse = 0;
     // read, not stored
     QString nomeBanco;
     QString nomeCliente;
@@ -117,9 +125,19 @@ void ConferirChequeRecebido(const ChequeRecebido& cheque, int clienteCarregado, 
 // entered makes it "Baixado", or "Repassado" with a supplier. Answers what
 // was stored.
 ChequeRecebido GravarChequeRecebido(db::Transaction& tr, const ChequeRecebido& cheque, bool novo);
-// Deletes a "Pendente" cheque, undoing the receivable payments it made and
-// its arrival on its account.
-ChequeRecebido ExcluirChequeRecebido(db::Transaction& tr, int numero);
+// Deletes a "Pendente" cheque, undoing the receivable payments it made, the
+// excess they left (the change posted, the customer advance made of it) and
+// its arrival on its account. A cheque of an earlier version that does not
+// say where its excess went is refused (ErroEstornoIndeterminado) unless
+// `estorno` is SemEstorno, which leaves that excess as it is.
+ChequeRecebido ExcluirChequeRecebido(db::Transaction& tr, int numero,
+                                     EstornoExclusao estorno = EstornoExclusao::Lancamentos);
+
+// The advance a cheque's excess made, deleted with its postings reversed
+// (refused when the settlements used it): the receivables and the payables,
+// which own the customer and the supplier advances, set these at start-up.
+inline std::function<void(db::Transaction&, int numero)> ExcluirAdiantamentoClienteExcedente;
+inline std::function<void(db::Transaction&, int numero)> ExcluirAdiantamentoFornecedorExcedente;
 QString ReferenciaLogChequeRecebido(const ChequeRecebido& c);
 
 // A document may be deleted only while all its cheques are "Pendente".
@@ -222,7 +240,10 @@ void DesfazerLiberacao(db::Transaction& tr, int numero);
 
 // Titles the cheque paid, to ask whether they are reopened.
 int PagamentosComCheque(db::Transaction& tr, int numero);
-void DevolverChequeDepositado(db::Transaction& tr, int numero, const QDate& data, bool reabrirTitulos);
+// Reopening the titles also deletes the customer advance the cheque's excess
+// made (the change the customer took stays: that money left).
+void DevolverChequeDepositado(db::Transaction& tr, int numero, const QDate& data, bool reabrirTitulos,
+                              EstornoExclusao estorno = EstornoExclusao::Lancamentos);
 void AlterarDataDevolucao(db::Transaction& tr, int numero, const QDate& data);
 void DesfazerDevolucao(db::Transaction& tr, int numero);
 QString ReferenciaLogChequeDepositado(const ChequeDepositado& c);
@@ -251,13 +272,19 @@ QString MensagemChequeNaoRepassado(const ChequeRecebido& c);
 // Takes a passed-on cheque back into the company's hands: every supplier
 // payment made with it is undone (links and lines removed, titles given
 // back), the pass-on's expense reversed once on the account it was posted
-// on, and the cheque "Pendente" again with the reason.
-void EstornarChequeRepassado(db::Transaction& tr, int numero, const QString& motivo);
+// on, at the cheque's face value, the change or supplier advance its excess
+// made undone, and the cheque "Pendente" again with the reason. An excess of
+// an earlier version whose destination was not recorded refuses it
+// (ErroEstornoIndeterminado) unless `estorno` is SemEstorno.
+void EstornarChequeRepassado(db::Transaction& tr, int numero, const QString& motivo,
+                             EstornoExclusao estorno = EstornoExclusao::Lancamentos);
 // A passed-on cheque that bounced and came back through the supplier: every
-// payment made with it, of customers and of suppliers, is undone, its
-// arrival and its pass-on reversed on their accounts today, and the cheque
-// "Devolvido" with the reason. Answers what the cheque was.
-ChequeRecebido DevolverChequeRepassado(db::Transaction& tr, int numero, const QString& motivo);
+// payment made with it, of customers and of suppliers, is undone with the
+// advances their excess made (the change the customer took stays: that
+// money left), its arrival and its pass-on reversed on their accounts today,
+// and the cheque "Devolvido" with the reason. Answers what the cheque was.
+ChequeRecebido DevolverChequeRepassado(db::Transaction& tr, int numero, const QString& motivo,
+                                       EstornoExclusao estorno = EstornoExclusao::Lancamentos);
 
 // ---- Cash withdrawal ----
 enum class TipoRetirada { Dinheiro = 0, ChequeParcial = 1, ChequeIntegral = 2 };

@@ -31,6 +31,16 @@ CREATE TABLE CHEQUE_RECEBIDO (
     SEQ INTEGER,
     -- "2" once a return reopened the titles the cheque had paid.
     TITULOS_REABERTOS VARCHAR(1),
+    -- Where the excess of the settlement it paid went (the change's account,
+    -- or the customer advance made of it), so that undoing the settlement
+    -- undoes it too.
+    CONTA_TROCO INTEGER,
+    ADIANTAMENTO_EXCEDENTE INTEGER,
+    -- The same when it paid a supplier above the titles: the change the
+    -- supplier gave back and its account, or the supplier advance made of it.
+    VALOR_TROCO_REPASSE DOUBLE PRECISION,
+    CONTA_TROCO_REPASSE INTEGER,
+    ADIANTAMENTO_REPASSE INTEGER,
     CONSTRAINT PK_CHEQUE_RECEBIDO PRIMARY KEY (EMPRESA, NUMERO)
 );
 

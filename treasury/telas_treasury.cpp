@@ -1,4 +1,5 @@
 #include "treasury/telas_treasury.h"
+#include "treasury/atualizacao_tesouraria.h"
 
 #include "frames/formularios.h"
 #include "treasury/ucad_banco.h"
@@ -47,6 +48,7 @@
 
 void RegistrarTelasTreasury()
 {
+    RegistrarAtualizacaoTreasury();
     RegistrarFormulario<Tfrmcons_banco>(QStringLiteral("Tfrmcons_banco"));
     RegistrarFormulario<Tfrmcons_plano_contas>(QStringLiteral("Tfrmcons_plano_contas"));
     RegistrarFormulario<Tfrmcons_centro_custo>(QStringLiteral("Tfrmcons_centro_custo"));

@@ -379,20 +379,30 @@ QString Tfrmmov_cheque_recebido::perguntaExclusao() const
 void Tfrmmov_cheque_recebido::excluirDocumento(int numero)
 {
     ChequeRecebido c;
-    try {
-        AbrirBarraProgresso(0, QStringLiteral("Excluindo o Cheque Recebido. Aguarde..."));
-        struct FechaBarraExclusao {
-            ~FechaBarraExclusao()
-            {
-                if (frmbarra_progresso)
-                    frmbarra_progresso->fechar();
-            }
-        } fecha;
-        db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
-        c = ExcluirChequeRecebido(tr, numero);
-        tr.commit();
-    } catch (const ErroMovimentoConta& e) {
-        MensagemAtencao(e.mensagem());
+    const FimEstorno fim = OperarComEstorno(
+        *this,
+        QStringLiteral("Deseja excluir o Cheque Recebido Nº %1 sem estorno do excedente dos pagamentos? Os saldos das "
+                       "contas ficam como estão. É necessária a senha do supervisor.")
+            .arg(numero),
+        [&](EstornoExclusao estorno) {
+            AbrirBarraProgresso(0, QStringLiteral("Excluindo o Cheque Recebido. Aguarde..."));
+            struct FechaBarraExclusao {
+                ~FechaBarraExclusao()
+                {
+                    if (frmbarra_progresso)
+                        frmbarra_progresso->fechar();
+                }
+            } fecha;
+            db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
+            c = ExcluirChequeRecebido(tr, numero, estorno);
+            tr.commit();
+        });
+    if (fim == FimEstorno::Recusado)
+        return;
+    if (fim == FimEstorno::FeitoSemEstorno) {
+        GravarLogSistema(UsuarioAtual, TelaAtual, ReferenciaLogChequeRecebido(c), QStringLiteral("Exclusão sem Estorno"),
+                         QStringLiteral("Excedente de R$ %1 deixado sem estorno: o seu destino não foi gravado.")
+                             .arg(os::formatNumber(c.valorTroco + c.valorAdiantamento, 2, false)));
         return;
     }
     const QString observacao =

@@ -1,4 +1,5 @@
 #include "treasury/umov_cheque_recebido_devolucao_cheque_repassado.h"
+#include "treasury/campos_tesouraria.h"
 
 #include "frames/formularios.h"
 #include "frames/menu_principal.h"
@@ -159,17 +160,22 @@ void Tfrmmov_cheque_recebido_devolucao_cheque_repassado::btnGravarClick()
                       .arg(edtdescricao_conta->text()))) {
         ClienteAtual = c->cliente;
         FornecedorAtual = c->fornecedor;
-        try {
-            db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
-            DevolverChequeRepassado(tr, c->numero, edtmotivo_devolucao->text().trimmed());
-            tr.commit();
-        } catch (const ErroMovimentoConta& e) {
-            MensagemAtencao(e.mensagem());
+        const FimEstorno fim = OperarComEstorno(
+            *this,
+            QStringLiteral("Deseja fazer a Devolução do Cheque sem estorno do excedente dos pagamentos? Os saldos das "
+                           "contas ficam como estão. É necessária a senha do supervisor."),
+            [&](EstornoExclusao estorno) {
+                db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
+                DevolverChequeRepassado(tr, c->numero, edtmotivo_devolucao->text().trimmed(), estorno);
+                tr.commit();
+            });
+        if (fim == FimEstorno::Recusado) {
             btnlimparClick();
             return;
         }
-        registrarLog(*c, QStringLiteral("Devolução do Cheque Repassado s/ Fundo: %1")
-                             .arg(edtmotivo_devolucao->text().trimmed()));
+        registrarLog(*c,
+                     QStringLiteral("Devolução do Cheque Repassado s/ Fundo: %1").arg(edtmotivo_devolucao->text().trimmed()),
+                     fim == FimEstorno::FeitoSemEstorno);
     }
     btnlimparClick();
 }

@@ -223,15 +223,19 @@ void Tfrmmov_cheque_recebido_estorno_repassado::btnGravarClick()
         btnlimparClick();
         return;
     }
-    try {
-        db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
-        EstornarChequeRepassado(tr, c->numero, edtmotivo_devolucao->text().trimmed());
-        tr.commit();
-    } catch (const ErroMovimentoConta& e) {
-        MensagemAtencao(e.mensagem());
+    const FimEstorno fim = OperarComEstorno(
+        *this,
+        QStringLiteral("Deseja fazer o Estorno do Cheque sem estorno do excedente do pagamento? Os saldos das contas "
+                       "ficam como estão. É necessária a senha do supervisor."),
+        [&](EstornoExclusao estorno) {
+            db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
+            EstornarChequeRepassado(tr, c->numero, edtmotivo_devolucao->text().trimmed(), estorno);
+            tr.commit();
+        });
+    if (fim == FimEstorno::Recusado) {
         btnlimparClick();
         return;
     }
-    registrarLog(*c, QStringLiteral("Estorno do Cheque Repassado"));
+    registrarLog(*c, QStringLiteral("Estorno do Cheque Repassado"), fim == FimEstorno::FeitoSemEstorno);
     btnlimparClick();
 }

@@ -4,6 +4,8 @@
 // interest, change or advance, a failed step keeping nothing, and two
 // stations passing on one cheque.
 #include "payables/baixa_cheque_pagar.h"
+#include "payables/telas_payables.h"
+#include "treasury/cheques_recebidos.h"
 #include "payables/umov_contas_pagar_baixa_titulo_com_cheque_emitido.h"
 #include "payables/umov_contas_pagar_baixa_titulo_com_cheque_recebido.h"
 #include "receivables/uselecao_cheque_recebido_valor_maior_saldo.h"
@@ -379,6 +381,68 @@ TEST_P(ChequesPagar, ExcessoComoAdiantamentoDoFornecedor)
               QStringLiteral("100.00/0.00"));
     EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, ContaAdiantamento), 30);
     EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, ContaCheques), 870);
+}
+
+// A customer's cheque above the supplier's title: its face value left the
+// cheques' account and the excess came back as change or went into a
+// supplier advance. Taking the cheque back, or its return by the supplier,
+// leaves every account, the title and the advances as before the payment.
+TEST_P(ChequesPagar, DesfazerORepasseComExcessoDeixaTudoComoAntes)
+{
+    RegistrarTelasPayables();
+    const struct {
+        const char* nome;
+        Op opcao;
+        bool devolvido; // returned by the supplier, bounced, instead of taken back
+    } casos[] = {
+        {"troco, estorno", Op::Troco, false},
+        {"troco, devolução", Op::Troco, true},
+        {"adiantamento, estorno", Op::Adiantamento, false},
+        {"adiantamento, devolução", Op::Adiantamento, true},
+    };
+    int numero = 1;
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const TituloPagar a = titulo(numero, 100, Hoje);
+        const auto saldos = [&] {
+            QStringList r;
+            for (int c : {ContaCheques, ContaTroco, ContaAdiantamento})
+                r << QString::number(testedinheiro::saldoConta(banco, EmpresaAtual, c), 'f', 2);
+            return r;
+        };
+        const QStringList antes = saldos();
+        const QString adiantamentos =
+            ler("SELECT COUNT(*) FROM ADIANTAMENTO_PAGAMENTO WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+        PedidoChequesPagar p = pedido(Tipo::Recebido, {a});
+        const int cheque = chequeRecebido(numero, 130);
+        p.recebidos = {cheque};
+        p.escolhas = {{caso.opcao, caso.opcao == Op::Troco ? ContaTroco : 0}};
+        AdiantamentoPagar adiantamento;
+        adiantamento.contaAdiantamento = ContaAdiantamento;
+        adiantamento.nomeFornecedor = QStringLiteral("FORNECEDOR");
+        p.adiantamentos = {adiantamento};
+        baixar(p);
+        ASSERT_EQ(pagar("SALDO", numero).toDouble(), 0);
+        ASSERT_NE(saldos(), antes);
+        db::Transaction tr(banco, db::readCommittedNoWait());
+        if (caso.devolvido)
+            DevolverChequeRepassado(tr, cheque, QStringLiteral("SEM FUNDOS"));
+        else
+            EstornarChequeRepassado(tr, cheque, QStringLiteral("DEVOLVIDO PELO FORNECEDOR"));
+        tr.commit();
+        EXPECT_EQ(pagar("SALDO", numero).toDouble(), 100);
+        // A returned cheque also leaves the account it arrived on: the arrival
+        // this fixture never posted comes out of the cheques' account.
+        QStringList depois = antes;
+        if (caso.devolvido)
+            depois[0] = QString::number(antes[0].toDouble() - 130, 'f', 2);
+        EXPECT_EQ(saldos(), depois);
+        EXPECT_EQ(ler("SELECT COUNT(*) FROM ADIANTAMENTO_PAGAMENTO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}),
+                  adiantamentos);
+        for (int c : {ContaCheques, ContaTroco, ContaAdiantamento})
+            EXPECT_TRUE(testedinheiro::cadeiaConsistente(banco, EmpresaAtual, c)) << c;
+        numero++;
+    }
 }
 
 TEST_P(ChequesPagar, FalhaNoMeioNadaGuarda)

@@ -4,6 +4,7 @@
 #include "receivables/condicao_pagamento.h"
 #include "receivables/adiantamento_recebimento.h"
 #include "receivables/baixa_receber.h"
+#include "receivables/telas_receivables.h"
 
 #include "services/relogio.h"
 #include "services/repeticao.h"
@@ -265,6 +266,134 @@ TEST_P(BaixaCheques, ExcedenteComoTrocoOuAdiantamento)
     EXPECT_DOUBLE_EQ(saldoConta(banco, EmpresaAtual, ContaCaixaCh), 225);
     for (int c : {ContaCaixaCh, ContaAdiantamentoCh})
         EXPECT_TRUE(cadeiaConsistente(banco, EmpresaAtual, c));
+}
+
+// A cheque above the titles it settles leaves its excess as change or as a
+// customer advance. Undoing the settlement (deleting the cheque or the
+// title, or returning the cheque with the titles reopened) leaves every
+// balance, title and advance as before it; only on a return the change
+// stays out, for that money left to the customer.
+TEST_P(BaixaCheques, DesfazerOPagamentoDoChequeDesfazOExcedente)
+{
+    RegistrarTelasReceivables();
+    constexpr int ContaBanco = 2;
+    executar("INSERT INTO CONTA (EMPRESA, CADASTRO, DESCRICAO, TIPO_CONTA, SALDO) VALUES (:E, :C, 'BANCO', "
+             "'Conta Corrente', 0)",
+             {{"E", EmpresaAtual}, {"C", ContaBanco}});
+    enum class Desfazer { ExcluirCheque, ExcluirTitulo, DevolverReabrindo };
+    const struct {
+        const char* nome;
+        OpcaoExcedente opcao;
+        Desfazer desfazer;
+        double caixa; // the cash afterwards, against before: the change stays out on a return
+    } casos[] = {
+        {"troco, cheque excluído", OpcaoExcedente::Troco, Desfazer::ExcluirCheque, 0},
+        {"troco, título excluído", OpcaoExcedente::Troco, Desfazer::ExcluirTitulo, 0},
+        {"troco, cheque devolvido", OpcaoExcedente::Troco, Desfazer::DevolverReabrindo, -30},
+        {"adiantamento, cheque excluído", OpcaoExcedente::Adiantamento, Desfazer::ExcluirCheque, 0},
+        {"adiantamento, título excluído", OpcaoExcedente::Adiantamento, Desfazer::ExcluirTitulo, 0},
+        {"adiantamento, cheque devolvido", OpcaoExcedente::Adiantamento, Desfazer::DevolverReabrindo, 0},
+    };
+    AdiantamentoRecebimento a;
+    a.data = HojeCheques;
+    a.cliente = ClienteCh;
+    a.nomeCliente = QStringLiteral("CLIENTE");
+    a.contaAdiantamento = ContaAdiantamentoCh;
+    a.historico = QStringLiteral("excedente");
+    const auto operar = [&](const std::function<void(db::Transaction&)>& f) {
+        db::Transaction tr(banco, db::readCommittedNoWait());
+        f(tr);
+        tr.commit();
+    };
+    int numero = 80;
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const ChaveTitulo chave = titulo(numero, 100);
+        const double caixa = saldoConta(banco, EmpresaAtual, ContaCaixaCh);
+        const double adiantamento = saldoConta(banco, EmpresaAtual, ContaAdiantamentoCh);
+        const QString adiantamentos = contar("ADIANTAMENTO_RECEBIMENTO");
+        PedidoBaixaCheques p = pedido({novo(numero, 130)});
+        p.marcados = {chave};
+        p.excedente = 30;
+        p.opcao = caso.opcao;
+        p.adiantamento = &a;
+        const int cheque = baixar(p).cheques[0];
+        ASSERT_DOUBLE_EQ(saldoTitulo(numero), 0);
+        switch (caso.desfazer) {
+        case Desfazer::ExcluirCheque:
+            operar([&](db::Transaction& tr) { ExcluirChequeRecebido(tr, cheque); });
+            EXPECT_DOUBLE_EQ(saldoTitulo(numero), 100);
+            EXPECT_TRUE(consistente(numero));
+            break;
+        case Desfazer::ExcluirTitulo:
+            operar([&](db::Transaction& tr) { ExcluirTitulosDocumento(tr, QStringLiteral("NF"), ClienteCh, numero, 1, 1); });
+            break;
+        case Desfazer::DevolverReabrindo: {
+            int deposito = 0;
+            operar([&](db::Transaction& tr) {
+                DepositoCheques d;
+                d.emissao = HojeCheques;
+                d.conta = ContaBanco;
+                deposito = GravarDepositoCheques(tr, d, true).numero;
+                IncluirChequeDeposito(tr, deposito, cheque);
+                ConfirmarDepositoCheques(tr, deposito);
+            });
+            operar([&](db::Transaction& tr) { DevolverChequeDepositado(tr, cheque, HojeCheques, true); });
+            EXPECT_DOUBLE_EQ(saldoTitulo(numero), 100);
+            EXPECT_TRUE(consistente(numero));
+            break;
+        }
+        }
+        EXPECT_DOUBLE_EQ(saldoConta(banco, EmpresaAtual, ContaCaixaCh), caixa + caso.caixa);
+        EXPECT_DOUBLE_EQ(saldoConta(banco, EmpresaAtual, ContaAdiantamentoCh), adiantamento);
+        EXPECT_EQ(contar("ADIANTAMENTO_RECEBIMENTO"), adiantamentos);
+        for (int c : {ContaCaixaCh, ContaAdiantamentoCh, ContaBanco})
+            EXPECT_TRUE(cadeiaConsistente(banco, EmpresaAtual, c));
+        numero++;
+    }
+}
+
+// A cheque stored before its excess's destination was recorded: deleting it
+// is refused, naming what is missing; allowed without that reversal, the
+// rest is undone and the excess stays where it went.
+TEST_P(BaixaCheques, ChequeAntigoSemODestinoDoExcedenteNaoEExcluidoSemPermissao)
+{
+    RegistrarTelasReceivables();
+    titulo(90, 100);
+    AdiantamentoRecebimento a;
+    a.data = HojeCheques;
+    a.cliente = ClienteCh;
+    a.nomeCliente = QStringLiteral("CLIENTE");
+    a.contaAdiantamento = ContaAdiantamentoCh;
+    a.historico = QStringLiteral("excedente");
+    PedidoBaixaCheques p = pedido({novo(90, 125)});
+    p.excedente = 25;
+    p.opcao = OpcaoExcedente::Adiantamento;
+    p.adiantamento = &a;
+    const int cheque = baixar(p).cheques[0];
+    executar("UPDATE CHEQUE_RECEBIDO SET ADIANTAMENTO_EXCEDENTE = NULL WHERE EMPRESA = :E AND NUMERO = :N",
+             {{"E", EmpresaAtual}, {"N", cheque}});
+    const QStringList antes = testedinheiro::retratoEmpresa(banco, TabelasCheques, EmpresaAtual);
+    {
+        db::Transaction tr(banco, db::readCommittedNoWait());
+        try {
+            ExcluirChequeRecebido(tr, cheque);
+            ADD_FAILURE() << "deleted";
+        } catch (const ErroEstornoIndeterminado& e) {
+            EXPECT_EQ(e.mensagem(), QStringLiteral("O Cheque Recebido Nº %1 deixou um excedente de R$ 25,00 sem o número "
+                                                   "do adiantamento do cliente: sem isso não é possível calcular o seu "
+                                                   "estorno. Nada foi feito.")
+                                        .arg(cheque));
+        }
+        tr.rollback();
+    }
+    EXPECT_EQ(testedinheiro::retratoEmpresa(banco, TabelasCheques, EmpresaAtual), antes);
+    db::Transaction tr(banco, db::readCommittedNoWait());
+    ExcluirChequeRecebido(tr, cheque, EstornoExclusao::SemEstorno);
+    tr.commit();
+    EXPECT_DOUBLE_EQ(saldoTitulo(90), 100);
+    EXPECT_DOUBLE_EQ(saldoConta(banco, EmpresaAtual, ContaCaixaCh), 0);
+    EXPECT_DOUBLE_EQ(saldoConta(banco, EmpresaAtual, ContaAdiantamentoCh), 25);
 }
 
 TEST_P(BaixaCheques, ChequeRemovidoPorCadaCaminhoEstornaUmaVez)

@@ -290,7 +290,7 @@ QVariant Tfrmmov_lista_tabela_preco::lerProduto(const QString& texto)
                         QStringLiteral("  está inativo."));
         return limpar();
     }
-    d.field(QStringLiteral("DESCRICAO")).setString(q.field(QStringLiteral("DESCRICAO")).asString().left(70));
+    d.field(QStringLiteral("DESCRICAO")).setString(q.field(QStringLiteral("DESCRICAO")).asString());
     d.field(QStringLiteral("UNIDADE")).setString(q.field(QStringLiteral("UNIDADE")).asString());
     const auto r2 = [&q](const char* c) {
         const db::Field f = q.field(QString::fromLatin1(c));

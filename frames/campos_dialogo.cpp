@@ -2,7 +2,10 @@
 
 #include "platform/os/numbers.h"
 #include "platform/ui/screen.h"
+#include "platform/db/transaction.h"
 #include "services/mensagens.h"
+#include "services/sistema.h"
+#include "services/udm.h"
 
 #include <QAbstractItemView>
 #include <QBoxLayout>
@@ -43,6 +46,13 @@ QLineEdit* CampoDialogoReceber(QWidget* tela, QWidget* pai, const QString& nome,
         e->setFocusPolicy(Qt::NoFocus);
     }
     return e;
+}
+
+void LimitarAoTamanhoColuna(QLineEdit* campo, const QString& tabela, const QString& coluna)
+{
+    db::Transaction tr(dm->Interbase);
+    if (const int tamanho = TamanhoColunaTexto(tr, tabela, coluna); tamanho > 0)
+        campo->setMaxLength(tamanho);
 }
 
 QWidget* ParDeCamposReceber(QWidget* pai, QWidget* a, QWidget* b)

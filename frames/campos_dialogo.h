@@ -28,6 +28,9 @@ QLineEdit* CampoEmLinhaReceber(QWidget* tela, QBoxLayout* linha, const QString& 
 // A line edit of a dialog, at most `largura` pixels wide, whose keys the
 // screen filters; a read-only one takes no focus.
 QLineEdit* CampoDialogoReceber(QWidget* tela, QWidget* pai, const QString& nome, int largura, bool somenteLeitura = false);
+// A field whose text is stored in tabela.coluna takes no more characters than
+// the column holds, as a bound field takes its column's size.
+void LimitarAoTamanhoColuna(QLineEdit* campo, const QString& tabela, const QString& coluna);
 // Two controls side by side on one form row (a code and its description).
 QWidget* ParDeCamposReceber(QWidget* pai, QWidget* a, QWidget* b);
 // Buttons (caption, object name) added to a row, never default.

@@ -964,7 +964,7 @@ void Tfrmmov_controle_interno::aplicarCliente(int codigo)
             definir(c, QVariant());
         definir("COMISSAO", 0.0);
     } else {
-        definir("CONTATO", q.field(0).asString().trimmed().left(25));
+        definir("CONTATO", q.field(0).asString().trimmed());
         // The customer's representative passes the commission lock too.
         aplicarRepresentante(q.field(1).asInt());
         definir("PLANO_CONTAS", q.field(3).asString().trimmed());

@@ -493,18 +493,18 @@ bool ImportaPedidoVenda(NotaFiscalVenda& n, db::MemoryTable& escolhidos, const Q
                 .setString(linhas[i]);
     }
 
-    // 12. The gathered remarks.
-    const QString extra = n.ObservacaoExtraPedidos;
-    const QString t = extra.trimmed();
-    if (!t.isEmpty()) {
-        f("OBSERVACAO_EXTRA_04").setString(t.left(70));
-        if (t.size() > 70)
-            f("OBSERVACAO_EXTRA_05").setString(extra.mid(70).trimmed().left(70));
-        if (t.size() > 140)
-            f("OBSERVACAO_EXTRA_06").setString(extra.mid(140).trimmed().left(70));
-    }
-    if (!n.ObservacaoPedidos.trimmed().isEmpty())
-        f("OBSERVACAO_PEDIDO").setString(n.ObservacaoPedidos);
+    // 12. The gathered remark lines, in three lines of 70 cut one after the
+    // other from the trimmed text; what passes them follows the orders'
+    // remarks, which have no width, so no text is lost.
+    const QString t = n.ObservacaoExtraPedidos.trimmed();
+    const char* const extras[] = {"OBSERVACAO_EXTRA_04", "OBSERVACAO_EXTRA_05", "OBSERVACAO_EXTRA_06"};
+    for (int i = 0; i < 3 && t.size() > 70 * i; ++i)
+        f(extras[i]).setString(t.mid(70 * i, 70).trimmed());
+    QString observacao = n.ObservacaoPedidos;
+    if (const QString resto = t.mid(210).trimmed(); !resto.isEmpty())
+        observacao += (observacao.trimmed().isEmpty() ? QString() : QStringLiteral(" ")) + resto;
+    if (!observacao.trimmed().isEmpty())
+        f("OBSERVACAO_PEDIDO").setString(observacao);
 
     // 13. The header save.
     if (!n.Gravar(false))

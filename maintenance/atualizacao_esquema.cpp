@@ -166,6 +166,48 @@ const char* const TabelasPublicas[] = {"TRIBUTO", "TRIBUTO_SIMPLES_NACIONAL", "T
                                        "INDICADOR_TIPO_PAGAMENTO", "INDICADOR_FORMA_PAGAMENTO", "ALIQUOTA_ESTADO",
                                        "PAIS", "INDICADOR_TIPO_FRETE", "MODALIDADE_FRETE", "CIDADE", "UNIDADE_MEDIDA"};
 
+// The columns widened to the texts copied into them: table, column, width.
+struct ColunaAlargada {
+    const char* tabela;
+    const char* coluna;
+    int largura;
+};
+const ColunaAlargada ColunasAlargadasCopias[] = {
+    {"ORCAMENTO", "CONTATO", 30},
+    {"ORCAMENTO", "EMAIL", 400},
+    {"PEDIDO_VENDA", "CONTATO", 30},
+    {"NOTA", "CONTATO", 30},
+    {"CONTROLE_INTERNO", "CONTATO", 30},
+    {"PEDIDO_COMPRA", "CONTATO", 30},
+    {"SOLICITACAO_DEVOLUCAO", "CONTATO", 30},
+    {"NOTA", "IE_LOCAL_ENTREGA", 25},
+    {"TRANSPORTADORA", "NOME", 70},
+    {"REPRESENTANTE_VENDA", "NOME", 70},
+    {"NOTA", "NOME_TRANSPORTADORA", 70},
+    {"NOTA", "NOME_REDESPACHO", 70},
+    {"NOTA", "NOME_REPRESENTANTE", 70},
+    {"FORNECEDOR", "EMAIL", 400},
+    {"TRANSPORTADORA", "EMAIL", 400},
+    {"IT_CONTROLE_PRODUCAO_DIARIA", "DESCRICAO_PRODUTO", 120},
+    {"ORDEM_PRODUCAO", "OBSERVACAO", 1000},
+    {"ORDEM_PRODUCAO", "MOTORISTA", 50},
+    {"IT_ORDEM_PRODUCAO", "MEDIDA", 70},
+    {"PRODUTO_CODIGO_BARRA", "DESCRICAO", 120},
+    {"IT_PEDIDO_COMPRA", "DESCRICAO", 120},
+    {"IT_COTACAO", "DESCRICAO", 120},
+    {"IT_LISTA_TABELA_PRECO", "DESCRICAO", 120},
+    {"IT_DOCUMENTO_EXPORTACAO", "DESCRICAO", 150},
+    {"DOCUMENTO_EXPORTACAO", "NOME_PORTO_ORIGEM", 60},
+    {"DOCUMENTO_EXPORTACAO", "NOME_PORTO_DESTINO", 60},
+    {"IT_ORCAMENTO", "CLASSIFICACAO_FISCAL", 25},
+    {"IT_NOTA_SERVICO", "CLASSIFICACAO_FISCAL", 25},
+    {"IT_ORCAMENTO_MONTAGEM_CORTE", "UNIDADE_MATERIA_PRIMA", 3},
+    {"IT_ORCAMENTO_MONTAGEM_PECAS", "UNIDADE_MATERIA_PRIMA", 3},
+    {"IT_ORCAMENTO_MONTAGEM_SERVICO", "UNIDADE_MATERIA_PRIMA", 3},
+    {"IT_SOLICITACAO_ORDEM_COMPRA", "OBSERVACAO", 160},
+    {"PARSIS", "CERTIFICADO_NUMERO_SERIE", 70},
+};
+
 std::vector<PassoAtualizacao> passosProprios()
 {
     // A database of the earlier system first gets what that system's own
@@ -445,6 +487,16 @@ std::vector<PassoAtualizacao> passosProprios()
              CadastrarTelaSistema(tr, navegador.nomeFormulario, navegador.descricao, navegador.modulo);
              EstenderDireitoTela(tr, QStringLiteral("frmmov_nota_fiscal_compra"), navegador.nomeFormulario);
          }},
+        // Columns a text is copied into from a register or another document
+        // take the width of where it comes from, so that a copied value is
+        // stored whole instead of refused by the engine.
+        {QStringLiteral("LarguraColunasCopiadas"),
+         QStringLiteral("Colunas que recebem textos de cadastros e documentos com a largura da origem"),
+         [](OperacoesEsquema& a) {
+             for (const auto& [tabela, coluna, largura] : ColunasAlargadasCopias)
+                 AlargarColunaTexto(a, QLatin1String(tabela), QLatin1String(coluna), largura);
+         },
+         {}},
     };
     passos.insert(passos.end(), proprios.begin(), proprios.end());
     return passos;

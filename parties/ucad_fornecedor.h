@@ -44,6 +44,9 @@ struct DadosFornecedorAutomatico {
     QString cnpjCpf, ieRg, nome, fantasia, endereco, numeroEndereco, complemento, bairro, cep, fone, email;
     int cidade = 0;
     int regime = 0;
+    // The values the register keeps only the start of, as "- field: whole
+    // text" lines, for the user to see before saving.
+    QStringList reduzidos;
 };
 
 enum class CadastroAutomatico {

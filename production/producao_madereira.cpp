@@ -167,7 +167,7 @@ int GravarItemOrdemMadeira(db::Transaction& tr, ItemOrdemMadeira& item, const QD
                  {QStringLiteral("REFERENCIA"), item.referencia.left(20)},
                  {QStringLiteral("QUANTIDADE"), item.quantidade},
                  {QStringLiteral("AUTORIZADO"), item.autorizado},
-                 {QStringLiteral("MEDIDA"), item.medida.left(25)},
+                 {QStringLiteral("MEDIDA"), item.medida},
                  {QStringLiteral("DESCRICAO_PRODUTO"), item.descricao.left(120)},
                  {QStringLiteral("UNIDADE_PRODUTO"), item.unidade.left(3)},
                  {QStringLiteral("EMBALADO"), item.embalado},

@@ -357,7 +357,7 @@ void Tfrmmov_ordem_producao_madereira::aplicarMotorista()
         // The typed name stays.
         query1->field(QStringLiteral("CADASTRO_MOTORISTA")).setValue(QVariant());
     } else {
-        query1->field(QStringLiteral("MOTORISTA")).setString(q.field(1).asString().trimmed().left(25));
+        query1->field(QStringLiteral("MOTORISTA")).setString(q.field(1).asString().trimmed());
     }
     dsquery->reload();
 }
@@ -559,7 +559,16 @@ bool Tfrmmov_ordem_producao_madereira::ImportarPedidosVenda(ModoImportacao modo,
     const LinhaImportacao& primeira = linhas.front();
     if (primeira.previsaoEntrega.isValid())
         query1->field(QStringLiteral("PREVISAO_EMBARQUE")).setDate(primeira.previsaoEntrega);
-    query1->field(QStringLiteral("OBSERVACAO")).setString(primeira.observacaoProducao.left(240));
+    // The order's production remarks are free text; the production order
+    // keeps what its column holds and says so when that is not all of it.
+    const QString& observacao = primeira.observacaoProducao;
+    const int largura = TamanhoColunaTexto(*trquery1, QStringLiteral("ORDEM_PRODUCAO"), QStringLiteral("OBSERVACAO"));
+    if (largura > 0 && observacao.size() > largura)
+        MensagemAtencao(QStringLiteral("As Observações de Produção do Pedido têm %1 caracteres. A Ordem de Produção "
+                                       "guarda os %2 primeiros. Verifique...")
+                            .arg(observacao.size())
+                            .arg(largura));
+    query1->field(QStringLiteral("OBSERVACAO")).setString(largura > 0 ? observacao.left(largura) : observacao);
     dsquery->reload();
     if (!GravarAntesDaGrade(*this))
         return false;

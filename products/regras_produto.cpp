@@ -229,7 +229,8 @@ QString NormalizarCest(const QString& texto)
     return digitos.left(2) + QLatin1Char('.') + digitos.mid(2, 3) + QLatin1Char('.') + digitos.mid(5, 3);
 }
 
-std::optional<CamposCodigoBarra> LerCamposCodigoBarra(const QString& codigo, const QString& descricaoProduto)
+std::optional<CamposCodigoBarra> LerCamposCodigoBarra(const QString& codigo, const QString& descricaoProduto,
+                                                      int largura)
 {
     if (codigo.size() != 12)
         return std::nullopt;
@@ -246,6 +247,10 @@ std::optional<CamposCodigoBarra> LerCamposCodigoBarra(const QString& codigo, con
     c.corProduto = QString::number(numero(5));
     if (const int segunda = numero(8); segunda > 0)
         c.corProduto += QLatin1Char('/') + QString::number(segunda);
-    c.descricao = (descricaoProduto.trimmed() + QLatin1Char(' ') + c.corProduto + QLatin1Char(' ') + c.tamanho).toUpper();
+    const QString sufixo = QLatin1Char(' ') + c.corProduto + QLatin1Char(' ') + c.tamanho;
+    QString produto = descricaoProduto.trimmed();
+    if (largura > 0 && produto.size() + sufixo.size() > largura)
+        produto = produto.left(std::max<qsizetype>(0, largura - sufixo.size())).trimmed();
+    c.descricao = (produto + sufixo).toUpper();
     return c;
 }

@@ -140,5 +140,8 @@ struct CamposCodigoBarra {
     QString descricao;  // the product's description, the colour and the size, upper case
 };
 // The fields of a 12-character code (characters 6 to 8 the colour, 9 to 11 a
-// second colour, 12 the size); nothing for a code of any other length.
-std::optional<CamposCodigoBarra> LerCamposCodigoBarra(const QString& codigo, const QString& descricaoProduto);
+// second colour, 12 the size); nothing for a code of any other length. A
+// description longer than largura (characters; 0: any) gives way in the
+// product's part: the colour and the size stay.
+std::optional<CamposCodigoBarra> LerCamposCodigoBarra(const QString& codigo, const QString& descricaoProduto,
+                                                      int largura = 0);

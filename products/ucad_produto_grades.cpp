@@ -158,13 +158,14 @@ QVariant Tfrmcad_produto::codigoBarraDigitado(const QString& texto)
         return QVariant();
     if (ParametroAtivo(QStringLiteral("IMPORTAR_CAMPOS_CODIGO_BARRA"))) {
         const std::optional<CamposCodigoBarra> campos =
-            LerCamposCodigoBarra(texto, query1->field(QStringLiteral("DESCRICAO")).asString().trimmed());
+            LerCamposCodigoBarra(texto, query1->field(QStringLiteral("DESCRICAO")).asString().trimmed(),
+                                 d.field(QStringLiteral("DESCRICAO")).size());
         if (!campos) {
             MensagemAtencao(QStringLiteral("O Código de Barras é inválido. Verifique..."));
         } else {
             d.field(QStringLiteral("TAMANHO")).setValue(campos->tamanho);
             d.field(QStringLiteral("COR_PRODUTO")).setValue(campos->corProduto);
-            d.field(QStringLiteral("DESCRICAO")).setValue(campos->descricao.left(50));
+            d.field(QStringLiteral("DESCRICAO")).setValue(campos->descricao);
             if (d.field(QStringLiteral("SALDO")).isNull())
                 d.field(QStringLiteral("SALDO")).setValue(0.0);
         }

@@ -11,6 +11,7 @@
 #include "services/mensagens.h"
 #include "services/parsis.h"
 #include "services/repeticao.h"
+#include "services/sistema.h"
 #include "services/globais.h"
 
 #include <stdexcept>
@@ -142,7 +143,8 @@ LeituraImportacaoXml LerImportacaoXml(const QByteArray& bytes, const QString& mo
     return r;
 }
 
-DadosFornecedorAutomatico DadosFornecedorXml(const DocumentoFiscalXml& d)
+DadosFornecedorAutomatico DadosFornecedorXml(const DocumentoFiscalXml& d,
+                                             const std::function<int(const QString& coluna)>& largura)
 {
     const ParteDocumentoXml& p = d.emitente;
     DadosFornecedorAutomatico f;
@@ -162,7 +164,30 @@ DadosFornecedorAutomatico DadosFornecedorXml(const DocumentoFiscalXml& d)
     f.fone = p.fone.toUpper();
     f.cidade = p.cidade.toInt();
     f.regime = d.modelo == QLatin1String("55") ? p.regimeTributario : 0;
+    // The file allows longer texts than the register's columns hold.
+    if (largura)
+        for (const auto& [valor, coluna, rotulo] :
+             {std::tuple{&f.nome, "NOME", "Nome do Fornecedor"}, std::tuple{&f.fantasia, "FANTASIA", "Fantasia do Fornecedor"},
+              std::tuple{&f.ieRg, "IE_RG", "Inscrição Estadual do Fornecedor"},
+              std::tuple{&f.endereco, "ENDERECO", "Endereço do Fornecedor"},
+              std::tuple{&f.numeroEndereco, "NUMERO_ENDERECO", "Nº do Endereço do Fornecedor"},
+              std::tuple{&f.complemento, "COMPLEMENTO", "Complemento do Endereço do Fornecedor"},
+              std::tuple{&f.bairro, "BAIRRO", "Bairro do Fornecedor"}, std::tuple{&f.cep, "CEP", "Cep do Fornecedor"},
+              std::tuple{&f.fone, "FONE", "Fone do Fornecedor"}}) {
+            const int n = largura(QLatin1String(coluna));
+            if (n <= 0 || valor->size() <= n)
+                continue;
+            f.reduzidos << QStringLiteral("- ") + QString::fromUtf8(rotulo) + QStringLiteral(": ") + *valor;
+            *valor = valor->left(n).trimmed();
+        }
     return f;
+}
+
+QString MensagemFornecedorReduzido(const DadosFornecedorAutomatico& dados)
+{
+    return QStringLiteral("Os Dados Abaixo do Arquivo XML são Maiores que os Campos do Cadastro do Fornecedor e "
+                          "Foram Reduzidos. Confira-os Antes de Gravar:\r\n\n")
+           + dados.reduzidos.join(QStringLiteral("\r\n"));
 }
 
 QString DiferencasFornecedorXml(const QVariantMap& s, const DadosFornecedorAutomatico& a, int regime)
@@ -205,20 +230,31 @@ std::optional<ImportacaoXmlCompra> ResolverImportacaoXml(const db::Database& ban
 
     // The issuer: registered, or brought up to date when the file differs.
     if (!d.emitente.cnpjCpf.trimmed().isEmpty()) {
-        const DadosFornecedorAutomatico dados = DadosFornecedorXml(d);
+        const DadosFornecedorAutomatico dados = DadosFornecedorXml(d, [&banco](const QString& coluna) {
+            db::Transaction tr(banco);
+            return TamanhoColunaTexto(tr, QStringLiteral("FORNECEDOR"), coluna);
+        });
+        const auto avisarReduzidos = [&dados] {
+            if (!dados.reduzidos.isEmpty())
+                MensagemAtencao(MensagemFornecedorReduzido(dados));
+        };
         std::optional<QVariantMap> f = LerFornecedor(banco, e.empresa, dados.cnpjCpf);
         if (!f) {
             if (Confirmar(QStringLiteral("O Sistema Detectou que o Fornecedor ") + dados.nome +
                           QStringLiteral("\r\rNão se Encontra Cadastrado no Sistema. Desejas Efetuar o Cadastro "
-                                         "Automático do Fornecedor, conforme no Arquivo XML ?")))
+                                         "Automático do Fornecedor, conforme no Arquivo XML ?"))) {
+                avisarReduzidos();
                 cadastrar(CadastroAutomatico::Novo, 0, dados);
+            }
         } else {
             const QString diferencas = DiferencasFornecedorXml(*f, dados, dados.regime);
             if (!diferencas.isEmpty() &&
                 Confirmar(QStringLiteral("O Sistema Detectou que os Dados do Cadastro do Fornecedor ") + dados.nome +
                           QStringLiteral("\rEstão Diferentes no Arquivo XML, conforme Abaixo:\r\n\n") + diferencas +
-                          QStringLiteral("\rDesejas Alterar os Dados do Cadastro do Fornecedor, conforme o Arquivo XML ?")))
+                          QStringLiteral("\rDesejas Alterar os Dados do Cadastro do Fornecedor, conforme o Arquivo XML ?"))) {
+                avisarReduzidos();
                 cadastrar(CadastroAutomatico::Alteracao, f->value(QStringLiteral("CADASTRO")).toInt(), dados);
+            }
         }
         f = LerFornecedor(banco, e.empresa, dados.cnpjCpf);
         if (!f) {

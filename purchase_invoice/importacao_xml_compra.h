@@ -74,8 +74,13 @@ LeituraImportacaoXml LerImportacaoXml(const QByteArray& bytes, const QString& mo
 // "- ...;" line each (in the order of the supplier register).
 QString DiferencasFornecedorXml(const QVariantMap& fornecedor, const DadosFornecedorAutomatico& arquivo, int regime);
 
-// The issuer as the supplier register receives it (texts upper-cased).
-DadosFornecedorAutomatico DadosFornecedorXml(const DocumentoFiscalXml& d);
+// The issuer as the supplier register receives it (texts upper-cased). With
+// largura (the characters a FORNECEDOR column holds), a text past its column
+// keeps its start and is named in `reduzidos`.
+DadosFornecedorAutomatico DadosFornecedorXml(const DocumentoFiscalXml& d,
+                                             const std::function<int(const QString& coluna)>& largura = {});
+// What the user is told before the register opens on such values.
+QString MensagemFornecedorReduzido(const DadosFornecedorAutomatico& dados);
 
 // Phase 2 hooks; the defaults are the program's own screens.
 struct RespostasImportacaoXml {

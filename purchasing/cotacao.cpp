@@ -153,7 +153,7 @@ ResultadoItem GravarItem(const db::Database& banco, Item& item)
     compras::Chave(q, item.empresa, item.numero);
     q.setInt(QStringLiteral("SEQ"), item.seq);
     q.setInt(QStringLiteral("MATERIA_PRIMA"), item.materiaPrima);
-    q.setValue(QStringLiteral("DESCRICAO"), textoOuNulo(item.descricao.left(70)));
+    q.setValue(QStringLiteral("DESCRICAO"), textoOuNulo(item.descricao));
     q.setValue(QStringLiteral("REFERENCIA"), textoOuNulo(item.referencia.left(20)));
     q.setValue(QStringLiteral("UNIDADE_COMPRA"), textoOuNulo(item.unidadeCompra.left(3)));
     q.setValue(QStringLiteral("UNIDADE_CONSUMO"), textoOuNulo(item.unidadeConsumo.left(3)));

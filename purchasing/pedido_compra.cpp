@@ -366,7 +366,7 @@ MaterialAplicado AplicarMaterial(db::Transaction& tr, Item& item, const QString&
     // Every path fills the reference and the ST rate alike.
     item.materiaPrima = m->cadastro;
     item.referencia = m->referencia;
-    item.descricao = m->descricao.left(70).toUpper();
+    item.descricao = m->descricao.toUpper();
     item.unidadeCompra = m->unidadeCompra.toUpper();
     item.unidadeConsumo = m->unidade.toUpper();
     item.linha.aliquotaIcms = AliquotaIcmsItemPedido(tr, item.empresa, fornecedor, item.natureza, p.estadoEmpresa);

@@ -173,7 +173,7 @@ void VincularItem(db::Query& q, const Item& item)
     q.setDouble(QStringLiteral("Q"), item.quantidade);
     q.setString(QStringLiteral("S"), item.status);
     q.setValue(QStringLiteral("P"), db::codeOrNull(item.pedidoCompra));
-    q.setValue(QStringLiteral("O"), db::textOrNull(item.observacao.left(100)));
+    q.setValue(QStringLiteral("O"), db::textOrNull(item.observacao.left(TamanhoObservacaoItem)));
 }
 
 void InserirItem(db::Transaction& tr, const Item& item)
@@ -396,8 +396,8 @@ ResultadoImportacao ImportarFaltas(const db::Database& banco, int empresa, int n
 
 QString ObservacaoCancelada(const QString& observacao, int novoNumero)
 {
-    const QString nota = QStringLiteral(" (Cancelado para Gerar Nova Solicitação. N° %1)").arg(novoNumero);
-    return observacao.left(std::max<qsizetype>(0, 100 - nota.size())) + nota;
+    // The column keeps room for the note after a remark as long as one is typed.
+    return observacao + QStringLiteral(" (Cancelado para Gerar Nova Solicitação. N° %1)").arg(novoNumero);
 }
 
 ResultadoNovaSolicitacao GerarNovaSolicitacao(const db::Database& banco, int empresa, int usuario, const QDate& hoje)

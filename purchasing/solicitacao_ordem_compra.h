@@ -45,6 +45,10 @@ struct AceiteMaterial {
 // An active material that may be used as a raw material.
 AceiteMaterial AceitarMaterial(db::Transaction& tr, int empresa, int codigo);
 
+// Characters of an item's remark as typed (its column holds the carry-over's
+// note after it too).
+inline constexpr int TamanhoObservacaoItem = 100;
+
 struct Item {
     int empresa = 0, numero = 0, seq = 0; // seq 0: a new item, numbered when stored
     int materiaPrima = 0;
@@ -125,7 +129,7 @@ inline QString ObservacaoImportacao(int ordem)
 }
 
 // ---- Carry-over ----
-// The remark of a carried-over item: cut so that the note fits 100 characters.
+// The remark of a carried-over item: the item's remark with the note after it.
 QString ObservacaoCancelada(const QString& observacao, int novoNumero);
 struct ResultadoNovaSolicitacao {
     int numero = 0; // 0: no pending item, nothing written

@@ -363,7 +363,7 @@ bool Tfrmmov_cotacao::aplicarMaterial(int codigo, bool somenteAtivo)
         MensagemAtencao(QStringLiteral("O Item  ") + q.field("DESCRICAO").asString().trimmed() + QStringLiteral("  está inativo."));
     const bool aceito = existe && !(somenteAtivo && inativo);
     d.field(QStringLiteral("MATERIA_PRIMA")).setValue(aceito ? QVariant(codigo) : QVariant());
-    d.field(QStringLiteral("DESCRICAO")).setValue(aceito ? db::textOrNull(q.field("DESCRICAO").asString().trimmed().left(70)) : QVariant());
+    d.field(QStringLiteral("DESCRICAO")).setValue(aceito ? db::textOrNull(q.field("DESCRICAO").asString().trimmed()) : QVariant());
     d.field(QStringLiteral("REFERENCIA")).setValue(aceito ? db::textOrNull(q.field("REFERENCIA").asString().trimmed().left(20)) : QVariant());
     d.field(QStringLiteral("UNIDADE_COMPRA"))
         .setValue(aceito ? db::textOrNull(q.field("UNIDADE_COMPRA").asString().trimmed().left(3)) : QVariant());
@@ -480,12 +480,11 @@ void Tfrmmov_cotacao::montarMateriais()
                        : QVariant(arredondado);
         });
     }
-    for (const char* campo : {"DESCRICAO", "REFERENCIA", "UNIDADE_COMPRA", "UNIDADE_CONSUMO"}) {
-        const int tamanho = QByteArray(campo) == "DESCRICAO" ? 70 : QByteArray(campo) == "REFERENCIA" ? 20 : 3;
-        d.setTextSetter(QString::fromLatin1(campo), [tamanho](db::Field, const QString& t) -> QVariant {
-            return db::textOrNull(MaiusculasComAcentos(t.trimmed()).left(tamanho));
+    // The cell's editor takes no more than the column holds.
+    for (const char* campo : {"DESCRICAO", "REFERENCIA", "UNIDADE_COMPRA", "UNIDADE_CONSUMO"})
+        d.setTextSetter(QString::fromLatin1(campo), [](db::Field, const QString& t) -> QVariant {
+            return db::textOrNull(MaiusculasComAcentos(t.trimmed()));
         });
-    }
     g->definirColunas({
         {QStringLiteral("MATERIA_PRIMA"), QStringLiteral("Código"), 60},
         {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição do Material"), 246},

@@ -480,13 +480,11 @@ void Tfrmmov_pedido_compra::montarItens(QWidget* pagina)
         });
     }
     d.setTextSetter(QStringLiteral("STATUS"), [](db::Field, const QString& t) -> QVariant { return StatusDigitado(t); });
-    for (const char* campo : {"DESCRICAO", "UNIDADE_COMPRA", "UNIDADE_CONSUMO", "OBSERVACAO"}) {
-        const int tamanho = QByteArray(campo) == "DESCRICAO" ? 70 : QByteArray(campo) == "OBSERVACAO" ? 100 : 3;
-        d.setTextSetter(QString::fromLatin1(campo), [tamanho](db::Field, const QString& t) -> QVariant {
-            const QString v = MaiusculasComAcentos(t.trimmed()).left(tamanho);
-            return db::textOrNull(v);
+    // The cell's editor takes no more than the column holds.
+    for (const char* campo : {"DESCRICAO", "UNIDADE_COMPRA", "UNIDADE_CONSUMO", "OBSERVACAO"})
+        d.setTextSetter(QString::fromLatin1(campo), [](db::Field, const QString& t) -> QVariant {
+            return db::textOrNull(MaiusculasComAcentos(t.trimmed()));
         });
-    }
     g->definirColunas(colunasDaGrade(parametros_, parametros_.tipoPreco == QStringLiteral("Último Custo")));
     const QString colunaMaterial = parametros_.usaReferencia ? QStringLiteral("REFERENCIA") : QStringLiteral("MATERIA_PRIMA");
     ColunaMaterialCompra(
@@ -708,7 +706,7 @@ void Tfrmmov_pedido_compra::aplicarFornecedor(const QVariant& codigo)
     };
     lbfornecedor_dados->setText(dadosFornecedor(t("ENDERECO"), t("BAIRRO"), t("CIDADE_NOME"), t("ESTADO"), t("CNPJ_CPF"),
                                                 t("IE_RG"), t("FONE")));
-    definir("CONTATO", t("CONTATO_VENDA").isEmpty() ? QVariant() : QVariant(t("CONTATO_VENDA").left(25)));
+    definir("CONTATO", t("CONTATO_VENDA").isEmpty() ? QVariant() : QVariant(t("CONTATO_VENDA")));
     definir("REPRESENTANTE", q.field(QStringLiteral("REPRESENTANTE")).value());
     definir("NATUREZA_OPERACAO", t("NATUREZA_OPERACAO").isEmpty() ? QVariant() : QVariant(t("NATUREZA_OPERACAO")));
     const std::optional<Fornecedor> f = LerFornecedor(*trquery1, EmpresaAtual, codigo.toInt());

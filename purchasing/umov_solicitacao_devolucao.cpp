@@ -423,7 +423,7 @@ void Tfrmmov_solicitacao_devolucao::aplicarFornecedor(const QVariant& codigo)
     } else {
         lbfornecedor_dados->setText(f->linha);
         query1->field(QStringLiteral("CONTATO"))
-            .setValue(f->contato.isEmpty() ? QVariant() : QVariant(f->contato.left(20)));
+            .setValue(f->contato.isEmpty() ? QVariant() : QVariant(f->contato));
         // A copied nature passes the state rule too.
         if (texto("NATUREZA_OPERACAO").isEmpty() && !f->natureza.isEmpty() &&
             !devolucao::RecusaNatureza(*trquery1, EmpresaAtual, codigo.toInt(), f->natureza, estadoEmpresa_))

@@ -270,6 +270,11 @@ void Tfrmmov_solicitacao_ordem_compra::montarItens()
             return db::textOrNull(v);
         });
     const auto direita = Qt::AlignRight | Qt::AlignVCenter;
+    // A remark is typed in 100 characters; its column keeps room for the note
+    // the carry-over into a new request appends.
+    ui::ColumnSpec observacao{QStringLiteral("OBSERVACAO"), QStringLiteral("Observação"), 250, {}, {}, {}, {}, false,
+                              ui::CharCase::Upper};
+    observacao.maxLength = solicitacao::TamanhoObservacaoItem;
     g->definirColunas({
         {QStringLiteral("MATERIA_PRIMA"), QStringLiteral("Material"), 70},
         {QStringLiteral("DESCRICAO_MATERIA_PRIMA"), QStringLiteral("Descrição do Material"), 362},
@@ -279,7 +284,7 @@ void Tfrmmov_solicitacao_ordem_compra::montarItens()
         {QStringLiteral("STATUS_ORDEM_COMPRA"), QStringLiteral("Status"), 85, direita, {}, {}, {}, false, ui::CharCase::Normal,
          {solicitacao::Pendente, solicitacao::Autorizado, solicitacao::Entregue, solicitacao::Cancelado}},
         {QStringLiteral("NUMERO_PEDIDO_COMPRA"), QStringLiteral("Nº Ped. Compra"), 86, direita},
-        {QStringLiteral("OBSERVACAO"), QStringLiteral("Observação"), 250, {}, {}, {}, {}, false, ui::CharCase::Upper},
+        observacao,
     });
     g->modelo->setRowForeground([this](int linha) {
         const QString s = dbmateria_prima->modelo->value(linha, QStringLiteral("STATUS_ORDEM_COMPRA")).toString().trimmed();

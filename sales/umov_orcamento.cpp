@@ -19,6 +19,7 @@
 #include "services/mensagens.h"
 #include "services/parsis.h"
 #include "services/relogio.h"
+#include "services/sistema.h"
 #include "services/udm.h"
 #include "sales/regras_item_pedido_venda.h"
 #include "sales/regras_pedido_venda.h"
@@ -646,6 +647,13 @@ void Tfrmmov_orcamento::prepararColunasItens()
     dborcamento->setColumnHidden(kItDesconto1, !desconto);
     dborcamento->setColumnHidden(kItDesconto2, !desconto);
     dborcamento->setColumnHidden(kItNcm, !ParametroAtivo(QStringLiteral("USA_NCM_ITEM_PEDIDO_VENDA")));
+    // A typed text stops at what its column holds.
+    if (auto* editor = qobject_cast<ui::DecimalCommaDelegate*>(dborcamento->itemDelegate())) {
+        db::Transaction tr(dm->Interbase);
+        for (int c : {kItDescricao, kItUnidade, kItMedida})
+            editor->setMaxLength(c, TamanhoColunaTexto(tr, QStringLiteral("IT_ORCAMENTO"),
+                                                       QLatin1String(kColunasItemOrcamento[c].coluna)));
+    }
 }
 
 void Tfrmmov_orcamento::carregarItens()

@@ -478,7 +478,7 @@ void Tfrmmov_orcamento_montagem::materialDigitado(Lista& lista, db::Field campo)
             if (q.field(2).asString() == QLatin1String("1")) {
                 aceito = true;
                 d.field(QStringLiteral("DESCRICAO_MATERIA_PRIMA")).setValue(q.field(0).asString().left(120));
-                d.field(QStringLiteral("UNIDADE_MATERIA_PRIMA")).setValue(q.field(1).asString().left(2));
+                d.field(QStringLiteral("UNIDADE_MATERIA_PRIMA")).setValue(q.field(1).asString());
                 d.field(QStringLiteral("DATA_ALTERACAO_PRECO_CUSTO")).setValue(q.field(7).value());
                 if (lista.corte) {
                     d.field(QStringLiteral("COMPRIMENTO_PADRAO")).setValue(numeroCampoMontagem(q.field(4)));
@@ -711,7 +711,7 @@ void Tfrmmov_orcamento_montagem::copiarModelo(int modelo)
                 copiar("SEQ", q.field(QStringLiteral("SEQ")).value());
                 copiar("MATERIA_PRIMA", q.field(QStringLiteral("MATERIA_PRIMA")).value());
                 copiar("DESCRICAO_MATERIA_PRIMA", q.field(QStringLiteral("DESCRICAO")).asString().left(120));
-                copiar("UNIDADE_MATERIA_PRIMA", q.field(QStringLiteral("UNIDADE")).asString().left(2));
+                copiar("UNIDADE_MATERIA_PRIMA", q.field(QStringLiteral("UNIDADE")).asString());
                 copiar("DATA_ALTERACAO_PRECO_CUSTO", q.field(QStringLiteral("DATA_ALTERACAO_PRECO_CUSTO")).value());
                 copiar("OBSERVACAO", q.field(QStringLiteral("OBSERVACAO")).value());
                 copiar("QUANTIDADE", q.field(QStringLiteral("QUANTIDADE")).value());

@@ -183,6 +183,10 @@ Tfrmmov_pedido_venda_faccao::Tfrmmov_pedido_venda_faccao(QWidget* parent)
     for (QLineEdit* e : {edtcliente, edtrepresentante, edttransportadora, edtmodalidade_frete, edttabela_preco_venda,
                          edtbanco, edtinstrucao_cobranca})
         e->setMaximumWidth(90);
+    // The texts the order stores as typed stop at what their columns hold.
+    LimitarAoTamanhoColuna(edtordem_compra, QStringLiteral("PEDIDO_VENDA"), QStringLiteral("NUMERO_PEDIDO"));
+    LimitarAoTamanhoColuna(edtcontato, QStringLiteral("PEDIDO_VENDA"), QStringLiteral("CONTATO"));
+    LimitarAoTamanhoColuna(edtnatureza, QStringLiteral("PEDIDO_VENDA"), QStringLiteral("NATUREZA_OPERACAO"));
     // Due day counts.
     auto* vencimentos = new QGroupBox(QStringLiteral("Vencimentos"), this);
     auto* dias = new QGridLayout(vencimentos);

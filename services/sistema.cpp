@@ -338,7 +338,9 @@ TamanhosColunas& tamanhosColunas()
     return t;
 }
 
-int tamanhoColunaTexto(db::Transaction& transacao, const QString& tabela, const QString& coluna)
+} // namespace
+
+int TamanhoColunaTexto(db::Transaction& transacao, const QString& tabela, const QString& coluna)
 {
     const QString chave = transacao.database().connectionString() + QLatin1Char('|') + tabela.toUpper() +
                           QLatin1Char('.') + coluna.toUpper();
@@ -362,11 +364,9 @@ int tamanhoColunaTexto(db::Transaction& transacao, const QString& tabela, const 
     return tamanho;
 }
 
-} // namespace
-
 QString AjustarAoTamanhoColuna(db::Transaction& transacao, const QString& tabela, const QString& coluna,
                                const QString& texto)
 {
-    const int tamanho = tamanhoColunaTexto(transacao, tabela, coluna);
+    const int tamanho = TamanhoColunaTexto(transacao, tabela, coluna);
     return tamanho > 0 && texto.size() > tamanho ? texto.left(tamanho) : texto;
 }

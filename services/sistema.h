@@ -50,6 +50,9 @@ class Transaction;
 // The number after the company's highest NUMERO in the table (1 for the
 // first), read in the caller's transaction.
 int ProximoNumeroDaEmpresa(db::Transaction& transacao, const QString& tabela, int empresa);
+// Characters a text column holds, as the catalogue says (read once per
+// database and column); 0 for a column it does not know.
+int TamanhoColunaTexto(db::Transaction& transacao, const QString& tabela, const QString& coluna);
 // The text cut to the size (characters) of a text column, so that a long
 // text keeps its start instead of being refused by the engine. A column the
 // catalogue does not know leaves the text whole.

@@ -22,7 +22,7 @@ LinhaExportacao CalcularLinhaExportacao(const ItemPedidoExportacao& i)
     // A product without its pallet count has no bundles (never a division by 0).
     l.bundles = i.numeroPallets > 0 ? os::roundMoney(i.quantidade / i.numeroPallets) : 0.0;
     l.valor = os::roundMoney(i.valor);
-    l.descricao = i.descricaoExportacao.left(100);
+    l.descricao = i.descricaoExportacao;
     return l;
 }
 

@@ -211,6 +211,30 @@ TEST_P(ImportacaoPedidoNota, ThreeOrdersAddUpAndEachItemKeepsItsOwnOrder)
     EXPECT_EQ(nota("OBSERVACAO_PEDIDO", 1), "X Y");
 }
 
+// Two orders with their three remark lines full: the invoice's three lines
+// take the text one after the other, nothing twice, and what passes them
+// follows in the orders' remarks.
+TEST_P(ImportacaoPedidoNota, RemarkLinesPastTheInvoicesThreeLinesAreKeptWhole)
+{
+    ScriptedDialogs dialogos;
+    p.importaObservacao = true;
+    const auto linha = [](char c) { return QString(67, QLatin1Char(c)); };
+    pedido(30, 1, {{"OBSERVACAO_01", linha('A')}, {"OBSERVACAO_02", linha('B')}, {"OBSERVACAO_03", linha('C')},
+                   {"OBSERVACAO", "ENTREGAR PELA MANHA"}});
+    item(30, 1, 1, 0, 10);
+    pedido(31, 1, {{"OBSERVACAO_01", linha('D')}, {"OBSERVACAO_02", linha('E')}, {"OBSERVACAO_03", linha('F')}});
+    item(31, 1, 1, 0, 10);
+    auto n = nota();
+    ASSERT_TRUE(importar(*n, {30, 31}));
+    const QString todas = QStringList{linha('A'), linha('B'), linha('C'), linha('D'), linha('E'), linha('F')}.join("  ");
+    QStringList guardadas;
+    for (const char* c : {"OBSERVACAO_EXTRA_04", "OBSERVACAO_EXTRA_05", "OBSERVACAO_EXTRA_06"})
+        guardadas << nota(c, 1);
+    EXPECT_EQ(guardadas, (QStringList{linha('A') + "  B", QString(66, 'B') + "  " + QString(2, 'C'),
+                                      QString(65, 'C') + "  " + QString(3, 'D')}));
+    EXPECT_EQ(nota("OBSERVACAO_PEDIDO", 1), "ENTREGAR PELA MANHA " + todas.mid(210));
+}
+
 TEST_P(ImportacaoPedidoNota, DollarRateMultipliesEveryValue)
 {
     ScriptedDialogs dialogos;

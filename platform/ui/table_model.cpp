@@ -89,6 +89,14 @@ db::FieldType RecordSetRowSource::columnType(int column) const
     return set_ && column >= 0 && column < set_->fieldCount() ? set_->fieldDef(column).type : db::FieldType::Unknown;
 }
 
+int RecordSetRowSource::columnSize(int column) const
+{
+    if (!set_ || column < 0 || column >= set_->fieldCount())
+        return 0;
+    const db::FieldDef& d = set_->fieldDef(column);
+    return db::isTextType(d.type) ? d.size : 0;
+}
+
 QVariant RecordSetRowSource::value(int row, int column) const
 {
     if (!set_ || !set_->isActive() || column < 0 || column >= set_->fieldCount())
@@ -317,6 +325,15 @@ EditMask DataTableModel::editMask(int column) const
     return r.mask;
 }
 
+int DataTableModel::maxLength(int column) const
+{
+    const Resolved& r = resolved_[static_cast<size_t>(column)];
+    if (valueKind(source_->columnType(r.column)) != ValueKind::Text)
+        return 0;
+    const int own = columns_.at(column).maxLength;
+    return own > 0 ? own : qMax(0, source_->columnSize(r.column));
+}
+
 void DataTableModel::setupView(QTableView* view)
 {
     view->setModel(this);
@@ -369,6 +386,8 @@ QWidget* DataItemDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
         combo->setInsertPolicy(QComboBox::NoInsert);
         combo->addItems(spec->pickList);
         combo->lineEdit()->setAlignment(index.data(Qt::TextAlignmentRole).value<Qt::Alignment>());
+        if (const int n = model->maxLength(index.column()); n > 0)
+            combo->lineEdit()->setMaxLength(n);
         return combo;
     }
     QWidget* editor = nullptr;
@@ -408,6 +427,10 @@ QWidget* DataItemDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
         const EditMask mask = model->editMask(index.column());
         if (!mask.isEmpty())
             line->setInputMask(mask.qtInputMask());
+        // A text takes no more than its column holds, so the engine never
+        // refuses what was typed.
+        else if (const int n = model->maxLength(index.column()); n > 0)
+            line->setMaxLength(n);
         line->setValidator(makeCaseValidator(spec->charCase, line));
         line->setAlignment(index.data(Qt::TextAlignmentRole).value<Qt::Alignment>());
     }
@@ -563,6 +586,8 @@ QWidget* DecimalCommaDelegate::createEditor(QWidget* parent, const QStyleOptionV
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
     if (editor)
         editor->setProperty("decimalComma", columns_.contains(index.column()));
+    if (auto* line = qobject_cast<QLineEdit*>(editor); line && maxLengths_.value(index.column()) > 0)
+        line->setMaxLength(maxLengths_.value(index.column()));
     return editor;
 }
 

@@ -34,6 +34,8 @@ public:
     virtual int rowCount() const = 0;
     virtual int columnIndex(const QString& field) const = 0; // -1 when absent
     virtual db::FieldType columnType(int column) const = 0;
+    // Characters a text column holds; 0 when the source does not say.
+    virtual int columnSize(int) const { return 0; }
     virtual QVariant value(int row, int column) const = 0;
     virtual int currentRow() const { return -1; }
     virtual void setCurrentRow(int) {}
@@ -65,6 +67,7 @@ public:
     int rowCount() const override;
     int columnIndex(const QString& field) const override;
     db::FieldType columnType(int column) const override;
+    int columnSize(int column) const override;
     QVariant value(int row, int column) const override;
     int currentRow() const override;
     void setCurrentRow(int row) override;
@@ -100,6 +103,8 @@ struct ColumnSpec {
     // the row. Its field need not be one of the source's.
     QIcon icon;
     std::function<void(int row)> iconClick;
+    // Characters a text cell takes; 0: as many as its column holds.
+    int maxLength = 0;
 };
 
 class DataTableModel : public QAbstractTableModel {
@@ -144,6 +149,9 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     // The edit mask of a column: its own, or the date mask on a date column.
     EditMask editMask(int column) const;
+    // Characters a text cell of the column takes (its own limit, else its
+    // column's size); 0 for other columns and where neither is known.
+    int maxLength(int column) const;
 
 signals:
     void currentRowChanged(int row);
@@ -217,6 +225,9 @@ class DecimalCommaDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     void setColumns(const QList<int>& columns) { columns_ = columns; }
+    // The characters a text cell of the column takes: the size of the
+    // column it is stored in.
+    void setMaxLength(int column, int length) { maxLengths_.insert(column, length); }
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 protected:
@@ -224,6 +235,7 @@ protected:
 
 private:
     QList<int> columns_;
+    QHash<int, int> maxLengths_;
 };
 
 // Closes the open cell editor of the view, handing its text over first when

@@ -9,6 +9,7 @@
 #include "products/saldo_produto.h"
 #include "products/telas_products.h"
 #include "products/ucad_produto.h"
+#include "platform/ui/table_model.h"
 #include "services/mensagens.h"
 #include "platform/db/query.h"
 #include "tests/support/modulo_teste.h"
@@ -17,6 +18,8 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QTabWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -249,6 +252,41 @@ TEST_P(CadastroProduto, BarCodeBalancesMoveTheProductBalance)
     // The header's save after the grids keeps the stored balance.
     t->gravar(ui::Trigger::Program);
     EXPECT_EQ(saldo(4), "1");
+}
+
+// Codes typed with the company importing their fields: each colour and size
+// gets a description of its own, the product's whole description with them.
+TEST_P(CadastroProduto, TypedBarCodesDescribeTheProductWithTheirColourAndSize)
+{
+    ScriptedDialogs d;
+    parsis("USA_CODIGO_BARRA_PRODUTO, IMPORTAR_CAMPOS_CODIGO_BARRA", "'2', '2'");
+    item(8, "CAMISETA GOLA POLO MANGA CURTA ALGODAO PENTEADO MASC");
+    auto t = abrir(8);
+    t->pc->setCurrentWidget(t->tscodigo_barra);
+    GradeDetalhe* g = t->dbcodigo_barra;
+    const auto* m = static_cast<const ui::DataTableModel*>(g->model());
+    int coluna = 0;
+    while (coluna < m->columnCount() && m->column(coluna).field != QLatin1String("CODIGO_BARRA"))
+        ++coluna;
+    g->setFocus();
+    for (const char* codigo : {"789010120001", "789010150003"}) {
+        // Insert opens a row; Enter past its last column stores it.
+        QTest::keyClick(g, Qt::Key_Insert);
+        QApplication::processEvents();
+        g->setCurrentIndex(g->model()->index(g->model()->rowCount() - 1, coluna));
+        telasteste::teclar(g, QString::fromLatin1(codigo).left(1));
+        QApplication::processEvents();
+        telasteste::teclar(QApplication::focusWidget(), QString::fromLatin1(codigo).mid(1));
+        for (int i = 0; i < 15 && g->dados.state() == db::DatasetState::Insert; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QApplication::processEvents();
+        }
+    }
+    EXPECT_TRUE(d.shown().empty()) << d.lastText().toStdString();
+    EXPECT_EQ(linhas("SELECT DESCRICAO FROM PRODUTO_CODIGO_BARRA WHERE EMPRESA = :E AND PRODUTO = 8 ORDER BY SEQ",
+                     {{"E", EmpresaAtual}}),
+              (QStringList{"CAMISETA GOLA POLO MANGA CURTA ALGODAO PENTEADO MASC 12 P",
+                           "CAMISETA GOLA POLO MANGA CURTA ALGODAO PENTEADO MASC 15 G"}));
 }
 
 TEST_P(CadastroProduto, BarCodeOfAnotherItemRefusedAndSupplierCodeMayBeTheItemsOwn)

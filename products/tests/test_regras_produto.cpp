@@ -210,6 +210,19 @@ TEST(RegrasProduto, TwelveCharacterBarCodeFields)
         EXPECT_EQ(campos->corProduto, c.cor);
         EXPECT_EQ(campos->descricao, c.descricao);
     }
+    // A description past its column's width gives way in the product's part:
+    // every colour and size keeps a description of its own.
+    const QString produto = QStringLiteral("camiseta gola polo manga curta algodao penteado masc");
+    for (const auto& [codigo, largura, descricao] :
+         {std::tuple{"789010150003", 50, "CAMISETA GOLA POLO MANGA CURTA ALGODAO PENTEA 15 G"},
+          std::tuple{"789010120034", 50, "CAMISETA GOLA POLO MANGA CURTA ALGODAO PEN 12/3 GG"},
+          std::tuple{"789010120001", 120, "CAMISETA GOLA POLO MANGA CURTA ALGODAO PENTEADO MASC 12 P"},
+          std::tuple{"789010120001", 0, "CAMISETA GOLA POLO MANGA CURTA ALGODAO PENTEADO MASC 12 P"}}) {
+        SCOPED_TRACE(largura);
+        const auto campos = LerCamposCodigoBarra(QString::fromLatin1(codigo), produto, largura);
+        ASSERT_TRUE(campos.has_value());
+        EXPECT_EQ(campos->descricao, QString::fromLatin1(descricao));
+    }
 }
 
 // ---- Packaging -----------------------------------------------------------------------------------

@@ -29,6 +29,8 @@ struct OpcoesNfe {
     bool totaisDosItens = false;
     int numero = 1234; // nNF
     QString ieEmitente = QStringLiteral("254123456");
+    QString fantasiaEmitente = QStringLiteral("Pecas Sul");
+    QString bairroEmitente = QStringLiteral("Centro");
 };
 
 inline QString chaveNfe(const QString& cnpj, const QString& modelo = QStringLiteral("55"), int numero = 1234)
@@ -63,8 +65,8 @@ inline QByteArray nfe(const OpcoesNfe& o = {})
     x += QStringLiteral("</%1ide>").arg(p);
     // emit
     x += QStringLiteral("<%1emit>").arg(p) + e("CNPJ", o.cnpjEmitente) + e("xNome", "Fornecedora de Pecas Ltda")
-         + e("xFant", "Pecas Sul") + QStringLiteral("<%1enderEmit>").arg(p) + e("xLgr", "Rua das Industrias")
-         + e("nro", "100") + e("xCpl", "Galpao 2") + e("xBairro", "Centro") + e("cMun", "4209102")
+         + e("xFant", o.fantasiaEmitente) + QStringLiteral("<%1enderEmit>").arg(p) + e("xLgr", "Rua das Industrias")
+         + e("nro", "100") + e("xCpl", "Galpao 2") + e("xBairro", o.bairroEmitente) + e("cMun", "4209102")
          + e("xMun", "Joinville") + e("UF", "SC") + e("CEP", "89201000") + e("cPais", "1058") + e("xPais", "Brasil")
          + (o.fone.isEmpty() ? QString() : e("fone", o.fone)) + QStringLiteral("</%1enderEmit>").arg(p)
          + e("IE", o.ieEmitente) + e("CRT", o.csosn ? "1" : "3") + QStringLiteral("</%1emit>").arg(p);

@@ -409,6 +409,49 @@ TEST_P(ImportacaoXmlCompraBanco, SupplierDifferencesListed)
     EXPECT_FALSE(pergunta.contains(QStringLiteral("Cidade"))) << pergunta.toStdString();
 }
 
+// An issuer whose trade name and district pass the register's columns: the
+// register gets their start and the user is told the whole texts first; the
+// next file of that supplier finds nothing to change.
+TEST_P(ImportacaoXmlCompraBanco, IssuerTextsPastTheRegistersColumnsAreShortenedAndToldOnce)
+{
+    exemplo_xml::OpcoesNfe o;
+    o.fantasiaEmitente = QStringLiteral("Distribuidora de Parafusos Sao Joao");
+    o.bairroEmitente = QStringLiteral("Distrito Industrial Prefeito Luiz Roberto Silva");
+    respostas.cadastrarFornecedor = [this](CadastroAutomatico modo, int, const DadosFornecedorAutomatico& d) {
+        ++registrados;
+        if (modo == CadastroAutomatico::Novo)
+            executar("INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME, CNPJ_CPF, IE_RG, FANTASIA, ENDERECO, "
+                     "NUMERO_ENDERECO, COMPLEMENTO, BAIRRO, CEP, FONE, INATIVO, CIDADE, REGIME_TRIBUTACAO) "
+                     "VALUES (:E, 77, :N, :C, :I, :F, :EN, :NU, :CO, :B, :CE, :FO, '1', :CID, 'Lucro Real ou Presumido')",
+                     {{"E", EmpresaAtual}, {"N", d.nome}, {"C", d.cnpjCpf}, {"I", d.ieRg}, {"F", d.fantasia},
+                      {"EN", d.endereco}, {"NU", d.numeroEndereco}, {"CO", d.complemento}, {"B", d.bairro},
+                      {"CE", d.cep}, {"FO", d.fone}, {"CID", d.cidade}});
+        return 77;
+    };
+    testsupport::ScriptedDialogs dialogos;
+    dialogos.answer(ui::Button::Yes); // register the supplier
+    dialogos.answerOk();               // what was shortened
+    BuscaProduto b = busca();
+    b.relacionar = [](BuscaProduto&) { return true; };
+    ASSERT_TRUE(resolver(exemplo_xml::nfe(o), b));
+    EXPECT_EQ(registrados, 1);
+    ASSERT_EQ(dialogos.shown().size(), 2u);
+    EXPECT_EQ(dialogos.shown().back().text,
+              QStringLiteral("Os Dados Abaixo do Arquivo XML são Maiores que os Campos do Cadastro do Fornecedor e Foram "
+                             "Reduzidos. Confira-os Antes de Gravar:\r\n\n"
+                             "- Fantasia do Fornecedor: DISTRIBUIDORA DE PARAFUSOS SAO JOAO\r\n"
+                             "- Bairro do Fornecedor: DISTRITO INDUSTRIAL PREFEITO LUIZ ROBERTO SILVA"));
+    EXPECT_EQ(linhas("SELECT FANTASIA, BAIRRO FROM FORNECEDOR WHERE EMPRESA = :E AND CADASTRO = 77", {{"E", EmpresaAtual}}),
+              QStringList{"DISTRIBUIDORA DE PAR|DISTRITO INDUSTRIAL PREFEITO LUIZ ROBERT"});
+
+    // The same file again: the register holds what it can of it, no question.
+    BuscaProduto b2 = busca();
+    b2.relacionar = [](BuscaProduto&) { return true; };
+    ASSERT_TRUE(resolver(exemplo_xml::nfe(o), b2));
+    EXPECT_EQ(dialogos.shown().size(), 2u) << dialogos.lastText().toStdString();
+    EXPECT_EQ(registrados, 1);
+}
+
 // Referenced sales invoices keep the key's position (the second not found:
 // 1 and 3); an unmatched item answered "yes" is tried again, "no" ends the
 // import with nothing written.

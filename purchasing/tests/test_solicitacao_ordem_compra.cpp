@@ -52,11 +52,9 @@ TEST(RegrasSolicitacao, DigitacaoDasColunas)
     EXPECT_FALSE(PedidoCompraDigitado(QStringLiteral("0")).has_value());
     EXPECT_FALSE(PedidoCompraDigitado(QStringLiteral("1x")).has_value());
 
-    // The note always fits the remark's 100 characters.
-    const QString longa(95, QLatin1Char('X'));
-    const QString cortada = ObservacaoCancelada(longa, 9);
-    EXPECT_EQ(cortada.size(), 100);
-    EXPECT_TRUE(cortada.endsWith(QStringLiteral(" (Cancelado para Gerar Nova Solicitação. N° 9)")));
+    // The note follows the whole remark, however long it was typed.
+    const QString longa(100, QLatin1Char('X'));
+    EXPECT_EQ(ObservacaoCancelada(longa, 9), longa + QStringLiteral(" (Cancelado para Gerar Nova Solicitação. N° 9)"));
     EXPECT_EQ(ObservacaoCancelada(QStringLiteral("URGENTE"), 12),
               QStringLiteral("URGENTE (Cancelado para Gerar Nova Solicitação. N° 12)"));
 }
@@ -323,7 +321,8 @@ TEST_P(Solicitacao, NovaSolicitacaoComOsPendentes)
         EXPECT_EQ(GerarNovaSolicitacao(banco, EmpresaAtual, 1, QDate(2026, 12, 14)).numero, 0);
     }
     EXPECT_EQ(contar("SOLICITACAO_ORDEM_COMPRA"), 0);
-    const QString longa = QString(95, QLatin1Char('R'));
+    // A remark as long as one is typed: it stays whole with the note after it.
+    const QString longa = QString(100, QLatin1Char('R'));
     for (int n : {3, 7, 8})
         solicitacao(n);
     pendente(7, 1, 6, 4, QStringLiteral("SETIMA"));
@@ -352,7 +351,8 @@ TEST_P(Solicitacao, NovaSolicitacaoComOsPendentes)
     EXPECT_EQ(ler(QStringLiteral("SELECT NUMERO_PEDIDO_COMPRA FROM IT_SOLICITACAO_ORDEM_COMPRA "
                                  "WHERE EMPRESA = :E AND NUMERO = 9 AND SEQ = 2"), {{"E", EmpresaAtual}}),
               QStringLiteral("70"));
-    EXPECT_EQ(itens(3), (QStringList{QStringLiteral("1|5|2|Cancelado|") + ObservacaoCancelada(longa, 9),
+    EXPECT_EQ(itens(3), (QStringList{QStringLiteral("1|5|2|Cancelado|") + longa +
+                                         QStringLiteral(" (Cancelado para Gerar Nova Solicitação. N° 9)"),
                                      QStringLiteral("2|7|1|Entregue|")}));
     EXPECT_EQ(itens(7), QStringList{QStringLiteral("1|6|4|Cancelado|SETIMA (Cancelado para Gerar Nova Solicitação. N° 9)")});
     EXPECT_EQ(ler(QStringLiteral("SELECT USUARIO_SISTEMA FROM SOLICITACAO_ORDEM_COMPRA WHERE EMPRESA = :E AND NUMERO = 9"),

@@ -182,6 +182,44 @@ TEST_P(GradePedidoVenda, TwoItemsTypedMoveTheHeaderTotals)
     EXPECT_EQ(dialogos.shown().size(), 2u) << dialogos.lastText().toStdString();
 }
 
+// A text typed past what its column holds stops at the column's width: the
+// row is stored instead of refused by the database.
+TEST_P(GradePedidoVenda, TextCellsTakeNoMoreThanTheirColumnsHold)
+{
+    executar("UPDATE PARSIS SET USA_MEDIDA_ITENS_PEDIDO_VENDA = '2', USA_OBSERVACAO_IT_PEDIDO_VENDA = '2' "
+             "WHERE EMPRESA = :E",
+             {{"E", EmpresaAtual}});
+    pedido(49, "Pendente");
+    auto t = abrir(49);
+    ScriptedDialogs dialogos;
+    entrarNaGrade(*t);
+    GradeDetalhe* g = t->dbpedido_venda;
+    dialogos.answerOk(); // the product has no production sector
+    digitarCelula(QStringLiteral("20"));
+    const QString longo = QStringLiteral("CHAPA-18MM/").repeated(14); // 154 characters
+    for (const char* campo : {"MEDIDA", "OBSERVACAO"}) {
+        g->setCurrentIndex(celula(g, campo));
+        // The first key opens the cell's editor; the rest go to it.
+        telasteste::teclar(g, longo.left(1));
+        QApplication::processEvents();
+        QTest::keyClicks(QApplication::focusWidget(), longo.mid(1));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    g->setCurrentIndex(celula(g, "QUANTIDADE"));
+    digitarCelula(QStringLiteral("1"));
+    digitarCelula(QStringLiteral("10"));
+    for (int i = 0; i < 30 && colunaAtual(g) != QLatin1String("PRODUTO") && dialogos.shown().size() == 1; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(dialogos.shown().size(), 1u) << dialogos.lastText().toStdString();
+    EXPECT_EQ(linhas("SELECT CHAR_LENGTH(MEDIDA), CHAR_LENGTH(OBSERVACAO), OBSERVACAO FROM IT_PEDIDO_VENDA "
+                     "WHERE EMPRESA = :E AND NUMERO = 49",
+                     {{"E", EmpresaAtual}}),
+              QStringList{QStringLiteral("70|100|") + longo.left(100)});
+}
+
 TEST_P(GradePedidoVenda, AnItemRefusedIsToldAndNothingMoves)
 {
     pedido(41, "Pendente");

@@ -1194,6 +1194,58 @@ TEST_P(OrcamentoBanco, ItemsTypedInTheGridAreSavedReopenedApprovedAndBecomeAnOrd
     EXPECT_DOUBLE_EQ(ler("SELECT TOTAL FROM PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :P", p).toDouble(), 275);
 }
 
+// A customer with the register's longest contact and a list of purchasing
+// addresses: the quote takes both whole and is saved; a measure typed past
+// its column's width stops there, and the item is saved with it.
+TEST_P(OrcamentoBanco, TheCustomersWholeContactAndAddressesAndALongMeasureAreSaved)
+{
+    concederAcesso({QStringLiteral("frmmov_orcamento")});
+    executar("UPDATE PARSIS SET USA_MEDIDA_ITENS_ORCAMENTO = '2' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    const QString contato = QStringLiteral("JOSE CARLOS DE OLIVEIRA SOUZA");
+    const QString emails = QStringLiteral("compras@empresa-exemplo.com.br;financeiro@empresa-exemplo.com.br");
+    executar("UPDATE CLIENTE SET CNPJ_CPF = '111.444.777-35', CIDADE = 'CURITIBA', NATUREZA = '6101', "
+             "ENQUADRAMENTO_TRIBUTARIO = 'Lucro Real', CONTATO = :C, EMAIL_DEPTO_COMPRAS = :M "
+             "WHERE EMPRESA = :E AND CADASTRO = 7",
+             {{"E", EmpresaAtual}, {"C", contato}, {"M", emails}});
+    testsupport::ScriptedDialogs d;
+    Tfrmmov_orcamento t;
+    t.show();
+    QApplication::setActiveWindow(&t);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&t));
+    QLineEdit* cliente = t.edtcliente->codeEdit();
+    cliente->setFocus();
+    telasteste::digitar(cliente, "7");
+    t.edtnatureza->codeEdit()->setFocus();
+    QApplication::processEvents();
+
+    QTableWidget* g = t.dborcamento;
+    const auto digitarCelula = [&](int coluna, const QString& texto) {
+        g->setFocus();
+        QApplication::processEvents();
+        g->setCurrentCell(0, coluna);
+        telasteste::teclar(g, texto.left(1));
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_NE(editor, g);
+        telasteste::teclar(editor, texto.mid(1));
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QApplication::processEvents();
+    };
+    digitarCelula(0, "10");
+    const int numero = t.query1->field("NUMERO").asInt();
+    ASSERT_GT(numero, 0) << d.lastText().toStdString();
+    digitarCelula(3, "2,50 X 1,20 X 0,80 M CHAPA 18MM");
+    digitarCelula(9, "2");
+    digitarCelula(10, "100");
+    d.answer(ui::Button::No);
+    t.gravar(ui::Trigger::Button);
+    EXPECT_EQ(d.lastText(), "Desejas Imprimir o Orçamento do Cliente ? ");
+    EXPECT_EQ(orc("CONTATO", numero), contato);
+    EXPECT_EQ(orc("EMAIL", numero), emails);
+    EXPECT_EQ(ler("SELECT MEDIDA FROM IT_ORCAMENTO WHERE EMPRESA = :E AND NUMERO = :N",
+                  {{"E", EmpresaAtual}, {"N", numero}}),
+              QStringLiteral("2,50 X 1,20 X 0,80 M CHAP"));
+}
+
 // The captions of exactly the fields the save requires show in the required colour.
 TEST_P(OrcamentoBanco, RequiredFieldsCaptionsInTheRequiredColour)
 {

@@ -168,6 +168,38 @@ TEST_P(TelaPedidoFaccao, CustomerDefaultsSizesTotalsAndDeletion)
     t.close();
 }
 
+// The customer's contact as long as its register holds reaches the order
+// whole; a purchase-order number and a contact typed past what their columns
+// hold stop there, and the order is stored.
+TEST_P(TelaPedidoFaccao, ContactAndPurchaseOrderNumberAreStoredAsTheirColumnsHoldThem)
+{
+    const QString contato = QStringLiteral("JOSE CARLOS DE OLIVEIRA SOUZA");
+    executar("UPDATE CLIENTE SET CONTATO = :C WHERE EMPRESA = :E AND CADASTRO = 1", {{"E", EmpresaAtual}, {"C", contato}});
+    Tfrmmov_pedido_venda_faccao t;
+    mostrar(t);
+    t.edtcliente->setFocus();
+    telasteste::digitar(t.edtcliente, "1");
+    t.edtdata_emissao->setFocus();
+    EXPECT_EQ(t.edtcontato->text(), contato);
+    t.edtordem_compra->setFocus();
+    telasteste::digitar(t.edtordem_compra, "PO-2026-000123-REV2");
+    t.RxDBGrid1->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(ler("SELECT NUMERO_PEDIDO || '|' || CONTATO FROM PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = 1",
+                  {{"E", EmpresaAtual}}),
+              QStringLiteral("PO-2026-000123-|") + contato);
+
+    t.edtcontato->setFocus();
+    telasteste::digitar(t.edtcontato, "MARIA APARECIDA DOS SANTOS PEREIRA");
+    ScriptedDialogs d;
+    d.answer(ui::Button::No); // no print
+    t.btnGravar->click();
+    QApplication::processEvents();
+    EXPECT_EQ(ler("SELECT CONTATO FROM PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = 1", {{"E", EmpresaAtual}}),
+              QStringLiteral("MARIA APARECIDA DOS SANTOS PER"));
+    t.close();
+}
+
 // A product chosen for an item takes its price from the order's price list.
 TEST_P(TelaPedidoFaccao, AnItemTakesThePriceOfTheOrdersPriceList)
 {

@@ -193,6 +193,39 @@ TEST_F(TableModel, ACellTurnedUpperCaseAsTypedIsStillStored)
     table.cancel();
 }
 
+// A text typed into a cell stops at what its column holds (or at the
+// column's own limit); a blob's text is not cut.
+TEST_F(TableModel, ATextCellTakesNoMoreThanItsColumnHolds)
+{
+    ui::DataTableModel model(table);
+    QList<ui::ColumnSpec> cols = columns();
+    ui::ColumnSpec cliente{"NOME_CLIENTE", "Cliente", 100};
+    cliente.maxLength = 5;
+    cols << cliente << ui::ColumnSpec{"OBS", "Observação", 100};
+    model.setColumns(cols);
+    model.setEditable(true);
+    QTableView view;
+    model.setupView(&view);
+    view.show();
+    const QString digitado = QStringLiteral("12345678901234567890");
+    for (const auto& [coluna, campo, guardado] :
+         {std::tuple{1, "NOME", "1234567890"}, std::tuple{5, "NOME_CLIENTE", "12345"},
+          std::tuple{6, "OBS", "12345678901234567890"}}) {
+        SCOPED_TRACE(campo);
+        const QModelIndex celula = model.index(0, coluna);
+        QAbstractItemDelegate* delegado = view.itemDelegate();
+        std::unique_ptr<QWidget> editor(delegado->createEditor(view.viewport(), {}, celula));
+        auto* linha = qobject_cast<QLineEdit*>(editor.get());
+        ASSERT_NE(linha, nullptr);
+        delegado->setEditorData(editor.get(), celula);
+        linha->selectAll();
+        QTest::keyClicks(linha, digitado);
+        delegado->setModelData(editor.get(), &model, celula);
+        table.post();
+        EXPECT_EQ(table.field(QLatin1String(campo)).asString(), QLatin1String(guardado));
+    }
+}
+
 TEST_F(TableModel, ColumnsDeclareAPickListOrAnEllipsisButton)
 {
     int clickedRow = -1;

@@ -732,8 +732,12 @@ void dadosPasso(db::Transaction& tr, int n, const Marcas& m)
     }
     case 13:
         if (m.contains(QStringLiteral("IT_MOTORISTA_PLACA")) && tem(tr, {"MOTORISTA.PLACA", "IT_MOTORISTA_PLACA.REBOQUE"}))
+            // The plate list holds 8 characters, as every plate column; a
+            // longer plate of the earlier system stays in the driver's own
+            // column instead of stopping the upgrade.
             executar(tr, QStringLiteral("INSERT INTO IT_MOTORISTA_PLACA (EMPRESA, CADASTRO, PLACA, REBOQUE) "
-                                        "SELECT EMPRESA, CADASTRO, PLACA, '1' FROM MOTORISTA WHERE PLACA IS NOT NULL AND TRIM(PLACA) <> ''"));
+                                        "SELECT EMPRESA, CADASTRO, TRIM(PLACA), '1' FROM MOTORISTA WHERE PLACA IS NOT NULL "
+                                        "AND TRIM(PLACA) <> '' AND CHAR_LENGTH(TRIM(PLACA)) <= 8"));
         break;
     case 14:
         // The support contact row exists; its data are the installation's own.
@@ -785,8 +789,10 @@ void dadosPasso(db::Transaction& tr, int n, const Marcas& m)
             executar(tr, QStringLiteral("UPDATE REGISTRO_NF_DESTINADA SET SERIE_NOTA_FISCAL = SUBSTRING(CHAVE_ACESSO FROM 23 FOR 3) "
                                         "WHERE CHAVE_ACESSO SIMILAR TO '[0-9]{44}'"));
         if (marcado("ENTRADA", "CHAVE_ACESSO") && existeColuna(tr, QStringLiteral("ENTRADA"), QStringLiteral("IDENTIFICACAO_XML")))
+            // Only a key: an identification that is no 44 digits without its
+            // blanks (a prefix, other separators) leaves the key empty.
             executar(tr, QStringLiteral("UPDATE ENTRADA SET CHAVE_ACESSO = REPLACE(IDENTIFICACAO_XML, ' ', '') "
-                                        "WHERE IDENTIFICACAO_XML IS NOT NULL"));
+                                        "WHERE REPLACE(IDENTIFICACAO_XML, ' ', '') SIMILAR TO '[0-9]{44}'"));
         break;
     case 42:
         if (marcado("REGISTRO_ENTRADA", "NOME_MOTORISTA") && tem(tr, {"REGISTRO_ENTRADA.MOTORISTA", "MOTORISTA.NOME"}))

@@ -87,6 +87,45 @@ TEST_P(TelasCommercial, SupplierLinkOfTheRepresentative)
     EXPECT_EQ(representantes().value(1), QStringLiteral("2|OUTRO NOME|%1|5").arg(outro));
 }
 
+// A representative with a list of addresses and no supplier: the supplier
+// registered from it keeps the whole list. A supplier whose name is as long
+// as its register holds gives the representative that whole name.
+TEST_P(TelasCommercial, TheSupplierLinkKeepsWholeNamesAndAddressLists)
+{
+    ScriptedDialogs d;
+    Tfrmcad_representante_venda t;
+    t.show();
+    const QString emails = QStringLiteral("representante.comercial@exemplo.com.br;vendas.regiao.sul@exemplo.com.br");
+    preencher(t);
+    const QVariantMap endereco{{"EMAIL", emails}, {"IE_RG", IeSc}, {"ENDERECO", "RUA DO PORTO"}, {"NUMERO_ENDERECO", "7"},
+                               {"BAIRRO", "CENTRO"}, {"CEP", CepBlumenau}};
+    for (auto it = endereco.begin(); it != endereco.end(); ++it)
+        t.query1->field(it.key()).setValue(it.value());
+    d.answer(ui::Button::Yes); // the supplier registered from the representative
+    QString visto;
+    telasteste::aoAbrirModal([&visto](QWidget* janela) {
+        auto& f = dynamic_cast<Tfrmcad_fornecedor&>(*janela);
+        visto = f.query1->field("EMAIL").asString();
+        f.query1->field("TIPO_FORNECEDOR").setInt(1);
+        f.gravar(ui::Trigger::Button);
+        f.close();
+    });
+    t.gravar(ui::Trigger::Program);
+    EXPECT_EQ(visto, emails);
+    EXPECT_EQ(ler("SELECT EMAIL FROM FORNECEDOR WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), emails)
+        << d.lastText().toStdString();
+    EXPECT_EQ(ler("SELECT EMAIL FROM REPRESENTANTE_VENDA WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), emails);
+
+    const QString nome = QStringLiteral("ALFA REPRESENTACOES COMERCIAIS DE MATERIAIS ELETRICOS E HIDRAULICOS LT");
+    executar("UPDATE FORNECEDOR SET NOME = :N WHERE EMPRESA = :E", {{"E", EmpresaAtual}, {"N", nome}});
+    t.limpar();
+    preencher(t);
+    d.clear();
+    d.answer(ui::Button::No); // the supplier stays as it is
+    t.gravar(ui::Trigger::Program);
+    EXPECT_EQ(ler("SELECT NOME FROM REPRESENTANTE_VENDA WHERE EMPRESA = :E AND CADASTRO = 2", {{"E", EmpresaAtual}}), nome);
+}
+
 TEST_P(TelasCommercial, CommissionBoundsGoalsAndDeletion)
 {
     gravarFornecedor(40, "ALFA REPRESENTACOES", CnpjValido);

@@ -247,6 +247,27 @@ TEST_P(Transportadoras, ASupplierThatDiffersIsOfferedTheCarriersData)
               "TRANSPORTES RAPIDO");
 }
 
+// A supplier with the longest name its register holds and a list of
+// addresses: the carrier tied to it on save takes both whole and is stored.
+TEST_P(Transportadoras, TheCarrierTakesItsSuppliersLongestNameAndAddressListWhole)
+{
+    const QString nome = QStringLiteral("TRANSPORTES RODOVIARIOS DE CARGAS SAO CRISTOVAO LTDA - FILIAL BLUMENAU");
+    const QString emails = QStringLiteral("frete@transportes-sao-cristovao.com.br;financeiro@transportes-sao-cristovao.com.br");
+    const int fornecedor = gravarFornecedor(60, nome, CnpjValido);
+    executar("UPDATE FORNECEDOR SET EMAIL = :M WHERE EMPRESA = :E AND CADASTRO = :C",
+             {{"E", EmpresaAtual}, {"C", fornecedor}, {"M", emails}});
+    ScriptedDialogs d;
+    Tfrmcad_transportadora t;
+    t.show();
+    const int codigo = t.edtCadastro->text().toInt();
+    preencherTransportadora(t);
+    d.answer(ui::Button::No); // the supplier stays as it is
+    t.gravar(ui::Trigger::Program);
+    EXPECT_EQ(linhas("SELECT NOME, EMAIL, FORNECEDOR FROM TRANSPORTADORA WHERE EMPRESA = :E AND CADASTRO = :C",
+                     {{"E", EmpresaAtual}, {"C", codigo}}),
+              QStringList{nome + QLatin1Char('|') + emails + QStringLiteral("|%1").arg(fornecedor)});
+}
+
 TEST_P(Transportadoras, AnInvalidNumberKeepsTheRow)
 {
     const struct {

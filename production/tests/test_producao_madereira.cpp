@@ -723,6 +723,49 @@ TEST_P(ProducaoMadeira, OrderScreenFromSalesOrderThenClosed)
     t->close();
 }
 
+// The order's production remarks reach the production order whole;
+// remarks past what its column holds keep their start and the user is told.
+// The generation takes the order items' measures whole.
+TEST_P(ProducaoMadeira, OrderRemarksAndMeasuresReachTheProductionOrderWhole)
+{
+    DefinirRelogioEstacao([] { return Agora; });
+    produto(1, 100);
+    const QString medida = QStringLiteral("2,50 X 1,20 X 0,80 M - CHAPA COMPENSADO NAVAL 18MM - BORDAS SELADAS AZ");
+    const QString observacao =
+        QStringLiteral("EMBALAR EM PALLETS DE MADEIRA TRATADA, CINTAR E IDENTIFICAR CADA VOLUME. ").repeated(5).trimmed();
+    const QString longa = QString(1200, QLatin1Char('O'));
+    for (const auto& [numero, texto] : {std::pair{260, observacao}, std::pair{261, longa}, std::pair{262, QString()}}) {
+        pedido(numero, 0, "Liberado");
+        itemPedido(numero, 1, 1, 5);
+        executar("UPDATE PEDIDO_VENDA SET OBSERVACAO_PRODUCAO = :O WHERE EMPRESA = :E AND NUMERO = :N",
+                 {{"E", EmpresaAtual}, {"N", numero}, {"O", texto}});
+        executar("UPDATE IT_PEDIDO_VENDA SET MEDIDA = :M WHERE EMPRESA = :E AND NUMERO = :N",
+                 {{"E", EmpresaAtual}, {"N", numero}, {"M", medida}});
+    }
+    testsupport::ScriptedDialogs d;
+    PedidoOrdemProducao = 260;
+    auto t = std::make_unique<Tfrmmov_ordem_producao_madereira>();
+    t->show();
+    EXPECT_TRUE(d.shown().empty()) << d.lastText().toStdString();
+    EXPECT_EQ(texto("SELECT OBSERVACAO FROM ORDEM_PRODUCAO WHERE EMPRESA = :E AND NUMERO = 260"), observacao);
+    t->close();
+
+    d.answerOk();
+    PedidoOrdemProducao = 261;
+    t = std::make_unique<Tfrmmov_ordem_producao_madereira>();
+    t->show();
+    EXPECT_EQ(d.lastText(), QStringLiteral("As Observações de Produção do Pedido têm 1200 caracteres. A Ordem de Produção "
+                                           "guarda os 1000 primeiros. Verifique..."));
+    EXPECT_EQ(texto("SELECT OBSERVACAO FROM ORDEM_PRODUCAO WHERE EMPRESA = :E AND NUMERO = 261"), longa.left(1000));
+    t->close();
+    DefinirRelogioEstacao({});
+
+    db::Transaction tr(banco);
+    const int ordem = GerarOrdemProducaoPedidos(tr, EmpresaAtual, {262}, {}, Agora);
+    tr.commit();
+    EXPECT_EQ(texto("SELECT MEDIDA FROM IT_ORDEM_PRODUCAO WHERE EMPRESA = :E AND NUMERO = :N", {{"N", ordem}}), medida);
+}
+
 // "Excluir" on the screen frees the order's sales orders: their links go
 // with it, and a new production order can be generated for them.
 // The products lookup of the order's grid starts where the last choice of

@@ -169,6 +169,26 @@ TEST_P(TelaPedidoCompra, NovoPedidoComLinhasEOsTotaisDoCabecalho)
               (QStringList{QStringLiteral("Nr. Pedido 1|Inclusão"), QStringLiteral("Nr. Pedido 1|Alteração")}));
 }
 
+// The supplier's sales contact and a material's description as long as
+// their registers hold them reach the order whole.
+TEST_P(TelaPedidoCompra, ContatoDoFornecedorEDescricaoDoMaterialInteiros)
+{
+    const QString contato = QStringLiteral("JOSE CARLOS DE OLIVEIRA SOUZA");
+    const QString descricao = QStringLiteral("CHAPA DE ACO CARBONO LAMINADA A QUENTE ASTM A36 ESPESSURA 12,70 MM LARGURA "
+                                             "1200 MM COMPRIMENTO 3000 MM BORDAS NATURAIS A");
+    executar("UPDATE FORNECEDOR SET CONTATO_VENDA = :C WHERE EMPRESA = :E", {{"E", EmpresaAtual}, {"C", contato}});
+    executar("UPDATE PRODUTO SET DESCRICAO = :D WHERE EMPRESA = :E AND CADASTRO = 5",
+             {{"E", EmpresaAtual}, {"D", descricao}});
+    auto t = abrir();
+    novoCabecalho(*t);
+    ScriptedDialogs dialogos;
+    entrarNaGrade(*t);
+    digitarLinha(*t, "5", "2");
+    EXPECT_EQ(cab("CONTATO", 1), contato) << dialogos.lastText().toStdString();
+    EXPECT_EQ(linhas("SELECT DESCRICAO FROM IT_PEDIDO_COMPRA WHERE EMPRESA = :E AND NUMERO = 1", {{"E", EmpresaAtual}}),
+              QStringList{descricao});
+}
+
 // A decimal typed in a line's cell, with the comma or with the point the
 // cell turns into a comma, is stored as typed.
 TEST_P(TelaPedidoCompra, DecimalDigitadoNaGradeGuardadoComoDigitado)

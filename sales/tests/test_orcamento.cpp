@@ -419,6 +419,21 @@ TEST(MontagemOrcamento, GridValuesAreCheckedAndRoundedToThreeDecimals)
 
 // ---- On the database ----
 
+// A cell of the quote's item grid typed as a user types it: the first key
+// opens the cell's editor, which takes the rest; Tab leaves it.
+void digitarCelulaOrcamento(QTableWidget* g, int linha, int coluna, const QString& texto)
+{
+    g->setFocus();
+    QApplication::processEvents();
+    g->setCurrentCell(linha, coluna);
+    telasteste::teclar(g, texto.left(1));
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, g);
+    telasteste::teclar(editor, texto.mid(1));
+    QTest::keyClick(editor, Qt::Key_Tab);
+    QApplication::processEvents();
+}
+
 class OrcamentoBanco : public TesteComModulo {
 protected:
     void SetUp() override
@@ -1116,17 +1131,8 @@ TEST_P(OrcamentoBanco, ItemsTypedInTheGridAreSavedReopenedApprovedAndBecomeAnOrd
 
     // Two items typed as a user types them: code, Tab to the quantity and the value.
     QTableWidget* g = t.dborcamento;
-    const auto digitarCelula = [&](int linha, int coluna, const QString& texto) {
-        g->setFocus();
-        QApplication::processEvents();
-        g->setCurrentCell(linha, coluna);
-        // The first key opens the cell's editor, which takes the rest.
-        telasteste::teclar(g, texto.left(1));
-        QWidget* editor = QApplication::focusWidget();
-        ASSERT_NE(editor, g);
-        telasteste::teclar(editor, texto.mid(1));
-        QTest::keyClick(editor, Qt::Key_Tab);
-        QApplication::processEvents();
+    const auto digitarCelula = [g](int linha, int coluna, const QString& texto) {
+        digitarCelulaOrcamento(g, linha, coluna, texto);
     };
     digitarCelula(0, 0, "10");
     ASSERT_GT(t.query1->field("NUMERO").asInt(), 0) << "entering the grid saves the header";
@@ -1219,17 +1225,7 @@ TEST_P(OrcamentoBanco, TheCustomersWholeContactAndAddressesAndALongMeasureAreSav
     QApplication::processEvents();
 
     QTableWidget* g = t.dborcamento;
-    const auto digitarCelula = [&](int coluna, const QString& texto) {
-        g->setFocus();
-        QApplication::processEvents();
-        g->setCurrentCell(0, coluna);
-        telasteste::teclar(g, texto.left(1));
-        QWidget* editor = QApplication::focusWidget();
-        ASSERT_NE(editor, g);
-        telasteste::teclar(editor, texto.mid(1));
-        QTest::keyClick(editor, Qt::Key_Tab);
-        QApplication::processEvents();
-    };
+    const auto digitarCelula = [g](int coluna, const QString& texto) { digitarCelulaOrcamento(g, 0, coluna, texto); };
     digitarCelula(0, "10");
     const int numero = t.query1->field("NUMERO").asInt();
     ASSERT_GT(numero, 0) << d.lastText().toStdString();

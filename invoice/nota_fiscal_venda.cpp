@@ -1198,10 +1198,13 @@ void NotaFiscalVenda::Excluir()
             QStringLiteral("CH.EMPRESA = :EMPRESA AND CH.DOCUMENTO = :DOCUMENTO AND CH.CLIENTE = :CLIENTE AND "
                            "CH.NUMBER = :NUMERO AND CH.SERIE = :SERIE"),
             chaveTitulos);
-        if (!retido.isEmpty()) {
+        const QString comissao = retido.isEmpty() ? RecusaComissaoComprometida(trnota, QStringLiteral("NF"), cliente,
+                                                                                numero, serie_, 0, 0)
+                                                  : QString();
+        if (!retido.isEmpty() || !comissao.isEmpty()) {
             trnota.rollbackRetaining();
             AbrirCabecalho(numero);
-            MensagemAtencao(retido);
+            MensagemAtencao(retido.isEmpty() ? comissao : retido);
             return;
         }
         // Money received for the titles, or for the invoice's own instalments

@@ -8,6 +8,7 @@
 #include "services/lancamento_conta.h"
 #include "services/mensagens.h"
 #include "services/parsis.h"
+#include "services/funcoes_negocio.h"
 #include "services/retencao_cheque.h"
 #include "services/sistema.h"
 
@@ -555,9 +556,13 @@ bool VencimentoNota::ExcluirParcela(const ParcelaNota& p)
             QStringLiteral("CH.EMPRESA = :EMPRESA AND CH.DOCUMENTO = :DOCUMENTO AND CH.CLIENTE = :CLIENTE AND "
                            "CH.NUMBER = :NUMERO AND CH.SERIE = :SERIE AND CH.SEQ = :SEQ"),
             chaveSeis);
-        if (!retido.isEmpty()) {
+        const QString comissao =
+            retido.isEmpty() ? RecusaComissaoComprometida(tr_, doc_.chave.documento, doc_.chave.cliente,
+                                                          doc_.chave.numero, doc_.chave.serie, seq, 0)
+                             : QString();
+        if (!retido.isEmpty() || !comissao.isEmpty()) {
             tr_.rollbackRetaining();
-            MensagemAtencao(retido);
+            MensagemAtencao(retido.isEmpty() ? comissao : retido);
             return false;
         }
         // The payments reversed are the ones stored beside the rows the form works on.

@@ -1,4 +1,5 @@
 #include "receivables/baixa_receber.h"
+#include "services/funcoes_negocio.h"
 
 #include "services/globais.h"
 #include "services/lancamento_conta.h"
@@ -564,7 +565,7 @@ ResultadoReceber GravarLinhaTitulo(db::Transaction& tr, const PedidoLinha& p)
             if (!s || os::roundMoney(s->valor) != os::roundMoney(p.anterior->valor)
                 || os::roundMoney(s->desconto) != os::roundMoney(p.anterior->desconto))
                 throw ErroReceber(MensagemTituloAlterado(t));
-            const QString recusa = RecusaLinhaBloqueada(t, *s, true, false, QString());
+            const QString recusa = RecusaLinhaBloqueada(t, *s, true, QString());
             if (!recusa.isEmpty())
                 throw ErroReceber(recusa);
             n.item = s->item;
@@ -581,6 +582,21 @@ ResultadoReceber GravarLinhaTitulo(db::Transaction& tr, const PedidoLinha& p)
         n.valorComissao = c.valor;
         n.statusComissao = c.status;
 
+        // Postings: a new line posts by the line rule; a changed one by the reversal rules.
+        QList<LancamentoReceber> lancamentos;
+        if (s) {
+            const FormaPagamentoInfo formaS = formaExigida(tr, s->formaPagamento);
+            const ContaInfo contaS = LerContaReceber(tr, s->conta).value_or(ContaInfo{s->conta, {}, {}});
+            const DecisaoAlteracaoLinha d = DecidirAlteracaoLinha(t, *s, formaS, contaS, n, forma, conta, informaTarifa);
+            lancamentos = d.lancamentos;
+            // The line keeps the fee that stands posted: a change that reversed
+            // the stored one posts none while the company informs no fees.
+            if (!informaTarifa && d.regra != RegraAlteracaoLinha::Nenhuma)
+                n.tarifa = 0;
+        } else {
+            lancamentos = LancamentosLinha(t, n, forma, conta, informaTarifa);
+        }
+
         // Deposits: the stored line's share goes back before the new one is taken.
         if (s)
             devolverDepositoLinha(tr, *s);
@@ -595,16 +611,6 @@ ResultadoReceber GravarLinhaTitulo(db::Transaction& tr, const PedidoLinha& p)
         atualizarSaldosTitulo(tr, t, novo);
         if (p.tratamento == TratamentoJuros::TituloJP)
             gerarTituloJurosPendente(tr, t, n, p.debitoJuros);
-
-        // Postings: a new line posts by the line rule; a changed one by the reversal rules.
-        QList<LancamentoReceber> lancamentos;
-        if (s) {
-            const FormaPagamentoInfo formaS = formaExigida(tr, s->formaPagamento);
-            const ContaInfo contaS = LerContaReceber(tr, s->conta).value_or(ContaInfo{s->conta, {}, {}});
-            lancamentos = DecidirAlteracaoLinha(t, *s, formaS, contaS, n, forma, conta, informaTarifa).lancamentos;
-        } else {
-            lancamentos = LancamentosLinha(t, n, forma, conta, informaTarifa);
-        }
         naTesouraria([&] { postar(tr, t, lancamentos); });
 
         r.item = n.item;
@@ -711,9 +717,7 @@ ResultadoReceber ExcluirLinhaTitulo(db::Transaction& tr, const Titulo& lido, int
             throw ErroReceber(MensagemTituloAlterado(t));
         const LinhaPagamento s = *it;
         linhas.erase(it);
-        const QString recusa = RecusaLinhaBloqueada(
-            t, s, false, ParsisEmpresaAtual().texto(parsis::Coluna::PERMITE_ALTERAR_COMIS_EMPENHADA) == QLatin1String("1"),
-            QString());
+        const QString recusa = RecusaLinhaBloqueada(t, s, false, QString());
         if (!recusa.isEmpty())
             throw ErroReceber(recusa);
         const auto forma = LerFormaPagamentoReceber(tr, s.formaPagamento);
@@ -830,6 +834,11 @@ ResultadoReceber ExcluirTitulosDocumento(db::Transaction& tr, const QString& doc
                 if (ChaveDe(l) == chave)
                     lido = &l;
             const Titulo t = travarTitulo(tr, chave, lido);
+            // A commission the representative's payable holds keeps the title.
+            const QString comissao = RecusaComissaoComprometida(tr, chave.documento, chave.cliente, chave.numero,
+                                                                chave.serie, chave.seq, 0);
+            if (!comissao.isEmpty())
+                throw ErroReceber(comissao);
             // Cheques of the title that already left the company's hands.
             db::Query ch(tr, QStringLiteral(
                                  "SELECT FIRST 1 CH.STATUS FROM CHEQUE_RECEBIDO CH WHERE CH.EMPRESA = :EMPRESA AND "

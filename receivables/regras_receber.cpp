@@ -318,8 +318,7 @@ ConferenciaLinha ConferirLinha(const Titulo& t, const LinhaPagamento& linha, con
     return c;
 }
 
-QString RecusaLinhaBloqueada(const Titulo& t, const LinhaPagamento& linha, bool alterar, bool empenhadaBloqueiaExclusao,
-                             const QString& dadosCheque)
+QString RecusaLinhaBloqueada(const Titulo& t, const LinhaPagamento& linha, bool alterar, const QString& dadosCheque)
 {
     const QString acao = alterar ? QStringLiteral("alterar") : QStringLiteral("excluir");
     if (linha.chequeRecebido > 0)
@@ -327,9 +326,10 @@ QString RecusaLinhaBloqueada(const Titulo& t, const LinhaPagamento& linha, bool 
             .arg(t.numero)
             .arg(t.seq)
             .arg(acao, dadosCheque);
+    // A committed commission blocks the removal too, whatever the company
+    // switch: the representative's payable holds it.
     const QString& st = linha.statusComissao;
-    const bool bloqueada = st == QStringLiteral("Liquidado") || st == QStringLiteral("Cancelado")
-                           || (st == StatusEmpenhado && (alterar || empenhadaBloqueiaExclusao));
+    const bool bloqueada = st == QStringLiteral("Liquidado") || st == QStringLiteral("Cancelado") || st == StatusEmpenhado;
     if (bloqueada)
         return QStringLiteral("O Título  %1  Parc.  %2 possuí Comissão do Representante e está em Situação de %3\r"
                               "Impossível %4 a Baixa do Título. Verifique...")

@@ -209,11 +209,9 @@ struct ConferenciaLinha {
 };
 ConferenciaLinha ConferirLinha(const Titulo& t, const LinhaPagamento& linha, const QDate& hoje,
                                bool verificaDataEmissao, bool contaExiste, bool formaExiste);
-// The refusal of a line with a cheque or a committed commission (alterar:
-// "alterar", otherwise "excluir"); empty when allowed.
-// empenhadaBloqueiaExclusao: PARSIS.PERMITE_ALTERAR_COMIS_EMPENHADA is "1".
-QString RecusaLinhaBloqueada(const Titulo& t, const LinhaPagamento& linha, bool alterar, bool empenhadaBloqueiaExclusao,
-                             const QString& dadosCheque);
+// The refusal of a line with a cheque or a commission committed, paid or
+// cancelled (alterar: "alterar", otherwise "excluir"); empty when allowed.
+QString RecusaLinhaBloqueada(const Titulo& t, const LinhaPagamento& linha, bool alterar, const QString& dadosCheque);
 
 // ---- Many titles with one cash amount ----
 struct TituloDistribuicao {

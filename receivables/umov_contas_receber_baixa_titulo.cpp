@@ -414,7 +414,7 @@ bool Tfrmmov_contas_receber_baixa_titulo::postarLinha()
     p.taxaJurosMensal = titulo_.taxaJurosMensal;
     p.observacao = edtobservacao->text();
     if (anterior_) {
-        const QString recusa = RecusaLinhaBloqueada(titulo_, *anterior_, true, false,
+        const QString recusa = RecusaLinhaBloqueada(titulo_, *anterior_, true,
                                                     anterior_->chequeRecebido > 0 ? dadosCheque(anterior_->chequeRecebido)
                                                                                   : QString());
         if (!recusa.isEmpty())
@@ -463,9 +463,7 @@ void Tfrmmov_contas_receber_baixa_titulo::estornar()
         return;
     const LinhaPagamento s = *anterior_;
     const QString recusa =
-        RecusaLinhaBloqueada(titulo_, s, false,
-                             ParsisEmpresaAtual().texto(parsis::Coluna::PERMITE_ALTERAR_COMIS_EMPENHADA) == QLatin1String("1"),
-                             s.chequeRecebido > 0 ? dadosCheque(s.chequeRecebido) : QString());
+        RecusaLinhaBloqueada(titulo_, s, false, s.chequeRecebido > 0 ? dadosCheque(s.chequeRecebido) : QString());
     if (!recusa.isEmpty()) {
         MensagemAtencao(recusa);
         novaLinha();

@@ -10,6 +10,7 @@
 #include "services/lancamento_conta.h"
 #include "services/parsis.h"
 #include "services/repeticao.h"
+#include "services/funcoes_negocio.h"
 #include "services/retencao_cheque.h"
 
 #include <cmath>
@@ -722,6 +723,8 @@ ResultadoExclusaoFaccao ExcluirPedidoFaccao(const db::Database& banco, int empre
                                           QStringLiteral("CH.EMPRESA = :E AND CH.DOCUMENTO = :D AND CH.CLIENTE = :C "
                                                          "AND CH.NUMBER = :N AND CH.SERIE = :S"),
                                           chave);
+    if (r.mensagem.isEmpty())
+        r.mensagem = RecusaComissaoComprometida(tr, QStringLiteral("PV"), r.cliente, numero, 1, 0, 0);
     if (!r.mensagem.isEmpty())
         return r;
     struct Pagamento {

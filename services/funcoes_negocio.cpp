@@ -7,6 +7,7 @@
 #include "services/udm.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "platform/db/transaction.h"
 #include "platform/os/cp1252.h"
 #include "platform/os/numbers.h"
 
@@ -265,6 +266,47 @@ double ObterFreteTabelaVenda(int produto, const QString& descricao, int lista)
     Q_UNUSED(descricao)
     const std::optional<ItemLista> item = itemListaPreco(produto, lista);
     return item && item->valorFrete > 0 ? item->valorFrete : 0.0;
+}
+
+QString RecusaComissaoComprometida(db::Transaction& tr, const QString& documento, int cliente, int numero, int serie,
+                                   int seq, int item)
+{
+    const QString chave = QStringLiteral("EMPRESA = :EMPRESA AND DOCUMENTO = :DOCUMENTO AND CLIENTE = :CLIENTE AND "
+                                         "NUMERO = :NUMERO AND SERIE = :SERIE AND (:SEQ = 0 OR SEQ = :SEQ)");
+    const auto vincular = [&](db::Query& q) {
+        q.setInt("EMPRESA", EmpresaAtual);
+        q.setString("DOCUMENTO", documento);
+        q.setInt("CLIENTE", cliente);
+        q.setInt("NUMERO", numero);
+        q.setInt("SERIE", serie);
+        q.setInt("SEQ", seq);
+    };
+    tr.ensureActive();
+    db::Query linha(tr, QStringLiteral("SELECT FIRST 1 SEQ, STATUS_COMISSAO_LIQUIDACAO FROM IT_RECEBER WHERE ") + chave
+                            + QStringLiteral(" AND (:ITEM = 0 OR ITEM = :ITEM) AND STATUS_COMISSAO_LIQUIDACAO IN "
+                                             "('Empenhado', 'Liquidado', 'Cancelado') ORDER BY SEQ, ITEM"));
+    vincular(linha);
+    linha.setInt("ITEM", item);
+    linha.open();
+    if (!linha.isEmpty())
+        return QStringLiteral("O Título  %1  Parc.  %2 possuí Comissão do Representante e está em Situação de %3\r"
+                              "Impossível excluir a Baixa do Título. Verifique...")
+            .arg(numero)
+            .arg(linha.field(0).asInt())
+            .arg(linha.field(1).asString());
+    if (item > 0)
+        return {};
+    db::Query titulo(tr, QStringLiteral("SELECT FIRST 1 SEQ, STATUS_COMISSAO_FATURA FROM RECEBER WHERE ") + chave
+                             + QStringLiteral(" AND STATUS_COMISSAO_FATURA IN ('Empenhado', 'Liquidado') ORDER BY SEQ"));
+    vincular(titulo);
+    titulo.open();
+    if (!titulo.isEmpty())
+        return QStringLiteral("O Título  %1  Parc.  %2 possuí Comissão do Representante e está em Situação de %3\r"
+                              "Impossível excluir o Título. Verifique...")
+            .arg(numero)
+            .arg(titulo.field(0).asInt())
+            .arg(titulo.field(1).asString());
+    return {};
 }
 
 bool VerificarComissaoEmpenhada(const QString& documento, int numero, int serie, int seq)

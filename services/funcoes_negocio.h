@@ -69,6 +69,16 @@ inline const QString StatusComissaoCreditado = QStringLiteral("Creditado");
 
 bool VerificarComissaoEmpenhada(const QString& documento, int numero, int serie, int seq);
 
+// A commission the representative's payable already holds ("Empenhado"),
+// or that was paid ("Liquidado") or cancelled, keeps what earned it: the
+// refusal of undoing a receivable payment (`item` > 0: that line; 0: every
+// line and the title's own commission, before the title goes), whatever
+// PERMITE_ALTERAR_COMIS_EMPENHADA says (that switch lets commission values
+// change, not receipts be undone). `seq` 0: every instalment. Empty when
+// nothing holds it. Read in the caller's transaction.
+QString RecusaComissaoComprometida(db::Transaction& tr, const QString& documento, int cliente, int numero, int serie,
+                                   int seq, int item);
+
 // The commission base one settlement of a title earns: the amount paid less
 // its interest, no more than what is left of the title's base after the
 // bases of its earlier settlements, never below 0 (3 decimals).

@@ -1,7 +1,9 @@
 #include "treasury/estorno_pagamento_receber.h"
 
+#include "services/funcoes_negocio.h"
 #include "services/globais.h"
 #include "services/lancamento_conta.h"
+#include "treasury/movimentos_conta.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "platform/os/numbers.h"
@@ -47,6 +49,11 @@ bool EstornarPagamentoReceber(db::Transaction& tr, const ChaveTituloReceber& tit
     pag.open();
     if (rec.isEmpty() || pag.isEmpty())
         return false;
+    // A payment whose commission the representative's payable holds stays.
+    const QString comissao =
+        RecusaComissaoComprometida(tr, titulo.documento, titulo.cliente, titulo.numero, titulo.serie, titulo.seq, item);
+    if (!comissao.isEmpty())
+        throw ErroMovimentoConta(comissao);
 
     const double valor = os::roundMoney(pag.field("VALOR").asDouble());
     const double juros = os::roundMoney(pag.field("JUROS_RECEBIDO").asDouble());

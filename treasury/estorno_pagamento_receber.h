@@ -32,6 +32,7 @@ enum class LancamentoEstornoReceber {
 // the line's value, interest and discount (balance never below 0; receipt
 // date from the latest remaining line, none when no line is left). Runs in
 // the caller's transaction and commits nothing. False when the title or the
-// line does not exist (nothing changed).
+// line does not exist (nothing changed). A line whose commission was
+// committed, paid or cancelled is refused (ErroMovimentoConta).
 bool EstornarPagamentoReceber(db::Transaction& tr, const ChaveTituloReceber& titulo, int item,
                               LancamentoEstornoReceber lancamento, const QString& referenciaLancamento = {});

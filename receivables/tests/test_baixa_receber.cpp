@@ -224,6 +224,73 @@ TEST_P(BaixaReceber, AlterarEstornarEDeposito)
     EXPECT_TRUE(consistente(20));
 }
 
+// A payment whose commission the representative's payable holds stays,
+// whatever the company switch: neither its removal nor the title's deletion
+// goes; a title whose own commission was committed is not deleted either.
+TEST_P(BaixaReceber, UmaComissaoEmpenhadaPrendeOPagamentoEOTitulo)
+{
+    int numero = 60;
+    for (const char* chave : {"1", "2"}) {
+        SCOPED_TRACE(chave);
+        ParsisEmpresaAtual().definir(parsis::Coluna::PERMITE_ALTERAR_COMIS_EMPENHADA, QString::fromLatin1(chave));
+        const Titulo t = criarTitulo(++numero, 1000);
+        operar([&](db::Transaction& tr) { return GravarLinhaTitulo(tr, linha(t, 500)); });
+        executar("UPDATE IT_RECEBER SET STATUS_COMISSAO_LIQUIDACAO = 'Empenhado' WHERE EMPRESA = :E AND NUMERO = :N",
+                 {{"E", EmpresaAtual}, {"N", numero}});
+        const QStringList antes = testedinheiro::retratoEmpresa(banco, TabelasReceber, EmpresaAtual);
+        const QString recusa = QStringLiteral("O Título  %1  Parc.  1 possuí Comissão do Representante e está em "
+                                              "Situação de Empenhado\rImpossível excluir a Baixa do Título. "
+                                              "Verifique...")
+                                   .arg(numero);
+        for (const auto& desfazer : std::vector<std::function<ResultadoReceber(db::Transaction&)>>{
+                 [&](db::Transaction& tr) { return ExcluirLinhaTitulo(tr, titulo(numero), 1); },
+                 [&](db::Transaction& tr) { return ExcluirTitulosDocumento(tr, "NF", ClienteTeste, numero, 1, 1); }}) {
+            try {
+                operar(desfazer);
+                ADD_FAILURE() << "undone";
+            } catch (const ErroReceber& e) {
+                EXPECT_EQ(e.mensagem(), recusa);
+            }
+        }
+        EXPECT_EQ(testedinheiro::retratoEmpresa(banco, TabelasReceber, EmpresaAtual), antes);
+    }
+    criarTitulo(++numero, 1000);
+    executar("UPDATE RECEBER SET STATUS_COMISSAO_FATURA = 'Empenhado' WHERE EMPRESA = :E AND NUMERO = :N",
+             {{"E", EmpresaAtual}, {"N", numero}});
+    try {
+        operar([&](db::Transaction& tr) { return ExcluirTitulosDocumento(tr, "NF", ClienteTeste, numero, 1, 1); });
+        ADD_FAILURE() << "deleted";
+    } catch (const ErroReceber& e) {
+        EXPECT_EQ(e.mensagem(), QStringLiteral("O Título  %1  Parc.  1 possuí Comissão do Representante e está em "
+                                               "Situação de Empenhado\rImpossível excluir o Título. Verifique...")
+                                    .arg(numero));
+    }
+    EXPECT_EQ(titulo(numero).numero, numero);
+}
+
+// A bank fee posted while the company informed fees is reversed once: a
+// change made after the switch was turned off reverses it with the line and
+// posts none, so removing the line later does not reverse it again.
+TEST_P(BaixaReceber, TarifaEstornadaUmaVezDepoisDeDesligada)
+{
+    ParsisEmpresaAtual().definir(parsis::Coluna::INFORMA_TARIFA_BOLETO_RECEBER, QStringLiteral("2"));
+    Titulo t = criarTitulo(70, 1000);
+    PedidoLinha p = linha(t, 500, ContaBanco);
+    p.linha.tarifa = 3.5;
+    operar([&](db::Transaction& tr) { return GravarLinhaTitulo(tr, p); });
+    EXPECT_DOUBLE_EQ(saldo(ContaBanco), 496.5);
+    ParsisEmpresaAtual().definir(parsis::Coluna::INFORMA_TARIFA_BOLETO_RECEBER, QStringLiteral("1"));
+    t = titulo(70);
+    PedidoLinha alterada = linha(t, 480, ContaBanco);
+    alterada.anterior = LerLinhasTitulo(*dm->trgeral, ChaveDe(t)).value(0);
+    operar([&](db::Transaction& tr) { return GravarLinhaTitulo(tr, alterada); });
+    EXPECT_DOUBLE_EQ(saldo(ContaBanco), 480);
+    operar([&](db::Transaction& tr) { return ExcluirLinhaTitulo(tr, titulo(70), 1); });
+    EXPECT_DOUBLE_EQ(saldo(ContaBanco), 0);
+    EXPECT_DOUBLE_EQ(titulo(70).saldo, 1000);
+    EXPECT_TRUE(cadeiaConsistente(banco, EmpresaAtual, ContaBanco));
+}
+
 TEST_P(BaixaReceber, DinheiroEmVariosTitulosComTroco)
 {
     PedidoBaixaDinheiro p = pedidoDinheiro({criarTitulo(31, 100), criarTitulo(32, 100), criarTitulo(33, 80)}, 300,

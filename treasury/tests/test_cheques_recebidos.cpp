@@ -4,6 +4,7 @@
 // stations reach one cheque.
 #include "treasury/estorno_pagamento_receber.h"
 #include "services/lancamento_conta.h"
+#include "services/parsis.h"
 #include "services/relogio.h"
 #include "services/repeticao.h"
 #include "tests/support/dinheiro_teste.h"
@@ -718,6 +719,47 @@ TEST_P(ChequesRecebidos, ACommittedCommissionRefusesTheReopening)
     EXPECT_EQ(recusa([&](db::Transaction& tr) { DevolverChequeDepositado(tr, a, HojeCheques, true); }),
               "A Comissão do Título Nº 30 Parc. 1 já foi empenhada. Impossível reabrir o Título. Verifique...");
     EXPECT_EQ(status(a), ChequeDeposito);
+}
+
+// A payment the cheque made whose commission the representative's payable
+// holds stays, whatever the company switch: deleting the cheque or
+// returning it with the titles reopened is refused, naming the title.
+TEST_P(ChequesRecebidos, ACommittedLineCommissionKeepsTheChequesPaymentWhateverTheSwitch)
+{
+    const struct {
+        const char* nome;
+        bool deposita;
+        std::function<void(db::Transaction&, int)> desfazer;
+    } caminhos[] = {
+        {"delete", false, [](db::Transaction& tr, int c) { ExcluirChequeRecebido(tr, c); }},
+        {"return reopening", true, [](db::Transaction& tr, int c) { DevolverChequeDepositado(tr, c, HojeCheques, true); }},
+    };
+    int numero = 31;
+    for (const char* chave : {"1", "2"})
+        for (const auto& caminho : caminhos) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(chave, caminho.nome).toStdString());
+            ParsisEmpresaAtual().definir(parsis::Coluna::PERMITE_ALTERAR_COMIS_EMPENHADA, QString::fromLatin1(chave));
+            const int a = entrar(1110 + numero, 50);
+            titulo(numero, 1, 50);
+            pagamento(numero, 1, 1, QDate(2024, 3, 5), 50, 0, 0, a, true);
+            executar("UPDATE IT_RECEBER SET STATUS_COMISSAO_LIQUIDACAO = 'Empenhado' WHERE EMPRESA = :E AND NUMERO = :N",
+                     {{"E", EmpresaAtual}, {"N", numero}});
+            if (caminho.deposita) {
+                const int d = deposito(DepositoComum, {a});
+                operar([&](db::Transaction& tr) { ConfirmarDepositoCheques(tr, d); });
+            }
+            const QStringList antes = testedinheiro::retratoEmpresa(banco, TabelasCheque, EmpresaAtual);
+            // With the switch on, the return names the commitment as it always did.
+            const QString esperada =
+                caminho.deposita && QByteArray(chave) == "1"
+                    ? QStringLiteral("A Comissão do Título Nº %1 Parc. 1 já foi empenhada. Impossível reabrir o Título. "
+                                     "Verifique...")
+                    : QStringLiteral("O Título  %1  Parc.  1 possuí Comissão do Representante e está em Situação de "
+                                     "Empenhado\rImpossível excluir a Baixa do Título. Verifique...");
+            EXPECT_EQ(recusa([&](db::Transaction& tr) { caminho.desfazer(tr, a); }), esperada.arg(numero));
+            EXPECT_EQ(testedinheiro::retratoEmpresa(banco, TabelasCheque, EmpresaAtual), antes);
+            numero++;
+        }
 }
 
 // ---------------------------------------------------------------- withdrawal

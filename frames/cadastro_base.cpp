@@ -9,6 +9,7 @@
 #include "services/funcoes_texto.h"
 #include "services/globais.h"
 #include "services/mensagens.h"
+#include "services/numeracao.h"
 #include "frames/protocolo_pesquisa.h"
 #include "services/sistema.h"
 #include "services/udm.h"
@@ -339,6 +340,30 @@ db::Transaction& TfrmCadastroBase::trauxiliar()
     return *trquery1;
 }
 
+// The rows a code is drawn among: the company's (or every company's, for
+// a code that runs over them), the parent's and the scope's.
+QString TfrmCadastroBase::condicaoNumeracao(bool daEmpresa) const
+{
+    QStringList c;
+    if (daEmpresa)
+        c << QStringLiteral("EMPRESA = :EMPRESA");
+    if (temPai())
+        c << QStringLiteral("%1 = :PAI").arg(q(decl_.colunaPai));
+    if (temEscopo())
+        c << QStringLiteral("%1 = :ESCOPO").arg(q(decl_.colunaEscopo));
+    return c.isEmpty() ? QString() : QStringLiteral(" WHERE ") + c.join(QStringLiteral(" AND "));
+}
+
+void TfrmCadastroBase::vincularNumeracao(db::Query& consulta, bool daEmpresa) const
+{
+    if (daEmpresa)
+        consulta.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
+    if (temPai())
+        consulta.setInt(QStringLiteral("PAI"), pai_.toInt());
+    if (temEscopo())
+        consulta.setValue(QStringLiteral("ESCOPO"), escopo());
+}
+
 int TfrmCadastroBase::ProximoCodigoCadastro()
 {
     if (!inteiro())
@@ -346,22 +371,9 @@ int TfrmCadastroBase::ProximoCodigoCadastro()
     if (temPai() && pai_.toInt() < 1)
         return 0;
     const bool daEmpresa = decl_.porEmpresa && !decl_.proximoCodigoTodasEmpresas;
-    QString sql = QStringLiteral("SELECT MAX(%1) FROM %2").arg(q(decl_.chave), q(decl_.tabela));
-    if (daEmpresa)
-        sql += QStringLiteral(" WHERE EMPRESA = :EMPRESA");
-    if (temPai())
-        sql += QStringLiteral(" %1 %2 = :PAI").arg(daEmpresa ? QStringLiteral("AND") : QStringLiteral("WHERE"),
-                                                  q(decl_.colunaPai));
-    if (temEscopo())
-        sql += QStringLiteral(" %1 %2 = :ESCOPO")
-                   .arg(daEmpresa || temPai() ? QStringLiteral("AND") : QStringLiteral("WHERE"), q(decl_.colunaEscopo));
-    db::Query qrauxiliar(trauxiliar(), sql);
-    if (daEmpresa)
-        qrauxiliar.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
-    if (temPai())
-        qrauxiliar.setInt(QStringLiteral("PAI"), pai_.toInt());
-    if (temEscopo())
-        qrauxiliar.setValue(QStringLiteral("ESCOPO"), escopo());
+    db::Query qrauxiliar(trauxiliar(), QStringLiteral("SELECT MAX(%1) FROM %2").arg(q(decl_.chave), q(decl_.tabela)) +
+                                           condicaoNumeracao(daEmpresa));
+    vincularNumeracao(qrauxiliar, daEmpresa);
     qrauxiliar.open();
     const db::Field f = qrauxiliar.field(0);
     return f.isNull() ? 1 : f.asInt() + 1;
@@ -856,32 +868,39 @@ void TfrmCadastroBase::alteradoPorOutro(const db::Error& erro, const QVariant& c
 
 bool TfrmCadastroBase::postarNovo()
 {
-    try {
+    if (!inteiro()) {
         query1->post();
         return false;
-    } catch (const db::Error& e) {
-        // Another station stored this code first: the row takes the next
-        // free code. Any other failure is reported as it is.
-        if (!inteiro() || !e.isUniqueViolation())
-            throw;
     }
-    if (decl_.porEmpresa)
-        query1->field(QStringLiteral("EMPRESA")).setInt(EmpresaAtual);
-    // A code another station wrote but has not committed yet is not in the
-    // highest code this transaction sees: each retry goes past the code refused.
-    int recusado = query1->field(decl_.chave).asInt();
-    for (int tentativa = 1;; ++tentativa) {
-        const int codigo = std::max(ProximoCodigoCadastro(), recusado + 1);
+    const int mostrado = query1->field(decl_.chave).asInt();
+    NumeracaoLivre numeracao;
+    numeracao.registro = windowTitle();
+    numeracao.proximo = [this] { return ProximoCodigoCadastro(); };
+    if (decl_.porEmpresa && decl_.proximoCodigoTodasEmpresas) {
+        // The key is per company: a code another company's station stores
+        // at the same moment is kept out by the numbering's lock, and one
+        // already stored in any company is passed over.
+        numeracao.escopoTrava = decl_.tabela;
+        numeracao.ocupado = [this](int codigo) {
+            db::Query usado(trauxiliar(), QStringLiteral("SELECT FIRST 1 1 FROM %1").arg(q(decl_.tabela)) +
+                                              condicaoNumeracao(false) +
+                                              QStringLiteral(" %1 %2 = :CODIGO")
+                                                  .arg(temPai() || temEscopo() ? QStringLiteral("AND")
+                                                                               : QStringLiteral("WHERE"),
+                                                       q(decl_.chave)));
+            vincularNumeracao(usado, false);
+            usado.setInt(QStringLiteral("CODIGO"), codigo);
+            usado.open();
+            return !usado.isEmpty();
+        };
+    }
+    const int gravado = GravarComNumeroLivre(*trquery1, numeracao, mostrado, [this](int codigo) {
+        if (decl_.porEmpresa)
+            query1->field(QStringLiteral("EMPRESA")).setInt(EmpresaAtual);
         query1->field(decl_.chave).setInt(codigo);
-        try {
-            query1->post();
-            return true;
-        } catch (const db::Error& e) {
-            if (!e.isUniqueViolation() || tentativa >= 20)
-                throw;
-            recusado = codigo;
-        }
-    }
+        query1->post();
+    });
+    return gravado != mostrado;
 }
 
 void TfrmCadastroBase::gravar(ui::Trigger origem)

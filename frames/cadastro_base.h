@@ -457,6 +457,8 @@ private:
     void selecionarCodigo();
     void confirmarTransacao();
     bool postarNovo();
+    QString condicaoNumeracao(bool daEmpresa) const;
+    void vincularNumeracao(db::Query& consulta, bool daEmpresa) const;
     // Runs the update or delete of the shown row; false (told, and the stored
     // row loaded) when another station changed or deleted it meanwhile.
     bool gravarSeInalterado(const std::function<void()>& gravacao, const QVariant& codigo);

@@ -497,6 +497,11 @@ std::vector<PassoAtualizacao> passosProprios()
                  AlargarColunaTexto(a, QLatin1String(tabela), QLatin1String(coluna), largura);
          },
          {}},
+        // Numbers shared by every company are drawn under a lock row of
+        // their own numbering.
+        {QStringLiteral("trava_numeracao_empresas"),
+         QStringLiteral("Reserva das numerações comuns a todas as empresas"),
+         [](OperacoesEsquema& a) { a.CompletarTabela(QStringLiteral("NUMERACAO")); }, {}},
     };
     passos.insert(passos.end(), proprios.begin(), proprios.end());
     return passos;

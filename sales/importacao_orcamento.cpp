@@ -75,45 +75,46 @@ ResultadoImportacaoOrcamento ImportarOrcamento(const db::Database& banco, int em
         return r;
     }
 
-    const int numero = pedido.numero > 0
-                           ? pedido.numero
-                           : ProximoNumeroPedido(tr, empresa, ParametroAtivo(QStringLiteral("SEQUENCIAL_UNICO_PEDIDO_VENDA")));
-    // The header as its first post leaves it: the quote's discount taken off the total.
-    CabecalhoPedido cab;
-    cab.valorDesconto = o.field(QStringLiteral("VALOR_DESCONTO")).asDouble();
-    AtualizarCabecalhoPedido(cab, true, false);
-    // What the screen typed besides: only real columns of the order (the
-    // catalogue's names), never the ones the quote or the items decide.
-    const QStringList extras = colunasExtrasPedido(banco, pedido.cabecalho);
-    QString colunasSql, valoresSql;
-    for (const QString& c : extras) {
-        colunasSql += QStringLiteral(", ") + c;
-        valoresSql += QStringLiteral(", :X_") + c;
-    }
-    db::Query h(tr, QStringLiteral(
-                        "INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, CLIENTE, REPRESENTANTE, COMISSAO, EMISSAO, "
-                        "DATA_LANCAMENTO, NATUREZA_OPERACAO, ALIQUOTA_ICMS, NUMERO_ORCAMENTO, OBSERVACAO, "
-                        "VALOR_DESCONTO, NUMERO_PEDIDO, VENDA_A_CONSUMIDOR_FINAL, STATUS, TOTAL%1) VALUES (:EMPRESA, "
-                        ":NUMERO, :CLIENTE, :REPRESENTANTE, :COMISSAO, :EMISSAO, :EMISSAO, :NATUREZA, :ALIQUOTA, "
-                        ":ORCAMENTO, :OBSERVACAO, :DESCONTO, :NUMERO_PEDIDO, :CONSUMIDOR, 'Pendente', :TOTAL%2)")
-                        .arg(colunasSql, valoresSql));
-    for (const QString& c : extras)
-        h.setValue(QStringLiteral("X_") + c, pedido.cabecalho.value(c));
-    h.setInt(QStringLiteral("EMPRESA"), empresa);
-    h.setInt(QStringLiteral("NUMERO"), numero);
-    h.setInt(QStringLiteral("CLIENTE"), o.field(QStringLiteral("CLIENTE")).asInt());
-    h.setInt(QStringLiteral("REPRESENTANTE"), pedido.representante);
-    h.setDouble(QStringLiteral("COMISSAO"), pedido.comissao);
-    h.setDateTime(QStringLiteral("EMISSAO"), QDateTime(hoje, QTime(0, 0)));
-    h.setString(QStringLiteral("NATUREZA"), o.field(QStringLiteral("NATUREZA_OPERACAO")).asString());
-    h.setDouble(QStringLiteral("ALIQUOTA"), o.field(QStringLiteral("ALIQUOTA_ICMS")).asDouble());
-    h.setInt(QStringLiteral("ORCAMENTO"), numeroOrcamento);
-    h.setBlobText(QStringLiteral("OBSERVACAO"), o.field(QStringLiteral("OBSERVACAO")).asString());
-    h.setDouble(QStringLiteral("DESCONTO"), cab.valorDesconto);
-    h.setString(QStringLiteral("NUMERO_PEDIDO"), o.field(QStringLiteral("NUMERO_PEDIDO")).asString());
-    h.setString(QStringLiteral("CONSUMIDOR"), o.field(QStringLiteral("VENDA_A_CONSUMIDOR_FINAL")).asString());
-    h.setDouble(QStringLiteral("TOTAL"), cab.total);
-    h.execute();
+    // The number typed on the screen when still free, else the next one.
+    const int numero = InserirPedidoNumerado(
+        tr, empresa, ParametroAtivo(QStringLiteral("SEQUENCIAL_UNICO_PEDIDO_VENDA")), pedido.numero, [&](int n) {
+        // The header as its first post leaves it: the quote's discount taken off the total.
+        CabecalhoPedido cab;
+        cab.valorDesconto = o.field(QStringLiteral("VALOR_DESCONTO")).asDouble();
+        AtualizarCabecalhoPedido(cab, true, false);
+        // What the screen typed besides: only real columns of the order (the
+        // catalogue's names), never the ones the quote or the items decide.
+        const QStringList extras = colunasExtrasPedido(banco, pedido.cabecalho);
+        QString colunasSql, valoresSql;
+        for (const QString& c : extras) {
+            colunasSql += QStringLiteral(", ") + c;
+            valoresSql += QStringLiteral(", :X_") + c;
+        }
+        db::Query h(tr, QStringLiteral(
+                            "INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, CLIENTE, REPRESENTANTE, COMISSAO, EMISSAO, "
+                            "DATA_LANCAMENTO, NATUREZA_OPERACAO, ALIQUOTA_ICMS, NUMERO_ORCAMENTO, OBSERVACAO, "
+                            "VALOR_DESCONTO, NUMERO_PEDIDO, VENDA_A_CONSUMIDOR_FINAL, STATUS, TOTAL%1) VALUES (:EMPRESA, "
+                            ":NUMERO, :CLIENTE, :REPRESENTANTE, :COMISSAO, :EMISSAO, :EMISSAO, :NATUREZA, :ALIQUOTA, "
+                            ":ORCAMENTO, :OBSERVACAO, :DESCONTO, :NUMERO_PEDIDO, :CONSUMIDOR, 'Pendente', :TOTAL%2)")
+                            .arg(colunasSql, valoresSql));
+        for (const QString& c : extras)
+            h.setValue(QStringLiteral("X_") + c, pedido.cabecalho.value(c));
+        h.setInt(QStringLiteral("EMPRESA"), empresa);
+        h.setInt(QStringLiteral("NUMERO"), n);
+        h.setInt(QStringLiteral("CLIENTE"), o.field(QStringLiteral("CLIENTE")).asInt());
+        h.setInt(QStringLiteral("REPRESENTANTE"), pedido.representante);
+        h.setDouble(QStringLiteral("COMISSAO"), pedido.comissao);
+        h.setDateTime(QStringLiteral("EMISSAO"), QDateTime(hoje, QTime(0, 0)));
+        h.setString(QStringLiteral("NATUREZA"), o.field(QStringLiteral("NATUREZA_OPERACAO")).asString());
+        h.setDouble(QStringLiteral("ALIQUOTA"), o.field(QStringLiteral("ALIQUOTA_ICMS")).asDouble());
+        h.setInt(QStringLiteral("ORCAMENTO"), numeroOrcamento);
+        h.setBlobText(QStringLiteral("OBSERVACAO"), o.field(QStringLiteral("OBSERVACAO")).asString());
+        h.setDouble(QStringLiteral("DESCONTO"), cab.valorDesconto);
+        h.setString(QStringLiteral("NUMERO_PEDIDO"), o.field(QStringLiteral("NUMERO_PEDIDO")).asString());
+        h.setString(QStringLiteral("CONSUMIDOR"), o.field(QStringLiteral("VENDA_A_CONSUMIDOR_FINAL")).asString());
+        h.setDouble(QStringLiteral("TOTAL"), cab.total);
+        h.execute();
+        });
 
     const bool obsFaturamento = ParametroAtivo(QStringLiteral("USA_OBS_FATURAMENTO_PRODUTO"));
     const ParametrosItemPedido p = ParametrosItemPedidoAtual();

@@ -4,6 +4,7 @@
 #include "platform/db/query.h"
 #include "platform/os/numbers.h"
 #include "sales/regras_item_pedido_venda.h"
+#include "services/numeracao.h"
 
 #include <QRegularExpression>
 
@@ -98,6 +99,24 @@ int ProximoNumeroPedido(db::Transaction& tr, int empresa, bool sequencialUnico)
         q.setInt(QStringLiteral("EMPRESA"), empresa);
     q.open();
     return (q.isEmpty() || q.field(0).isNull() ? 0 : q.field(0).asInt()) + 1;
+}
+
+int InserirPedidoNumerado(db::Transaction& tr, int empresa, bool sequencialUnico, int desejado,
+                          const std::function<void(int numero)>& gravar)
+{
+    NumeracaoLivre n;
+    n.registro = QStringLiteral("Pedido de Venda");
+    n.proximo = [&] { return ProximoNumeroPedido(tr, empresa, sequencialUnico); };
+    if (sequencialUnico) {
+        n.escopoTrava = QStringLiteral("PEDIDO_VENDA");
+        n.ocupado = [&](int numero) {
+            db::Query q(tr, QStringLiteral("SELECT FIRST 1 1 FROM PEDIDO_VENDA WHERE NUMERO = :N"));
+            q.setInt(QStringLiteral("N"), numero);
+            q.open();
+            return !q.isEmpty();
+        };
+    }
+    return GravarComNumeroLivre(tr, n, desejado, gravar);
 }
 
 QString MotivoNaoExcluirPedido(const QString& status, bool permiteAlterarFaturado)
@@ -242,21 +261,13 @@ void DuplicarPedidoVenda(db::Transaction& tr, int empresaOrigem, int numeroOrige
 int DuplicarPedidoNovoNumero(const db::Database& banco, int empresa, int numero, bool sequencialUnico,
                              bool duplicaEmpresas, const QDate& hoje)
 {
-    for (int tentativa = 0;; ++tentativa) {
-        db::Transaction tr(banco, db::readCommittedNoWait());
-        tr.start();
-        const int novo = ProximoNumeroPedido(tr, empresa, sequencialUnico);
-        try {
-            DuplicarPedidoVenda(tr, empresa, numero, empresa, novo, duplicaEmpresas, hoje);
-            tr.commit();
-            return novo;
-        } catch (const db::Error& e) {
-            tr.rollback();
-            // Another station took the number between reading and writing.
-            if (tentativa > 0 || !(e.isUniqueViolation() || e.isLockConflict()))
-                throw;
-        }
-    }
+    db::Transaction tr(banco, db::readCommittedNoWait());
+    tr.start();
+    const int novo = InserirPedidoNumerado(tr, empresa, sequencialUnico, 0, [&](int n) {
+        DuplicarPedidoVenda(tr, empresa, numero, empresa, n, duplicaEmpresas, hoje);
+    });
+    tr.commit();
+    return novo;
 }
 
 void DuplicarPedidoEmpresas(const db::Database& banco, int empresa, int numero, bool duplicaEmpresas,

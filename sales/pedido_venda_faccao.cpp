@@ -5,6 +5,7 @@
 #include "platform/os/numbers.h"
 #include "taxes/impostos_item.h"
 #include "sales/pedido_venda.h"
+#include "services/numeracao.h"
 #include "sales/regras_item_pedido_venda.h"
 #include "taxes/icms.h"
 #include "services/lancamento_conta.h"
@@ -961,12 +962,11 @@ ResultadoCabecalhoFaccao GravarPedidoFaccao(const db::Database& banco, const Cab
 {
     ResultadoCabecalhoFaccao r;
     const QStringList colunas = colunasCabecalhoFaccao();
-    for (int tentativa = 0; tentativa < 2; ++tentativa) {
-        db::Transaction tr(banco, db::readCommittedNoWait());
-        tr.start();
-        try {
-            if (novo) {
-                r.numero = numeroLivre || tentativa > 0 ? ProximoNumeroPedido(tr, c.empresa, sequencialUnico) : c.numero;
+    db::Transaction tr(banco, db::readCommittedNoWait());
+    tr.start();
+    try {
+        if (novo) {
+            r.numero = InserirPedidoNumerado(tr, c.empresa, sequencialUnico, numeroLivre ? 0 : c.numero, [&](int numero) {
                 db::Query q(tr, QStringLiteral("INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, QUANTIDADE, PESO_BRUTO, "
                                                "PESO_LIQUIDO, VOLUME, CUBAGEM, BASE_ICMS, VALOR_ICMS, DESCONTO_ICMS, "
                                                "BASE_IPI, VALOR_IPI, TOTAL_PRODUTO, TOTAL, DUPLICATA_DESCONTADA, "
@@ -974,61 +974,52 @@ ResultadoCabecalhoFaccao GravarPedidoFaccao(const db::Database& banco, const Cab
                                                "0, 0, 0, 0, '1', :DATA_LANCAMENTO, :%2)")
                                     .arg(colunas.join(QStringLiteral(", ")), colunas.join(QStringLiteral(", :"))));
                 q.setInt(QStringLiteral("EMPRESA"), c.empresa);
-                q.setInt(QStringLiteral("NUMERO"), r.numero);
+                q.setInt(QStringLiteral("NUMERO"), numero);
                 q.setDate(QStringLiteral("DATA_LANCAMENTO"), c.dataLancamento.isValid() ? c.dataLancamento : c.emissao);
                 ligarCabecalhoFaccao(q, c);
                 q.execute();
                 // The accessory amounts enter the total (and the ICMS base).
-                GravarCabecalhoFaccao(tr, c.empresa, r.numero, {});
-            } else {
-                r.numero = c.numero;
-                const auto guardado = travarCabecalhoFaccao(tr, c.empresa, c.numero);
-                if (!guardado) {
-                    r.mensagem = kPedidoInexistenteFaccao;
+                GravarCabecalhoFaccao(tr, c.empresa, numero, {});
+            });
+        } else {
+            r.numero = c.numero;
+            const auto guardado = travarCabecalhoFaccao(tr, c.empresa, c.numero);
+            if (!guardado) {
+                r.mensagem = kPedidoInexistenteFaccao;
+                return r;
+            }
+            {
+                db::Query s(tr, QStringLiteral("SELECT STATUS FROM PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N"));
+                s.setInt(QStringLiteral("E"), c.empresa);
+                s.setInt(QStringLiteral("N"), c.numero);
+                s.open();
+                const QString status = s.field(0).asString();
+                if (status == QLatin1String("Cancelado") ||
+                    (status == QLatin1String("Faturado") && !permiteAlterarFaturado)) {
+                    r.mensagem = QStringLiteral("Pedido de Venda ") + status +
+                                 QStringLiteral(". Impossível alterar o referido Pedido de Venda...");
                     return r;
                 }
-                {
-                    db::Query s(tr, QStringLiteral("SELECT STATUS FROM PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N"));
-                    s.setInt(QStringLiteral("E"), c.empresa);
-                    s.setInt(QStringLiteral("N"), c.numero);
-                    s.open();
-                    const QString status = s.field(0).asString();
-                    if (status == QLatin1String("Cancelado") ||
-                        (status == QLatin1String("Faturado") && !permiteAlterarFaturado)) {
-                        r.mensagem = QStringLiteral("Pedido de Venda ") + status +
-                                     QStringLiteral(". Impossível alterar o referido Pedido de Venda...");
-                        return r;
-                    }
-                }
-                QStringList sets;
-                for (const QString& col : colunas)
-                    if (col != QLatin1String("STATUS"))
-                        sets << col + QStringLiteral(" = :") + col;
-                db::Query q(tr, QStringLiteral("UPDATE PEDIDO_VENDA SET %1 WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO")
-                                    .arg(sets.join(QStringLiteral(", "))));
-                q.setInt(QStringLiteral("EMPRESA"), c.empresa);
-                q.setInt(QStringLiteral("NUMERO"), c.numero);
-                ligarCabecalhoFaccao(q, c);
-                q.execute();
-                GravarCabecalhoFaccao(tr, c.empresa, c.numero,
-                                      {guardado->valorFrete, guardado->valorSeguro, guardado->valorDespesa,
-                                       guardado->valorDesconto});
             }
-            tr.commit();
-            r.gravado = true;
-            return r;
-        } catch (const db::Error& e) {
-            if (tr.isActive())
-                tr.rollback();
-            if (!novo || !e.isUniqueViolation() || tentativa > 0) {
-                if (e.isUniqueViolation()) {
-                    r.mensagem = QStringLiteral(
-                        "Registros Duplicados. O Registro está sendo utilizado por outro usuário. Verifique...");
-                    return r;
-                }
-                throw;
-            }
+            QStringList sets;
+            for (const QString& col : colunas)
+                if (col != QLatin1String("STATUS"))
+                    sets << col + QStringLiteral(" = :") + col;
+            db::Query q(tr, QStringLiteral("UPDATE PEDIDO_VENDA SET %1 WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO")
+                                .arg(sets.join(QStringLiteral(", "))));
+            q.setInt(QStringLiteral("EMPRESA"), c.empresa);
+            q.setInt(QStringLiteral("NUMERO"), c.numero);
+            ligarCabecalhoFaccao(q, c);
+            q.execute();
+            GravarCabecalhoFaccao(tr, c.empresa, c.numero,
+                                  {guardado->valorFrete, guardado->valorSeguro, guardado->valorDespesa,
+                                   guardado->valorDesconto});
         }
+        tr.commit();
+    } catch (const ErroNumeroTomado& e) {
+        r.mensagem = e.mensagem();
+        return r;
     }
+    r.gravado = true;
     return r;
 }

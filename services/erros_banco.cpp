@@ -3,6 +3,7 @@
 #include "services/erros.h"
 
 #include "platform/db/error.h"
+#include "services/numeracao.h"
 
 namespace {
 
@@ -22,6 +23,9 @@ QString colunaDoErro(const db::Error& e)
 
 TraducaoErro TraduzirExcecao(const std::exception& erro)
 {
+    // Worded for the user already.
+    if (dynamic_cast<const ErroNumeroTomado*>(&erro))
+        return {true, QString::fromUtf8(erro.what()), AcaoErro::Nenhuma};
     const auto* e = dynamic_cast<const db::Error*>(&erro);
     if (e && e->isRecordChanged())
         return {true, e->engineText(), AcaoErro::Nenhuma};

@@ -16,6 +16,14 @@ CREATE INDEX IDXDATA_LOG_SISTEMA ON LOG_SISTEMA (DATA);
 -- sequence is kept for databases whose rows an earlier version numbered from it.
 CREATE SEQUENCE GEN_LOG_SISTEMA;
 
+-- One row per numbering shared by every company (orders numbered over all
+-- companies, say): a station drawing such a number locks its row until it
+-- commits, so two companies never draw the same number.
+CREATE TABLE NUMERACAO (
+    ESCOPO VARCHAR(31) NOT NULL,
+    CONSTRAINT PK_NUMERACAO PRIMARY KEY (ESCOPO)
+);
+
 SET TERM ^ ;
 CREATE PROCEDURE BUSCA_ULTIMO_LOG (E_EMPRESA INTEGER, E_USUARIO INTEGER)
 RETURNS (S_NUMERO INTEGER)

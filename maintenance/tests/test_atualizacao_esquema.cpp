@@ -3,6 +3,7 @@
 // resumed, one station at a time, the reference-data scripts and the start-up
 // check.
 #include "maintenance/atualizacao_esquema.h"
+#include "services/numeracao.h"
 #include "maintenance/uatualizacao.h"
 #include "services/mensagens.h"
 #include "frames/formularios.h"
@@ -624,25 +625,65 @@ TEST_P(AtualizacaoEsquemaBanco, OrdersTakeTheCustomersWholeNameAfterTheUpgrade)
 
 // A database made before the stations' marks of receivable titles were kept
 // apart: the upgrade brings their table with its key.
-TEST_P(AtualizacaoEsquemaBanco, StationsMarksOfReceivableTitlesReachADatabaseMadeWithoutThem)
+namespace {
+
+// The program's layout without one table a schema file makes, its step not
+// run yet, brought back by one upgrade run.
+db::Database tabelaDadaPelaAtualizacao(Engine engine, const char* arquivo, const char* tabela, const char* passo)
 {
     db::Database banco = testsupport::modeloSemTrecho(
-        engine(), testsupport::trechoEsquema(QStringLiteral("receivables/schema.sql"),
-                                             QStringLiteral("CREATE TABLE RECEBER_MARCA ("), QStringLiteral("\n);\n")));
-    ASSERT_EQ(valor(banco, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'RECEBER_MARCA'")),
+        engine, testsupport::trechoEsquema(QString::fromLatin1(arquivo),
+                                           QStringLiteral("CREATE TABLE %1 (").arg(QLatin1String(tabela)),
+                                           QStringLiteral("\n);\n")));
+    EXPECT_EQ(valor(banco, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = '%1'")
+                               .arg(QLatin1String(tabela))),
               "0");
     RegistrarEsquemaCriado(banco);
-    runSql(banco, QStringLiteral("DELETE FROM ATUALIZACAO_ESQUEMA WHERE PASSO = 'marcas_titulos_receber_por_conexao'"));
+    runSql(banco, QStringLiteral("DELETE FROM ATUALIZACAO_ESQUEMA WHERE PASSO = '%1'").arg(QLatin1String(passo)));
+    EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Pendente);
     {
         Execucao e(banco);
         EXPECT_GT(e.motor->Executar(), 0);
     }
     EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Atual);
+    return banco;
+}
+
+} // namespace
+
+TEST_P(AtualizacaoEsquemaBanco, StationsMarksOfReceivableTitlesReachADatabaseMadeWithoutThem)
+{
+    db::Database banco = tabelaDadaPelaAtualizacao(engine(), "receivables/schema.sql", "RECEBER_MARCA",
+                                                   "marcas_titulos_receber_por_conexao");
     EXPECT_EQ(valor(banco, QStringLiteral("SELECT LIST(TRIM(S.RDB$FIELD_NAME), ',') FROM (SELECT RDB$FIELD_NAME FROM "
                                           "RDB$INDEX_SEGMENTS WHERE RDB$INDEX_NAME = (SELECT RDB$INDEX_NAME FROM "
                                           "RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_NAME = 'PK_RECEBER_MARCA') "
                                           "ORDER BY RDB$FIELD_POSITION) S")),
               "EMPRESA,DOCUMENTO,CLIENTE,NUMERO,SERIE,SEQ,CONEXAO");
+    {
+        Execucao e(banco);
+        EXPECT_EQ(e.motor->Executar(), 0);
+    }
+    banco.drop();
+}
+
+// A database made before numbers shared by every company had their lock
+// row: the upgrade brings the table with its key, and a shared number is
+// then drawn under it.
+TEST_P(AtualizacaoEsquemaBanco, SharedNumberingLockReachesADatabaseMadeWithoutIt)
+{
+    db::Database banco =
+        tabelaDadaPelaAtualizacao(engine(), "services/schema.sql", "NUMERACAO", "trava_numeracao_empresas");
+    EXPECT_EQ(valor(banco, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_NAME = "
+                                          "'PK_NUMERACAO'")),
+              "1");
+    {
+        db::Transaction tr(banco, db::readCommittedNoWait());
+        tr.start();
+        TravarNumeracao(tr, QStringLiteral("PEDIDO_VENDA"), QStringLiteral("Pedido de Venda"));
+        tr.commit();
+    }
+    EXPECT_EQ(valor(banco, QStringLiteral("SELECT LIST(ESCOPO) FROM NUMERACAO")), "PEDIDO_VENDA");
     {
         Execucao e(banco);
         EXPECT_EQ(e.motor->Executar(), 0);

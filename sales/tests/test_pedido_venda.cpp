@@ -2,6 +2,7 @@
 // all-or-nothing transaction, the instalment fields, the duplication mapping
 // and the mirror in company 2.
 #include "sales/pedido_venda.h"
+#include "sales/regras_item_pedido_venda.h"
 #include "tests/support/modulo_teste.h"
 
 #include <QDateTime>
@@ -239,11 +240,28 @@ TEST_P(RegrasPedido, AFailingItemCopyStoresNothing)
 {
     pedido(EmpresaAtual, 10, "Pendente");
     item(EmpresaAtual, 10, 1);
-    // A stray item already under the next number: the item copy collides.
-    item(EmpresaAtual, 11, 1);
-    EXPECT_THROW(DuplicarPedidoNovoNumero(banco, EmpresaAtual, 10, false, false, QDate(2024, 1, 1)), db::Error);
+    // The item's lot has no room left for the copy's reservation.
+    executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, CONTROLA_LOTE) VALUES (:E, 10, 'PORTA', '2')",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO LOTE (EMPRESA, NUMERO, QUANTIDADE, EMPENHADA) VALUES (:E, 9, 5, 5)", {{"E", EmpresaAtual}});
+    executar("UPDATE IT_PEDIDO_VENDA SET LOTE = 9 WHERE EMPRESA = :E AND NUMERO = 10", {{"E", EmpresaAtual}});
+    EXPECT_THROW(DuplicarPedidoNovoNumero(banco, EmpresaAtual, 10, false, false, QDate(2024, 1, 1)), ErroLoteSemSaldo);
     EXPECT_EQ(contar("PEDIDO_VENDA", EmpresaAtual, 11), "0");
-    EXPECT_EQ(contar("IT_PEDIDO_VENDA", EmpresaAtual, 11), "1");
+    EXPECT_EQ(contar("IT_PEDIDO_VENDA", EmpresaAtual, 11), "0");
+    EXPECT_EQ(ler("SELECT EMPENHADA FROM LOTE WHERE EMPRESA = :E AND NUMERO = 9", {{"E", EmpresaAtual}}), "5");
+}
+
+// A number whose item rows another station already wrote (a copy of its
+// own, not yet committed or left behind) is passed over: the copy takes the
+// next number instead of being refused.
+TEST_P(RegrasPedido, DuplicationPassesOverANumberAlreadyTaken)
+{
+    pedido(EmpresaAtual, 10, "Pendente");
+    item(EmpresaAtual, 10, 1);
+    item(EmpresaAtual, 11, 1);
+    EXPECT_EQ(DuplicarPedidoNovoNumero(banco, EmpresaAtual, 10, false, false, QDate(2024, 1, 1)), 12);
+    EXPECT_EQ(contar("PEDIDO_VENDA", EmpresaAtual, 11), "0");
+    EXPECT_EQ(contar("IT_PEDIDO_VENDA", EmpresaAtual, 12), "1");
 }
 
 TEST_P(RegrasPedido, TheMirrorReplacesCompanyTwosOrderOfThatNumber)

@@ -11,6 +11,8 @@
 #include "sales/telas_sales.h"
 #include "sales/umov_pedido_venda_madereira.h"
 #include "services/globais_vendas.h"
+#include "services/numeracao.h"
+#include "services/repeticao.h"
 #include "services/relogio.h"
 #include "tests/support/senha_empresa_teste.h"
 #include "tests/support/consultas_teste.h"
@@ -24,6 +26,10 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 using testsupport::ScriptedDialogs;
 
@@ -1131,6 +1137,102 @@ TEST_P(TelaPedidoVenda, TheQuoteLookupRecordsOneOfTheCustomersQuotes)
     EXPECT_EQ(linhas, 1);
     EXPECT_EQ(campo(*t, "NUMERO_ORCAMENTO"), QStringLiteral("70"));
     EXPECT_EQ(t->dbpedido_venda->model()->rowCount(), 0);
+}
+
+// With one order sequence for every company, a station of another company
+// stores an order while this screen saves one: (a) the other station has
+// already stored the number this screen proposes; (b) it draws at the same
+// moment, while this screen's order is written and not yet committed. The
+// two orders never share a number, whatever company each is in.
+TEST_P(TelaPedidoVenda, OneSequenceForEveryCompanyNeverGivesTwoCompaniesOneNumber)
+{
+    parametro(QStringLiteral("SEQUENCIAL_UNICO_PEDIDO_VENDA"), QStringLiteral("2"));
+    dm->AbrirParametrosEmpresa();
+    PrimeiraEsperaRegistroMs = 20;
+    struct Ganchos {
+        ~Ganchos()
+        {
+            AposGravarNumeroLivre = nullptr;
+            AoEncontrarNumeracaoTravada = nullptr;
+        }
+    } ganchos;
+    const int outra = testsupport::novaEmpresa();
+    db::Database estacaoB = open();
+    // Station B's order in its own company, numbered as every order path numbers it.
+    const auto gravarNaOutra = [&estacaoB, outra] {
+        db::Transaction tr(estacaoB, db::readCommittedNoWait());
+        tr.start();
+        const int n = InserirPedidoNumerado(tr, outra, true, 0, [&](int numero) {
+            db::Query q(tr, QStringLiteral("INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, STATUS) VALUES (:E, :N, 'Pendente')"));
+            q.setInt(QStringLiteral("E"), outra);
+            q.setInt(QStringLiteral("N"), numero);
+            q.execute();
+        });
+        tr.commit();
+        return n;
+    };
+    const auto numerosDe = [&](int empresa) {
+        return linhas("SELECT NUMERO FROM PEDIDO_VENDA WHERE EMPRESA = :E ORDER BY NUMERO", {{"E", empresa}});
+    };
+    auto t = abrir();
+    for (const bool aoMesmoTempo : {false, true}) {
+        SCOPED_TRACE(aoMesmoTempo ? "at the same moment" : "before the save");
+        t->limpar();
+        const int proposto = t->codigoDigitado();
+        std::mutex m;
+        std::condition_variable cv;
+        bool esperando = false, feito = false;
+        int numeroB = 0;
+        std::thread estacao;
+        const std::thread::id principal = std::this_thread::get_id();
+        if (!aoMesmoTempo)
+            numeroB = gravarNaOutra();
+        else {
+            AoEncontrarNumeracaoTravada = [&](const QString&) {
+                std::lock_guard<std::mutex> g(m);
+                esperando = true;
+                cv.notify_all();
+            };
+            AposGravarNumeroLivre = [&](int) {
+                if (std::this_thread::get_id() != principal || estacao.joinable())
+                    return;
+                estacao = std::thread([&] {
+                    const int n = gravarNaOutra();
+                    std::lock_guard<std::mutex> g(m);
+                    numeroB = n;
+                    feito = true;
+                    cv.notify_all();
+                });
+                // Station B draws while this order is written, uncommitted.
+                std::unique_lock<std::mutex> g(m);
+                ASSERT_TRUE(cv.wait_for(g, std::chrono::seconds(60), [&] { return esperando || feito; }));
+            };
+        }
+        digitarESair(*t, t->edtcliente->codeEdit(), QStringLiteral("11"));
+        digitarESair(*t, t->edtdias.first(), QStringLiteral("30"));
+        ScriptedDialogs dialogos;
+        dialogos.answer(ui::Button::Yes);
+        if (!aoMesmoTempo)
+            dialogos.answerOk();
+        dialogos.answer(ui::Button::No);
+        QTest::keyClick(t->focusWidget(), Qt::Key_F10);
+        QApplication::processEvents();
+        if (estacao.joinable())
+            estacao.join();
+        const QStringList deste = numerosDe(EmpresaAtual);
+        ASSERT_FALSE(deste.isEmpty());
+        const int numeroA = deste.last().toInt();
+        EXPECT_NE(numeroA, numeroB);
+        EXPECT_EQ(std::min(numeroA, numeroB), proposto);
+        EXPECT_EQ(std::max(numeroA, numeroB), proposto + 1);
+        EXPECT_EQ(numerosDe(outra).last().toInt(), numeroB);
+        if (!aoMesmoTempo)
+            // The proposed number went to the other company: the user is told.
+            EXPECT_EQ(dialogos.shown().at(1).text,
+                      QStringLiteral("O número %1 já estava em uso. O pedido foi gravado com o número %2.")
+                          .arg(proposto)
+                          .arg(numeroA));
+    }
 }
 
 KELMARIS_ON_BOTH_ENGINES(TelaPedidoVenda);

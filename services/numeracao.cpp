@@ -1,0 +1,110 @@
+#include "services/numeracao.h"
+
+#include "platform/db/database.h"
+#include "platform/db/error.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+#include "services/repeticao.h"
+#include "services/sistema.h"
+
+#include <algorithm>
+
+ErroNumeroTomado::ErroNumeroTomado(const QString& registro, int numero)
+    : std::runtime_error(QStringLiteral("%1 Nº %2: outra estação gravou este número ao mesmo tempo que esta, e "
+                                        "também os números seguintes. Nada foi gravado: grave novamente.")
+                             .arg(registro.trimmed())
+                             .arg(numero)
+                             .toStdString())
+{
+}
+
+namespace {
+
+void executar(db::Transaction& tr, const QString& sql)
+{
+    tr.executeImmediate(sql);
+}
+
+// What a failed try wrote goes; a transaction the failure ended has nothing left.
+void desfazerTentativa(db::Transaction& tr)
+{
+    if (!tr.isActive())
+        return;
+    try {
+        executar(tr, QStringLiteral("ROLLBACK TO SAVEPOINT NUMERO_LIVRE"));
+        executar(tr, QStringLiteral("RELEASE SAVEPOINT NUMERO_LIVRE"));
+    } catch (const db::Error&) {
+        // The error of the try says more than a failed undo.
+    }
+}
+
+} // namespace
+
+void TravarNumeracao(db::Transaction& tr, const QString& escopo, const QString& registro)
+{
+    repeticao::repetirNaTransacao(tr, QStringLiteral("TRAVA_NUMERACAO"), QStringLiteral("Numeração de ") + registro, [&] {
+        db::Query u(tr, QStringLiteral("UPDATE NUMERACAO SET ESCOPO = ESCOPO WHERE ESCOPO = :ESCOPO"));
+        u.setString(QStringLiteral("ESCOPO"), escopo);
+        try {
+            if (u.execute() > 0)
+                return;
+        } catch (const db::Error& e) {
+            if (e.isLockConflict() && AoEncontrarNumeracaoTravada)
+                AoEncontrarNumeracaoTravada(escopo);
+            throw;
+        }
+        // Two stations making the row at once: the second is refused by the
+        // key and tries again, then waits on the row the first made.
+        db::Query i(tr, QStringLiteral("INSERT INTO NUMERACAO (ESCOPO) VALUES (:ESCOPO)"));
+        i.setString(QStringLiteral("ESCOPO"), escopo);
+        i.execute();
+    });
+}
+
+int GravarComNumeroLivre(db::Transaction& tr, const NumeracaoLivre& n, int desejado,
+                         const std::function<void(int)>& gravar)
+{
+    tr.ensureActive();
+    // "Pedido de Clientes..." names the record as "Pedido de Clientes".
+    QString registro = n.registro.trimmed();
+    while (registro.endsWith(QLatin1Char('.')))
+        registro.chop(1);
+    int numero = desejado;
+    int recusado = 0;
+    for (int tentativa = 1;; ++tentativa) {
+        executar(tr, QStringLiteral("SAVEPOINT NUMERO_LIVRE"));
+        try {
+            if (!n.escopoTrava.isEmpty())
+                TravarNumeracao(tr, n.escopoTrava, registro);
+            if (numero <= 0 || (n.ocupado && n.ocupado(numero)))
+                // A number another station holds in an open transaction is
+                // not in the highest number read: the draw goes past it.
+                numero = std::max(n.proximo(), recusado + 1);
+            gravar(numero);
+            if (AposGravarNumeroLivre)
+                AposGravarNumeroLivre(numero);
+            executar(tr, QStringLiteral("RELEASE SAVEPOINT NUMERO_LIVRE"));
+            return numero;
+        } catch (const db::Error& e) {
+            desfazerTentativa(tr);
+            if (!e.isUniqueViolation())
+                throw;
+            if (tentativa >= TentativasNumeroLivre)
+                throw ErroNumeroTomado(registro, numero);
+            recusado = std::max(recusado, numero);
+            numero = 0;
+        } catch (...) {
+            desfazerTentativa(tr);
+            throw;
+        }
+    }
+}
+
+int GravarComProximoNumeroDaEmpresa(db::Transaction& tr, const QString& tabela, int empresa, const QString& registro,
+                                    int desejado, const std::function<void(int)>& gravar)
+{
+    NumeracaoLivre n;
+    n.registro = registro;
+    n.proximo = [&] { return ProximoNumeroDaEmpresa(tr, tabela, empresa); };
+    return GravarComNumeroLivre(tr, n, desejado, gravar);
+}

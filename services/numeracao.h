@@ -1,0 +1,61 @@
+#pragma once
+// New rows numbered as the highest number + 1, written at once.
+//
+// Two stations can read the same highest number; the key then refuses the
+// second row. The number is drawn again, past the one refused, a few times
+// within the same action, and only when every try collides is the user told
+// plainly that another station took the number. A number shared by every
+// company, whose key is per company and cannot refuse it, is drawn under the
+// lock row of its scope, held until the caller's transaction ends, and a
+// number already used in any company is passed over.
+#include <QString>
+
+#include <functional>
+#include <stdexcept>
+
+namespace db {
+class Transaction;
+}
+
+inline constexpr int TentativasNumeroLivre = 10;
+
+// Every try of the action collided with a number another station wrote at
+// the same moment; nothing of the action was kept.
+class ErroNumeroTomado : public std::runtime_error {
+public:
+    ErroNumeroTomado(const QString& registro, int numero);
+    QString mensagem() const { return QString::fromUtf8(what()); }
+};
+
+struct NumeracaoLivre {
+    // What is numbered, for the message ("Pedido de Venda").
+    QString registro;
+    // The highest number + 1, as the caller's transaction sees it.
+    std::function<int()> proximo;
+    // A numbering shared by several companies: the scope of its lock row
+    // and whether a number is already used in any of them.
+    QString escopoTrava;
+    std::function<bool(int)> ocupado;
+};
+
+// Runs gravar(numero) in the caller's transaction under a savepoint, with
+// `desejado` when it is above 0 and free, else the next number; a try the key
+// refuses leaves nothing and the next number past it is tried. Returns the
+// number stored; after TentativasNumeroLivre refusals throws ErroNumeroTomado.
+// Any other error is thrown at once, with nothing of the try left.
+int GravarComNumeroLivre(db::Transaction& tr, const NumeracaoLivre& numeracao, int desejado,
+                         const std::function<void(int)>& gravar);
+
+// The same, numbered by the company's highest NUMERO of the table.
+int GravarComProximoNumeroDaEmpresa(db::Transaction& tr, const QString& tabela, int empresa, const QString& registro,
+                                    int desejado, const std::function<void(int)>& gravar);
+
+// Locks the numbering row of the scope (made at its first use) until the
+// transaction ends. A station holding it is waited for as any record is;
+// still held at the deadline: ErroRegistroEmUso naming the registro.
+void TravarNumeracao(db::Transaction& tr, const QString& escopo, const QString& registro);
+
+// Tests: a try's rows are written (the caller has not committed yet); the
+// numbering's lock row was found held by another station.
+inline std::function<void(int numero)> AposGravarNumeroLivre;
+inline std::function<void(const QString& escopo)> AoEncontrarNumeracaoTravada;

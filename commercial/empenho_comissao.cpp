@@ -1,4 +1,5 @@
 #include "commercial/empenho_comissao.h"
+#include "services/numeracao.h"
 
 #include "commercial/campos_comissao.h"
 
@@ -147,15 +148,9 @@ void gravarCabecalho(db::Transaction& tr, const PedidoEmpenho& p, ResultadoEmpen
         ins.execute();
         r.numero = numero;
     };
-    int numero = p.modo == ModoEmpenho::NovoAutomatico ? ProximoNumeroEmpenho(tr, p.empresa) : p.numero;
-    try {
-        inserir(numero);
-    } catch (const db::Error& e) {
-        // Taken meanwhile by another station: once more under the next number.
-        if (!e.isUniqueViolation())
-            throw;
-        inserir(ProximoNumeroEmpenho(tr, p.empresa));
-    }
+    // The number typed while it is free, else the next free one.
+    GravarComProximoNumeroDaEmpresa(tr, QStringLiteral("EMPENHO_COMISSAO"), p.empresa, QStringLiteral("Empenho"),
+                                    p.modo == ModoEmpenho::NovoAutomatico ? 0 : p.numero, inserir);
     r.historicos << HistoricoComissao{QStringLiteral("Empenho Nr. ") + QString::number(r.numero), QStringLiteral("Inclusão"),
                                      remark};
 }

@@ -1,4 +1,5 @@
 #include "commercial/lista_tabela_preco.h"
+#include "services/numeracao.h"
 #include "services/sistema.h"
 #include "printing/layouts_financeiros.h"
 
@@ -50,34 +51,38 @@ int CopiarListaTabelaPreco(db::Transaction& tr, int empresa, int numero)
     existe.open();
     if (existe.isEmpty())
         return 0;
-    const int novo = ProximoNumeroDaEmpresa(tr, QStringLiteral("LISTA_TABELA_PRECO"), empresa);
-    QString obs, obsSel;
-    for (int i = 1; i <= 14; ++i) {
-        const QString c = QStringLiteral("OBSERVACAO_%1").arg(i, 2, 10, QLatin1Char('0'));
-        obs += QStringLiteral(", ") + c;
-    }
-    // The copy is the list in use from now on: it is active, the old one not.
-    db::Query cab(tr, QStringLiteral("INSERT INTO LISTA_TABELA_PRECO (EMPRESA, NUMERO, NUMERO_LISTA, DESCRICAO_LISTA, "
-                                     "DATA_INICIO_VIGENCIA, INATIVO, ESTADO, VALOR_EMBALAGEM%1) "
-                                     "SELECT EMPRESA, :NOVO, NUMERO_LISTA, DESCRICAO_LISTA, DATA_INICIO_VIGENCIA, '1', "
-                                     "ESTADO, VALOR_EMBALAGEM%1 FROM LISTA_TABELA_PRECO "
-                                     "WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO")
-                                  .arg(obs));
-    cab.setInt(QStringLiteral("NOVO"), novo);
-    cab.setInt(QStringLiteral("EMPRESA"), empresa);
-    cab.setInt(QStringLiteral("NUMERO"), numero);
-    cab.execute();
-    const QString colunas = QStringLiteral(
-        "SEQ, PRODUTO, PRECO_VENDA, IPI, VALOR_FRETE, VALOR_LAMINADO, VALOR_NF, VALOR_SUBSTITUICAO_TRIBUTARIA, "
-        "VALOR_VENDA_TOTAL, VALOR_PRODUTO_LAMINADO, VALOR_VENDA_FRETE, VALOR_VENDA_LAMINADO, VALOR_TOTAL_GERAL, "
-        "DESCRICAO, UNIDADE, REFERENCIA, VERSAO, PESO_LIQUIDO");
-    db::Query itens(tr, QStringLiteral("INSERT INTO IT_LISTA_TABELA_PRECO (EMPRESA, NUMERO, %1) SELECT EMPRESA, :NOVO, %1 "
-                                       "FROM IT_LISTA_TABELA_PRECO WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO")
-                            .arg(colunas));
-    itens.setInt(QStringLiteral("NOVO"), novo);
-    itens.setInt(QStringLiteral("EMPRESA"), empresa);
-    itens.setInt(QStringLiteral("NUMERO"), numero);
-    itens.execute();
+    // The copy with its items under the next number, past one another
+    // station takes meanwhile.
+    const int novo = GravarComProximoNumeroDaEmpresa(
+        tr, QStringLiteral("LISTA_TABELA_PRECO"), empresa, QStringLiteral("Lista de Tabela de Preços"), 0, [&](int n) {
+        QString obs, obsSel;
+        for (int i = 1; i <= 14; ++i) {
+            const QString c = QStringLiteral("OBSERVACAO_%1").arg(i, 2, 10, QLatin1Char('0'));
+            obs += QStringLiteral(", ") + c;
+        }
+        // The copy is the list in use from now on: it is active, the old one not.
+        db::Query cab(tr, QStringLiteral("INSERT INTO LISTA_TABELA_PRECO (EMPRESA, NUMERO, NUMERO_LISTA, DESCRICAO_LISTA, "
+                                         "DATA_INICIO_VIGENCIA, INATIVO, ESTADO, VALOR_EMBALAGEM%1) "
+                                         "SELECT EMPRESA, :NOVO, NUMERO_LISTA, DESCRICAO_LISTA, DATA_INICIO_VIGENCIA, '1', "
+                                         "ESTADO, VALOR_EMBALAGEM%1 FROM LISTA_TABELA_PRECO "
+                                         "WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO")
+                                      .arg(obs));
+        cab.setInt(QStringLiteral("NOVO"), n);
+        cab.setInt(QStringLiteral("EMPRESA"), empresa);
+        cab.setInt(QStringLiteral("NUMERO"), numero);
+        cab.execute();
+        const QString colunas = QStringLiteral(
+            "SEQ, PRODUTO, PRECO_VENDA, IPI, VALOR_FRETE, VALOR_LAMINADO, VALOR_NF, VALOR_SUBSTITUICAO_TRIBUTARIA, "
+            "VALOR_VENDA_TOTAL, VALOR_PRODUTO_LAMINADO, VALOR_VENDA_FRETE, VALOR_VENDA_LAMINADO, VALOR_TOTAL_GERAL, "
+            "DESCRICAO, UNIDADE, REFERENCIA, VERSAO, PESO_LIQUIDO");
+        db::Query itens(tr, QStringLiteral("INSERT INTO IT_LISTA_TABELA_PRECO (EMPRESA, NUMERO, %1) SELECT EMPRESA, :NOVO, %1 "
+                                           "FROM IT_LISTA_TABELA_PRECO WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO")
+                                .arg(colunas));
+        itens.setInt(QStringLiteral("NOVO"), n);
+        itens.setInt(QStringLiteral("EMPRESA"), empresa);
+        itens.setInt(QStringLiteral("NUMERO"), numero);
+        itens.execute();
+        });
     db::Query inativa(tr, QStringLiteral("UPDATE LISTA_TABELA_PRECO SET INATIVO = '2' WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"));
     inativa.setInt(QStringLiteral("EMPRESA"), empresa);
     inativa.setInt(QStringLiteral("NUMERO"), numero);

@@ -1,4 +1,5 @@
 #include "costing/planilha_custo_fixo.h"
+#include "services/numeracao.h"
 
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
@@ -116,13 +117,16 @@ ResultadoLinhaCustoFixo GravarLinhaPlanilhaCustoFixo(db::Transaction& tr, int em
     if (!r.recusa.isEmpty())
         return r;
     r.numero = linha.numero;
-    if (r.numero <= 0) {
-        r.numero = ProximoNumeroDaEmpresa(tr, QStringLiteral("PLANILHA_CUSTO_FIXO_REFERENCIA"), empresa);
-        db::Query i(tr, QStringLiteral("INSERT INTO PLANILHA_CUSTO_FIXO_REFERENCIA (EMPRESA, NUMERO) VALUES (:EMPRESA, :NUMERO)"));
-        i.setInt(QStringLiteral("EMPRESA"), empresa);
-        i.setInt(QStringLiteral("NUMERO"), r.numero);
-        i.execute();
-    }
+    if (r.numero <= 0)
+        r.numero = GravarComProximoNumeroDaEmpresa(
+            tr, QStringLiteral("PLANILHA_CUSTO_FIXO_REFERENCIA"), empresa, QStringLiteral("Linha da Planilha de Custo Fixo"),
+            0, [&](int numero) {
+                db::Query i(tr, QStringLiteral("INSERT INTO PLANILHA_CUSTO_FIXO_REFERENCIA (EMPRESA, NUMERO) VALUES "
+                                               "(:EMPRESA, :NUMERO)"));
+                i.setInt(QStringLiteral("EMPRESA"), empresa);
+                i.setInt(QStringLiteral("NUMERO"), numero);
+                i.execute();
+            });
     db::Query q(tr, QStringLiteral("UPDATE PLANILHA_CUSTO_FIXO_REFERENCIA SET PRODUTO = :PRODUTO, REFERENCIA = :REFERENCIA, "
                                    "QUANTIDADE_VENDA_MENSAL = :QUANTIDADE, TOTAL_VENDA_MENSAL = :TOTAL, "
                                    "VALOR_VENDA_MENSAL = :VALOR, HORAS_MAO_OBRA_DIRETA = :HORAS, VALOR_MAO_OBRA_DIRETA = "

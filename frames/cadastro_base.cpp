@@ -876,6 +876,7 @@ bool TfrmCadastroBase::postarNovo()
     NumeracaoLivre numeracao;
     numeracao.registro = windowTitle();
     numeracao.proximo = [this] { return ProximoCodigoCadastro(); };
+    numeracao.zeroValido = decl_.codigoZeroValido;
     if (decl_.porEmpresa && decl_.proximoCodigoTodasEmpresas) {
         // The key is per company: a code another company's station stores
         // at the same moment is kept out by the numbering's lock, and one

@@ -1,4 +1,5 @@
 #include "frames/grade_detalhe.h"
+#include "services/numeracao.h"
 
 #include "frames/ponto_salvamento.h"
 #include "services/mensagens.h"
@@ -11,17 +12,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QTimer>
-
-namespace {
-
-// Another station stored the key first (committed, or still in its open
-// transaction).
-bool chaveTomada(const db::Error& e)
-{
-    return e.isUniqueViolation() || e.isLockConflict();
-}
-
-} // namespace
 
 void DadosGradeDetalhe::escreverLinha(bool inserting, std::vector<QVariant>& values, const char* oldRow)
 {
@@ -60,28 +50,26 @@ void DadosGradeDetalhe::writeRow(bool inserting, std::vector<QVariant>& values, 
         return;
     }
     const QVariant digitado = values[static_cast<size_t>(coluna)];
-    int tomado = 0;
-    for (int tentativa = 0; tentativa < TentativasNumero; ++tentativa) {
-        // A number another station holds in an open transaction is not
-        // counted by the next one read: the draw goes past it.
-        const int numero = std::max(proximoNumero(), tomado + 1);
-        values[static_cast<size_t>(coluna)] = numero;
-        try {
+    NumeracaoLivre numeracao;
+    numeracao.registro = campoNumero;
+    numeracao.proximo = proximoNumero;
+    try {
+        const int numero = GravarComNumeroLivre(transaction(), numeracao, 0, [&](int n) {
+            values[static_cast<size_t>(coluna)] = n;
             escreverLinha(inserting, values, oldRow);
-        } catch (const db::Error& e) {
-            if (!chaveTomada(e))
-                throw;
-            tomado = numero;
-            continue;
-        }
+        });
         // The row keeps the number it was stored under.
         field(coluna).setInt(numero);
-        return;
+    } catch (const ErroNumeroTomado&) {
+        // Nothing stored: the row stays as typed, to be stored again.
+        values[static_cast<size_t>(coluna)] = digitado;
+        MensagemAtencao(
+            QStringLiteral("Registros Duplicados. O Registro está sendo utilizado por outro usuário. Verifique..."));
+        throw ui::SilentAbort();
+    } catch (...) {
+        values[static_cast<size_t>(coluna)] = digitado;
+        throw;
     }
-    // Nothing stored: the row stays as typed, to be stored again.
-    values[static_cast<size_t>(coluna)] = digitado;
-    MensagemAtencao(QStringLiteral("Registros Duplicados. O Registro está sendo utilizado por outro usuário. Verifique..."));
-    throw ui::SilentAbort();
 }
 
 void DadosGradeDetalhe::deleteRow(const char* row)

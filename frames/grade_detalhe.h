@@ -36,9 +36,6 @@ public:
     using DefinirValorLinha = std::function<void(const QString& campo, const QVariant& v)>;
     std::function<void(bool inserindo, const ValorLinha& valor, const DefinirValorLinha& definir)> gravarLinha;
     std::function<void(const ValorLinha& valor)> removerLinha;
-    // The draws of a new row's number before the row is given back to the
-    // user, unsaved, with the duplicate message.
-    static constexpr int TentativasNumero = 3;
     // The calculated columns filled again: what they show changed outside the rows.
     void recalcularCalculados()
     {

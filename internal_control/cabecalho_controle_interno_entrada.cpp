@@ -1,4 +1,5 @@
 #include "internal_control/cabecalho_controle_interno_entrada.h"
+#include "services/numeracao.h"
 
 #include "internal_control/gravacao_mapa.h"
 #include "platform/db/database.h"
@@ -157,11 +158,14 @@ std::optional<RecusaCabecalho> ConferirCabecalhoEntrada(const DadosCabecalhoEntr
 int GravarCabecalhoEntrada(db::Transaction& tr, const QVariantMap& dados, ModoNumero modo, bool usaRecebimento)
 {
     int gravado = 0;
-    const auto passo = [&](bool renumerar) {
+    // numeroEscolhido: the number a chosen-number entry is written under.
+    const auto passo = [&](int numeroEscolhido) {
         QVariantMap c = dados;
         c.insert("EMPRESA", EmpresaAtual);
         c.insert("USUARIO_SISTEMA", UsuarioAtual);
         c.insert("PERCENTUAL_REDUCAO_ICMS", 0.0);
+        if (numeroEscolhido > 0)
+            c.insert("NUMERO", numeroEscolhido);
         int numero = c.value("NUMERO").toInt();
         QVariantMap chave;
         const QString status = modo == ModoNumero::Existente ? statusDe(tr, numero, &chave) : QString();
@@ -178,7 +182,7 @@ int GravarCabecalhoEntrada(db::Transaction& tr, const QVariantMap& dados, ModoNu
                         throw ErroCabecalhoEntrada(
                             QStringLiteral("Nota Fiscal %1. Impossível alterar a referida Nota Fiscal...").arg(status));
         }
-        if (insere && (modo == ModoNumero::Provisorio || renumerar)) {
+        if (insere && modo == ModoNumero::Provisorio) {
             numero = ProximoNumeroEntrada(tr);
             c.insert("NUMERO", numero);
         }
@@ -191,27 +195,21 @@ int GravarCabecalhoEntrada(db::Transaction& tr, const QVariantMap& dados, ModoNu
     };
     if (modo != ModoNumero::Escolhido) {
         // A provisional number is drawn again on every attempt.
-        repeticao::repetirComCommit(tr, QStringLiteral("Controle Interno de Entrada"), [&] { passo(false); });
+        repeticao::repetirComCommit(tr, QStringLiteral("Controle Interno de Entrada"), [&] { passo(0); });
         return gravado;
     }
-    const auto tentar = [&](bool renumerar) {
-        tr.ensureActive();
-        try {
-            passo(renumerar);
-            tr.commit();
-        } catch (...) {
-            tr.rollback();
-            throw;
-        }
-    };
+    // The number chosen while it is free; taken by another station meanwhile,
+    // the next free one.
+    tr.ensureActive();
     try {
-        tentar(false);
-    } catch (const db::Error& e) {
-        // The number chosen was taken by another station meanwhile: once
-        // more with a fresh one.
-        if (!e.isUniqueViolation())
-            throw;
-        tentar(true);
+        NumeracaoLivre n;
+        n.registro = QStringLiteral("Controle Interno de Entrada");
+        n.proximo = [&] { return ProximoNumeroEntrada(tr); };
+        GravarComNumeroLivre(tr, n, dados.value("NUMERO").toInt(), passo);
+        tr.commit();
+    } catch (...) {
+        tr.rollback();
+        throw;
     }
     return gravado;
 }

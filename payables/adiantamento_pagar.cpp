@@ -1,4 +1,5 @@
 #include "payables/adiantamento_pagar.h"
+#include "services/numeracao.h"
 
 #include "treasury/baixa_pagar.h"
 #include "payables/lista_pagar.h"
@@ -10,7 +11,6 @@
 #include "services/repeticao.h"
 #include "treasury/cheques_emitidos.h"
 #include "treasury/cheques_recebidos.h"
-#include "frames/ponto_salvamento.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
@@ -232,18 +232,13 @@ AdiantamentoPagar GravarAdiantamentoPagar(db::Transaction& tr, const Adiantament
         a.status = AdiantamentoPagarAberto;
         return a;
     }
-    a.numero = entrada.numero > 0 && !LerAdiantamentoPagar(tr, entrada.numero) ? entrada.numero
-                                                                              : ProximoNumeroAdiantamentoPagar(tr);
-    try {
-        PontoSalvamento ponto(tr, "ADIANTAMENTO_PAGAR_NUMERO");
-        inserirAdiantamentoPagar(tr, a);
-        ponto.concluir();
-    } catch (const db::Error& e) {
-        if (!e.isUniqueViolation() && !e.isLockConflict())
-            throw;
-        a.numero = std::max(ProximoNumeroAdiantamentoPagar(tr), a.numero + 1);
-        inserirAdiantamentoPagar(tr, a);
-    }
+    // Under the number asked while it is free, else the next free one.
+    a.numero = GravarComProximoNumeroDaEmpresa(tr, QStringLiteral("ADIANTAMENTO_PAGAMENTO"), EmpresaAtual,
+                                               QStringLiteral("Adiantamento"), std::max(entrada.numero, 0),
+                                               [&](int numero) {
+                                                   a.numero = numero;
+                                                   inserirAdiantamentoPagar(tr, a);
+                                               });
     a.historico = a.historico.toUpper().left(100);
     a.status = AdiantamentoPagarAberto;
     return a;
@@ -354,30 +349,33 @@ AdiantamentoPagar ExecutarAdiantamentoPagar(db::Transaction& tr, int numero)
     for (const auto& e : emitidos) {
         if (ProcurarFolhaChequeEmitido(tr, e.conta, e.numeroCheque) > 0)
             throw ErroPagar(QStringLiteral("O Nr. do Cheque %1 já se encontra lançado no sistema").arg(e.numeroCheque));
-        const int interno = ProximoNumeroChequeEmitido(tr);
-        db::Query ins(tr, QStringLiteral("INSERT INTO CHEQUE_EMITIDO (EMPRESA, NUMERO, CONTA, NUMERO_CHEQUE, EMISSAO, "
-                                         "VENCIMENTO, VALOR, DATA_BAIXA, TOTAL, STATUS, FORNECEDOR, OBSERVACAO) VALUES "
-                                         "(:EMPRESA, :NUMERO, :CONTA, :NUMERO_CHEQUE, :EMISSAO, :VENCIMENTO, :VALOR, "
-                                         "NULL, :VALOR, :STATUS, :FORNECEDOR, :OBSERVACAO)"));
-        ins.setInt("EMPRESA", EmpresaAtual);
-        ins.setInt("NUMERO", interno);
-        ins.setInt("CONTA", e.conta);
-        ins.setInt("NUMERO_CHEQUE", e.numeroCheque);
-        ins.setDate("EMISSAO", e.emissao);
-        ins.setDate("VENCIMENTO", e.vencimento);
-        ins.setDouble("VALOR", os::roundMoney(e.valor));
-        ins.setString("STATUS", ChequeEmitidoPendente);
-        ins.setInt("FORNECEDOR", a.fornecedor);
-        ins.setString("OBSERVACAO",
-                      (a.nomeFornecedor + QStringLiteral("(Adiantamento-%1)").arg(a.numero)).left(100));
-        ins.execute();
-        db::Query upd(tr, QStringLiteral("UPDATE IT_ADIANT_PAG_CHEQUE_EMIT SET NUMERO_CHEQUE = :INTERNO WHERE "
-                                         "EMPRESA = :EMPRESA AND NUMERO = :NUMERO AND SEQ = :SEQ"));
-        upd.setInt("INTERNO", interno);
-        upd.setInt("EMPRESA", EmpresaAtual);
-        upd.setInt("NUMERO", numero);
-        upd.setInt("SEQ", e.seq);
-        upd.execute();
+        GravarComProximoNumeroDaEmpresa(
+            tr, QStringLiteral("CHEQUE_EMITIDO"), EmpresaAtual, QStringLiteral("Cheque Emitido"), 0, [&](int interno) {
+                db::Query ins(tr, QStringLiteral("INSERT INTO CHEQUE_EMITIDO (EMPRESA, NUMERO, CONTA, NUMERO_CHEQUE, "
+                                                 "EMISSAO, VENCIMENTO, VALOR, DATA_BAIXA, TOTAL, STATUS, FORNECEDOR, "
+                                                 "OBSERVACAO) VALUES (:EMPRESA, :NUMERO, :CONTA, :NUMERO_CHEQUE, "
+                                                 ":EMISSAO, :VENCIMENTO, :VALOR, NULL, :VALOR, :STATUS, :FORNECEDOR, "
+                                                 ":OBSERVACAO)"));
+                ins.setInt("EMPRESA", EmpresaAtual);
+                ins.setInt("NUMERO", interno);
+                ins.setInt("CONTA", e.conta);
+                ins.setInt("NUMERO_CHEQUE", e.numeroCheque);
+                ins.setDate("EMISSAO", e.emissao);
+                ins.setDate("VENCIMENTO", e.vencimento);
+                ins.setDouble("VALOR", os::roundMoney(e.valor));
+                ins.setString("STATUS", ChequeEmitidoPendente);
+                ins.setInt("FORNECEDOR", a.fornecedor);
+                ins.setString("OBSERVACAO",
+                              (a.nomeFornecedor + QStringLiteral("(Adiantamento-%1)").arg(a.numero)).left(100));
+                ins.execute();
+                db::Query upd(tr, QStringLiteral("UPDATE IT_ADIANT_PAG_CHEQUE_EMIT SET NUMERO_CHEQUE = :INTERNO WHERE "
+                                                 "EMPRESA = :EMPRESA AND NUMERO = :NUMERO AND SEQ = :SEQ"));
+                upd.setInt("INTERNO", interno);
+                upd.setInt("EMPRESA", EmpresaAtual);
+                upd.setInt("NUMERO", numero);
+                upd.setInt("SEQ", e.seq);
+                upd.execute();
+            });
         somaEmitidos += e.valor;
     }
     // The issued cheques debit their accounts when they clear.

@@ -1,4 +1,5 @@
 #include "payables/programacao_pagar.h"
+#include "services/numeracao.h"
 
 #include "platform/db/error.h"
 #include "platform/db/query.h"
@@ -158,13 +159,16 @@ ProgramacaoPagar GravarProgramacaoPagar(db::Transaction& tr, const ProgramacaoPa
     tr.ensureActive();
     ProgramacaoPagar p = entrada;
     if (novo) {
-        const auto inserir = [&] {
-            repeticao::repetirNaTransacao(tr, QStringLiteral("PROGRAMACAO_PAGAR"), registro(p.numero), [&] {
+        // Under the number typed while it is free, else the next free one,
+        // past one another station takes meanwhile.
+        p.numero = GravarComProximoNumeroDaEmpresa(
+            tr, QStringLiteral("PROGRAMACAO_PAGAMENTO_PAGAR"), EmpresaAtual, QStringLiteral("Programação de Pagamento"),
+            std::max(p.numero, 0), [&](int numero) {
                 db::Query ins(tr, QStringLiteral("INSERT INTO PROGRAMACAO_PAGAMENTO_PAGAR (EMPRESA, NUMERO, EMISSAO, "
                                                  "DATA_AGENDAMENTO, CONTA, FORMA_PAGAMENTO, STATUS) VALUES (:EMPRESA, "
                                                  ":NUMERO, :EMISSAO, :AGENDAMENTO, :CONTA, :FORMA, :STATUS)"));
                 ins.setInt("EMPRESA", EmpresaAtual);
-                ins.setInt("NUMERO", p.numero);
+                ins.setInt("NUMERO", numero);
                 ins.setDate("EMISSAO", p.emissao);
                 ins.setDate("AGENDAMENTO", p.agendamento);
                 ins.setInt("CONTA", p.conta);
@@ -172,13 +176,6 @@ ProgramacaoPagar GravarProgramacaoPagar(db::Transaction& tr, const ProgramacaoPa
                 ins.setString("STATUS", ProgramacaoPendente);
                 ins.execute();
             });
-        };
-        if (p.numero <= 0)
-            p.numero = ProximoNumeroProgramacaoPagar(tr);
-        if (LerProgramacaoPagar(tr, p.numero))
-            // Another station took the number: the next free one, once.
-            p.numero = ProximoNumeroProgramacaoPagar(tr);
-        inserir();
         p.status = ProgramacaoPendente;
         return *LerProgramacaoPagar(tr, p.numero);
     }

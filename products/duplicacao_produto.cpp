@@ -1,8 +1,8 @@
 #include "products/duplicacao_produto.h"
+#include "services/numeracao.h"
 
 #include "frames/formularios.h"
 #include "frames/menu_principal.h"
-#include "frames/ponto_salvamento.h"
 #include "frames/protocolo_pesquisa.h"
 #include "products/copia_item.h"
 #include "products/ucad_produto.h"
@@ -304,6 +304,20 @@ int ProximoCodigoItemEmpresa(db::Transaction& tr, int empresa)
     return q.field(0).asInt() + 1;
 }
 
+namespace {
+
+// A new product under the company's next code, past one another station
+// takes meanwhile; what a refused try wrote goes with it.
+int gravarComCodigoLivre(db::Transaction& tr, int empresa, const std::function<void(int)>& gravar)
+{
+    NumeracaoLivre n;
+    n.registro = QStringLiteral("Produto");
+    n.proximo = [&] { return ProximoCodigoItemEmpresa(tr, empresa); };
+    return GravarComNumeroLivre(tr, n, 0, gravar);
+}
+
+} // namespace
+
 void CopiarDetalhesProduto(db::Transaction& tr, const QStringList& tabelas, int empresaOrigem, int origem,
                            int empresaDestino, int destino)
 {
@@ -325,17 +339,15 @@ int DuplicarProdutoManual(db::Transaction& tr, int codigo, int empresaDestino)
     const LinhaProduto origem = lerLinhaProduto(tr, EmpresaAtual, codigo);
     if (origem.isEmpty())
         return 0;
-    PontoSalvamento ponto(tr, "DUPLICACAO_PRODUTO");
-    const int novo = ProximoCodigoItemEmpresa(tr, empresaDestino);
-    LinhaProduto linha = linhaNovaProduto(origem, colunasDuplicadasComoEstao);
-    linha.insert(QStringLiteral("EMPRESA"), empresaDestino);
-    linha.insert(QStringLiteral("CADASTRO"), novo);
-    // A duplicate starts without stock.
-    linha.insert(QStringLiteral("SALDO"), 0.0);
-    inserirLinhaProduto(tr, linha);
-    CopiarDetalhesProduto(tr, TabelasDuplicacaoProduto(), EmpresaAtual, codigo, empresaDestino, novo);
-    ponto.concluir();
-    return novo;
+    return gravarComCodigoLivre(tr, empresaDestino, [&](int novo) {
+        LinhaProduto linha = linhaNovaProduto(origem, colunasDuplicadasComoEstao);
+        linha.insert(QStringLiteral("EMPRESA"), empresaDestino);
+        linha.insert(QStringLiteral("CADASTRO"), novo);
+        // A duplicate starts without stock.
+        linha.insert(QStringLiteral("SALDO"), 0.0);
+        inserirLinhaProduto(tr, linha);
+        CopiarDetalhesProduto(tr, TabelasDuplicacaoProduto(), EmpresaAtual, codigo, empresaDestino, novo);
+    });
 }
 
 QString DescricaoProdutoEmProcesso(const QString& descricao)
@@ -349,26 +361,25 @@ int CadastrarProdutoEmProcesso(db::Transaction& tr, int codigo)
     const LinhaProduto origem = lerLinhaProduto(tr, EmpresaAtual, codigo);
     if (origem.isEmpty())
         return 0;
-    PontoSalvamento ponto(tr, "PRODUTO_EM_PROCESSO");
-    const int novo = ProximoCodigoItemEmpresa(tr, EmpresaAtual);
-    LinhaProduto linha = linhaNovaProduto(origem, colunasEmProcessoComoEstao);
-    linha.insert(QStringLiteral("EMPRESA"), EmpresaAtual);
-    linha.insert(QStringLiteral("CADASTRO"), novo);
-    linha.insert(QStringLiteral("DESCRICAO"), DescricaoProdutoEmProcesso(origem.value(QStringLiteral("DESCRICAO")).toString()));
-    linha.insert(QStringLiteral("CONTROLA_ESTOQUE"), QStringLiteral("1"));
-    linha.insert(QStringLiteral("SALDO"), 0.0);
-    linha.insert(QStringLiteral("INATIVO"), QStringLiteral("2"));
-    linha.insert(QStringLiteral("TIPO_ITEM_PRODUTO"), 3);
-    inserirLinhaProduto(tr, linha);
-    CopiarDetalhesProduto(tr, TabelasProdutoEmProcesso(), EmpresaAtual, codigo, EmpresaAtual, novo);
-    db::Query liga(tr, QStringLiteral("UPDATE PRODUTO SET PRODUTO_EM_PROCESSO = :NOVO WHERE EMPRESA = :EMPRESA "
-                                      "AND CADASTRO = :CADASTRO"));
-    liga.setInt(QStringLiteral("NOVO"), novo);
-    liga.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
-    liga.setInt(QStringLiteral("CADASTRO"), codigo);
-    liga.execute();
-    ponto.concluir();
-    return novo;
+    return gravarComCodigoLivre(tr, EmpresaAtual, [&](int novo) {
+        LinhaProduto linha = linhaNovaProduto(origem, colunasEmProcessoComoEstao);
+        linha.insert(QStringLiteral("EMPRESA"), EmpresaAtual);
+        linha.insert(QStringLiteral("CADASTRO"), novo);
+        linha.insert(QStringLiteral("DESCRICAO"),
+                     DescricaoProdutoEmProcesso(origem.value(QStringLiteral("DESCRICAO")).toString()));
+        linha.insert(QStringLiteral("CONTROLA_ESTOQUE"), QStringLiteral("1"));
+        linha.insert(QStringLiteral("SALDO"), 0.0);
+        linha.insert(QStringLiteral("INATIVO"), QStringLiteral("2"));
+        linha.insert(QStringLiteral("TIPO_ITEM_PRODUTO"), 3);
+        inserirLinhaProduto(tr, linha);
+        CopiarDetalhesProduto(tr, TabelasProdutoEmProcesso(), EmpresaAtual, codigo, EmpresaAtual, novo);
+        db::Query liga(tr, QStringLiteral("UPDATE PRODUTO SET PRODUTO_EM_PROCESSO = :NOVO WHERE EMPRESA = :EMPRESA "
+                                          "AND CADASTRO = :CADASTRO"));
+        liga.setInt(QStringLiteral("NOVO"), novo);
+        liga.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
+        liga.setInt(QStringLiteral("CADASTRO"), codigo);
+        liga.execute();
+    });
 }
 
 ResultadoCopiaEmpresasProduto CopiarProdutoEmpresas(const db::Database& banco, int codigo,

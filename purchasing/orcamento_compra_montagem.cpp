@@ -1,4 +1,5 @@
 #include "purchasing/orcamento_compra_montagem.h"
+#include "services/numeracao.h"
 
 #include "platform/db/database.h"
 #include "platform/db/error.h"
@@ -193,18 +194,13 @@ int GravarLista(const db::Database& banco, int empresa, Lista lista, bool novo, 
     db::Transaction tr(banco);
     tr.start();
     if (novo) {
-        if (!numeroEscolhido || lista.numero <= 0)
-            lista.numero = ProximoNumeroMontagem(tr, empresa);
-        for (int tentativa = 0;; ++tentativa) {
-            try {
-                EscreverCabecalho(tr, empresa, lista, true);
-                break;
-            } catch (const db::Error& e) {
-                if (!e.isUniqueViolation() || tentativa > 0)
-                    throw;
-                lista.numero = ProximoNumeroMontagem(tr, empresa);
-            }
-        }
+        NumeracaoLivre n;
+        n.registro = QStringLiteral("Lista de Montagem");
+        n.proximo = [&] { return ProximoNumeroMontagem(tr, empresa); };
+        lista.numero = GravarComNumeroLivre(tr, n, numeroEscolhido ? lista.numero : 0, [&](int numero) {
+            lista.numero = numero;
+            EscreverCabecalho(tr, empresa, lista, true);
+        });
     } else {
         EscreverCabecalho(tr, empresa, lista, false);
     }

@@ -1,4 +1,5 @@
 #include "purchasing/pedido_compra.h"
+#include "services/numeracao.h"
 #include "purchasing/leitura_registro.h"
 #include "services/udm.h"
 
@@ -631,26 +632,17 @@ int DuplicarPedidoCompra(const db::Database& banco, int empresa, int numero, con
         "VALOR_DESCONTO, VALOR_FRETE, VALOR_SEGURO, VALOR_DESPESA, BASE_ICMS, VALOR_ICMS, BASE_IPI, VALOR_IPI, "
         "TOTAL_MATERIA_PRIMA, TOTAL, VALOR_DESCONTO_MATERIA_PRIMA, QUANTIDADE, :HOJE, :U, 'Pendente' "
         "FROM PEDIDO_COMPRA WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO");
-    int novo = 0;
-    for (int tentativa = 0;; ++tentativa) {
-        novo = ProximoNumeroPedidoCompra(tr, empresa);
-        db::Query q(tr, copiaCabecalho);
-        compras::Chave(q, empresa, numero);
-        q.setInt(QStringLiteral("NOVO"), novo);
-        q.setDateTime(QStringLiteral("HOJE"), QDateTime(hoje, QTime()));
-        q.setInt(QStringLiteral("U"), usuario);
-        try {
+    const int novo = GravarComProximoNumeroDaEmpresa(
+        tr, QStringLiteral("PEDIDO_COMPRA"), empresa, QStringLiteral("Pedido de Compra"), 0, [&](int n) {
+            db::Query q(tr, copiaCabecalho);
+            compras::Chave(q, empresa, numero);
+            q.setInt(QStringLiteral("NOVO"), n);
+            q.setDateTime(QStringLiteral("HOJE"), QDateTime(hoje, QTime()));
+            q.setInt(QStringLiteral("U"), usuario);
             q.execute();
-        } catch (const db::Error& e) {
-            // Only a number another station stored first is drawn again, once.
-            if (!e.isUniqueViolation() || tentativa > 0)
-                throw;
-            continue;
-        }
-        if (q.rowsAffected() == 0)
-            throw db::Error(QStringLiteral("Pedido de Compra não Informado ou Inexistente. Verifique..."));
-        break;
-    }
+            if (q.rowsAffected() == 0)
+                throw db::Error(QStringLiteral("Pedido de Compra não Informado ou Inexistente. Verifique..."));
+        });
     db::Query i(tr, QStringLiteral(
                         "INSERT INTO IT_PEDIDO_COMPRA (EMPRESA, NUMERO, SEQ, MATERIA_PRIMA, DESCRICAO, UNIDADE_COMPRA, "
                         "UNIDADE_CONSUMO, TIPO_BAIXA, OBSERVACAO, NATUREZA_OPERACAO, REFERENCIA, QUANTIDADE_COMPRA, "

@@ -1,4 +1,5 @@
 #include "purchasing/solicitacao_ordem_compra.h"
+#include "services/numeracao.h"
 
 #include "frames/grade_detalhe.h"
 #include "platform/db/database.h"
@@ -232,17 +233,14 @@ ResultadoItem GravarItem(const db::Database& banco, Item& item)
         VincularItem(q, item);
         q.execute();
     } else {
-        // Another station may store the same number first: drawn again once.
-        for (int tentativa = 0;; ++tentativa) {
-            item.seq = ProximoSeq(tr, item.empresa, item.numero);
-            try {
-                InserirItem(tr, item);
-                break;
-            } catch (const db::Error& e) {
-                if (!e.isUniqueViolation() || tentativa > 0)
-                    throw;
-            }
-        }
+        // Another station may store the same number first: the next one.
+        NumeracaoLivre n;
+        n.registro = QStringLiteral("Item da Solicitação");
+        n.proximo = [&] { return ProximoSeq(tr, item.empresa, item.numero); };
+        GravarComNumeroLivre(tr, n, 0, [&](int seq) {
+            item.seq = seq;
+            InserirItem(tr, item);
+        });
     }
     tr.commit();
     r.gravado = true;
@@ -435,21 +433,16 @@ ResultadoNovaSolicitacao GerarNovaSolicitacao(const db::Database& banco, int emp
         return r;
     // The header first, its number drawn as it is inserted: a request saved
     // meanwhile by another station moves this one to the next number.
-    for (int tentativa = 0;; ++tentativa) {
-        r.numero = ProximoNumeroSolicitacao(tr, empresa);
-        try {
-            db::Query q(tr, QStringLiteral("INSERT INTO SOLICITACAO_ORDEM_COMPRA (EMPRESA, NUMERO, EMISSAO, USUARIO_SISTEMA) "
-                                           "VALUES (:EMPRESA, :NUMERO, :EMISSAO, :U)"));
-            compras::Chave(q, empresa, r.numero);
+    r.numero = GravarComProximoNumeroDaEmpresa(
+        tr, QStringLiteral("SOLICITACAO_ORDEM_COMPRA"), empresa, QStringLiteral("Solicitação de Ordem de Compra"), 0,
+        [&](int numero) {
+            db::Query q(tr, QStringLiteral("INSERT INTO SOLICITACAO_ORDEM_COMPRA (EMPRESA, NUMERO, EMISSAO, "
+                                           "USUARIO_SISTEMA) VALUES (:EMPRESA, :NUMERO, :EMISSAO, :U)"));
+            compras::Chave(q, empresa, numero);
             q.setDateTime(QStringLiteral("EMISSAO"), QDateTime(hoje, QTime()));
             q.setInt(QStringLiteral("U"), usuario);
             q.execute();
-            break;
-        } catch (const db::Error& e) {
-            if (!e.isUniqueViolation() || tentativa > 0)
-                throw;
-        }
-    }
+        });
     int seq = 1;
     db::Query cancelar(tr, QStringLiteral("UPDATE IT_SOLICITACAO_ORDEM_COMPRA SET STATUS_ORDEM_COMPRA = 'Cancelado', "
                                           "OBSERVACAO = :O WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO AND SEQ = :SEQ "

@@ -1,4 +1,5 @@
 #include "receivables/adiantamento_recebimento.h"
+#include "services/numeracao.h"
 
 #include "receivables/baixa_receber.h"
 #include "receivables/regras_receber.h"
@@ -10,7 +11,6 @@
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
-#include "frames/ponto_salvamento.h"
 #include "treasury/cheques_comum.h"
 
 namespace {
@@ -226,18 +226,13 @@ AdiantamentoRecebimento GravarAdiantamentoRecebimento(db::Transaction& tr, const
     }
     // A new one: under the number asked, or the next free one when none was
     // asked or another station took it meanwhile (tried once more).
-    a.numero = entrada.numero > 0 && !LerAdiantamentoRecebimento(tr, entrada.numero) ? entrada.numero
-                                                                                     : ProximoNumeroAdiantamento(tr);
-    try {
-        PontoSalvamento ponto(tr, "ADIANTAMENTO_NUMERO");
-        inserirAdiantamento(tr, a);
-        ponto.concluir();
-    } catch (const db::Error& e) {
-        if (!e.isUniqueViolation() && !e.isLockConflict())
-            throw;
-        a.numero = std::max(ProximoNumeroAdiantamento(tr), a.numero + 1);
-        inserirAdiantamento(tr, a);
-    }
+    // Under the number asked while it is free, else the next free one.
+    a.numero = GravarComProximoNumeroDaEmpresa(tr, QStringLiteral("ADIANTAMENTO_RECEBIMENTO"), EmpresaAtual,
+                                               QStringLiteral("Adiantamento"), std::max(entrada.numero, 0),
+                                               [&](int numero) {
+                                                   a.numero = numero;
+                                                   inserirAdiantamento(tr, a);
+                                               });
     lancarAdiantamento(tr, a, false);
     a.status = QStringLiteral("Executado");
     return a;

@@ -1016,8 +1016,10 @@ ResultadoCabecalhoFaccao GravarPedidoFaccao(const db::Database& banco, const Cab
                                    guardado->valorDesconto});
         }
         tr.commit();
-    } catch (const ErroNumeroTomado& e) {
-        r.mensagem = e.mensagem();
+    } catch (const ErroNumeroTomado&) {
+        // Every number tried was taken by another station meanwhile.
+        r.mensagem = QStringLiteral(
+            "Registros Duplicados. O Registro está sendo utilizado por outro usuário. Verifique...");
         return r;
     }
     r.gravado = true;

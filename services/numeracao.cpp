@@ -8,10 +8,11 @@
 #include "services/sistema.h"
 
 #include <algorithm>
+#include <optional>
 
 ErroNumeroTomado::ErroNumeroTomado(const QString& registro, int numero)
     : std::runtime_error(QStringLiteral("%1 Nº %2: outra estação gravou este número ao mesmo tempo que esta, e "
-                                        "também os números seguintes. Nada foi gravado: grave novamente.")
+                                        "também os números seguintes. Nada foi gravado: tente novamente.")
                              .arg(registro.trimmed())
                              .arg(numero)
                              .toStdString())
@@ -69,30 +70,35 @@ int GravarComNumeroLivre(db::Transaction& tr, const NumeracaoLivre& n, int desej
     QString registro = n.registro.trimmed();
     while (registro.endsWith(QLatin1Char('.')))
         registro.chop(1);
-    int numero = desejado;
+    // A number to write as asked; none: the next one is drawn.
+    std::optional<int> numero;
+    if (desejado > 0 || (desejado == 0 && n.zeroValido))
+        numero = desejado;
     int recusado = 0;
     for (int tentativa = 1;; ++tentativa) {
         executar(tr, QStringLiteral("SAVEPOINT NUMERO_LIVRE"));
         try {
             if (!n.escopoTrava.isEmpty())
                 TravarNumeracao(tr, n.escopoTrava, registro);
-            if (numero <= 0 || (n.ocupado && n.ocupado(numero)))
+            if (!numero || (n.ocupado && n.ocupado(*numero)))
                 // A number another station holds in an open transaction is
                 // not in the highest number read: the draw goes past it.
                 numero = std::max(n.proximo(), recusado + 1);
-            gravar(numero);
+            if (AntesGravarNumeroLivre)
+                AntesGravarNumeroLivre(*numero);
+            gravar(*numero);
             if (AposGravarNumeroLivre)
-                AposGravarNumeroLivre(numero);
+                AposGravarNumeroLivre(*numero);
             executar(tr, QStringLiteral("RELEASE SAVEPOINT NUMERO_LIVRE"));
-            return numero;
+            return *numero;
         } catch (const db::Error& e) {
             desfazerTentativa(tr);
             if (!e.isUniqueViolation())
                 throw;
             if (tentativa >= TentativasNumeroLivre)
-                throw ErroNumeroTomado(registro, numero);
-            recusado = std::max(recusado, numero);
-            numero = 0;
+                throw ErroNumeroTomado(registro, numero.value_or(0));
+            recusado = std::max(recusado, numero.value_or(0));
+            numero.reset();
         } catch (...) {
             desfazerTentativa(tr);
             throw;

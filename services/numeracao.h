@@ -36,10 +36,13 @@ struct NumeracaoLivre {
     // and whether a number is already used in any of them.
     QString escopoTrava;
     std::function<bool(int)> ocupado;
+    // 0 is a number that can be written as asked (else 0 asks for the next).
+    bool zeroValido = false;
 };
 
 // Runs gravar(numero) in the caller's transaction under a savepoint, with
-// `desejado` when it is above 0 and free, else the next number; a try the key
+// `desejado` when it is above 0 (or 0 with zeroValido) and free, else the
+// next number; a try the key
 // refuses leaves nothing and the next number past it is tried. Returns the
 // number stored; after TentativasNumeroLivre refusals throws ErroNumeroTomado.
 // Any other error is thrown at once, with nothing of the try left.
@@ -55,7 +58,9 @@ int GravarComProximoNumeroDaEmpresa(db::Transaction& tr, const QString& tabela, 
 // still held at the deadline: ErroRegistroEmUso naming the registro.
 void TravarNumeracao(db::Transaction& tr, const QString& escopo, const QString& registro);
 
-// Tests: a try's rows are written (the caller has not committed yet); the
-// numbering's lock row was found held by another station.
+// Tests: a try's number is chosen (its rows not written yet); a try's rows
+// are written (the caller has not committed yet); the numbering's lock row
+// was found held by another station.
+inline std::function<void(int numero)> AntesGravarNumeroLivre;
 inline std::function<void(int numero)> AposGravarNumeroLivre;
 inline std::function<void(const QString& escopo)> AoEncontrarNumeracaoTravada;

@@ -1,4 +1,5 @@
 #include "services/programas_companheiros.h"
+#include "services/numeracao.h"
 
 #include "services/funcoes_arquivo.h"
 #include "services/globais.h"
@@ -230,26 +231,24 @@ bool RegistrarNfDestinada(db::Transaction& tr, const QString& nsu, const QString
     if (!existe.isEmpty())
         return false;
 
-    db::Query ultimo(tr, QStringLiteral("SELECT MAX(NUMERO) ULTIMO FROM REGISTRO_NF_DESTINADA WHERE EMPRESA = :EMPRESA"));
-    ultimo.setInt("EMPRESA", EmpresaAtual);
-    ultimo.open();
-    const int numero = ultimo.field("ULTIMO").asInt() + 1;
-
     db::Query inserir(tr, QStringLiteral(
                               "INSERT INTO REGISTRO_NF_DESTINADA (EMPRESA, NUMERO, NSU, CNPJ_CPF, CHAVE_ACESSO, "
                               "NOME_DESTINATARIO, EMISSAO, TOTAL, STATUS, SITUACAO) VALUES (:EMPRESA, :NUMERO, :NSU, "
                               ":CNPJ_CPF, :CHAVE_ACESSO, :NOME_DESTINATARIO, :EMISSAO, :TOTAL, :STATUS, :SITUACAO)"));
-    inserir.setInt("EMPRESA", EmpresaAtual);
-    inserir.setInt("NUMERO", numero);
-    inserir.setString("NSU", nsu);
-    inserir.setString("CNPJ_CPF", cnpjCpf);
-    inserir.setString("CHAVE_ACESSO", chaveAcesso);
-    inserir.setString("NOME_DESTINATARIO", nomeDestinatario);
-    inserir.setDateTime("EMISSAO", dataEmissao);
-    inserir.setDouble("TOTAL", total);
-    inserir.setString("STATUS", status);
-    inserir.setString("SITUACAO", situacao);
-    inserir.execute();
+    GravarComProximoNumeroDaEmpresa(tr, QStringLiteral("REGISTRO_NF_DESTINADA"), EmpresaAtual,
+                                    QStringLiteral("Registro de NF-e Destinada"), 0, [&](int numero) {
+                                        inserir.setInt("EMPRESA", EmpresaAtual);
+                                        inserir.setInt("NUMERO", numero);
+                                        inserir.setString("NSU", nsu);
+                                        inserir.setString("CNPJ_CPF", cnpjCpf);
+                                        inserir.setString("CHAVE_ACESSO", chaveAcesso);
+                                        inserir.setString("NOME_DESTINATARIO", nomeDestinatario);
+                                        inserir.setDateTime("EMISSAO", dataEmissao);
+                                        inserir.setDouble("TOTAL", total);
+                                        inserir.setString("STATUS", status);
+                                        inserir.setString("SITUACAO", situacao);
+                                        inserir.execute();
+                                    });
     return true;
 }
 

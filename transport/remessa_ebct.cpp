@@ -1,4 +1,5 @@
 #include "transport/remessa_ebct.h"
+#include "services/numeracao.h"
 #include "services/sistema.h"
 
 #include "payables/despesa.h"
@@ -47,15 +48,6 @@ const QString MensagemPagoValor = QStringLiteral(
     "O EBCT possuí Títulos que já foram Pagos Parcialmente ou Integralmente. Impossível alterar o Valor do EBCT.");
 const QString NaoDefinido = QStringLiteral("Registro a excluir não definido. Pressione F4 para consultar");
 
-bool existe(db::Transaction& tr, int numero)
-{
-    db::Query q(tr, QStringLiteral("SELECT 1 FROM EBCT WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"));
-    q.setInt("EMPRESA", EmpresaAtual);
-    q.setInt("NUMERO", numero);
-    q.open();
-    return !q.isEmpty();
-}
-
 void escrever(db::Transaction& tr, const RemessaEbct& r, bool novo)
 {
     if (novo) {
@@ -80,8 +72,6 @@ ResultadoEbct gravar(db::Transaction& tr, const PedidoEbct& p)
 {
     RemessaEbct r = p.remessa;
     const bool novo = p.novo;
-    if (novo && (p.numeroAutomatico || r.numero <= 0 || existe(tr, r.numero)))
-        r.numero = ProximoNumeroEbct(tr);
     const int ultimoFornecedor = p.armazenada ? p.armazenada->fornecedor : 0;
     const double ultimoTotal = p.armazenada ? os::roundMoney(p.armazenada->total) : 0;
     const bool outroFornecedor = ultimoFornecedor > 0 && r.fornecedor != ultimoFornecedor;
@@ -105,15 +95,15 @@ ResultadoEbct gravar(db::Transaction& tr, const PedidoEbct& p)
             mover.execute();
         }
     }
-    try {
-        escrever(tr, r, novo);
-    } catch (const db::Error& e) {
-        // Another station stored this number since it was drawn.
-        if (!novo || !e.isUniqueViolation())
-            throw;
-        r.numero = ProximoNumeroEbct(tr);
-        escrever(tr, r, novo);
-    }
+    if (novo)
+        // The number typed while it is free, else the next free one.
+        r.numero = GravarComProximoNumeroDaEmpresa(tr, QStringLiteral("EBCT"), EmpresaAtual, QStringLiteral("Remessa"),
+                                                   p.numeroAutomatico ? 0 : std::max(r.numero, 0), [&](int numero) {
+                                                       r.numero = numero;
+                                                       escrever(tr, r, true);
+                                                   });
+    else
+        escrever(tr, r, false);
 
     const QList<ChaveTituloPagar> titulos = TitulosEbct(tr, r.numero, r.fornecedor);
     const QString referencia = ReferenciaTitulosEbct(r.numero, r.numeroEbct);

@@ -1,4 +1,5 @@
 #include "commercial/alteracao_preco_venda.h"
+#include "tests/support/numero_tomado.h"
 #include "commercial/lista_tabela_preco.h"
 #include "commercial/posicao_venda.h"
 #include "commercial/umov_alteracao_preco_venda_produto.h"
@@ -192,6 +193,29 @@ TEST_P(DadosCommercial, CopiedListHasTheNextNumberTheSameItemsAndIsTheActiveOne)
               QStringLiteral("2"));
     EXPECT_EQ(ler(QStringLiteral("SELECT COUNT(*) FROM IT_LISTA_TABELA_PRECO WHERE EMPRESA = :E AND NUMERO = 4"), e),
               QStringLiteral("3"));
+}
+
+// Another station stores the list number the copy is about to write under:
+// the copy, with its items, goes under the next one, and that station's list
+// keeps no item of it.
+TEST_P(DadosCommercial, ListCopyPassesOverTheNumberAnotherStationTakes)
+{
+    sql(QStringLiteral("INSERT INTO LISTA_TABELA_PRECO (EMPRESA, NUMERO, NUMERO_LISTA) VALUES (%1, 4, 'L-4')"));
+    sql(QStringLiteral("INSERT INTO IT_LISTA_TABELA_PRECO (EMPRESA, NUMERO, SEQ, PRODUTO) VALUES (%1, 4, 1, 10)"));
+    NumeroTomadoPorOutraEstacao outra([this](int numero) {
+        executar(QStringLiteral("INSERT INTO LISTA_TABELA_PRECO (EMPRESA, NUMERO, NUMERO_LISTA) VALUES (:E, :N, 'OUTRA')"),
+                 {{QStringLiteral("E"), EmpresaAtual}, {QStringLiteral("N"), numero}});
+    });
+    auto tr = transacao();
+    EXPECT_EQ(CopiarListaTabelaPreco(*tr, EmpresaAtual, 4), 6);
+    tr->commit();
+    EXPECT_EQ(outra.tomados(), QList<int>{5});
+    const QVariantMap e{{QStringLiteral("E"), EmpresaAtual}};
+    EXPECT_EQ(linhas(QStringLiteral("SELECT L.NUMERO, L.NUMERO_LISTA, (SELECT COUNT(*) FROM IT_LISTA_TABELA_PRECO I "
+                                    "WHERE I.EMPRESA = L.EMPRESA AND I.NUMERO = L.NUMERO) FROM LISTA_TABELA_PRECO L "
+                                    "WHERE L.EMPRESA = :E ORDER BY L.NUMERO"),
+                     e),
+              (QStringList{QStringLiteral("4|L-4|1"), QStringLiteral("5|OUTRA|0"), QStringLiteral("6|L-4|1")}));
 }
 
 TEST_P(DadosCommercial, ItemTaxDataComesFromTheProductsNcmAndTheListsState)

@@ -3,6 +3,7 @@
 // material's standard cost rises, and recomputed in bulk; and what another
 // station changes between listing and saving.
 #include "costing/planilha_custo_fixo.h"
+#include "tests/support/numero_tomado.h"
 #include "costing/ucons_planilha_custo_produto.h"
 #include "frames/consulta_base.h"
 #include "costing/tests/custos_teste.h"
@@ -256,6 +257,27 @@ TEST_P(CustosBanco, FixedCostSheetSpreadsThePoolsOverItsLines)
     EXPECT_DOUBLE_EQ(t.total, 740);
     tr.start();
     EXPECT_EQ(LerObservacaoPlanilhaCusto(tr, EmpresaAtual), "REVISAR EM MARÇO");
+}
+
+// Another station adds a line of the sheet under the number this line is
+// about to take: this line is stored under the next one, the other's kept.
+TEST_P(CustosBanco, AFixedCostLineTakesTheNextNumberWhenAnotherStationTookIt)
+{
+    NumeroTomadoPorOutraEstacao outra([this](int numero) {
+        executar("INSERT INTO PLANILHA_CUSTO_FIXO_REFERENCIA (EMPRESA, NUMERO, REFERENCIA) VALUES (:E, :N, 'OUTRA')",
+                 {{"E", EmpresaAtual}, {"N", numero}});
+    });
+    db::Transaction tr(banco, db::readCommittedNoWait());
+    LinhaPlanilhaCustoFixo a;
+    a.referencia = QStringLiteral("REF-A");
+    a.rateio = {QStringLiteral("REF-A"), 10, 300, 10, 5};
+    const ResultadoLinhaCustoFixo r = GravarLinhaPlanilhaCustoFixo(tr, EmpresaAtual, a);
+    tr.commit();
+    EXPECT_TRUE(r.recusa.isEmpty());
+    EXPECT_EQ(r.numero, 2);
+    EXPECT_EQ(linhas("SELECT NUMERO, REFERENCIA FROM PLANILHA_CUSTO_FIXO_REFERENCIA WHERE EMPRESA = :E ORDER BY NUMERO",
+                     {{"E", EmpresaAtual}}),
+              (QStringList{"1|OUTRA", "2|REF-A"}));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Routes and their ordered states: the route is stored before its states,
 // each state is numbered when it is stored, and the lookup.
 #include "parties/tests/telas_parties_teste.h"
+#include "services/numeracao.h"
 #include "parties/ucad_rota.h"
 #include "parties/ucons_rota.h"
 #include "platform/ui/dialogs.h"
@@ -169,7 +170,8 @@ TEST_P(Rotas, AStateNumberTakenByAnotherStationIsDrawnAgainOrTheRowStaysUnsaved)
     // Stored once the other stations let go.
     estados.proximoNumero = proximo;
     estados.post();
-    EXPECT_EQ(estadosDaRota(rota).value(8), "9|BA|BAHIA");
+    // After the five stored and the numbers the other stations took.
+    EXPECT_EQ(estadosDaRota(rota).last(), QStringLiteral("%1|BA|BAHIA").arg(5 + TentativasNumeroLivre + 1));
     EXPECT_EQ(estados.recordCount(), 4);
 }
 

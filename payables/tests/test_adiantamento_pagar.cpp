@@ -3,6 +3,7 @@
 // and never twice.
 #include "payables/adiantamento_pagar.h"
 #include "treasury/cheques_recebidos.h"
+#include "tests/support/numero_tomado.h"
 #include "treasury/baixa_pagar.h"
 #include "payables/ucons_adiantamento_pagamento.h"
 #include "payables/umov_adiantamento_pagamento.h"
@@ -219,6 +220,32 @@ TEST_P(AdiantamentoPagarTeste, CadaFormaDePagamentoCreditaOAdiantamentoUmaVez)
                           .arg(numero));
         cadeias();
     }
+}
+
+// Another station stores an issued cheque under the internal number the
+// advance's cheque is about to take: the advance is executed, its cheque
+// under the next number, named by its row.
+TEST_P(AdiantamentoPagarTeste, ChequeEmitidoPassaPeloNumeroQueOutraEstacaoTomou)
+{
+    const int numero = aberto(0, 0, {}, {25});
+    NumeroTomadoPorOutraEstacao outra([this](int interno) {
+        executar("INSERT INTO CHEQUE_EMITIDO (EMPRESA, NUMERO, CONTA, NUMERO_CHEQUE, VALOR, STATUS) "
+                 "VALUES (:E, :N, 2, 77, 9, 'Pendente')",
+                 {{"E", EmpresaAtual}, {"N", interno}});
+    });
+    ASSERT_EQ(executarAdiantamento(numero), QString());
+    ASSERT_EQ(outra.tomados().size(), 1);
+    EXPECT_EQ(status(numero), "Executado");
+    const int tomado = outra.tomados().first();
+    EXPECT_EQ(linhas("SELECT NUMERO, NUMERO_CHEQUE, VALOR FROM CHEQUE_EMITIDO WHERE EMPRESA = :E ORDER BY NUMERO",
+                     {{"E", EmpresaAtual}}),
+              (QStringList{QStringLiteral("%1|77|9").arg(tomado), QStringLiteral("%1|501|25").arg(tomado + 1)}));
+    db::Transaction tr(banco, db::readCommittedNoWait());
+    const auto emitidos = ChequesEmitidosAdiantamentoPagar(tr, numero);
+    tr.commit();
+    ASSERT_EQ(emitidos.size(), 1);
+    EXPECT_EQ(emitidos.first().numeroCheque, tomado + 1);
+    EXPECT_DOUBLE_EQ(saldo(Adiantamento), 25);
 }
 
 TEST_P(AdiantamentoPagarTeste, TotalDoAvisoSomaDinheiroEChequesDeDuasCasas)

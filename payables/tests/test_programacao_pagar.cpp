@@ -3,6 +3,7 @@
 // reversed leaving the items the settlement did not write, a failed step
 // keeping nothing, and one schedule settled twice by two stations.
 #include "payables/programacao_pagar.h"
+#include "tests/support/numero_tomado.h"
 #include "payables/telas_payables.h"
 #include "payables/ucons_contas_pagar_programacao_pagamento.h"
 #include "payables/umov_programacao_pagamento_contas_pagar_baixa.h"
@@ -268,6 +269,21 @@ TEST_P(ProgramacaoPagarTeste, FormaContabilNaoLancaEProgramacaoVaziaLancaZero)
     operar([&](db::Transaction& tr) { EstornarProgramacaoPagar(tr, contabil.numero); });
     EXPECT_EQ(pagar("SALDO", 1).toDouble(), 80);
     EXPECT_EQ(testedinheiro::linhasConta(banco, EmpresaAtual, Conta).size(), 2u);
+}
+
+// Another station stores a schedule under the number this one is about to
+// take: this schedule goes under the next, nothing of the other changed.
+TEST_P(ProgramacaoPagarTeste, NumeroTomadoPorOutraEstacaoPassaAoSeguinte)
+{
+    NumeroTomadoPorOutraEstacao outra([this](int numero) {
+        executar("INSERT INTO PROGRAMACAO_PAGAMENTO_PAGAR (EMPRESA, NUMERO, CONTA, STATUS) VALUES (:E, :N, 99, 'Pendente')",
+                 {{"E", EmpresaAtual}, {"N", numero}});
+    });
+    EXPECT_EQ(nova().numero, 2);
+    EXPECT_EQ(outra.tomados(), QList<int>{1});
+    EXPECT_EQ(linhas("SELECT NUMERO, CONTA FROM PROGRAMACAO_PAGAMENTO_PAGAR WHERE EMPRESA = :E ORDER BY NUMERO",
+                     {{"E", EmpresaAtual}}),
+              (QStringList{QStringLiteral("1|99"), QStringLiteral("2|%1").arg(Conta)}));
 }
 
 TEST_P(ProgramacaoPagarTeste, FalhaNoMeioNadaGuarda)

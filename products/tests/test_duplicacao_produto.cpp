@@ -2,6 +2,10 @@
 // companies by the user's save and removed with the product, the duplicate
 // (F12) here and in another company, and the in-process twin (F11).
 #include "frames/formularios.h"
+#include "tests/support/telas_teste.h"
+#include "platform/ui/application.h"
+#include "services/erros.h"
+#include "tests/support/numero_tomado.h"
 #include "frames/menu_principal.h"
 #include "frames/protocolo_pesquisa.h"
 #include "products/duplicacao_produto.h"
@@ -289,6 +293,64 @@ TEST_P(DuplicacaoProduto, InProcessTwinIsAnInactiveCopyLinkedOnceToItsSource)
     t->runAction(QStringLiteral("produto_em_processo"), ui::Trigger::Key);
     EXPECT_EQ(d.lastText(), ucDup("O produto selecionado já possúi um produto em processo cadastrado. Verifique..."));
     EXPECT_EQ(ler("SELECT COUNT(*) FROM PRODUTO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "2");
+}
+
+// Another station registers a product under the code a duplicate (F12) or
+// an in-process twin (F11) is about to take: the copy goes under the next
+// code; when the other station takes every code tried, nothing is copied
+// and the user reads that another station took the number.
+TEST_P(DuplicacaoProduto, ACodeAnotherStationTakesMeanwhileIsPassedOver)
+{
+    ScriptedDialogs d;
+    ui::Application::setExceptionHandler([](const std::exception& e) { TraduzirErroBanco(e); });
+    struct SemTratador {
+        ~SemTratador() { ui::Application::setExceptionHandler({}); }
+    } semTratador;
+    // Two active companies: the duplicate asks which one (this one).
+    executar("INSERT INTO PARSIS (EMPRESA) VALUES (:E)", {{"E", EmpresaAtual}});
+    executar("INSERT INTO PARSIS (EMPRESA) VALUES (:E)", {{"E", testsupport::novaEmpresa()}});
+    produto(EmpresaAtual, 40, "ARMARIO");
+    const auto outraRegistra = [this](int codigo) { produto(EmpresaAtual, codigo, "DA OUTRA ESTACAO"); };
+    struct Caso {
+        const char* caso;
+        Qt::Key tecla;
+        QList<ui::Button> respostas;
+        int copia;
+    };
+    const Caso casos[] = {{"duplicate", Qt::Key_F12, {ui::Button::Yes, ui::Button::Yes, ui::Button::Ok}, 42},
+                          {"in-process twin", Qt::Key_F11, {ui::Button::Yes, ui::Button::Ok}, 44}};
+    auto t = abrir(40);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.caso);
+        t->carregar(40);
+        NumeroTomadoPorOutraEstacao outra(outraRegistra);
+        for (const ui::Button b : c.respostas)
+            d.answer(b);
+        telasteste::tecla(t.get(), c.tecla);
+        QApplication::processEvents();
+        EXPECT_EQ(outra.tomados(), QList<int>{c.copia - 1});
+        EXPECT_EQ(ler("SELECT DESCRICAO FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = :C",
+                      {{"E", EmpresaAtual}, {"C", c.copia - 1}}),
+                  "DA OUTRA ESTACAO");
+        EXPECT_TRUE(ler("SELECT DESCRICAO FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = :C",
+                        {{"E", EmpresaAtual}, {"C", c.copia}})
+                        .startsWith(QStringLiteral("ARMARIO")));
+    }
+    // Every code tried is taken: nothing copied, and the user is told why.
+    t->carregar(40);
+    const QString antes = ler("SELECT COUNT(*) FROM PRODUTO WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    NumeroTomadoPorOutraEstacao todas(outraRegistra, TentativasNumeroLivre);
+    d.answer(ui::Button::Yes).answer(ui::Button::Yes).answerOk();
+    telasteste::tecla(t.get(), Qt::Key_F12);
+    QApplication::processEvents();
+    ASSERT_EQ(todas.tomados().size(), TentativasNumeroLivre);
+    EXPECT_EQ(d.lastText(), QStringLiteral("Produto Nº %1: outra estação gravou este número ao mesmo tempo que esta, e "
+                                           "também os números seguintes. Nada foi gravado: tente novamente.")
+                                .arg(todas.tomados().last()));
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM PRODUTO WHERE EMPRESA = :E AND DESCRICAO = 'ARMARIO'", {{"E", EmpresaAtual}}),
+              "2");
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM PRODUTO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}).toInt(),
+              antes.toInt() + TentativasNumeroLivre);
 }
 
 TEST_P(DuplicacaoProduto, AssemblyButtonHandsTheProductOverAndClearsItAfterwards)

@@ -2,6 +2,7 @@
 // on a real database: one transaction each, exact on the accounts, refused
 // whole, and safe when two stations reach one cheque or one customer.
 #include "receivables/condicao_pagamento.h"
+#include "tests/support/numero_tomado.h"
 #include "receivables/adiantamento_recebimento.h"
 #include "receivables/baixa_receber.h"
 #include "receivables/telas_receivables.h"
@@ -680,6 +681,30 @@ protected:
         return r;
     }
 };
+
+// Another station stores a cheque under the number this typed cheque is
+// about to take: the cheque, its title and its link are written under the
+// next number, and the other station's cheque keeps its own.
+TEST_P(VencimentosCheque, NumeroTomadoPorOutraEstacaoPassaAoSeguinte)
+{
+    executar("UPDATE OR INSERT INTO BANCO (CADASTRO, NOME) VALUES (1, 'BANCO UM') MATCHING (CADASTRO)");
+    const DocumentoTitulos d = documento(50);
+    NumeroTomadoPorOutraEstacao outra([this](int numero) {
+        executar("INSERT INTO CHEQUE_RECEBIDO (EMPRESA, NUMERO, NUMERO_CHEQUE, VALOR, STATUS) "
+                 "VALUES (:E, :N, 999, 7, 'Pendente')",
+                 {{"E", EmpresaAtual}, {"N", numero}});
+    });
+    const ChequeVencimento c = gravar(d, ModoVencimentosCheque::Titulos, folha(301, 50, 30));
+    EXPECT_EQ(outra.tomados(), QList<int>{1});
+    EXPECT_EQ(c.numero, 2);
+    EXPECT_EQ(linhas("SELECT NUMERO, NUMERO_CHEQUE, VALOR FROM CHEQUE_RECEBIDO WHERE EMPRESA = :E ORDER BY NUMERO",
+                     {{"E", EmpresaAtual}}),
+              (QStringList{"1|999|7", "2|301|50"}));
+    EXPECT_EQ(linhas("SELECT SEQ, CHEQUE_RECEBIDO FROM IT_RECEBER_CHEQUE_RECEBIDO WHERE EMPRESA = :E",
+                     {{"E", EmpresaAtual}}),
+              QStringList{"1|2"});
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM RECEBER WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "1");
+}
 
 TEST_P(VencimentosCheque, TitulosAcompanhamOsChequesEOFechamentoBaixaUmaVez)
 {

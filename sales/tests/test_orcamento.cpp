@@ -703,6 +703,32 @@ TEST_P(OrcamentoBanco, DuplicationCopiesItemsAndAssemblyWithoutRollingCostsBack)
                      12);
 }
 
+// The order screen hands the import the number it showed; another station
+// has stored an order under it since: the import takes the next free one,
+// however often it is tried, instead of being refused every time.
+TEST_P(OrcamentoBanco, ImportUnderANumberAnotherStationTookGoesToTheNextFree)
+{
+    CabecalhoOrcamento c = prospect();
+    c.valores["CLIENTE"] = 7;
+    c.valores["NOME_CLIENTE"] = "ANA";
+    c.valores["TIPO_SUBSTITUICAO_TRIBUTARIA"] = "Normal";
+    const int numero = gravarNovo(c);
+    ItemOrcamento i = item(numero, 10, 2, 100);
+    ASSERT_TRUE(GravarItemOrcamento(banco, i, hoje).gravado);
+    executar("UPDATE ORCAMENTO SET STATUS = 'Aprovado' WHERE EMPRESA = :E AND NUMERO = :N",
+             {{"E", EmpresaAtual}, {"N", numero}});
+    executar("INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, STATUS) VALUES (:E, 1, 'Pendente')", {{"E", EmpresaAtual}});
+    PedidoImportacaoOrcamento pedido{3, 4.5};
+    pedido.numero = 1;
+    const ResultadoImportacaoOrcamento r = ImportarOrcamento(banco, EmpresaAtual, numero, pedido, hoje);
+    ASSERT_TRUE(r.importado) << r.mensagem.toStdString();
+    EXPECT_EQ(r.numeroPedido, 2);
+    EXPECT_EQ(linhas("SELECT P.NUMERO, P.NUMERO_ORCAMENTO, (SELECT COUNT(*) FROM IT_PEDIDO_VENDA I WHERE I.EMPRESA = "
+                     "P.EMPRESA AND I.NUMERO = P.NUMERO) FROM PEDIDO_VENDA P WHERE P.EMPRESA = :E ORDER BY P.NUMERO",
+                     {{"E", EmpresaAtual}}),
+              (QStringList{QStringLiteral("1||0"), QStringLiteral("2|%1|1").arg(numero)}));
+}
+
 TEST_P(OrcamentoBanco, ImportIntoAnOrderRecomputesItemsAndRefusesWhatCannotBeSold)
 {
     CabecalhoOrcamento c = prospect();

@@ -1,6 +1,7 @@
 // The companion launcher against the recording stand-in, the NF-e paths and
 // the register of received NF-e.
 #include "tests/support/modulo_teste.h"
+#include "tests/support/numero_tomado.h"
 #include "services/funcoes_arquivo.h"
 #include "services/globais.h"
 #include "services/programas_companheiros.h"
@@ -280,6 +281,27 @@ TEST_P(NfDestinada, RegistraUmaVezPorChaveENumeraPorEmpresa)
     outraEmpresa.setInt("B", EmpresaAtual);
     outraEmpresa.open();
     EXPECT_EQ(outraEmpresa.field("N").asInt(), 2);
+}
+
+// Another station registers an invoice under the number this registration
+// is about to take (two purchase invoices closed at once): this one takes
+// the next number, inside the caller's transaction, instead of refusing the
+// whole closing.
+TEST_P(NfDestinada, NumeroTomadoPorOutraEstacaoPassaAoSeguinte)
+{
+    const QString chave = QStringLiteral("35240312345678000199550010000012341000012345");
+    NumeroTomadoPorOutraEstacao outra([this](int numero) {
+        executar("INSERT INTO REGISTRO_NF_DESTINADA (EMPRESA, NUMERO, CHAVE_ACESSO) VALUES (:E, :N, 'DA OUTRA')",
+                 {{"E", EmpresaAtual}, {"N", numero}});
+    });
+    db::Transaction tr(banco, db::readCommittedNoWait());
+    tr.start();
+    EXPECT_TRUE(RegistrarNfDestinada(tr, "", "", chave, "", "", 10, "Autorizada", "Pendente"));
+    tr.commit();
+    EXPECT_EQ(outra.tomados(), QList<int>{1});
+    EXPECT_EQ(linhas("SELECT NUMERO, CHAVE_ACESSO FROM REGISTRO_NF_DESTINADA WHERE EMPRESA = :E ORDER BY NUMERO",
+                     {{"E", EmpresaAtual}}),
+              (QStringList{QStringLiteral("1|DA OUTRA"), QStringLiteral("2|") + chave}));
 }
 
 TEST_P(NfDestinada, DataDeEmissaoIlegivelNaoGravaNada)

@@ -1303,7 +1303,9 @@ void Tfrmcad_materia_prima::aposGravar(const QVariant& codigo)
     CodigoItemSelecionado = codigo.toString();
     mostrarSaldo();
     const bool peloUsuario = origemGravacao() == ui::Trigger::Button || origemGravacao() == ui::Trigger::Key;
-    if (peloUsuario && ParametroAtivo(QStringLiteral("DUPLICA_CADASTRO_PRODUTO"))) {
+    // Every save of the material reaches the other companies, also the one
+    // on the way into a detail grid: no material is left missing there.
+    if (ParametroAtivo(QStringLiteral("DUPLICA_CADASTRO_PRODUTO"))) {
         // The material is stored here whatever becomes of the copy: a copy
         // refused in one company leaves none pending in the others, is told as
         // such, and saving again makes it.

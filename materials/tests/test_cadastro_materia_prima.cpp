@@ -15,9 +15,11 @@
 #include "platform/db/query.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/telas_teste.h"
 
 #include <QApplication>
 #include <QRegularExpression>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -479,6 +481,64 @@ TEST_P(CadastroMateriaPrima, ACopyRefusedInOneSisterIsLeftInNoneAndTold)
     EXPECT_EQ(copia(EmpresaAtual), "FITA");
     EXPECT_EQ(copia(primeira), "<nenhum>");
     EXPECT_EQ(copia(segunda), "<nenhum>");
+}
+
+// A new material typed and then taken into its bar-code grid by a click on
+// the tab and on the grid (the screen stores it on the way in), a code typed
+// there and the screen left by Esc: the sister company gets the material too,
+// as a save by "&Gravar" gives it.
+TEST_P(CadastroMateriaPrima, ASaveOnTheWayIntoTheBarCodeGridIsCopiedToo)
+{
+    ScriptedDialogs d;
+    parsis("DUPLICA_CADASTRO_PRODUTO", "'2'");
+    const int irma = testsupport::novaEmpresa();
+    executar("INSERT INTO PARSIS (EMPRESA, REGIME_TRIBUTARIO, INATIVO) VALUES (:E, 3, '1')", {{"E", irma}});
+    concederAcessoEmpresa(irma, {QStringLiteral("frmcad_materia_prima")});
+    pessoaComprovadaEm(irma);
+    // One the user may not write in: told at the copy.
+    const int alheia = testsupport::novaEmpresa();
+    executar("INSERT INTO PARSIS (EMPRESA, REGIME_TRIBUTARIO, INATIVO) VALUES (:E, 3, '1')", {{"E", alheia}});
+    const int codigo = 987201;
+    item(codigo - 1, "ANTERIOR");
+    const auto copia = [this, codigo](int empresa) {
+        return ler("SELECT DESCRICAO FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = :C", {{"E", empresa}, {"C", codigo}});
+    };
+    auto t = abrir();
+    telasteste::mostrar(*t);
+    ASSERT_EQ(t->query1->field("CADASTRO").asInt(), codigo);
+    using telasteste::Saida;
+    telasteste::digitarESair(t->edtdescricao, QStringLiteral("FITA"), Saida::Tab);
+    telasteste::digitarESair(t->edtunidade_compra->codeEdit(), QStringLiteral("KG"), Saida::Tab);
+    telasteste::digitarESair(t->edtunidade->codeEdit(), QStringLiteral("KG"), Saida::Tab);
+    telasteste::digitarESair(t->edtestrutura->codeEdit(), QStringLiteral("010101001"), Saida::Tab);
+    telasteste::digitarESair(t->fiscais.edtclassificacao_fiscal->codeEdit(), QStringLiteral("72085100"), Saida::Tab);
+    ASSERT_EQ(copia(EmpresaAtual), "<nenhum>");
+
+    QTabBar* abas = t->pcultima_compra->tabBar();
+    QTest::mouseClick(abas, Qt::LeftButton, {}, abas->tabRect(t->pcultima_compra->indexOf(t->tscodigo_barra)).center());
+    ASSERT_EQ(t->pcultima_compra->currentWidget(), t->tscodigo_barra);
+    d.answerOk();
+    QTest::mouseClick(t->dbcodigo_barra->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+    QApplication::processEvents();
+    ASSERT_EQ(copia(EmpresaAtual), "FITA") << d.lastText().toStdString();
+    const auto* m = static_cast<const ui::DataTableModel*>(t->dbcodigo_barra->model());
+    int coluna = 0;
+    while (coluna < m->columnCount() && m->column(coluna).field != QLatin1String("CODIGO_BARRA"))
+        ++coluna;
+    ASSERT_GT(m->rowCount(), 0);
+    telasteste::digitarNaCelula(t->dbcodigo_barra, m->index(0, coluna), QStringLiteral("7891234567895"));
+    telasteste::teclaDeFuncao(t.get(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(t->isVisible());
+    EXPECT_EQ(copia(irma), "FITA");
+    EXPECT_EQ(copia(alheia), "<nenhum>");
+    ASSERT_EQ(d.shown().size(), 1u);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Usuário sem Permissão de Acesso ao cadastro nas empresas "
+                                                  "[0-9, ]*\\b%1\\b[0-9, ]*\\. O item 987201 não foi alterado nelas\\.$")
+                                       .arg(alheia))
+                    .match(d.lastText())
+                    .hasMatch())
+        << d.lastText().toStdString();
 }
 
 TEST_P(CadastroMateriaPrima, ManualDuplicateStartsWithoutStockCostOrPurchaseHistory)

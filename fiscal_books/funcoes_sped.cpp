@@ -48,12 +48,17 @@ QString recortar(const QString& texto, int inicio, int tamanho)
 
 } // namespace
 
-QString TextoSped(const QString& texto, int inicio, int tamanho)
+namespace {
+
+// TextoSped's cleaning; `dobrarAcentos` false keeps the Latin-1 letters
+// (upper-cased), which the file's character set holds.
+QString limparSped(const QString& texto, bool dobrarAcentos)
 {
-    const QString semAcentos = RemoverAcentos(TrocarQuebraLinhaPorEspaco(texto.trimmed()));
+    const QString linha = TrocarQuebraLinhaPorEspaco(texto.trimmed());
+    const QString base = dobrarAcentos ? RemoverAcentos(linha) : linha;
     QString limpo;
-    limpo.reserve(semAcentos.size());
-    for (QChar c : semAcentos) {
+    limpo.reserve(base.size());
+    for (QChar c : base) {
         if (c.unicode() < 0x20 || c.unicode() == 0x7F || (c.unicode() >= 0x80 && c.unicode() <= 0x9F) ||
             c == QLatin1Char('|'))
             limpo += QLatin1Char(' ');
@@ -61,11 +66,37 @@ QString TextoSped(const QString& texto, int inicio, int tamanho)
             limpo += QChar(c.unicode() - 32);
         else if (c.unicode() < 0x80)
             limpo += c;
+        else if (!dobrarAcentos && c.unicode() >= 0xA0 && c.unicode() <= 0xFF)
+            limpo += c.unicode() >= 0xE0 && c.unicode() != 0xF7 && c.unicode() != 0xFF ? c.toUpper() : c;
         else
             for (QChar d : dobrarSinaisCp1252(c))
                 limpo += d >= QLatin1Char('a') && d <= QLatin1Char('z') && d != c ? QChar(d.unicode() - 32) : d;
     }
-    return recortar(limpo.trimmed(), inicio, tamanho).trimmed();
+    return limpo.trimmed();
+}
+
+} // namespace
+
+QString TextoSped(const QString& texto, int inicio, int tamanho)
+{
+    return recortar(limparSped(texto, true), inicio, tamanho).trimmed();
+}
+
+QString LetrasSped(const QString& texto, int inicio, int tamanho)
+{
+    return recortar(limparSped(texto, false), inicio, tamanho).trimmed();
+}
+
+std::map<QString, QString> CodigosUnidadeSped(const QStringList& unidades)
+{
+    std::map<QString, QStringList> porCodigo;
+    for (const QString& u : unidades)
+        porCodigo[TextoSped(u, 1, 6)] << u.trimmed();
+    std::map<QString, QString> r;
+    for (const auto& [codigo, grupo] : porCodigo)
+        for (const QString& u : grupo)
+            r[u] = grupo.size() == 1 ? codigo : LetrasSped(u, 1, 6);
+    return r;
 }
 
 QString DigitosSped(const QString& texto, int inicio, int tamanho)

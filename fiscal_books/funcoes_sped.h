@@ -7,11 +7,20 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
+
 // Trimmed, accents and "ç" replaced, Windows-1252-only signs (curly quotes,
 // dashes, ellipsis, euro...) folded to ASCII, control characters, line breaks
 // and "|" turned into blanks, a-z upper-cased, then `tamanho` characters from
 // `inicio` (counted from 1) and trimmed again.
 QString TextoSped(const QString& texto, int inicio, int tamanho);
+// TextoSped keeping the accented letters of Latin-1 and "Ç" (upper-cased):
+// the file's character set holds them.
+QString LetrasSped(const QString& texto, int inicio, int tamanho);
+// The file code of each of a company's unit codes: TextoSped of the code, cut
+// to 6, unless two units would share it ("PC" and "PÇ"); then each of them
+// keeps its own letters, so no two units are ever written as one.
+std::map<QString, QString> CodigosUnidadeSped(const QStringList& unidades);
 // The digits of the text, then `tamanho` of them from `inicio`.
 QString DigitosSped(const QString& texto, int inicio, int tamanho);
 // Every digit of the text.

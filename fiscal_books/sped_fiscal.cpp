@@ -258,6 +258,7 @@ public:
     {
         ArquivoFiscal corpo(arquivo + QStringLiteral(".corpo"));
         lerNaturezasEContas();
+        lerCodigosUnidades();
         bloco(corpo, "B");
         blocoVazio(corpo, QStringLiteral("B"));
         bloco(corpo, "C");
@@ -953,11 +954,34 @@ private:
         for (b.first(); !b.eof(); b.next())
             observacoes_[b.field(QStringLiteral("CADASTRO")).asInt()] = textoLivreSped(b.field(QStringLiteral("DESCRICAO")).asBlobText());
     }
+    // The file code of every unit the company registers, read once, so two
+    // of them never share one (CodigosUnidadeSped).
+    void lerCodigosUnidades()
+    {
+        db::Query q(tr_, QStringLiteral("SELECT CADASTRO FROM UNIDADE_MEDIDA WHERE EMPRESA = :EMPRESA ORDER BY CADASTRO"));
+        q.setInt("EMPRESA", o_.empresa);
+        q.open();
+        QStringList codigos;
+        for (q.first(); !q.eof(); q.next())
+            codigos << texto(q, "CADASTRO").trimmed();
+        for (const auto& [unidade, codigo] : CodigosUnidadeSped(codigos)) {
+            unidades_.insert(unidade, codigo);
+            codigosUnidades_.insert(codigo);
+        }
+    }
     const QString& unidadeSped(const QString& unidade)
     {
-        auto it = unidades_.find(unidade);
-        if (it == unidades_.end())
-            it = unidades_.insert(unidade, TextoSped(unidade, 1, 6));
+        const QString chave = unidade.trimmed();
+        auto it = unidades_.find(chave);
+        if (it == unidades_.end()) {
+            // A unit the register does not hold keeps its own letters when
+            // another unit already has its plain code.
+            QString codigo = TextoSped(chave, 1, 6);
+            if (codigosUnidades_.count(codigo))
+                codigo = LetrasSped(chave, 1, 6);
+            codigosUnidades_.insert(codigo);
+            it = unidades_.insert(chave, codigo);
+        }
         return it.value();
     }
 
@@ -1247,7 +1271,7 @@ private:
         q.setInt("EMPRESA", o_.empresa);
         q.open();
         for (q.first(); !q.eof(); q.next())
-            r[TextoSped(texto(q, "CADASTRO"), 1, 6)] = {texto(q, "DESCRICAO"), numero(q, "FATOR_CONVERSAO")};
+            r[unidadeSped(texto(q, "CADASTRO"))] = {texto(q, "DESCRICAO"), numero(q, "FATOR_CONVERSAO")};
         return r;
     }
 
@@ -1265,7 +1289,7 @@ private:
             const int produto = q.field("CADASTRO").asInt();
             if (!refs_.produtos.count(produto))
                 continue;
-            const QString unidade = TextoSped(texto(q, "UNIDADE"), 1, 6);
+            const QString unidade = unidadeSped(texto(q, "UNIDADE"));
             unidadeProduto[produto] = unidade;
             const QString genero = texto(q, "GENERO_ITEM_PRODUTO").trimmed();
             LinhaSped l(QStringLiteral("0200"));
@@ -1323,6 +1347,7 @@ private:
     QHash<QString, QString> descricoesNaturezas_;
     QHash<QString, QString> contas_;
     QHash<QString, QString> unidades_;
+    std::set<QString> codigosUnidades_;
     QHash<int, QString> legislacoes_;
     QHash<int, QString> observacoes_;
 };

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <stdexcept>
 
 namespace {
@@ -30,6 +31,22 @@ TEST(FuncoesSped, Textos)
     };
     for (const auto& c : casos)
         EXPECT_EQ(TextoSped(c.texto, c.inicio, c.tamanho), c.esperado) << c.texto.toStdString();
+}
+
+// Units that differ only by an accent never share a file code; a unit alone
+// with its plain code keeps the plain code.
+TEST(FuncoesSped, UnidadesQueSoDiferemPeloAcento)
+{
+    const std::map<QString, QString> codigos = CodigosUnidadeSped(
+        {QStringLiteral("PC"), QStringLiteral("PÇ"), QStringLiteral("UN"), QStringLiteral("MÊS"), QStringLiteral("MÉS"),
+         QStringLiteral("CÃ"), QStringLiteral(" kg ")});
+    const std::map<QString, QString> esperados{
+        {QStringLiteral("PC"), QStringLiteral("PC")},   {QStringLiteral("PÇ"), QStringLiteral("PÇ")},
+        {QStringLiteral("UN"), QStringLiteral("UN")},   {QStringLiteral("MÊS"), QStringLiteral("MÊS")},
+        {QStringLiteral("MÉS"), QStringLiteral("MÉS")}, {QStringLiteral("CÃ"), QStringLiteral("CA")},
+        {QStringLiteral("kg"), QStringLiteral("KG")}};
+    EXPECT_EQ(codigos, esperados);
+    EXPECT_EQ(LetrasSped(QStringLiteral(" pç|x "), 1, 6), QStringLiteral("PÇ X"));
 }
 
 TEST(FuncoesSped, DigitosCnpjInscricaoNumeros)

@@ -11,6 +11,7 @@
 #include <QRandomGenerator>
 
 #include <map>
+#include <tuple>
 
 namespace {
 
@@ -570,6 +571,44 @@ TEST_P(SpedEntradas, UnidadeDeEntradaSemFatorDeConversao)
              {{"E", EmpresaAtual}});
     EXPECT_FALSE(VerificarDadosSpedFiscal(banco, marco()).problemas.contains(aviso));
     EXPECT_TRUE(gerar(marco()).contains("|0220|PC|10,00||\r\n"));
+}
+
+// "PC" and "PÇ" are two units: each has its own 0190 line with its own
+// description, the items name the one they were bought in, and the entry in
+// "PÇ" of a product kept in "PC" is converted by its own factor.
+TEST_P(SpedEntradas, UnidadesQueSoDiferemPeloAcentoSaoDuasNoArquivo)
+{
+    for (const auto& [unidade, descricao, fator] : {std::tuple{"PC", "Peça", 1.0}, std::tuple{"PÇ", "Pacote com 10", 10.0}})
+        executar(QStringLiteral("UPDATE OR INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, DESCRICAO, FATOR_CONVERSAO) "
+                                "VALUES (:E, :U, :D, :F)"),
+                 {{"E", EmpresaAtual}, {"U", QString::fromUtf8(unidade)}, {"D", QString::fromUtf8(descricao)}, {"F", fator}});
+    produto(40, "Chapa lisa", "PC", "7208.10.00", 0);
+    Entrada e;
+    e.itens.push_back(ItemE{});
+    e.itens.back().materia = 40;
+    e.itens.back().unidade = QStringLiteral("PÇ");
+    e.itens.back().quantidade = 3;
+    entrada(e);
+    for (const QString& p : VerificarDadosSpedFiscal(banco, marco()).problemas)
+        EXPECT_FALSE(p.contains(QStringLiteral("Unidade"))) << p.toStdString();
+    const QByteArray b = gerar(marco());
+    std::map<QString, QString> descricoes;
+    for (const QStringList& l : linhasDe(b, "0190"))
+        descricoes[l.value(1)] = l.value(2);
+    EXPECT_EQ(descricoes[QStringLiteral("PC")], QStringLiteral("PECA"));
+    EXPECT_EQ(descricoes[QStringLiteral("PÇ")], QStringLiteral("PACOTE COM 10"));
+    bool item = false;
+    for (const QStringList& l : linhasDe(b, "0200"))
+        if (l.value(1) == QLatin1String("40")) {
+            item = true;
+            EXPECT_EQ(l.value(5), QStringLiteral("PC"));
+        }
+    EXPECT_TRUE(item);
+    EXPECT_TRUE(b.contains("|0220|P\xC7|10,00||\r\n")) << b.left(b.indexOf("|0990|")).toStdString();
+    const std::vector<QStringList> c170 = linhasDe(b, "C170");
+    ASSERT_EQ(c170.size(), 1u);
+    EXPECT_EQ(c170[0].value(2), QStringLiteral("40"));
+    EXPECT_EQ(c170[0].value(5), QStringLiteral("PÇ"));
 }
 
 TEST_P(SpedEntradas, MesSorteadoDeEntradasConfereComAsLinhas)

@@ -305,8 +305,12 @@ void Tfrmmov_pedido_venda_madereira::aposGravar(const QVariant& codigo)
         tr.commitRetaining();
     }
     recalcularItens(numero);
-    if (origem_ != OrigemGravacaoPedido::Botao)
+    if (origem_ != OrigemGravacaoPedido::Botao) {
+        // The copy in company 2 follows every save of the order, the silent
+        // one on the way into a grid too; the other steps are the button's.
+        copiarPedidoEmpresa2(numero);
         return;
+    }
     // The quote the order names is sold with it. The order is stored already:
     // a quote another station holds past the wait is told, and the save goes on.
     trquery1->ensureActive();
@@ -324,8 +328,7 @@ void Tfrmmov_pedido_venda_madereira::aposGravar(const QVariant& codigo)
                             .arg(*motivo));
     NumeroDocumento = numero;
     oferecerOrdemProducao(numero);
-    if (ParametroAtivo(QStringLiteral("DUPLICA_PEDIDO_VENDA_EMPRESAS")))
-        copiarPedidoEmpresa2(numero);
+    copiarPedidoEmpresa2(numero);
     trgeralPedido_->ensureActive();
     db::Query n(*trgeralPedido_, QStringLiteral("SELECT P.NATUREZA_OPERACAO, N.NOTA_FISCAL_EXPORTACAO FROM PEDIDO_VENDA P "
                                                "LEFT JOIN NATUREZA_OPERACAO N ON N.EMPRESA = P.EMPRESA AND "
@@ -444,6 +447,8 @@ void Tfrmmov_pedido_venda_madereira::recalcularItens(int numero)
 
 void Tfrmmov_pedido_venda_madereira::copiarPedidoEmpresa2(int numero)
 {
+    if (numero <= 0 || !ParametroAtivo(QStringLiteral("DUPLICA_PEDIDO_VENDA_EMPRESAS")))
+        return;
     // The order is stored whatever becomes of its copy: a copy that cannot be
     // made (a lot of company 2 without room, a row another station holds) is
     // told with its reason, and the save goes on with its remaining steps.

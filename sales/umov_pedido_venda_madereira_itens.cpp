@@ -210,9 +210,14 @@ void Tfrmmov_pedido_venda_madereira::montarGradeItens()
             MensagemAtencao(r.mensagem, true);
     };
     // The header follows what the item save stored (its totals, and the
-    // row the next header save compares).
-    g->aposPostar = [this](db::RecordSet&) { relerCabecalhoAposItem(); };
-    g->aposExcluir = [this](db::RecordSet&) { relerCabecalhoAposItem(); };
+    // row the next header save compares); so does the copy in company 2,
+    // which no later save by the button may come to refresh.
+    const auto aposItem = [this](db::RecordSet&) {
+        relerCabecalhoAposItem();
+        copiarPedidoEmpresa2(inteiro("NUMERO"));
+    };
+    g->aposPostar = aposItem;
+    g->aposExcluir = aposItem;
     // A new row without a registered product is dropped, whatever else was typed on it.
     g->linhaIntocada = [this](const db::RecordSet& r) {
         const db::Field produto = r.field(QStringLiteral("PRODUTO"));

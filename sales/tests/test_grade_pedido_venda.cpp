@@ -183,6 +183,89 @@ TEST_P(GradePedidoVenda, TwoItemsTypedMoveTheHeaderTotals)
     EXPECT_EQ(dialogos.shown().size(), 2u) << dialogos.lastText().toStdString();
 }
 
+// With the copy into company 2 on, an item changed or deleted in the grid
+// and the screen then left by Esc or the close box, with no save by the
+// button: the copy in company 2 follows each item as it is stored.
+TEST_P(GradePedidoVenda, EachItemStoredReachesTheCopyInCompanyTwo)
+{
+    executar("UPDATE PARSIS SET DUPLICA_PEDIDO_VENDA_EMPRESAS = '2' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    dm->AbrirParametrosEmpresa();
+    // The person may write orders in company 2 (his password there was typed
+    // earlier in the run).
+    concederAcessoEmpresa(2, {QStringLiteral("frmmov_pedido_venda")});
+    pessoaComprovadaEm(2);
+    // A number of this test's own in company 2, which every test shares.
+    const int numero = 920000 + EmpresaAtual;
+    const QVariantMap chave{{"E", EmpresaAtual}, {"N", numero}};
+    const QVariantMap espelho{{"N", numero}};
+    const auto itensCopia = [&] {
+        return linhas("SELECT SEQ, PRODUTO, QUANTIDADE, TOTAL FROM IT_PEDIDO_VENDA WHERE EMPRESA = 2 AND NUMERO = :N "
+                      "ORDER BY SEQ",
+                      espelho);
+    };
+    struct Caso {
+        const char* caso;
+        bool excluir;
+        std::function<void(Tfrmmov_pedido_venda_madereira&)> sair;
+        QStringList copia;
+    };
+    const Caso casos[] = {
+        {"quantity changed, Esc", false,
+         [](Tfrmmov_pedido_venda_madereira& t) { telasteste::teclaDeFuncao(&t, Qt::Key_Escape); },
+         {"1|20|5|50"}},
+        {"item deleted, close box", true, [](Tfrmmov_pedido_venda_madereira& t) { t.close(); }, {}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.caso);
+        for (const int empresa : {EmpresaAtual, 2}) {
+            executar("DELETE FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N", {{"E", empresa}, {"N", numero}});
+            executar("DELETE FROM PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N", {{"E", empresa}, {"N", numero}});
+        }
+        pedido(numero, "Pendente");
+        executar("INSERT INTO IT_PEDIDO_VENDA (EMPRESA, NUMERO, SEQ, PRODUTO, DESCRICAO_PRODUTO, NATUREZA_OPERACAO, "
+                 "QUANTIDADE, VALOR, TOTAL) VALUES (:E, :N, 1, 20, 'CADEIRA', '5101', 3, 10, 30)",
+                 chave);
+        // The copy as the last save by the button left it.
+        executar("INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, CLIENTE, STATUS) VALUES (2, :N, 11, 'Pendente')", espelho);
+        executar("INSERT INTO IT_PEDIDO_VENDA (EMPRESA, NUMERO, SEQ, PRODUTO, DESCRICAO_PRODUTO, NATUREZA_OPERACAO, "
+                 "QUANTIDADE, VALOR, TOTAL) VALUES (2, :N, 1, 20, 'CADEIRA', '5101', 3, 10, 30)",
+                 espelho);
+        auto t = abrir(numero);
+        ScriptedDialogs dialogos;
+        entrarNaGrade(*t);
+        GradeDetalhe* g = t->dbpedido_venda;
+        ASSERT_EQ(g->model()->rowCount(), 1);
+        if (c.excluir) {
+            g->setCurrentIndex(g->model()->index(0, 0));
+            dialogos.answer(ui::Button::Yes);
+            QTest::keyClick(g, Qt::Key_Delete);
+            QApplication::processEvents();
+        } else {
+            // The quantity typed, and Down past the last row stores the item.
+            const auto* m = static_cast<const ui::DataTableModel*>(g->model());
+            int coluna = 0;
+            while (coluna < m->columnCount() && m->column(coluna).field != QLatin1String("QUANTIDADE"))
+                ++coluna;
+            telasteste::digitarNaCelula(g, m->index(0, coluna), QStringLiteral("5"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            QApplication::processEvents();
+        }
+        ASSERT_EQ(linhas("SELECT SEQ, PRODUTO, QUANTIDADE, TOTAL FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N "
+                         "ORDER BY SEQ",
+                         chave),
+                  c.copia);
+        c.sair(*t);
+        QApplication::processEvents();
+        EXPECT_FALSE(t->isVisible());
+        EXPECT_EQ(itensCopia(), c.copia);
+        EXPECT_EQ(ler("SELECT COUNT(*) FROM PEDIDO_VENDA WHERE EMPRESA = 2 AND NUMERO = :N", espelho), QStringLiteral("1"));
+    }
+    for (const int empresa : {EmpresaAtual, 2}) {
+        executar("DELETE FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N", {{"E", empresa}, {"N", numero}});
+        executar("DELETE FROM PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N", {{"E", empresa}, {"N", numero}});
+    }
+}
+
 // A text typed past what its column holds stops at the column's width: the
 // row is stored instead of refused by the database.
 TEST_P(GradePedidoVenda, TextCellsTakeNoMoreThanTheirColumnsHold)

@@ -46,6 +46,12 @@ void DialogoCompartilhado::verTeclasPrimeiro()
         filho->installEventFilter(this);
 }
 
+void DialogoCompartilhado::enterNoUltimoCampo(QWidget* campo, QAbstractButton* botao)
+{
+    ultimoCampo_ = campo;
+    botaoUltimoCampo_ = botao;
+}
+
 bool DialogoCompartilhado::eventFilter(QObject* objeto, QEvent* evento)
 {
     if (evento->type() != QEvent::KeyPress)
@@ -56,6 +62,8 @@ bool DialogoCompartilhado::eventFilter(QObject* objeto, QEvent* evento)
     if (tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) {
         if (auto* botao = qobject_cast<QPushButton*>(focusWidget()))
             botao->click();
+        else if (ultimoCampo_ && botaoUltimoCampo_ && focusWidget() == ultimoCampo_)
+            botaoUltimoCampo_->click();
         else
             focusNextChild();
         return true;

@@ -4,7 +4,9 @@
 // globals of services/globais.h.
 #include "services/globais.h"
 
+#include <QAbstractButton>
 #include <QDialog>
+#include <QPointer>
 
 class QCheckBox;
 class QComboBox;
@@ -31,6 +33,13 @@ protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
     // Keys of one dialog, seen before Enter and Esc; true when consumed.
     virtual bool teclaDoDialogo(QKeyEvent*) { return false; }
+    // Enter in the form's last field presses its button, as a click does
+    // (elsewhere Enter moves on to the next field).
+    void enterNoUltimoCampo(QWidget* campo, QAbstractButton* botao);
+
+private:
+    QPointer<QWidget> ultimoCampo_;
+    QPointer<QAbstractButton> botaoUltimoCampo_;
 };
 
 // Where a report goes. Answers in DestinoImpressao, ImpressaoDos and TipoPapel;

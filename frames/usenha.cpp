@@ -191,8 +191,10 @@ public:
 
         connect(btnOk, &QPushButton::clicked, this, [this] { gravar(); });
         connect(btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
-        // Enter moves on through the fields; only the buttons act.
+        // Enter moves on through the fields; in the last one it presses "&Ok".
         verTeclasPrimeiro();
+        if (!linhas.empty())
+            enterNoUltimoCampo(linhas.back().second, btnOk);
     }
 
     QLineEdit* edtnova_senha = nullptr;
@@ -333,22 +335,13 @@ public:
         connect(btnOk, &QPushButton::clicked, this, [this] { conferir(); });
         connect(btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
         verTeclasPrimeiro();
+        // Enter in the password answers, as in the login.
+        enterNoUltimoCampo(edtsenha, btnOk);
         edtsenha->setFocus();
     }
 
     QLineEdit* edtsenha = nullptr;
     QPushButton* btnOk = nullptr;
-
-protected:
-    bool teclaDoDialogo(QKeyEvent* tecla) override
-    {
-        // Enter in the password answers, as in the login.
-        if ((tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) && focusWidget() == edtsenha) {
-            btnOk->click();
-            return true;
-        }
-        return false;
-    }
 
 private:
     void conferir()

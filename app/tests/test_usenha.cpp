@@ -130,6 +130,24 @@ protected:
         tr.commit();
     }
 
+    // A company nobody has logged into, with user 1 "CHEFE" (password
+    // "CHEFE1" when comSenha) and the supervisor password "ANTIGA" when
+    // comSupervisor; it becomes the current company.
+    int primeiroAcesso(bool administrador, bool comSenha, bool comSupervisor)
+    {
+        const int e = empresa(QStringLiteral("PRIMEIRO ACESSO"));
+        Usuario u{e, 1, "CHEFE", comSenha ? GerarHashSenha("CHEFE1") : QString()};
+        u.administrador = administrador ? "2" : "1";
+        usuario(u);
+        if (comSupervisor)
+            executar(QStringLiteral("UPDATE PARSIS SET SENHA_PREVENCAO = :S WHERE EMPRESA = :E"), [&](db::Query& q) {
+                q.setString("S", GerarHashSenha("ANTIGA"));
+                q.setInt("E", e);
+            });
+        EmpresaAtual = e;
+        return e;
+    }
+
     int empresa(const QString& nome, int codigo = 0, bool inativa = false)
     {
         if (codigo == 0)
@@ -972,16 +990,7 @@ TEST_P(Login, FirstLoginAsksTheAdministratorsAndTheSupervisorPasswordsOnce)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        const int e = empresa(QStringLiteral("PRIMEIRO ACESSO"));
-        Usuario u{e, 1, "CHEFE", c.comSenha ? GerarHashSenha("CHEFE1") : QString()};
-        u.administrador = c.administrador ? "2" : "1";
-        usuario(u);
-        if (c.comSupervisor)
-            executar(QStringLiteral("UPDATE PARSIS SET SENHA_PREVENCAO = :S WHERE EMPRESA = :E"), [&](db::Query& q) {
-                q.setString("S", GerarHashSenha("ANTIGA"));
-                q.setInt("E", e);
-            });
-        EmpresaAtual = e;
+        const int e = primeiroAcesso(c.administrador, c.comSenha, c.comSupervisor);
         ScriptedDialogs dialogos;
         Tfrmsenha f;
         f.show();
@@ -1039,6 +1048,63 @@ TEST_P(Login, FirstLoginAsksTheAdministratorsAndTheSupervisorPasswordsOnce)
         Tfrmsenha g;
         g.show();
         entrar(g, "CHEFE", "CHEFE1");
+        EXPECT_EQ(ResultadoSenha, QString("ok"));
+    }
+}
+
+// The first login's passwords typed as the user types them: each into the
+// field that has the focus, Enter to the next, and Enter in the last field
+// presses "&Ok" (the passwords are stored, the login goes on with them).
+TEST_P(Login, FirstLoginPasswordsTypedAndEnterInTheLastFieldPressesOk)
+{
+    struct Caso {
+        const char* nome;
+        bool comSenha, comSupervisor;
+        const char* janela;
+        std::vector<const char*> digitado; // field by field, in focus order
+    };
+    const Caso casos[] = {
+        {"password and supervisor", false, false, "frmdefinir_senha", {"chefe1", "chefe1", "guarda", "guarda"}},
+        {"password only", false, true, "frmdefinir_senha", {"chefe1", "chefe1"}},
+        {"supervisor only", true, false, "frmdefinir_senha_prevencao", {"guarda", "guarda"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const int e = primeiroAcesso(true, c.comSenha, c.comSupervisor);
+        ScriptedDialogs dialogos;
+        if (c.comSupervisor)
+            dialogos.onDialog(digitarSupervisor({QStringLiteral("antiga")}));
+        if (!c.comSenha)
+            dialogos.answerOk(); // no password yet
+        bool fechou = false;
+        aoAbrirModal(QString::fromLatin1(c.janela), [&](QWidget& janela) {
+            // The dialog is the active window, as it is for its user.
+            QApplication::setActiveWindow(&janela);
+            for (size_t i = 0; i < c.digitado.size() && janela.isVisible(); ++i) {
+                auto* campo = qobject_cast<QLineEdit*>(janela.focusWidget());
+                if (!campo) {
+                    ADD_FAILURE() << "no field has the focus before typing field " << i;
+                    break;
+                }
+                QTest::keyClicks(campo, QString::fromLatin1(c.digitado[i]));
+                QTest::keyClick(campo, Qt::Key_Return);
+                if (i + 1 < c.digitado.size())
+                    EXPECT_TRUE(janela.isVisible()) << "only the last field's Enter presses Ok";
+            }
+            fechou = !janela.isVisible();
+            if (!fechou)
+                janela.close();
+        });
+        Tfrmsenha f;
+        f.show();
+        entrar(f, "CHEFE", c.comSenha ? "CHEFE1" : "");
+        EXPECT_TRUE(fechou);
+        EXPECT_EQ(ConferirSenha("CHEFE1", senhaGravada(e, 1)), ConferenciaSenha::Aceita);
+        EXPECT_EQ(ConferirSenhaSupervisor(e, c.comSupervisor ? "ANTIGA" : "GUARDA"), true);
+        if (!c.comSenha) {
+            SemJanelaModal nada;
+            entrar(f, "CHEFE", "CHEFE1");
+        }
         EXPECT_EQ(ResultadoSenha, QString("ok"));
     }
 }

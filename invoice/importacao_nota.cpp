@@ -270,11 +270,63 @@ bool gravarItemImportacao(NotaFiscalVenda& n, int numero, QVariantMap& item, con
     return r.gravado;
 }
 
+// How much of an order's goods this invoice bills, for the share of the
+// order's discount, freight, insurance and expenses it takes: the goods are
+// the items' totals (each item alike when the order has none), billed by other
+// invoices as their billed quantities say, and by this one as its items of the
+// order already stored plus the rows chosen now.
+struct FaturamentoPedido {
+    double total = 0, antes = 0, agora = 0;
+};
+FaturamentoPedido faturamentoPedido(NotaFiscalVenda& n, int pedido, db::MemoryTable& escolhidos, bool cubagem)
+{
+    QHash<int, double> escolhida;
+    for (escolhidos.first(); !escolhidos.eof(); escolhidos.next()) {
+        auto rv = [&escolhidos](const char* c) { return escolhidos.field(QString::fromLatin1(c)); };
+        if (importacao::RegistroMarcado(escolhidos) && rv("NUMERO").asInt() == pedido &&
+            rv("QUANTIDADE_A_FATURAR").asDouble() > 0)
+            escolhida[rv("SEQ").asInt()] += os::roundHalfAway(rv("QUANTIDADE_A_FATURAR").asDouble(), 5);
+    }
+    db::Query q(n.trgeral, QStringLiteral(
+        "SELECT I.SEQ, I.QUANTIDADE, I.CUBAGEM, I.QUANTIDADE_FATURADA, I.TOTAL, (SELECT SUM(N.QUANTIDADE) FROM IT_NOTA N "
+        "WHERE N.EMPRESA = I.EMPRESA AND N.SERIE = :S AND N.NUMERO = :NOTA AND N.NUMERO_PEDIDO_VENDA = I.NUMERO AND "
+        "N.SEQ_PEDIDO_VENDA = I.SEQ) AS NESTA FROM IT_PEDIDO_VENDA I WHERE I.EMPRESA = :E AND I.NUMERO = :P"));
+    q.setInt(QStringLiteral("E"), n.empresa());
+    q.setInt(QStringLiteral("P"), pedido);
+    q.setInt(QStringLiteral("S"), n.serie());
+    q.setInt(QStringLiteral("NOTA"), n.query1.field(QStringLiteral("NUMERO")).asInt());
+    q.open();
+    struct Linha {
+        double medida, total, outras, nesta;
+    };
+    QList<Linha> linhas;
+    double somaTotais = 0;
+    for (; !q.eof(); q.next()) {
+        auto d = [&q](const char* c) { return q.field(QString::fromLatin1(c)).asDouble(); };
+        const double medida = cubagem ? d("CUBAGEM") : d("QUANTIDADE");
+        if (!(medida > 0))
+            continue;
+        const double nesta = d("NESTA") + escolhida.value(q.field(QStringLiteral("SEQ")).asInt());
+        linhas.append({medida, std::max(d("TOTAL"), 0.0), d("QUANTIDADE_FATURADA") - d("NESTA"), nesta});
+        somaTotais += linhas.last().total;
+    }
+    FaturamentoPedido r;
+    for (const Linha& l : linhas) {
+        const double peso = somaTotais > 0 ? l.total : 1.0;
+        const double antes = std::clamp(l.outras / l.medida, 0.0, 1.0);
+        r.total += peso;
+        r.antes += peso * antes;
+        r.agora += peso * std::clamp(l.nesta / l.medida, 0.0, 1.0 - antes);
+    }
+    return r;
+}
+
 // The order line's billed quantity read again under its lock: another
 // invoice may have billed it since the picker read it. `pedida`: the measure
-// the picker showed as ordered. Empty when the quantity still fits.
+// the picker showed as ordered. Empty when the quantity still fits;
+// `faturada` is then what the line has billed.
 QString recusaLinhaPedidoFaturada(NotaFiscalVenda& n, int numero, int pedido, int seq, double pedida,
-                                  double quantidade)
+                                  double quantidade, double& faturada)
 {
     const auto linha = repeticao::abrirComTrava(
         n.trnota,
@@ -285,8 +337,10 @@ QString recusaLinhaPedidoFaturada(NotaFiscalVenda& n, int numero, int pedido, in
             q.setInt(QStringLiteral("S"), seq);
         },
         QStringLiteral("Pedido de Venda Nº %1").arg(pedido));
-    if (linha->isEmpty()
-        || !QuantidadeAFaturarExcedida(pedida, linha->field(0).asDouble(), quantidade))
+    if (linha->isEmpty())
+        return {};
+    faturada = linha->field(0).asDouble();
+    if (!QuantidadeAFaturarExcedida(pedida, faturada, quantidade))
         return {};
     db::Query outra(n.trnota, QStringLiteral("SELECT FIRST 1 NUMERO FROM IT_NOTA WHERE EMPRESA = :E AND "
                                              "NUMERO_PEDIDO_VENDA = :P AND SEQ_PEDIDO_VENDA = :S AND NOT (SERIE = "
@@ -349,6 +403,7 @@ ParametrosImportacaoNota ParametrosImportacaoNota::daEmpresaAtual()
     p.importaObservacao = s.IMPORTA_OBSERVACAO_PEDIDO_NOTA();
     p.usaObsFaturamentoProduto = s.USA_OBS_FATURAMENTO_PRODUTO();
     p.usaComplementoItens = s.USA_COMPLEMENTO_ITENS_VENDA();
+    p.cubagemPelaQuantidade = s.USA_CUBAGEM_ITEM_PV_TOTAL();
     p.estado = s.ESTADO();
     return p;
 }
@@ -481,12 +536,24 @@ bool ImportaPedidoVenda(NotaFiscalVenda& n, db::MemoryTable& escolhidos, const Q
     copiarPlacasImportacao(n, *pedido, pv("TRANSPORTADORA_PLACA").asString());
     f("UTILIZA_PRECO_CUSTO").setString(QStringLiteral("1"));
 
-    // 8. Money values.
-    f("VALOR_DESCONTO").setDouble(os::roundMoney(pv("VALOR_DESCONTO").asDouble() * taxa));
+    // 8. Money values: each order's discount, freight, insurance and expenses
+    // by the share of its goods this invoice bills, so an order billed in
+    // several invoices gives and charges each once.
+    auto parteDoPedido = [&](const db::Query& pedidoLido, int numeroPedido) {
+        const FaturamentoPedido fp = faturamentoPedido(n, numeroPedido, escolhidos, p.cubagemPelaQuantidade);
+        return [&pedidoLido, fp, taxa](const char* coluna) {
+            return ParteValorPedido(pedidoLido.field(QString::fromLatin1(coluna)).asDouble() * taxa, fp.total,
+                                    fp.antes, fp.agora);
+        };
+    };
+    {
+        const auto parte = parteDoPedido(*pedido, pedidos.first());
+        f("VALOR_DESCONTO").setDouble(parte("VALOR_DESCONTO"));
+        f("VALOR_FRETE").setDouble(p.somaFrete ? parte("VALOR_FRETE") : 0.0);
+        f("VALOR_SEGURO").setDouble(parte("VALOR_SEGURO"));
+        f("VALOR_DESPESA").setDouble(parte("VALOR_DESPESA"));
+    }
     f("ALIQUOTA_ICMS").setDouble(os::roundMoney(pv("ALIQUOTA_ICMS").asDouble()));
-    f("VALOR_FRETE").setDouble(p.somaFrete ? os::roundMoney(pv("VALOR_FRETE").asDouble() * taxa) : 0.0);
-    f("VALOR_SEGURO").setDouble(os::roundMoney(pv("VALOR_SEGURO").asDouble() * taxa));
-    f("VALOR_DESPESA").setDouble(os::roundMoney(pv("VALOR_DESPESA").asDouble() * taxa));
 
     // 9. Line 01 names the order first, then its brand when it fits.
     QString linhas[3] = {QString(), f("OBSERVACAO_EXTRA_02").asString(), f("OBSERVACAO_EXTRA_03").asString()};
@@ -511,12 +578,11 @@ bool ImportaPedidoVenda(NotaFiscalVenda& n, db::MemoryTable& escolhidos, const Q
         auto outro = lerPedidoImportacao(n.trgeral, n.empresa(), pedidos[k - 1]);
         if (outro->isEmpty())
             continue;
-        auto ov = [&outro](const char* c) { return outro->field(QString::fromLatin1(c)).asDouble(); };
-        f("VALOR_DESCONTO").setDouble(os::roundMoney(f("VALOR_DESCONTO").asDouble() + ov("VALOR_DESCONTO") * taxa));
-        f("VALOR_SEGURO").setDouble(os::roundMoney(f("VALOR_SEGURO").asDouble() + ov("VALOR_SEGURO") * taxa));
-        f("VALOR_DESPESA").setDouble(os::roundMoney(f("VALOR_DESPESA").asDouble() + ov("VALOR_DESPESA") * taxa));
-        f("VALOR_FRETE").setDouble(p.somaFrete ? os::roundMoney(f("VALOR_FRETE").asDouble() + ov("VALOR_FRETE") * taxa)
-                                               : 0.0);
+        const auto ov = parteDoPedido(*outro, pedidos[k - 1]);
+        f("VALOR_DESCONTO").setDouble(os::roundMoney(f("VALOR_DESCONTO").asDouble() + ov("VALOR_DESCONTO")));
+        f("VALOR_SEGURO").setDouble(os::roundMoney(f("VALOR_SEGURO").asDouble() + ov("VALOR_SEGURO")));
+        f("VALOR_DESPESA").setDouble(os::roundMoney(f("VALOR_DESPESA").asDouble() + ov("VALOR_DESPESA")));
+        f("VALOR_FRETE").setDouble(p.somaFrete ? os::roundMoney(f("VALOR_FRETE").asDouble() + ov("VALOR_FRETE")) : 0.0);
         const QString oc = outro->field(QStringLiteral("ORDEM_COMPRA")).asString();
         dadosPedidos.insert(pedidos[k - 1], {outro->field(QStringLiteral("VENDA_A_CONSUMIDOR_FINAL")).asString(), oc});
         if (k <= 9) {
@@ -575,11 +641,12 @@ bool ImportaPedidoVenda(NotaFiscalVenda& n, db::MemoryTable& escolhidos, const Q
         item.insert(QStringLiteral("UNIDADE"), rv("UNIDADE_PRODUTO").asString());
         item.insert(QStringLiteral("LOTE"), rv("LOTE").value());
         const double quantidade = os::roundHalfAway(rv("QUANTIDADE_A_FATURAR").asDouble(), 5);
+        double faturada = rv("QUANTIDADE_FATURADA").asDouble();
         {
             QString recusa;
             try {
                 recusa = recusaLinhaPedidoFaturada(n, numero, numeroPedido, rv("SEQ").asInt(),
-                                                   rv("QUANTIDADE").asDouble(), quantidade);
+                                                   rv("QUANTIDADE").asDouble(), quantidade, faturada);
             } catch (const ErroRegistroAlterado& e) {
                 recusa = QString::fromUtf8(e.what());
             }
@@ -614,10 +681,13 @@ bool ImportaPedidoVenda(NotaFiscalVenda& n, db::MemoryTable& escolhidos, const Q
         item.insert(QStringLiteral("PERCENTUAL_REDUCAO_SUBSTITUICAO"),
                     os::roundMoney(rv("PERCENTUAL_REDUCAO_SUBSTITUICAO").asDouble()));
         item.insert(QStringLiteral("ALIQUOTA_ICMS"), os::roundMoney(rv("ALIQUOTA_ICMS").asDouble()));
-        item.insert(QStringLiteral("VALOR_FRETE_RATEADO"),
-                    p.somaFrete ? os::roundMoney(rv("VALOR_FRETE_RATEADO").asDouble() * taxa) : 0.0);
-        item.insert(QStringLiteral("VALOR_SEGURO_RATEADO"), os::roundMoney(rv("VALOR_SEGURO_RATEADO").asDouble() * taxa));
-        item.insert(QStringLiteral("VALOR_DESPESA_RATEADO"), os::roundMoney(rv("VALOR_DESPESA_RATEADO").asDouble() * taxa));
+        // The order line's shares of the charges, by the part of the line billed.
+        auto rateado = [&](const char* c) {
+            return ParteValorPedido(rv(c).asDouble() * taxa, rv("QUANTIDADE").asDouble(), faturada, quantidade);
+        };
+        item.insert(QStringLiteral("VALOR_FRETE_RATEADO"), p.somaFrete ? rateado("VALOR_FRETE_RATEADO") : 0.0);
+        item.insert(QStringLiteral("VALOR_SEGURO_RATEADO"), rateado("VALOR_SEGURO_RATEADO"));
+        item.insert(QStringLiteral("VALOR_DESPESA_RATEADO"), rateado("VALOR_DESPESA_RATEADO"));
         if (p.usaObsFaturamentoProduto)
             item.insert(QStringLiteral("OBSERVACAO"), rv("OBSERVACAO").asString());
         item.insert(QStringLiteral("NATUREZA_OPERACAO"), rv("NATUREZA_OPERACAO").asString());

@@ -19,6 +19,7 @@ struct ParametrosImportacaoNota {
     bool importaObservacao = false;     // IMPORTA_OBSERVACAO_PEDIDO_NOTA
     bool usaObsFaturamentoProduto = false;
     bool usaComplementoItens = false;
+    bool cubagemPelaQuantidade = false; // USA_CUBAGEM_ITEM_PV_TOTAL: order items billed by cubage
     QString estado;                     // the company's state
     static ParametrosImportacaoNota daEmpresaAtual();
 };

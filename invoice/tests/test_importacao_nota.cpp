@@ -129,7 +129,8 @@ TEST_P(ImportacaoPedidoNota, NewInvoiceTakesTheOrderAndBillsItsItems)
     EXPECT_EQ(nota("ORDEM_COMPRA_PEDIDO", 1), "OC15");
     EXPECT_EQ(nota("MARKS_NUMBERS_EXPORTACAO", 1), "MX");
     EXPECT_EQ(nota("CNPJ_CPF_ENTREGA", 1), "11.111.111/0001-11");
-    EXPECT_EQ(nota("VALOR_DESCONTO", 1), "10");
+    // Four of the ten were billed before: the last six take the rest of the discount.
+    EXPECT_EQ(nota("VALOR_DESCONTO", 1), "6");
     EXPECT_EQ(nota("DIAS_01", 1) + "/" + nota("DIAS_11", 1), "30/99");
     // 51.30 for 6 after 10 % and 5 %: 8.55 each.
     EXPECT_EQ(itens("QUANTIDADE, VALOR, NUMERO_PEDIDO_VENDA, SEQ_PEDIDO_VENDA, PEDIDO_NUMERO, NUMERO_PEDIDO, PESO_BRUTO", 1),
@@ -189,6 +190,71 @@ TEST_P(ImportacaoPedidoNota, TheFumigationOfTheExportDocumentIsSharedOverTheUnit
         const int numero = n->query1.field("NUMERO").asInt();
         // The unit value after the order's discounts (10) plus 30 / 6 to bill, or 30 / 10 ordered.
         EXPECT_EQ(itens("QUANTIDADE, VALOR", numero), c.esperado);
+    }
+}
+
+// An order billed in several invoices: each invoice takes the order's
+// discount, freight, insurance and expenses (and each item its line's shares)
+// by the part of the goods it bills, the last one the remainder, so each is
+// given or charged once in all.
+TEST_P(ImportacaoPedidoNota, AnOrderBilledInPartsSharesItsChargesOnce)
+{
+    ScriptedDialogs dialogos;
+    p.somaFrete = true;
+    struct Caso {
+        const char* nome;
+        QList<QPair<double, double>> itens;      // quantity, total of each line (SEQ 1, 2, ...)
+        QList<QMap<int, double>> faturas;        // quantity billed of each SEQ, invoice by invoice
+        QStringList cabecalhos;                  // discount/freight/insurance/expenses of each invoice
+        QStringList rateados;                    // each item's order line;freight;insurance;expenses
+    };
+    const Caso casos[] = {
+        {"thirds: the last invoice takes the remainder", {{3, 300}}, {{{1, 1}}, {{1, 1}}, {{1, 1}}},
+         {"33.33/16.67/3.33/6.67", "33.34/16.66/3.34/6.66", "33.33/16.67/3.33/6.67"},
+         {"1;16.67;3.33;6.67", "1;16.66;3.34;6.66", "1;16.67;3.33;6.67"}},
+        {"by the value billed, not the count of units", {{9, 900}, {1, 100}}, {{{2, 1}}, {{1, 9}}},
+         {"10/5/1/2", "90/45/9/18"}, {"2;0;0;0", "1;50;10;20"}},
+    };
+    int numeroPedido = 40;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const int numero = numeroPedido++;
+        pedido(numero, 1, {{"VALOR_DESCONTO", 100}, {"VALOR_FRETE", 50}, {"VALOR_SEGURO", 10}, {"VALOR_DESPESA", 20}});
+        for (int i = 0; i < c.itens.size(); ++i)
+            inserirNaEmpresa("IT_PEDIDO_VENDA",
+                             {{"NUMERO", numero}, {"SEQ", i + 1}, {"PRODUTO", 10}, {"DESCRICAO_PRODUTO", "P10"},
+                              {"UNIDADE_PRODUTO", "UN"}, {"QUANTIDADE", c.itens[i].first},
+                              {"VALOR", c.itens[i].second / c.itens[i].first}, {"TOTAL", c.itens[i].second},
+                              {"NATUREZA_OPERACAO", "5102"}, {"VALOR_FRETE_RATEADO", i == 0 ? 50 : 0},
+                              {"VALOR_SEGURO_RATEADO", i == 0 ? 10 : 0}, {"VALOR_DESPESA_RATEADO", i == 0 ? 20 : 0}});
+        double descontos = 0, fretes = 0;
+        for (int k = 0; k < c.faturas.size(); ++k) {
+            ListaImportacaoPedido l(banco, EmpresaAtual, {});
+            ASSERT_EQ(l.FiltrarPorNumero(numero), QString());
+            for (int linha = 0; linha < l.lista->recordCount(); ++linha) {
+                l.lista->setRecNo(linha + 1);
+                const int seq = l.lista->field(QStringLiteral("SEQ")).asInt();
+                EXPECT_EQ(l.DefinirAFaturar(linha, c.faturas[k].value(seq)), QString());
+            }
+            importacao::IniciarSelecao();
+            ASSERT_TRUE(l.Importar());
+            DialogosImportacaoNota d;
+            d.confirmar = confirmacao;
+            auto n = nota();
+            n->EmImportacao = true;
+            ASSERT_TRUE(ImportaPedidoVenda(*n, *importacao::RegistrosEscolhidos(), importacao::PedidosSelecionados(), p, d));
+            n->EmImportacao = false;
+            const int nf = n->query1.field("NUMERO").asInt();
+            EXPECT_EQ(nota("VALOR_DESCONTO", nf) + "/" + nota("VALOR_FRETE", nf) + "/" + nota("VALOR_SEGURO", nf) + "/" +
+                          nota("VALOR_DESPESA", nf),
+                      c.cabecalhos[k]);
+            EXPECT_EQ(itens("SEQ_PEDIDO_VENDA, VALOR_FRETE_RATEADO, VALOR_SEGURO_RATEADO, VALOR_DESPESA_RATEADO", nf),
+                      c.rateados[k]);
+            descontos += nota("VALOR_DESCONTO", nf).toDouble();
+            fretes += nota("VALOR_FRETE", nf).toDouble();
+        }
+        EXPECT_NEAR(descontos, 100, 1e-9);
+        EXPECT_NEAR(fretes, 50, 1e-9);
     }
 }
 

@@ -700,15 +700,20 @@ ResultadoReceber BaixarTituloRetorno(db::Transaction& tr, const PedidoTituloReto
         n.data = p.data;
         // The bank keeps its fee from a payment below the face value.
         n.valor = os::roundMoney(p.valorPago) >= os::roundMoney(t.valor) ? p.valorPago : p.valorPago + p.tarifa;
-        if (par.texto(parsis::Coluna::NAO_SOMA_JUROS_DESCONTO_TOTAL) == QLatin1String("2")
-            && os::roundMoney(t.saldo) < os::roundMoney(n.valor))
-            n.valor = t.saldo;
-        n.valor = os::roundMoney(n.valor);
         n.juros = os::roundMoney(p.juros);
+        // The interest the payment's value holds: what was cut off to the
+        // balance was interest first.
+        double jurosNoValor = n.juros;
+        if (par.texto(parsis::Coluna::NAO_SOMA_JUROS_DESCONTO_TOTAL) == QLatin1String("2")
+            && os::roundMoney(t.saldo) < os::roundMoney(n.valor)) {
+            jurosNoValor = std::max(0.0, os::roundMoney(n.juros - (n.valor - t.saldo)));
+            n.valor = t.saldo;
+        }
+        n.valor = os::roundMoney(n.valor);
         n.desconto = os::roundMoney(p.desconto);
         n.conta = p.conta;
         n.formaPagamento = forma->codigo;
-        const ComissaoLinha c = CalcularComissaoRetorno(t, n.valor, n.juros);
+        const ComissaoLinha c = CalcularComissaoRetorno(t, n.valor, jurosNoValor);
         n.baseComissao = c.base;
         n.valorComissao = c.valor;
         n.statusComissao = c.status;

@@ -181,9 +181,12 @@ ComissaoLinha CalcularComissaoLiquidacao(const Titulo& t, double valorLinha, dou
     });
 }
 
-ComissaoLinha CalcularComissaoRetorno(const Titulo& t, double valorLinha, double jurosLinha)
+ComissaoLinha CalcularComissaoRetorno(const Titulo& t, double valorLinha, double jurosNoValor)
 {
-    return comissaoLinha(t, true, [&] { return os::roundHalfAway(valorLinha - jurosLinha, 3); });
+    // The title had no payment before: nothing of its base was credited yet.
+    return comissaoLinha(t, true, [&] {
+        return BaseComissaoLiquidacao(valorLinha, jurosNoValor, t.baseComissaoLiquidacao, 0);
+    });
 }
 
 QList<LancamentoReceber> LancamentosLinha(const Titulo& t, const LinhaPagamento& linha, const FormaPagamentoInfo& forma,

@@ -150,9 +150,10 @@ struct ComissaoLinha {
 // baseCreditada: the bases of the title's other lines.
 ComissaoLinha CalcularComissaoLiquidacao(const Titulo& t, double valorLinha, double jurosLinha, bool geraComissao,
                                          double baseCreditada);
-// A settlement by the bank's return file: the title's rate on the whole line
-// less its interest, whatever the payment form says of commission.
-ComissaoLinha CalcularComissaoRetorno(const Titulo& t, double valorLinha, double jurosLinha);
+// A settlement by the bank's return file, whatever the payment form says of
+// commission: the title's rate on the line less the interest it holds, at
+// most the title's commission base, as a settlement by hand.
+ComissaoLinha CalcularComissaoRetorno(const Titulo& t, double valorLinha, double jurosNoValor);
 
 // ---- Postings ----
 struct FormaPagamentoInfo {

@@ -649,20 +649,41 @@ TEST_P(BaixaReceber, TituloPagoNoRetornoDoBancoUmaVezSo)
     EXPECT_EQ(linha300("CAST(VALOR_COMISSAO_LIQUIDACAO * 1000 AS INTEGER)"), "5000");
     EXPECT_EQ(linha300("STATUS_COMISSAO_LIQUIDACAO"), "Creditado");
     EXPECT_EQ(linha300("FORMA_PAGAMENTO"), QString::number(FormaDinheiro));
-    // The bank's settlement pays it on the whole line less its interest,
-    // whatever the form says of commission and the title's own base.
+    // The bank's settlement pays it whatever the form says of commission, on
+    // the line less the interest it holds, never past the title's own base
+    // (an invoice's title holds IPI, ST and freight its base leaves out), as a
+    // settlement by hand does.
     executar("UPDATE FORMA_PAGAMENTO SET GERA_COMISSAO = '1' WHERE EMPRESA = :E AND CADASTRO = :C",
              {{"E", EmpresaAtual}, {"C", FormaDinheiro}});
-    criarTitulo(303, 100);
-    executar("UPDATE RECEBER SET COMISSAO_REAL = 5, TIPO_COMISSAO = 'Liquidação Integral', BASE_COMISSAO_LIQUIDACAO = 90 "
-             "WHERE EMPRESA = :E AND NUMERO = 303",
-             {{"E", EmpresaAtual}});
-    operar([&](db::Transaction& tr) { return BaixarTituloRetorno(tr, pedido(303, 103, 2, 0)); });
-    EXPECT_EQ(ler("SELECT CAST(BASE_CALCULO_COMISSAO_LIQUID * 1000 AS INTEGER) || '|' || CAST(VALOR_COMISSAO_LIQUIDACAO "
-                  "* 1000 AS INTEGER) || '|' || STATUS_COMISSAO_LIQUIDACAO FROM IT_RECEBER WHERE EMPRESA = :E AND "
-                  "NUMERO = 303",
-                  {{"E", EmpresaAtual}}),
-              "101000|5050|Creditado");
+    struct CasoComissao {
+        const char* nome;
+        double valor, base, pago, juros;
+        bool teto;              // NAO_SOMA_JUROS_DESCONTO_TOTAL: the line cut to the balance
+        const char* esperado;   // base|commission in thousandths
+    };
+    int numeroComissao = 303;
+    for (const CasoComissao& c :
+         {CasoComissao{"the title's base caps it", 100, 90, 103, 2, false, "90000|4500|Creditado"},
+          CasoComissao{"IPI in the title, not in its base", 1100, 1000, 1100, 0, false, "1000000|50000|Creditado"},
+          CasoComissao{"below the base: the line less its interest", 100, 100, 98, 0, false, "98000|4900|Creditado"},
+          CasoComissao{"cut to the balance: no interest left in it", 100, 100, 102, 2, true, "100000|5000|Creditado"},
+          CasoComissao{"cut to the balance: part of the interest left", 101, 101, 103, 3, true,
+                       "100000|5000|Creditado"}}) {
+        SCOPED_TRACE(c.nome);
+        ParsisEmpresaAtual().definir(parsis::Coluna::NAO_SOMA_JUROS_DESCONTO_TOTAL, c.teto ? "2" : "1");
+        const int numero = numeroComissao++;
+        criarTitulo(numero, c.valor);
+        executar("UPDATE RECEBER SET COMISSAO_REAL = 5, TIPO_COMISSAO = 'Liquidação Integral', "
+                 "BASE_COMISSAO_LIQUIDACAO = :B WHERE EMPRESA = :E AND NUMERO = :N",
+                 {{"E", EmpresaAtual}, {"N", numero}, {"B", c.base}});
+        operar([&](db::Transaction& tr) { return BaixarTituloRetorno(tr, pedido(numero, c.pago, c.juros, 0)); });
+        EXPECT_EQ(ler("SELECT CAST(BASE_CALCULO_COMISSAO_LIQUID * 1000 AS INTEGER) || '|' || CAST("
+                      "VALOR_COMISSAO_LIQUIDACAO * 1000 AS INTEGER) || '|' || STATUS_COMISSAO_LIQUIDACAO FROM "
+                      "IT_RECEBER WHERE EMPRESA = :E AND NUMERO = :N",
+                      {{"E", EmpresaAtual}, {"N", numero}}),
+                  c.esperado);
+    }
+    ParsisEmpresaAtual().definir(parsis::Coluna::NAO_SOMA_JUROS_DESCONTO_TOTAL, "1");
     executar("UPDATE FORMA_PAGAMENTO SET GERA_COMISSAO = '2' WHERE EMPRESA = :E AND CADASTRO = :C",
              {{"E", EmpresaAtual}, {"C", FormaDinheiro}});
 

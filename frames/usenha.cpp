@@ -9,6 +9,7 @@
 #include "services/globais.h"
 #include "services/inicializacao.h"
 #include "services/mensagens.h"
+#include "services/parsis.h"
 #include "services/relogio.h"
 #include "services/senhas.h"
 #include "services/udm.h"
@@ -901,3 +902,11 @@ bool solicitarSenha(const QString& modo)
 
 bool SolicitarSenhaPrevencao() { return solicitarSenha(ModoPrevencao); }
 bool SolicitarSenhaLiberacao() { return solicitarSenha(ModoLiberacao); }
+
+bool SenhaBaixaTitulo()
+{
+    if (UsuarioAdministrador
+        || ParsisEmpresaAtual().texto(parsis::Coluna::USA_SENHA_ADMIN_BAIXA_TITULO) == QLatin1String("1"))
+        return true;
+    return SolicitarSenhaPrevencao();
+}

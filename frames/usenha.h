@@ -88,6 +88,10 @@ private:
 bool SolicitarSenhaPrevencao();
 // The password of a user who may release purchase orders.
 bool SolicitarSenhaLiberacao();
+// Every settlement of a payable or receivable title, whatever starts it (the
+// button, Enter, a double click, the list's menus): an administrator's
+// password for a user who is not one, unless the company settles without it.
+bool SenhaBaixaTitulo();
 
 // The person's own user of another company, proven by that user's password
 // before his first write there: a dialog shows the company and the login and

@@ -396,14 +396,6 @@ void TfrmListaContasPagar::guardaChaveTitulo()
     FornecedorAtual = c.fornecedor;
 }
 
-bool TfrmListaContasPagar::senhaBaixa()
-{
-    if (UsuarioAdministrador
-        || ParsisEmpresaAtual().texto(parsis::Coluna::USA_SENHA_ADMIN_BAIXA_TITULO) == QLatin1String("1"))
-        return true;
-    return SolicitarSenhaPrevencao();
-}
-
 double TfrmListaContasPagar::saldoSelecionado() const
 {
     double s = 0;
@@ -466,7 +458,7 @@ void TfrmListaContasPagar::confirmacaoFatura()
 
 void TfrmListaContasPagar::pagar()
 {
-    if (!senhaBaixa())
+    if (!SenhaBaixaTitulo())
         return;
     if (titulos_.isEmpty()) {
         MensagemAtencao(QStringLiteral("Não Existem Títulos a serem Baixados do Fornecedor. Verifique..."));
@@ -580,7 +572,7 @@ void TfrmListaContasPagar::pagamentoDinheiro()
     if (saldoTitulos <= 0 || titulos_.isEmpty())
         return;
     // The payment menus ask what "Baixar" asks.
-    if (!senhaBaixa())
+    if (!SenhaBaixaTitulo())
         return;
     SaldoTitulos = saldoTitulos;
     SaldoSelecionado = saldoSelecionado();
@@ -622,7 +614,7 @@ void TfrmListaContasPagar::pagamentoCheques(bool daEmpresa)
     if (saldoTitulos <= 0 || titulos_.isEmpty())
         return;
     // The payment menus ask what "Baixar" asks.
-    if (!senhaBaixa())
+    if (!SenhaBaixaTitulo())
         return;
     SaldoTitulos = saldoTitulos;
     SaldoSelecionado = saldoSelecionado();

@@ -99,7 +99,6 @@ protected:
 
 private:
     void guardaChaveTitulo();
-    bool senhaBaixa();
     double saldoSelecionado() const;
     void desmarcarProprios();
     void mostrarAtual();

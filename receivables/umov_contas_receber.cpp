@@ -440,13 +440,6 @@ void TfrmListaContasReceber::imprimir()
     }
 }
 
-bool TfrmListaContasReceber::senhaBaixa()
-{
-    if (UsuarioAdministrador || ParsisEmpresaAtual().texto(parsis::Coluna::USA_SENHA_ADMIN_BAIXA_TITULO) == QLatin1String("1"))
-        return true;
-    return SolicitarSenhaPrevencao();
-}
-
 void TfrmListaContasReceber::selecionarRegistro()
 {
     const int r = linhaAtual();
@@ -485,7 +478,7 @@ void TfrmListaContasReceber::desmarcarProprios()
 
 void TfrmListaContasReceber::acaoTitulo()
 {
-    if (!senhaBaixa())
+    if (!SenhaBaixaTitulo())
         return;
     if (titulos_.isEmpty()) {
         MensagemAtencao(decl_.porCliente ? QStringLiteral("Não Existem Títulos a serem Baixados do Cliente. Verifique...")
@@ -548,6 +541,9 @@ void TfrmListaContasReceber::baixaDinheiro()
     const double saldo = os::parseNumber(edtsaldo->text());
     if (saldo <= 0 || titulos_.isEmpty())
         return;
+    // The settlement menus ask what "Baixar" asks.
+    if (!SenhaBaixaTitulo())
+        return;
     saldosDaBaixa(saldo);
     // The run: the titles this screen marked, or every listed one when it
     // marked none.
@@ -601,6 +597,8 @@ void TfrmListaContasReceber::baixaCheques()
 {
     const double saldo = os::parseNumber(edtsaldo->text());
     if (saldo <= 0 || titulos_.isEmpty() || (!decl_.porCliente && !tituloUnicoCliente_))
+        return;
+    if (!SenhaBaixaTitulo())
         return;
     saldosDaBaixa(saldo);
     TitulosMarcadosBaixaCheques.clear();

@@ -103,7 +103,6 @@ protected:
 
 private:
     void guardaChaveTitulo();
-    bool senhaBaixa();
     void desmarcarProprios();
     void mostrarAtual();
     void preencherGrade();

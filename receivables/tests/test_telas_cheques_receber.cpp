@@ -61,7 +61,9 @@ protected:
                  "'Financeiro')",
                  {{"E", EmpresaAtual}});
         executar("UPDATE OR INSERT INTO BANCO (CADASTRO, NOME) VALUES (1, 'BANCO UM') MATCHING (CADASTRO)");
-        executar("INSERT INTO PARSIS (EMPRESA, JUROS_DIAS_ATRAZO, FORMA_PAGAMENTO_CHEQUE_RECEBIDO) VALUES (:E, 5, 4)",
+        // The company settles without the administrator's password.
+        executar("INSERT INTO PARSIS (EMPRESA, JUROS_DIAS_ATRAZO, FORMA_PAGAMENTO_CHEQUE_RECEBIDO, "
+                 "USA_SENHA_ADMIN_BAIXA_TITULO) VALUES (:E, 5, 4, '1')",
                  {{"E", EmpresaAtual}});
         ClienteAtual = ClienteTelaCheque;
         ReferenciaContaCorrente = QStringLiteral("CLIENTE DO CHEQUE ( %1 )").arg(ClienteTelaCheque);
@@ -267,7 +269,7 @@ TEST_P(TelasChequesReceber, ListaFiltradaSemMarcasMedeOsChequesPeloSaldoDoClient
     ASSERT_EQ(lista.titulos().size(), 1);
     telasteste::aoAbrirModal([this](QWidget* janela) {
         auto* t = qobject_cast<Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido*>(janela);
-        ASSERT_NE(t, nullptr);
+        ASSERT_NE(t, nullptr) << janela->objectName().toStdString();
         EXPECT_EQ(t->edtsaldo->text(), QStringLiteral("300,00"));
         digitar(*t, 77, QStringLiteral("250,00"));
         ASSERT_TRUE(t->aceitarLinha());

@@ -22,6 +22,7 @@
 #include "tests/support/dinheiro_teste.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/senha_prevencao_teste.h"
 #include "tests/support/tela_modal_teste.h"
 #include "tests/support/telas_teste.h"
 #include "treasury/ucons_deposito.h"
@@ -226,6 +227,72 @@ TEST_P(TelasReceber, EnterNaListaAbreABaixaDoTituloAtual)
     telasteste::teclaNoCampo(lista.DBGrid1, Qt::Key_Return);
     EXPECT_EQ(ConsultaRoteirizada::aberturas, 1);
     EXPECT_EQ(NumeroDocumento, numero);
+    lista.close();
+}
+
+// Every way into a settlement from the customer's list asks what "Baixar"
+// asks of a user who is not an administrator: given up, nothing opens and the
+// title keeps its balance; typed, the settlement opens.
+TEST_P(TelasReceber, EveryWayIntoASettlementAsksTheSettlementPassword)
+{
+    ScriptedDialogs d;
+    titulo(6, 100, 0);
+    UsuarioAdministrador = false;
+    executar("UPDATE PARSIS SET USA_SENHA_ADMIN_BAIXA_TITULO = '2' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    administradorComSenha(QStringLiteral("CHEFE"));
+    concederAcesso({"frmmov_contas_receber_baixa_titulo_com_cheque_recebido"});
+    RegistrarFormulario<ConsultaRoteirizada>(QStringLiteral("Tfrmmov_contas_receber_baixa_titulo"));
+    RegistrarFormulario<ConsultaRoteirizada>(QStringLiteral("Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido"));
+    Tfrmmov_contas_receber lista;
+    telasteste::mostrar(lista);
+    ASSERT_EQ(lista.titulos().size(), 1);
+    lista.irParaLinha(0);
+    const std::pair<const char*, std::function<void()>> caminhos[] = {
+        {"Baixar", [&] { telasteste::clicar(lista.btnbaixar); }},
+        {"Enter", [&] { telasteste::teclaNoCampo(lista.DBGrid1, Qt::Key_Return); }},
+        {"double click",
+         [&] {
+             const QPoint p = lista.DBGrid1->visualItemRect(lista.DBGrid1->item(0, 1)).center();
+             QTest::mouseClick(lista.DBGrid1->viewport(), Qt::LeftButton, {}, p);
+             QTest::mouseDClick(lista.DBGrid1->viewport(), Qt::LeftButton, {}, p);
+         }},
+        {"cash menu",
+         [&] { telasteste::escolherNoMenuDaGrade(lista.DBGrid1, QStringLiteral("Baixa dos Títulos com ( Dinheiro )...")); }},
+        {"cheque menu",
+         [&] {
+             telasteste::escolherNoMenuDaGrade(lista.DBGrid1,
+                                               QStringLiteral("Baixa dos Títulos com ( Cheques de Terceiros )..."));
+         }},
+    };
+    for (const auto& [nome, caminho] : caminhos) {
+        SCOPED_TRACE(nome);
+        bool pediu = false;
+        telasteste::responderSenhaPrevencao(&pediu);
+        ConsultaRoteirizada::aberturas = 0;
+        caminho();
+        EXPECT_TRUE(pediu);
+        EXPECT_EQ(ConsultaRoteirizada::aberturas, 0);
+        EXPECT_DOUBLE_EQ(saldoTitulo(6), 100);
+    }
+    // The password typed: the cash settlement opens and settles.
+    bool pediu = false;
+    telasteste::responderSenhaPrevencao(&pediu, QStringLiteral("CHEFE"), [] {
+        telasteste::aoAbrirModal([](QWidget* janela) {
+            auto* dinheiro = qobject_cast<Tfrmmov_contas_receber_baixa_titulo_com_dinheiro*>(janela);
+            if (!dinheiro) {
+                ADD_FAILURE() << "opened instead: " << janela->objectName().toStdString();
+                janela->close();
+                return;
+            }
+            dinheiro->edtconta->setText(QStringLiteral("1"));
+            dinheiro->saiuConta();
+            dinheiro->edtvalor_pago->setText(QStringLiteral("100,00"));
+            dinheiro->baixar();
+        });
+    });
+    telasteste::escolherNoMenuDaGrade(lista.DBGrid1, QStringLiteral("Baixa dos Títulos com ( Dinheiro )..."));
+    EXPECT_TRUE(pediu);
+    EXPECT_DOUBLE_EQ(saldoTitulo(6), 0);
     lista.close();
 }
 

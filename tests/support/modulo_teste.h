@@ -244,6 +244,18 @@ protected:
         executar("UPDATE USUARIO_SISTEMA SET SENHA = :S WHERE EMPRESA = :E AND CADASTRO = :U",
                  {{"S", GerarHashSenha(senha)}, {"E", empresa}, {"U", usuarioDaPessoaEm(empresa)}});
     }
+    // An administrator of the test's company whose password is `senha`: the
+    // one the prevention prompt offers.
+    void administradorComSenha(const QString& senha)
+    {
+        const int codigo =
+            ler("SELECT MAXVALUE(COALESCE(MAX(CADASTRO), 0), :U) + 1 FROM USUARIO_SISTEMA WHERE EMPRESA = :E",
+                {{"E", EmpresaAtual}, {"U", UsuarioAtual}})
+                .toInt();
+        executar("INSERT INTO USUARIO_SISTEMA (EMPRESA, CADASTRO, LOGIN, SENHA, ADMINISTRADOR_SISTEMA, INATIVO) "
+                 "VALUES (:E, :U, 'SUPERVISOR', :S, '2', '1')",
+                 {{"E", EmpresaAtual}, {"U", codigo}, {"S", GerarHashSenha(senha)}});
+    }
     // Another person has the logged user's code in that company and may open
     // these screens there: none of it is the logged user's.
     void outraPessoaComOCodigo(int empresa, const QStringList& formularios)

@@ -10,8 +10,11 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -272,6 +275,30 @@ inline void entrar(QLineEdit* campo, const QString& texto)
     campo->setFocus();
     digitar(campo, texto);
     tecla(campo, Qt::Key_Return);
+}
+
+// The right button on a grid's current cell, and a click on the item of the
+// menu that shows there whose caption is `item`.
+inline void escolherNoMenuDaGrade(QAbstractItemView* grade, const QString& item)
+{
+    QApplication::setActiveWindow(grade->window());
+    const QPoint ponto = grade->visualRect(grade->currentIndex()).center();
+    QContextMenuEvent evento(QContextMenuEvent::Mouse, ponto, grade->viewport()->mapToGlobal(ponto));
+    QApplication::sendEvent(grade->viewport(), &evento);
+    QMenu* menu = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor([&menu] {
+        menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        return menu != nullptr;
+    }, 2000)) << "no menu opened on the grid";
+    if (!menu)
+        return;
+    for (QAction* acao : menu->actions())
+        if (acao->text() == item) {
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(acao).center());
+            return;
+        }
+    ADD_FAILURE() << "the grid menu has no " << item.toStdString();
+    menu->close();
 }
 
 } // namespace telasteste

@@ -339,6 +339,7 @@ void EditorItensControleEntrada::carregar(int seq)
             seq_ = 0;
     }
     preencher(linha_);
+    item_.marcarMostrado();
 }
 
 void EditorItensControleEntrada::novo()
@@ -357,6 +358,7 @@ void EditorItensControleEntrada::novo()
     edtquantidade_item->clear();
     edtvalor_item->clear();
     edttotal_item->clear();
+    item_.marcarMostrado();
 }
 
 // ---- the buttons -----------------------------------------------------------------
@@ -378,6 +380,17 @@ void EditorItensControleEntrada::btnlimpar_itemClick()
 }
 
 bool EditorItensControleEntrada::btngravar_itemClick()
+{
+    return gravarItem(true);
+}
+
+bool EditorItensControleEntrada::settleInput()
+{
+    // The document's own save stores the item typed first, as "Gravar" does.
+    return item_.assentar(lerCabecalho().existe, [this] { return gravarItem(false); });
+}
+
+bool EditorItensControleEntrada::gravarItem(bool seguir)
 {
     if (!cabecalhoAlteravel(true))
         return false;
@@ -473,6 +486,13 @@ bool EditorItensControleEntrada::btngravar_itemClick()
             seq = estado.depois.value(QStringLiteral("SEQ")).toInt();
         }))
         return false;
+    if (!seguir) {
+        // The document's save goes on with its header as typed.
+        carregar(seq);
+        if (lig_.mostrarLinhas)
+            lig_.mostrarLinhas(seq);
+        return true;
+    }
     if (lig_.aposAlterar)
         lig_.aposAlterar(seq);
     // On through the list; after the last line, a new one or the close.

@@ -4,7 +4,9 @@
 // left, and "Novo", "Limpar", "Gravar" and "Excluir". "Gravar" runs the
 // item's checks in order and stores the line with its postings in one step
 // (itens_controle_interno_entrada.h).
+#include "frames/editor_item.h"
 #include "platform/db/database.h"
+#include "platform/ui/key_filter.h"
 
 #include <QVariantMap>
 #include <QWidget>
@@ -20,7 +22,7 @@ class QPushButton;
 // row held by another station is told and answers false.
 bool GravarAvisandoRecusa(const std::function<void()>& passo);
 
-class EditorItensControleEntrada : public QWidget {
+class EditorItensControleEntrada : public QWidget, public ui::InputSettler {
     Q_OBJECT
 public:
     struct Ligacoes {
@@ -37,6 +39,9 @@ public:
         // The document may still change (its "Fechar" is enabled): only
         // then does an empty unit keep the focus.
         std::function<bool()> documentoAberto;
+        // A line stored by the document's own save: the lines shown again,
+        // the header left as typed for that save.
+        std::function<void(int seq)> mostrarLinhas;
     };
     EditorItensControleEntrada(db::Database banco, Ligacoes ligacoes, QWidget* parent = nullptr);
 
@@ -52,6 +57,9 @@ public:
     void btnlimpar_itemClick();
     bool btngravar_itemClick();
     void btnexcluir_itemClick();
+    // The document saved with an item typed here and not stored: stored
+    // first (false: refused, told, the item still on screen).
+    bool settleInput() override;
 
     // The leave rules (each field's, also run by tests).
     bool saiuMaterial();
@@ -92,6 +100,9 @@ protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
+    // Stores the item typed; `seguir`: then on through the lines, as
+    // "Gravar" goes.
+    bool gravarItem(bool seguir);
     int primeiraLinhaReferenciada();
     struct Cabecalho {
         bool existe = false;
@@ -119,4 +130,5 @@ private:
     int seq_ = 0;
     QVariantMap linha_; // the stored line shown (empty for a new one)
     bool desligado_ = false;
+    ItemDoEditor item_{*this};
 };

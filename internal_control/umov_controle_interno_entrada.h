@@ -113,6 +113,8 @@ private:
     void montarVencimentos(QWidget* pagina);
     void montarItens(QWidget* pagina);
     void reabrirDetalhes();
+    // The items grid read again (the editor keeps what it shows).
+    void reabrirItens();
     void mostrarFornecedor();
     void limparFornecedor();
     void contaDoFornecedor();

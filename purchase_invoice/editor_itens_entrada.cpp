@@ -10,7 +10,6 @@
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "platform/os/numbers.h"
-#include "platform/ui/data_controls.h"
 #include "platform/ui/dialogs.h"
 #include "services/globais.h"
 #include "services/mensagens.h"
@@ -840,32 +839,14 @@ void EditorItensEntrada::btnnovo_itemClick()
     edtmateria_prima_item->setFocus();
 }
 
-void EditorItensEntrada::marcarMostrado() { mostrado_ = textos(); }
+void EditorItensEntrada::marcarMostrado() { item_.marcarMostrado(); }
 
-QStringList EditorItensEntrada::textos() const
-{
-    QStringList r;
-    for (const QLineEdit* e : findChildren<QLineEdit*>())
-        r << e->text();
-    return r;
-}
-
-bool EditorItensEntrada::itemDigitado() const { return textos() != mostrado_; }
+bool EditorItensEntrada::itemDigitado() const { return item_.digitado(); }
 
 bool EditorItensEntrada::settleInput()
 {
-    // The field being typed in is left first (its rule recomputes the
-    // item); a value it refuses keeps the focus there and stores nothing.
-    if (QWidget* foco = QApplication::focusWidget(); foco && isAncestorOf(foco)) {
-        const int recusas = ui::refusedInputCount();
-        foco->clearFocus();
-        if (ui::refusedInputCount() != recusas) {
-            foco->setFocus();
-            return false;
-        }
-    }
     // The entry's own save stores the item typed first, as "Gra&var" does.
-    return !itemDigitado() || gravarItem(false);
+    return item_.assentar(lerCabecalho().existe, [this] { return gravarItem(false); });
 }
 
 void EditorItensEntrada::btnlimpar_itemClick()

@@ -3,6 +3,7 @@
 // items grid (or of a new one), the amounts derived as each field is left,
 // and "Novo", "Limpar", "Gravar" and "Excluir". "Gravar" runs the item's
 // checks in order and stores the item with its postings in one step.
+#include "frames/editor_item.h"
 #include "platform/db/database.h"
 #include "platform/ui/key_filter.h"
 #include "purchase_invoice/pedidos_entrada.h"
@@ -118,8 +119,7 @@ private:
     // one, as "Gra&var" goes.
     bool gravarItem(bool seguir);
     void marcarMostrado();
-    QStringList textos() const;
-    QStringList mostrado_;
+    ItemDoEditor item_{*this};
     // A code field's lookup (F4) and register (F3). tamanho: the longest text
     // answer taken (0: the lookup answers a number).
     struct PesquisaCampo {

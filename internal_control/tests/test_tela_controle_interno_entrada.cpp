@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -469,6 +470,92 @@ TEST_P(TelaControleEntrada, EditorDoItemCalculaERecusaPelasRegras)
     EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_CONTROLE_INTERNO_ENTRADA WHERE EMPRESA = :E", {{"E", EmpresaAtual}}),
               QStringLiteral("0"));
     EXPECT_DOUBLE_EQ(material().value("SALDO").toDouble(), 50);
+}
+
+// An item typed in the item editor and not stored with its own "Gravar" is
+// stored first by the document's "&Gravar" (a click) or F10, the caret still
+// in its last field, and the series typed in the header is stored with the
+// document; an item refused stops the document's save, told, the item and
+// the series still typed.
+TEST_P(TelaControleEntrada, OGravarDoDocumentoGravaAntesOItemDigitadoNoEditor)
+{
+    auto t = abrir();
+    ScriptedDialogs d;
+    cabecalhoGravadoNosItens(*t, 79, 21);
+    auto* e = t->editorItens;
+    const auto itens = [this] {
+        return ler("SELECT COUNT(*) || '|' || COALESCE(CAST(SUM(QUANTIDADE_COMPRA) AS INTEGER), 0) || '|' || "
+                   "COALESCE(CAST(SUM(TOTAL) AS INTEGER), 0) FROM IT_CONTROLE_INTERNO_ENTRADA WHERE EMPRESA = :E "
+                   "AND NUMERO = 1",
+                   {{"E", EmpresaAtual}});
+    };
+    const auto aba = [&t](QWidget* pagina) {
+        QTabBar* abas = t->pgcnota_fiscal->tabBar();
+        QTest::mouseClick(abas, Qt::LeftButton, {}, abas->tabRect(t->pgcnota_fiscal->indexOf(pagina)).center());
+        QApplication::processEvents();
+    };
+    const auto item = [&](bool comNatureza) {
+        aba(t->tsitens);
+        telasteste::clicar(e->btnnovo_item);
+        digitarESair(e->edtmateria_prima_item, QStringLiteral("801"));
+        if (comNatureza)
+            digitarESair(e->edtnatureza_operacao_item, CompraTela);
+        digitarESair(e->edtquantidade_item, QStringLiteral("3"));
+        // The value typed, the caret still in it.
+        e->edtvalor_item->setFocus();
+        telasteste::digitar(e->edtvalor_item, QStringLiteral("2"));
+    };
+    const struct {
+        telasteste::Acionamento como;
+        const char* serie;
+        const char* depois;
+    } casos[] = {{telasteste::Acionamento::Clique, "2", "1|3|6"}, {telasteste::Acionamento::Tecla, "3", "2|6|12"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(telasteste::nomeAcionamento(c.como));
+        aba(t->tsnota_fiscal);
+        digitarESair(t->edtserie, QString::fromLatin1(c.serie));
+        item(true);
+        telasteste::acionar(t->btnGravar, c.como, Qt::Key_F10);
+        QApplication::processEvents();
+        EXPECT_EQ(itens(), QString::fromLatin1(c.depois));
+        EXPECT_EQ(doc("SERIE"), QString::fromLatin1(c.serie));
+        EXPECT_EQ(doc("CAST(TOTAL_PRODUTO_LANCADO AS INTEGER)"), QString::fromLatin1(c.depois).section('|', 2));
+        EXPECT_TRUE(d.shown().empty()) << d.lastText().toStdString();
+    }
+
+    // No nature: the item is refused and told, nothing is stored, and the
+    // series and the item stay as typed.
+    aba(t->tsnota_fiscal);
+    digitarESair(t->edtserie, QStringLiteral("4"));
+    item(false);
+    d.answerOk();
+    telasteste::clicar(t->btnGravar);
+    EXPECT_EQ(d.lastText(), QStringLiteral("Natureza de Operação não Informado ou Inexistente. Verifique..."));
+    EXPECT_EQ(itens(), QStringLiteral("2|6|12"));
+    EXPECT_EQ(doc("SERIE"), QStringLiteral("3"));
+    EXPECT_EQ(t->edtserie->text(), QStringLiteral("4"));
+    EXPECT_EQ(e->edtmateria_prima_item->text(), QStringLiteral("801"));
+    EXPECT_EQ(e->edtvalor_item->text(), QStringLiteral("2"));
+}
+
+// A document not stored yet takes no item: its "&Gravar" with an item typed
+// tells so, and neither the item nor the document typed is emptied or stored.
+TEST_P(TelaControleEntrada, UmDocumentoNaoGravadoNaoRecebeOItemDigitadoNemOPerde)
+{
+    auto t = abrir();
+    ScriptedDialogs d;
+    digitarESair(t->edtserie, QStringLiteral("9"));
+    auto* e = t->editorItens;
+    e->edtmateria_prima_item->setFocus();
+    telasteste::digitar(e->edtmateria_prima_item, QStringLiteral("801"));
+    d.answerOk();
+    telasteste::acionar(t->btnGravar, telasteste::Acionamento::Tecla, Qt::Key_F10);
+    EXPECT_EQ(d.lastText(), QStringLiteral("O Item digitado não pode ser gravado antes da Nota Fiscal. Apague o Item "
+                                           "digitado, grave a Nota Fiscal e lance o Item depois."));
+    EXPECT_EQ(e->edtmateria_prima_item->text(), QStringLiteral("801"));
+    EXPECT_EQ(t->edtserie->text(), QStringLiteral("9"));
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM CONTROLE_INTERNO_ENTRADA WHERE EMPRESA = :E", {{"E", EmpresaAtual}}),
+              QStringLiteral("0"));
 }
 
 // With the SPED, "Não" to a new item goes to the first line whose nature

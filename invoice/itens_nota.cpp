@@ -224,14 +224,18 @@ void moverLoteItemNota(db::Transaction& tr, int empresa, int lote, int unidades,
 int loteDoItem(const QVariantMap& item) { return item.value(QStringLiteral("LOTE")).toString().trimmed().toInt(); }
 
 // The lot the sales order item an invoice item bills holds its units
-// committed in (its save reserved them); 0 when it bills none.
+// committed in (its save reserved them); 0 when it bills none, or when its
+// order was cancelled or deleted: that left the billed units committed as the
+// invoice item's own. Read once the lot is locked.
 int loteReservadoPeloPedido(db::Transaction& tr, int empresa, const QVariantMap& item)
 {
     const int pedido = item.value(QStringLiteral("NUMERO_PEDIDO_VENDA")).toInt();
     const int seq = item.value(QStringLiteral("SEQ_PEDIDO_VENDA")).toInt();
     if (pedido <= 0 || seq <= 0)
         return 0;
-    db::Query q(tr, QStringLiteral("SELECT LOTE FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N AND SEQ = :S"));
+    db::Query q(tr, QStringLiteral("SELECT I.LOTE FROM IT_PEDIDO_VENDA I LEFT JOIN PEDIDO_VENDA P ON P.EMPRESA = I.EMPRESA "
+                                   "AND P.NUMERO = I.NUMERO WHERE I.EMPRESA = :E AND I.NUMERO = :N AND I.SEQ = :S "
+                                   "AND P.STATUS IS DISTINCT FROM 'Cancelado'"));
     q.setInt(QStringLiteral("E"), empresa);
     q.setInt(QStringLiteral("N"), pedido);
     q.setInt(QStringLiteral("S"), seq);
@@ -616,8 +620,6 @@ TotaisNota LancarItemNota(db::Transaction& tr, int empresa, int serie, int numer
                                           Efeito::Cancela});
             }
         }
-        const int reservadoAgora = loteReservadoPeloPedido(tr, empresa, item);
-        const int reservadoAntes = novo ? 0 : loteReservadoPeloPedido(tr, empresa, anterior);
         for (const MovimentoLote& m : movimentos) {
             const auto l = travarLoteItemNota(tr, empresa, m.lote);
             if (!l)
@@ -625,7 +627,9 @@ TotaisNota LancarItemNota(db::Transaction& tr, int empresa, int serie, int numer
             if (m.lote == lote && produto->controlaLote && l->quantidade < l->faturado + m.unidades)
                 throw ErroRecusaItem(
                     {MensagemLoteFaturado(m.lote, l->quantidade, l->faturado, m.unidades), Efeito::Cancela});
-            moverLoteItemNota(tr, empresa, m.lote, m.unidades, m.lote == reservadoAgora || m.lote == reservadoAntes);
+            const bool reservado = m.lote == loteReservadoPeloPedido(tr, empresa, item) ||
+                                   (!novo && m.lote == loteReservadoPeloPedido(tr, empresa, anterior));
+            moverLoteItemNota(tr, empresa, m.lote, m.unidades, reservado);
         }
     }
 

@@ -6,6 +6,7 @@
 #include "platform/db/query.h"
 #include "platform/db/script.h"
 #include "platform/os/cp1252.h"
+#include "platform/os/numbers.h"
 #include "platform/os/text_file_codec.h"
 #include "platform/os/signature.h"
 #include "schema/schema_scripts.h"
@@ -17,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <QCryptographicHash>
 #include <QDir>
@@ -228,6 +230,44 @@ void recriarNota01(OperacoesEsquema& a)
     // system's) gets both from the layout completion that follows.
     if (existeNoCatalogo(a, ConsultaFuncao, QStringLiteral("UDF_FORMAT_FLOAT")))
         a.ExecutarDDL(ComandoObjetoEsquema(QStringLiteral("TRIGGER NOTA_01")));
+}
+
+// An order cancelled before the lots kept what its invoice items billed gave
+// back the billed units too; those items now give them back themselves when
+// deleted or cancelled, so their lots count them committed again. Whole
+// units, halves to the even unit, as the items' saves moved them.
+void recomporLotesPedidosCancelados(db::Transaction& tr)
+{
+    db::Query q(tr, QStringLiteral(
+                        "SELECT I.EMPRESA, I.LOTE, I.QUANTIDADE, PI.LOTE FROM IT_NOTA I "
+                        "JOIN NOTA N ON N.EMPRESA = I.EMPRESA AND N.SERIE = I.SERIE AND N.NUMERO = I.NUMERO "
+                        "JOIN IT_PEDIDO_VENDA PI ON PI.EMPRESA = I.EMPRESA AND PI.NUMERO = I.NUMERO_PEDIDO_VENDA "
+                        "AND PI.SEQ = I.SEQ_PEDIDO_VENDA "
+                        "JOIN PEDIDO_VENDA P ON P.EMPRESA = PI.EMPRESA AND P.NUMERO = PI.NUMERO "
+                        "JOIN PARSIS S ON S.EMPRESA = I.EMPRESA "
+                        "WHERE P.STATUS = 'Cancelado' AND S.TIPO_LOTE = 'Lote Producao' "
+                        "AND COALESCE(I.NUMERO_CONTROLE_INTERNO, 0) <= 0 "
+                        "AND N.STATUS NOT IN ('Cancelada', 'NFE Cancelada', 'NFE Inutilizada', 'NFE Denegada')"));
+    q.open();
+    QMap<std::pair<int, int>, int> unidades;
+    for (q.first(); !q.eof(); q.next()) {
+        bool numero = false;
+        const int lote = q.field(1).asString().trimmed().toInt(&numero);
+        if (!numero || lote <= 0 || q.field(3).isNull() || q.field(3).asInt() != lote)
+            continue;
+        unidades[{q.field(0).asInt(), lote}] +=
+            static_cast<int>(std::nearbyint(os::roundQuantity(q.field(2).asDouble())));
+    }
+    for (auto it = unidades.cbegin(); it != unidades.cend(); ++it) {
+        if (it.value() == 0)
+            continue;
+        db::Query u(tr, QStringLiteral("UPDATE LOTE SET EMPENHADA = COALESCE(EMPENHADA, 0) + :U "
+                                       "WHERE EMPRESA = :E AND NUMERO = :N"));
+        u.setInt(QStringLiteral("U"), it.value());
+        u.setInt(QStringLiteral("E"), it.key().first);
+        u.setInt(QStringLiteral("N"), it.key().second);
+        u.execute();
+    }
 }
 
 std::vector<PassoAtualizacao> passosProprios()
@@ -587,6 +627,11 @@ std::vector<PassoAtualizacao> passosProprios()
         {QStringLiteral("nota_cancelada_pedido_integral_outra_nota"),
          QStringLiteral("Pedido faturado por inteiro continua faturado pela outra nota autorizada"),
          recriarNota01, {}},
+        // A cancelled order keeps committed in its lots the units its invoices
+        // billed there; the invoices give them back when cancelled.
+        {QStringLiteral("pedido_cancelado_lote_faturado"),
+         QStringLiteral("Lotes de produção mantêm empenhadas as unidades faturadas de pedidos cancelados"),
+         recriarNota01, recomporLotesPedidosCancelados},
     };
     passos.insert(passos.end(), proprios.begin(), proprios.end());
     return passos;

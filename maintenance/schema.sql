@@ -352,7 +352,8 @@ END^
 -- A cancelled invoice also gives its production lots back what its items'
 -- saves moved (whole units, halves to the even unit): the billed units, and
 -- the committed ones but where the order item it bills holds them committed
--- in that lot; items billing an internal control left the lot to it.
+-- in that lot (an order cancelled or deleted left them to the invoice item);
+-- items billing an internal control left the lot to it.
 CREATE TRIGGER NOTA_01 FOR NOTA ACTIVE AFTER UPDATE POSITION 0
 AS
 DECLARE VARIABLE PEDIDO INTEGER;
@@ -395,7 +396,9 @@ BEGIN
           LOTE_PEDIDO = NULL;
           RESERVADO = 0;
           IF (COALESCE(PEDIDO, 0) > 0) THEN
-            SELECT LOTE FROM IT_PEDIDO_VENDA WHERE EMPRESA = NEW.EMPRESA AND NUMERO = :PEDIDO AND SEQ = :SEQ_PEDIDO
+            SELECT I.LOTE FROM IT_PEDIDO_VENDA I LEFT JOIN PEDIDO_VENDA P ON P.EMPRESA = I.EMPRESA AND P.NUMERO = I.NUMERO
+             WHERE I.EMPRESA = NEW.EMPRESA AND I.NUMERO = :PEDIDO AND I.SEQ = :SEQ_PEDIDO
+               AND P.STATUS IS DISTINCT FROM 'Cancelado'
               INTO :LOTE_PEDIDO;
           IF (LOTE_PEDIDO = CAST(LOTE_ITEM AS INTEGER)) THEN
             RESERVADO = 1;

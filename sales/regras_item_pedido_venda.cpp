@@ -947,9 +947,36 @@ void LiberarLoteItemPedido(db::Transaction& tr, int empresa, int numero, int seq
     status.open();
     if (!status.isEmpty() && status.field(0).asString() == QLatin1String("Cancelado"))
         return;
-    const int unidades = UnidadesLote(item->quantidade);
-    if (unidades != 0 && TravarLoteProducao(tr, empresa, item->lote))
+    if (UnidadesLote(item->quantidade) == 0 || !TravarLoteProducao(tr, empresa, item->lote))
+        return;
+    // Read under the lot's lock, so an invoice item saved or cancelled at once
+    // is counted either here or by its own posting.
+    const int unidades = UnidadesLote(item->quantidade) - UnidadesFaturadasNoLote(tr, empresa, numero, seq, item->lote);
+    if (unidades > 0)
         MoverLoteProducao(tr, empresa, item->lote, -unidades, 0);
+}
+
+int UnidadesFaturadasNoLote(db::Transaction& tr, int empresa, int numero, int seq, int lote)
+{
+    db::Query parsis(tr, QStringLiteral("SELECT TIPO_LOTE FROM PARSIS WHERE EMPRESA = :E"));
+    parsis.setInt(QStringLiteral("E"), empresa);
+    parsis.open();
+    if (parsis.isEmpty() || parsis.field(0).asString().trimmed() != QLatin1String("Lote Producao"))
+        return 0;
+    db::Query q(tr, QStringLiteral("SELECT I.LOTE, I.QUANTIDADE FROM IT_NOTA I JOIN NOTA N ON N.EMPRESA = I.EMPRESA "
+                                   "AND N.SERIE = I.SERIE AND N.NUMERO = I.NUMERO WHERE I.EMPRESA = :E AND "
+                                   "I.NUMERO_PEDIDO_VENDA = :N AND I.SEQ_PEDIDO_VENDA = :S AND "
+                                   "COALESCE(I.NUMERO_CONTROLE_INTERNO, 0) <= 0 AND N.STATUS NOT IN ('Cancelada', "
+                                   "'NFE Cancelada', 'NFE Inutilizada', 'NFE Denegada')"));
+    q.setInt(QStringLiteral("E"), empresa);
+    q.setInt(QStringLiteral("N"), numero);
+    q.setInt(QStringLiteral("S"), seq);
+    q.open();
+    int unidades = 0;
+    for (q.first(); !q.eof(); q.next())
+        if (q.field(0).asString().trimmed().toInt() == lote)
+            unidades += UnidadesLote(q.field(1).asDouble());
+    return unidades;
 }
 
 void ReservarLotesPedido(db::Transaction& tr, int empresa, int numero)

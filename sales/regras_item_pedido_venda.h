@@ -266,8 +266,15 @@ std::optional<ItemPedidoVenda> LerItemPedidoVenda(db::Transaction& tr, int empre
 
 // Releases what a stored item reserves on its lot, inside the caller's
 // transaction (the order's deletion and cancellation use it). Nothing for an
-// order already cancelled: its cancellation released them.
+// order already cancelled: its cancellation released them. The units that
+// invoice items billing the item hold in that lot stay committed: from now
+// on they count as those items' own, which give them back when deleted or
+// cancelled.
 void LiberarLoteItemPedido(db::Transaction& tr, int empresa, int numero, int seq);
+// The whole units the items of invoices not cancelled that bill an order
+// item hold of it in its lot (counted by the item's reservation there);
+// 0 when the company's invoices move no production lots.
+int UnidadesFaturadasNoLote(db::Transaction& tr, int empresa, int numero, int seq, int lote);
 
 // A lot without room for what a copied order reserves.
 class ErroLoteSemSaldo : public std::runtime_error {

@@ -4,6 +4,8 @@
 #include "invoice/itens_nota.h"
 #include "invoice/nota_fiscal_venda.h"
 #include "platform/db/query.h"
+#include "sales/acoes_pedido_venda.h"
+#include "sales/pedido_venda.h"
 #include "sales/regras_item_pedido_venda.h"
 #include "services/estoque_nota_autorizada.h"
 #include "services/parsis.h"
@@ -511,6 +513,103 @@ TEST_P(ItensNota, AnOrderBilledCancelledAndBilledAgainCountsItsUnitsOnce)
     // The item deleted gives the order's lot its billed units only.
     excluir(1, 2);
     EXPECT_EQ(lote(5), "3/0");
+}
+
+// An order item of 10 units reserved in a lot, 4 of them billed by an
+// invoice item: cancelling or deleting the order releases the 6 it still
+// holds unbilled there; the 4 stay committed until the invoice item gives
+// them back (deleted, or its invoice cancelled). A lot must never count the
+// billed units as free to reserve, nor give them back twice.
+TEST_P(ItensNota, AnOrderUndoneLeavesItsBilledUnitsToTheInvoiceItem)
+{
+    executar("UPDATE OR INSERT INTO PARSIS (EMPRESA, INATIVO, GERA_CODIGO_BARRA, TIPO_LOTE) VALUES (:E, '1', '1', "
+             "'Lote Producao') MATCHING (EMPRESA)",
+             {{"E", EmpresaAtual}});
+    enum class Pedido { Cancelar, Excluir };
+    enum class Nota { ExcluirItem, Cancelar };
+    const struct {
+        const char* nome;
+        Pedido pedido;
+        Nota nota;
+        bool notaPrimeiro; // the invoice undone before the order
+        bool outroLote;    // the invoice item bills it from another lot
+        const char* depoisPedido; // order's lot, invoice's lot
+        const char* depoisNota;
+    } casos[] = {
+        {"cancelled order, item deleted", Pedido::Cancelar, Nota::ExcluirItem, false, false, "4/4 4/4", "0/0 0/0"},
+        {"cancelled order, invoice cancelled", Pedido::Cancelar, Nota::Cancelar, false, false, "4/4 4/4", "0/0 0/0"},
+        {"deleted order, item deleted", Pedido::Excluir, Nota::ExcluirItem, false, false, "4/4 4/4", "0/0 0/0"},
+        {"deleted order, invoice cancelled", Pedido::Excluir, Nota::Cancelar, false, false, "4/4 4/4", "0/0 0/0"},
+        {"invoice cancelled first", Pedido::Cancelar, Nota::Cancelar, true, false, "0/0 0/0", "10/0 10/0"},
+        {"billed from another lot", Pedido::Cancelar, Nota::ExcluirItem, false, true, "0/0 4/4", "0/0 0/0"},
+    };
+    int n = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ++n;
+        const int pedido = 60 + n, numeroNota = 60 + n, loteA = 60 + 2 * n, loteB = c.outroLote ? loteA + 1 : loteA;
+        for (int l : {loteA, loteA + 1})
+            executar("INSERT INTO LOTE (EMPRESA, NUMERO, REFERENCIA, QUANTIDADE, EMPENHADA, FATURADO) "
+                     "VALUES (:E, :N, 'REF-A', 100, 0, 0)",
+                     {{"E", EmpresaAtual}, {"N", l}});
+        executar("INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, CLIENTE, STATUS) VALUES (:E, :N, 1, 'Pendente')",
+                 {{"E", EmpresaAtual}, {"N", pedido}});
+        executar("INSERT INTO IT_PEDIDO_VENDA (EMPRESA, NUMERO, SEQ, PRODUTO, QUANTIDADE, QUANTIDADE_FATURADA, LOTE) "
+                 "VALUES (:E, :N, 1, 10, 10, 0, :L)",
+                 {{"E", EmpresaAtual}, {"N", pedido}, {"L", loteA}});
+        {
+            db::Transaction tr(banco, db::readCommittedNoWait());
+            ReservarLotesPedido(tr, EmpresaAtual, pedido);
+            tr.commit();
+        }
+        nota(numeroNota);
+        QVariantMap i = item(10, 4, 5, loteB);
+        i["NUMERO_PEDIDO_VENDA"] = pedido;
+        i["SEQ_PEDIDO_VENDA"] = 1;
+        ASSERT_TRUE(gravar(i, numeroNota).gravado);
+        const auto lotes = [&] { return (lote(loteA) + ' ' + lote(loteB)).toStdString(); };
+        ASSERT_EQ(lotes(), c.outroLote ? "10/0 4/4" : "10/4 10/4");
+        const auto desfazerNota = [&] {
+            if (c.nota == Nota::ExcluirItem) {
+                excluir(i["SEQ"].toInt(), numeroNota);
+                return;
+            }
+            for (const char* status : {"NFE Autorizada", "NFE Cancelada"})
+                executar("UPDATE NOTA SET STATUS = :T WHERE EMPRESA = :E AND SERIE = :S AND NUMERO = :N",
+                         {{"E", EmpresaAtual}, {"S", serie}, {"N", numeroNota}, {"T", QString::fromLatin1(status)}});
+        };
+        const auto desfazerPedido = [&] {
+            if (c.pedido == Pedido::Excluir) {
+                const ExclusaoPedido r =
+                    ExcluirPedidoVenda(banco, EmpresaAtual, pedido, true, [&](db::Transaction& tr, int seq) {
+                        LiberarLoteItemPedido(tr, EmpresaAtual, pedido, seq);
+                    });
+                ASSERT_TRUE(r.excluido) << r.mensagem.toStdString();
+                return;
+            }
+            DialogosAcaoPedido d;
+            d.motivoCancelamento = [] { return std::optional<QString>(QStringLiteral("DESISTIU")); };
+            const ResultadoAcaoPedido r = CancelarPedidoVenda(banco, EmpresaAtual, pedido, d, {});
+            ASSERT_TRUE(r.alterado) << r.mensagem.toStdString();
+        };
+        if (c.notaPrimeiro) {
+            desfazerNota();
+            EXPECT_EQ(lotes(), c.depoisNota);
+            desfazerPedido();
+            EXPECT_EQ(lotes(), c.depoisPedido);
+            continue;
+        }
+        desfazerPedido();
+        EXPECT_EQ(lotes(), c.depoisPedido);
+        if (c.nota == Nota::ExcluirItem && !c.outroLote && c.pedido == Pedido::Cancelar) {
+            // Changed after the cancellation, the item moves its own units.
+            i["QUANTIDADE"] = 3;
+            ASSERT_TRUE(gravar(i, numeroNota).gravado);
+            EXPECT_EQ(lotes(), "3/3 3/3");
+        }
+        desfazerNota();
+        EXPECT_EQ(lotes(), c.depoisNota);
+    }
 }
 
 TEST_P(ItensNota, TwoStationsRaceForTheLastUnitsOfALot)

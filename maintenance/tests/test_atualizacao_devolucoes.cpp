@@ -27,6 +27,18 @@ QString valor(const db::Database& banco, const QString& sql)
 
 class AtualizacaoDevolucoes : public testsupport::DatabaseTest {};
 
+// A database whose invoice rule (NOTA_01) is today's with `de` written as
+// `para`: the rule as it was before a step changed it.
+db::Database modeloNota01Anterior(Engine engine, const QString& de, const QString& para)
+{
+    QString anterior = testsupport::trechoEsquema(QStringLiteral("maintenance/schema.sql"),
+                                                  QStringLiteral("CREATE TRIGGER NOTA_01 "), QStringLiteral("END^"));
+    EXPECT_TRUE(anterior.contains(de)) << de.toStdString();
+    anterior.replace(de, para);
+    return testsupport::modeloDesfeito(engine, {QStringLiteral("DROP TRIGGER NOTA_01")},
+                                       {QStringLiteral("SET TERM ^ ;\n") + anterior + QStringLiteral("\nSET TERM ; ^\n")});
+}
+
 // The earlier rule gave the orders every quantity of the returned invoice.
 TEST_P(AtualizacaoDevolucoes, UmaDevolucaoParcialDevolveSoOQueDevolveDepoisDoPasso)
 {
@@ -180,15 +192,7 @@ TEST_P(AtualizacaoDevolucoes, EntradasDeDevolucaoGanhamORegistroDosPedidos)
 // it was cancelled, though another authorised one still billed it.
 TEST_P(AtualizacaoDevolucoes, UmPedidoFaturadoPorInteiroFicaComAOutraNotaDepoisDoPasso)
 {
-    const QString atual = testsupport::trechoEsquema(QStringLiteral("maintenance/schema.sql"),
-                                                     QStringLiteral("CREATE TRIGGER NOTA_01 "), QStringLiteral("END^"));
-    const QString marca = QStringLiteral("      OUTRA = 1;\n");
-    ASSERT_TRUE(atual.contains(marca));
-    QString anterior = atual;
-    anterior.remove(marca);
-    db::Database banco = testsupport::modeloDesfeito(engine(), {QStringLiteral("DROP TRIGGER NOTA_01")},
-                                                     {QStringLiteral("SET TERM ^ ;\n") + anterior
-                                                      + QStringLiteral("\nSET TERM ; ^\n")});
+    db::Database banco = modeloNota01Anterior(engine(), QStringLiteral("      OUTRA = 1;\n"), QString());
     testsupport::concluirPassosMenos(banco, QStringLiteral("nota_cancelada_pedido_integral_outra_nota"));
     for (const char* sql :
          {"UPDATE OR INSERT INTO PARSIS (EMPRESA, INATIVO, GERA_CODIGO_BARRA, BAIXA_PEDIDO_VENDA, "
@@ -210,6 +214,67 @@ TEST_P(AtualizacaoDevolucoes, UmPedidoFaturadoPorInteiroFicaComAOutraNotaDepoisD
                            "JOIN PEDIDO_VENDA P ON P.EMPRESA = I.EMPRESA AND P.NUMERO = I.NUMERO WHERE I.EMPRESA = 1 "
                            "AND I.NUMERO = 70"),
               "4 Faturado");
+    EXPECT_EQ(testsupport::executarAtualizacao(banco), 0);
+    banco.drop();
+}
+
+// The earlier rule let an order's cancellation give its lot back the units
+// its invoices had billed there, and the invoice's cancellation then left the
+// lot alone. After the step the lot counts them committed again, and the
+// invoice's cancellation gives them back; what other items hold stays.
+TEST_P(AtualizacaoDevolucoes, UmPedidoCanceladoDeixaNoLoteOQueANotaFaturouDepoisDoPasso)
+{
+    const QString novo = QStringLiteral(
+        "            SELECT I.LOTE FROM IT_PEDIDO_VENDA I LEFT JOIN PEDIDO_VENDA P ON P.EMPRESA = I.EMPRESA AND "
+        "P.NUMERO = I.NUMERO\n             WHERE I.EMPRESA = NEW.EMPRESA AND I.NUMERO = :PEDIDO AND I.SEQ = :SEQ_PEDIDO\n"
+        "               AND P.STATUS IS DISTINCT FROM 'Cancelado'\n");
+    db::Database banco = modeloNota01Anterior(
+        engine(), novo,
+        QStringLiteral("            SELECT LOTE FROM IT_PEDIDO_VENDA WHERE EMPRESA = NEW.EMPRESA AND NUMERO = :PEDIDO "
+                       "AND SEQ = :SEQ_PEDIDO\n"));
+    testsupport::concluirPassosMenos(banco, QStringLiteral("pedido_cancelado_lote_faturado"));
+    // Order 80 (10 units reserved in lot 9) was cancelled after invoice 81
+    // billed 4 of them there, and 2 more in lot 10; invoice 82, cancelled, and
+    // an item billing an internal control hold nothing of the order's; lot 11
+    // is another company's, which keeps no production lots.
+    for (const char* sql :
+         {"UPDATE OR INSERT INTO PARSIS (EMPRESA, INATIVO, GERA_CODIGO_BARRA, TIPO_LOTE) VALUES (1, '1', '1', "
+          "'Lote Producao') MATCHING (EMPRESA)",
+          "UPDATE OR INSERT INTO PARSIS (EMPRESA, INATIVO, GERA_CODIGO_BARRA, TIPO_LOTE) VALUES (2, '1', '1', "
+          "'Lote Fabricacao') MATCHING (EMPRESA)",
+          "INSERT INTO LOTE (EMPRESA, NUMERO, QUANTIDADE, EMPENHADA, FATURADO) VALUES (1, 9, 100, 0, 4)",
+          "INSERT INTO LOTE (EMPRESA, NUMERO, QUANTIDADE, EMPENHADA, FATURADO) VALUES (1, 10, 100, 2, 2)",
+          "INSERT INTO LOTE (EMPRESA, NUMERO, QUANTIDADE, EMPENHADA, FATURADO) VALUES (2, 11, 100, 0, 0)",
+          "INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, STATUS) VALUES (1, 80, 'Cancelado')",
+          "INSERT INTO IT_PEDIDO_VENDA (EMPRESA, NUMERO, SEQ, QUANTIDADE, QUANTIDADE_FATURADA, LOTE) VALUES "
+          "(1, 80, 1, 10, 0, 9)",
+          "INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, STATUS) VALUES (2, 80, 'Cancelado')",
+          "INSERT INTO IT_PEDIDO_VENDA (EMPRESA, NUMERO, SEQ, QUANTIDADE, QUANTIDADE_FATURADA, LOTE) VALUES "
+          "(2, 80, 1, 10, 0, 11)",
+          "INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, STATUS, NOTA_ENTRADA) VALUES (1, 1, 81, 'NFE Autorizada', '1')",
+          "INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, STATUS, NOTA_ENTRADA) VALUES (1, 1, 82, 'NFE Cancelada', '1')",
+          "INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, STATUS, NOTA_ENTRADA) VALUES (2, 1, 81, 'NFE Autorizada', '1')",
+          "INSERT INTO IT_NOTA (EMPRESA, SERIE, NUMERO, SEQ, QUANTIDADE, LOTE, NUMERO_PEDIDO_VENDA, SEQ_PEDIDO_VENDA) "
+          "VALUES (1, 1, 81, 1, 4, '9', 80, 1)",
+          "INSERT INTO IT_NOTA (EMPRESA, SERIE, NUMERO, SEQ, QUANTIDADE, LOTE, NUMERO_PEDIDO_VENDA, SEQ_PEDIDO_VENDA) "
+          "VALUES (1, 1, 81, 2, 2, '10', 80, 1)",
+          "INSERT INTO IT_NOTA (EMPRESA, SERIE, NUMERO, SEQ, QUANTIDADE, LOTE, NUMERO_PEDIDO_VENDA, SEQ_PEDIDO_VENDA, "
+          "NUMERO_CONTROLE_INTERNO) VALUES (1, 1, 81, 3, 3, '9', 80, 1, 5)",
+          "INSERT INTO IT_NOTA (EMPRESA, SERIE, NUMERO, SEQ, QUANTIDADE, LOTE, NUMERO_PEDIDO_VENDA, SEQ_PEDIDO_VENDA) "
+          "VALUES (1, 1, 82, 1, 5, '9', 80, 1)",
+          "INSERT INTO IT_NOTA (EMPRESA, SERIE, NUMERO, SEQ, QUANTIDADE, LOTE, NUMERO_PEDIDO_VENDA, SEQ_PEDIDO_VENDA) "
+          "VALUES (2, 1, 81, 1, 4, '11', 80, 1)"})
+        testsupport::runSql(banco, QString::fromLatin1(sql));
+    const auto lotes = [&] {
+        return valor(banco, "SELECT LIST(EMPENHADA || '/' || FATURADO, ' ') FROM (SELECT EMPENHADA, FATURADO FROM "
+                            "LOTE WHERE NUMERO IN (9, 10, 11) ORDER BY EMPRESA, NUMERO)")
+            .toStdString();
+    };
+    EXPECT_GT(testsupport::executarAtualizacao(banco), 0);
+    EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Atual);
+    EXPECT_EQ(lotes(), "4/4 2/2 0/0");
+    testsupport::runSql(banco, "UPDATE NOTA SET STATUS = 'NFE Cancelada' WHERE EMPRESA = 1 AND NUMERO = 81");
+    EXPECT_EQ(lotes(), "0/0 0/0 0/0");
     EXPECT_EQ(testsupport::executarAtualizacao(banco), 0);
     banco.drop();
 }

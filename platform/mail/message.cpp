@@ -172,7 +172,7 @@ QByteArray formatAddress(const Address& address)
     checkAddress(address.address);
     const QString name = singleLine(address.name).trimmed();
     if (name.isEmpty())
-        return address.address.toLatin1();
+        return address.address.toUtf8();
     QByteArray shown;
     if (printableAscii(name)) {
         QString quoted = name;
@@ -182,7 +182,7 @@ QByteArray formatAddress(const Address& address)
     } else {
         shown = encodeHeaderText(name);
     }
-    return shown + " <" + address.address.toLatin1() + '>';
+    return shown + " <" + address.address.toUtf8() + '>';
 }
 
 Attachment attachmentFromFile(const QString& path)
@@ -213,7 +213,7 @@ QByteArray buildMessage(const Message& message, const QByteArray& boundaryGiven,
     }
     out += "To: " + to + crlf;
     out += "Subject: " + encodeHeaderText(message.subject) + crlf;
-    const QByteArray domain = message.from.address.mid(message.from.address.indexOf(QLatin1Char('@')) + 1).toLatin1();
+    const QByteArray domain = message.from.address.mid(message.from.address.indexOf(QLatin1Char('@')) + 1).toUtf8();
     const QByteArray messageId = messageIdGiven.isEmpty() ? randomToken() + '@' + domain : messageIdGiven;
     out += "Message-ID: <" + messageId + '>' + crlf;
     out += "MIME-Version: 1.0" + crlf;

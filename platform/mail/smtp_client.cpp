@@ -152,10 +152,12 @@ void SmtpClient::send(const Message& message)
     CURL* c = handle_->curl;
     curl_easy_setopt(c, CURLOPT_NOBODY, 0L);
     curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, nullptr);
-    const QByteArray from = '<' + message.from.address.toLatin1() + '>';
+    // Addresses go as UTF-8: libcurl asks for SMTPUTF8 when one holds a
+    // letter beyond ASCII ("joão@empresa.com.br") and the server offers it.
+    const QByteArray from = '<' + message.from.address.toUtf8() + '>';
     curl_easy_setopt(c, CURLOPT_MAIL_FROM, from.constData());
     for (const Address& a : message.to) {
-        const QByteArray rcpt = '<' + a.address.toLatin1() + '>';
+        const QByteArray rcpt = '<' + a.address.toUtf8() + '>';
         handle_->recipients = curl_slist_append(handle_->recipients, rcpt.constData());
     }
     curl_easy_setopt(c, CURLOPT_MAIL_RCPT, handle_->recipients);

@@ -54,6 +54,7 @@ class Store:
             login = login.decode("utf-8", "replace")
         with open(base + ".json", "w") as f:
             json.dump({"from": envelope.mail_from, "to": envelope.rcpt_tos,
+                       "smtputf8": envelope.smtp_utf8,
                        "login": login, "parsed": parse(envelope.original_content)}, f)
         return "250 OK"
 
@@ -73,7 +74,9 @@ def main():
     if user is not None:
         kwargs = dict(authenticator=authenticator, auth_required=True,
                       auth_require_tls=False)
-    controller = Controller(Store(folder), hostname="127.0.0.1", port=port, **kwargs)
+    # As the usual servers do, it offers SMTPUTF8 (addresses beyond ASCII).
+    controller = Controller(Store(folder), hostname="127.0.0.1", port=port,
+                            enable_SMTPUTF8=True, **kwargs)
     controller.start()
     print("ready", flush=True)
     try:

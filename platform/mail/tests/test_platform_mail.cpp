@@ -156,6 +156,33 @@ TEST(SmtpClient, SendsMessageThatArrivesIntact)
     EXPECT_EQ(received[1].envelope["parsed"].toObject()["subject"].toString(), QString("Segundo"));
 }
 
+// An address with letters beyond ASCII goes in UTF-8, in the envelope (with
+// SMTPUTF8) and in the headers, and arrives as typed.
+TEST(SmtpClient, AddressWithAccentsArrivesAsTyped)
+{
+    SmtpTestServer server;
+    ASSERT_TRUE(server.ready());
+    mail::SmtpClient client;
+    client.setSettings(local(server.port()));
+    mail::Message m;
+    m.from = {QStringLiteral("Expedição"), QStringLiteral("expedição@exemplo.com.br")};
+    m.to = mail::parseAddressList(QStringLiteral("João <joão@empresa.com.br>; compras@exemplo.com"));
+    m.subject = QStringLiteral("Pedido");
+    m.body = QStringLiteral("Segue.");
+    client.send(m);
+    const auto received = server.received();
+    ASSERT_EQ(received.size(), 1);
+    const QJsonObject env = received[0].envelope;
+    EXPECT_EQ(env["from"].toString(), QStringLiteral("expedição@exemplo.com.br"));
+    EXPECT_EQ(env["to"].toArray().toVariantList(),
+              QVariantList({QStringLiteral("joão@empresa.com.br"), QStringLiteral("compras@exemplo.com")}));
+    EXPECT_TRUE(env["smtputf8"].toBool());
+    const QJsonObject parsed = env["parsed"].toObject();
+    EXPECT_EQ(parsed["defects"].toInt(), 0);
+    EXPECT_EQ(parsed["from"].toString(), QStringLiteral("Expedição <expedição@exemplo.com.br>"));
+    EXPECT_EQ(parsed["to"].toString(), QStringLiteral("João <joão@empresa.com.br>, compras@exemplo.com"));
+}
+
 TEST(SmtpClient, LogsInAndRefusedLoginFailsWithoutShowingThePassword)
 {
     SmtpTestServer server(QStringLiteral("conta@exemplo.com"), QStringLiteral("s3nh@Certa"));

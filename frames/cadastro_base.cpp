@@ -727,8 +727,7 @@ bool TfrmCadastroBase::eventFilter(QObject* objeto, QEvent* evento)
             });
     }
     if (objeto == edtCadastro && evento->type() == QEvent::FocusIn) {
-        const auto* foco = static_cast<QFocusEvent*>(evento);
-        if (foco->reason() != Qt::ActiveWindowFocusReason && foco->reason() != Qt::PopupFocusReason)
+        if (ui::focusMovedByUser(evento))
             QTimer::singleShot(0, this, [this] {
                 if (edtCadastro->hasFocus())
                     entrouCodigo();

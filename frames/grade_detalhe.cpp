@@ -456,8 +456,7 @@ void GradeDetalhe::excluir(bool perguntar)
 void GradeDetalhe::focusInEvent(QFocusEvent* evento)
 {
     QTableView::focusInEvent(evento);
-    if (entrando_ || voltandoDoEditor_ || editorSaindo_ || evento->reason() == Qt::ActiveWindowFocusReason ||
-        evento->reason() == Qt::PopupFocusReason)
+    if (entrando_ || voltandoDoEditor_ || editorSaindo_ || !ui::focusMovedByUser(evento))
         return;
     // The field left for the grid refused what was typed: the focus goes
     // back there, and the grid's entering (its save of the screen's row)
@@ -484,8 +483,7 @@ void GradeDetalhe::focusInEvent(QFocusEvent* evento)
 void GradeDetalhe::focusOutEvent(QFocusEvent* evento)
 {
     QTableView::focusOutEvent(evento);
-    const Qt::FocusReason razao = evento->reason();
-    if (!linhaIntocada || razao == Qt::ActiveWindowFocusReason || razao == Qt::PopupFocusReason)
+    if (!linhaIntocada || !ui::focusMovedByUser(evento))
         return;
     // Decided once the focus has settled: a cell's editor is still the grid.
     QTimer::singleShot(0, this, [this] { saiu(); });

@@ -1398,9 +1398,8 @@ bool TRelatorioBase::eventFilter(QObject* objeto, QEvent* evento)
         if (evento->type() == QEvent::FocusIn) {
             QTimer::singleShot(0, edit, [edit] { edit->selectAll(); });
         } else if (evento->type() == QEvent::FocusOut) {
-            const auto razao = static_cast<QFocusEvent*>(evento)->reason();
             // Opening a lookup or a message moves the focus away for a while only.
-            if (razao != Qt::ActiveWindowFocusReason && razao != Qt::PopupFocusReason) {
+            if (ui::focusMovedByUser(evento)) {
                 for (auto* c : findChildren<CampoCodigoRelatorio*>())
                     if (c->edit == edit) {
                         executarAcao([c] { c->buscarDigitado(); });

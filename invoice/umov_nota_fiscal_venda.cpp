@@ -807,8 +807,7 @@ bool Tfrmmov_nota_fiscal_venda::eventFilter(QObject* objeto, QEvent* evento)
             edtnumero->selectAll();
         } else if (objeto == edtplaca->codeEdit()) {
             // Back from a question or the lookup is no new entering.
-            const Qt::FocusReason razao = static_cast<QFocusEvent*>(evento)->reason();
-            if (razao != Qt::ActiveWindowFocusReason && razao != Qt::PopupFocusReason)
+            if (ui::focusMovedByUser(evento))
                 nota_->PlacaEnter();
         } else if (objeto == edtdata_emissao) {
             nota_->DataEnter(QStringLiteral("EMISSAO"), edtdata_emissao->text());

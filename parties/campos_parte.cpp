@@ -41,8 +41,7 @@ protected:
     bool eventFilter(QObject*, QEvent* evento) override
     {
         if (evento->type() == QEvent::FocusIn) {
-            const Qt::FocusReason razao = static_cast<QFocusEvent*>(evento)->reason();
-            if (razao != Qt::ActiveWindowFocusReason && razao != Qt::PopupFocusReason)
+            if (ui::focusMovedByUser(evento))
                 lembrar();
         }
         return false;

@@ -158,9 +158,8 @@ bool Tfrmmov_alteracao_representante_cliente::eventFilter(QObject* objeto, QEven
         if (auto* e = qobject_cast<QLineEdit*>(objeto))
             QTimer::singleShot(0, e, [e] { e->selectAll(); });
     } else if (evento->type() == QEvent::FocusOut) {
-        const auto razao = static_cast<QFocusEvent*>(evento)->reason();
         // A lookup or a message takes the focus for a while only.
-        if (razao != Qt::ActiveWindowFocusReason && razao != Qt::PopupFocusReason) {
+        if (ui::focusMovedByUser(evento)) {
             if (objeto == regiao->edit)
                 regiaoDesconhecida();
             else

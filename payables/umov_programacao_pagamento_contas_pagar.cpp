@@ -265,8 +265,7 @@ bool Tfrmmov_programacao_pagamento_contas_pagar::eventFilter(QObject* objeto, QE
     // Entering the member list stores the schedule first, with the save's
     // checks; the focus coming back after a message box is no entering.
     if (objeto == RxDBGrid1 && evento->type() == QEvent::FocusIn && !gravandoAoEntrar_) {
-        const Qt::FocusReason razao = static_cast<QFocusEvent*>(evento)->reason();
-        if (razao != Qt::ActiveWindowFocusReason && razao != Qt::PopupFocusReason) {
+        if (ui::focusMovedByUser(evento)) {
             gravandoAoEntrar_ = true;
             gravar(ui::Trigger::Program);
             gravandoAoEntrar_ = false;

@@ -333,9 +333,8 @@ void Tfrmmov_pedido_venda_duplicata_descontada::screenShown()
 bool Tfrmmov_pedido_venda_duplicata_descontada::eventFilter(QObject* objeto, QEvent* evento)
 {
     if (evento->type() == QEvent::FocusOut && !carregando_) {
-        const auto razao = static_cast<QFocusEvent*>(evento)->reason();
         // A lookup or a message takes the focus away for a while only.
-        if (razao != Qt::ActiveWindowFocusReason && razao != Qt::PopupFocusReason) {
+        if (ui::focusMovedByUser(evento)) {
             if (objeto == edtnumero)
                 carregarPedido();
             else if (objeto == edtinstituicao)

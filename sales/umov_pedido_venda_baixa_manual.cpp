@@ -149,9 +149,7 @@ bool Tfrmmov_pedido_venda_baixa_manual::eventFilter(QObject* objeto, QEvent* eve
         if (evento->type() == QEvent::FocusIn) {
             QTimer::singleShot(0, cliente->edit, [this] { cliente->edit->selectAll(); });
         } else if (evento->type() == QEvent::FocusOut) {
-            const auto razao = static_cast<QFocusEvent*>(evento)->reason();
-            if (razao != Qt::ActiveWindowFocusReason && razao != Qt::PopupFocusReason &&
-                !cliente->edit->text().trimmed().isEmpty())
+            if (ui::focusMovedByUser(evento) && !cliente->edit->text().trimmed().isEmpty())
                 cliente->buscar(cliente->valor());
         }
     } else if (objeto == RxDBGrid1 && evento->type() == QEvent::KeyPress) {

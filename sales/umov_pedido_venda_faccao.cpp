@@ -1696,7 +1696,7 @@ bool Tfrmmov_pedido_venda_faccao::eventFilter(QObject* objeto, QEvent* evento)
 {
     if (objeto == edtnumero && (evento->type() == QEvent::FocusIn || evento->type() == QEvent::FocusOut))
         numeroFocado(evento->type() == QEvent::FocusIn);
-    if (objeto == meobservacao && ui::enteredByUser(evento))
+    if (objeto == meobservacao && evento->type() == QEvent::FocusIn && ui::focusMovedByUser(evento))
         // Entering the remarks goes on after their last character.
         meobservacao->moveCursor(QTextCursor::End);
     if (objeto == RxDBGrid1 && evento->type() == QEvent::FocusIn && ModoRegistro != 0) {

@@ -1127,9 +1127,9 @@ bool Tfrmmov_pedido_venda_madereira::eventFilter(QObject* objeto, QEvent* evento
     if (objeto == edtplaca && evento->type() == QEvent::FocusIn)
         placaAoEntrar_ = edtplaca->text();
     // Back from a question or the lookup is no new entering.
-    if (objeto == edttransportadora->codeEdit() && ui::enteredByUser(evento))
+    if (objeto == edttransportadora->codeEdit() && evento->type() == QEvent::FocusIn && ui::focusMovedByUser(evento))
         transportadoraAoEntrar_ = inteiro("TRANSPORTADORA");
-    if (objeto == meobservacao_producao && ui::enteredByUser(evento))
+    if (objeto == meobservacao_producao && evento->type() == QEvent::FocusIn && ui::focusMovedByUser(evento))
         // Entering the production remarks goes on after their last character.
         meobservacao_producao->moveCursor(QTextCursor::End);
     if (evento->type() == QEvent::FocusIn && (objeto == edtordem_compra || objeto == edtnumero_ordem_producao)) {

@@ -927,9 +927,8 @@ bool Tfrmmov_termo_garantia::eventFilter(QObject* objeto, QEvent* evento)
     if (evento->type() == QEvent::FocusIn) {
         if (objeto == RxDBGrid1) {
             // Entering the occurrences stores the term first.
-            const auto razao = static_cast<QFocusEvent*>(evento)->reason();
             const bool doEditor = foco_ && RxDBGrid1->isAncestorOf(foco_);
-            if (razao != Qt::ActiveWindowFocusReason && razao != Qt::PopupFocusReason && !doEditor) {
+            if (ui::focusMovedByUser(evento) && !doEditor) {
                 if (!Gravar(false)) {
                     return true;
                 }
@@ -947,8 +946,7 @@ bool Tfrmmov_termo_garantia::eventFilter(QObject* objeto, QEvent* evento)
             }
         }
     } else if (evento->type() == QEvent::FocusOut) {
-        const auto razao = static_cast<QFocusEvent*>(evento)->reason();
-        if (razao == Qt::ActiveWindowFocusReason || razao == Qt::PopupFocusReason)
+        if (!ui::focusMovedByUser(evento))
             return ui::Screen::eventFilter(objeto, evento);
         if (objeto == edtreferencia)
             referenciaSaida();

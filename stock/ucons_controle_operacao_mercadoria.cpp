@@ -206,9 +206,8 @@ bool Tfrmcons_controle_operacao_mercadoria::eventFilter(QObject* objeto, QEvent*
         if (auto* e = qobject_cast<QLineEdit*>(objeto))
             QTimer::singleShot(0, e, [e] { e->selectAll(); });
     } else if (evento->type() == QEvent::FocusOut) {
-        const auto razao = static_cast<QFocusEvent*>(evento)->reason();
         // A lookup or a message takes the focus for a while only.
-        if (razao != Qt::ActiveWindowFocusReason && razao != Qt::PopupFocusReason)
+        if (ui::focusMovedByUser(evento))
             for (CampoCodigoRelatorio* c : {parte, natureza})
                 if (objeto == c->edit)
                     c->buscarDigitado();

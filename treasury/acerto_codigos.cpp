@@ -206,8 +206,7 @@ bool CampoCodigoAcerto::eventFilter(QObject* objeto, QEvent* evento)
         if (evento->type() == QEvent::FocusIn)
             QTimer::singleShot(0, edit, [e = edit] { e->selectAll(); });
         if (evento->type() == QEvent::FocusOut) {
-            const auto razao = static_cast<QFocusEvent*>(evento)->reason();
-            if (razao != Qt::ActiveWindowFocusReason && razao != Qt::PopupFocusReason)
+            if (ui::focusMovedByUser(evento))
                 ler();
         }
         if (evento->type() == QEvent::KeyPress) {

@@ -218,8 +218,7 @@ void Tfrmmov_cheque_emitido::gravarDocumento()
 bool Tfrmmov_cheque_emitido::eventFilter(QObject* objeto, QEvent* evento)
 {
     if (objeto == dbgrid && evento->type() == QEvent::FocusIn && !entrandoGrade_) {
-        const Qt::FocusReason razao = static_cast<QFocusEvent*>(evento)->reason();
-        if (razao != Qt::ActiveWindowFocusReason && razao != Qt::PopupFocusReason)
+        if (ui::focusMovedByUser(evento))
             QTimer::singleShot(0, this, [this] { entrarGrade(); });
     }
     return TfrmDocumentoConta::eventFilter(objeto, evento);

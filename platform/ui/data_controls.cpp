@@ -52,12 +52,6 @@ void keepFocusOnError(QWidget* w)
     QTimer::singleShot(0, w, [w] { w->setFocus(); });
 }
 
-// The user moved to another control (not to another window or a popup).
-bool leftByUser(const QFocusEvent* e)
-{
-    return e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason;
-}
-
 } // namespace
 
 QValidator* makeCaseValidator(CharCase charCase, QObject* parent)
@@ -233,7 +227,7 @@ public:
     {
         auto* edit = qobject_cast<QLineEdit*>(watched);
         if (event->type() != QEvent::FocusOut || !edit || edit->isReadOnly() ||
-            !leftByUser(static_cast<QFocusEvent*>(event)))
+            !focusMovedByUser(event))
             return false;
         try {
             readPlainNumber(edit);
@@ -417,7 +411,7 @@ void DataLineEdit::focusInEvent(QFocusEvent* event)
     QLineEdit::focusInEvent(event);
     if (!hasPendingChange() && !edit_.isEmpty() && isNumber())
         showValue(true);
-    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
+    if (!focusMovedByUser(event))
         return; // back from another window: the caret stays where it was
     selectForTyping();
     // A click that gave the focus places the caret after this: select again
@@ -432,7 +426,7 @@ void DataLineEdit::focusInEvent(QFocusEvent* event)
 void DataLineEdit::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
-    if (!leftByUser(event))
+    if (!focusMovedByUser(event))
         return;
     try {
         store();
@@ -685,7 +679,7 @@ void DataMemo::store()
 void DataMemo::focusOutEvent(QFocusEvent* event)
 {
     QPlainTextEdit::focusOutEvent(event);
-    if (!leftByUser(event))
+    if (!focusMovedByUser(event))
         return;
     try {
         store();

@@ -15,9 +15,9 @@
 
 namespace ui {
 
-bool enteredByUser(const QEvent* event)
+bool focusMovedByUser(const QEvent* event)
 {
-    if (event->type() != QEvent::FocusIn)
+    if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut)
         return false;
     const Qt::FocusReason reason = static_cast<const QFocusEvent*>(event)->reason();
     return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
@@ -236,11 +236,10 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event)
         if (static_cast<QWidget*>(watched)->window() != window_)
             return false;
         resetKeyState();
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (type == QEvent::FocusOut) {
             // The user (or the program for the user) leaves a control; a
             // window that asks something on the way only steps aside.
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            if (focusMovedByUser(event)) {
                 leaving_ = true;
                 leftField_ = static_cast<QWidget*>(watched);
                 refusalsAtLeave_ = refusedInputCount();

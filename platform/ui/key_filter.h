@@ -128,8 +128,10 @@ void markRegistrationKey(QWidget* field);
 // True for multi-line text editors and for controls inside a grid.
 bool isMemo(const QWidget* widget);
 bool isInGrid(const QWidget* widget);
-// A focus-in the user made (a key, a click, the program moving on for the
-// user), not the window coming back from a question or a menu.
-bool enteredByUser(const QEvent* event);
+// A focus change (in or out) the user made: a key, a click, the program
+// moving on for the user; not a window, a question, a menu or a lookup taking
+// the focus for a while and giving it back. The one test of every rule that
+// runs on entering or leaving a control. False for any other event.
+bool focusMovedByUser(const QEvent* event);
 
 } // namespace ui

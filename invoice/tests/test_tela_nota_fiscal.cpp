@@ -593,6 +593,101 @@ TEST_P(TelaNotaFiscal, ItemTypedInTheGridMovesStockAndTotals)
     EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_NOTA WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), QStringLiteral("0"));
 }
 
+// An item row typed and not left goes into the invoice before the save
+// that follows, however "Gravar" is pressed: the click and F10 store the row
+// first, so the totals and the instalments the same save makes
+// count it.
+TEST_P(TelaNotaFiscal, TheItemRowBeingTypedIsStoredBeforeEveryWayOfSaving)
+{
+    executar("UPDATE PARSIS SET VERIFICA_ESTOQUE_PRODUTO_VENDA = '2' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    executar("UPDATE NATUREZA_OPERACAO SET GERA_DUPLICATA = '2', CONTROLA_ESTOQUE = '2' WHERE EMPRESA = :E",
+             {{"E", EmpresaAtual}});
+    const QString ncm = QStringLiteral("9403.%1").arg(EmpresaAtual);
+    executar("INSERT INTO CLASSIFICACAO_FISCAL (CADASTRO, INATIVO) VALUES (:C, '1')", {{"C", ncm}});
+    executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, UNIDADE, TIPO_PRODUTO, INATIVO, PRECO_VENDA, "
+             "CLASSIFICACAO_FISCAL, CONTROLA_ESTOQUE) VALUES (:E, 10, 'MESA', 'UN', '2', '1', 12.5, :N, '2')",
+             {{"E", EmpresaAtual}, {"N", ncm}});
+    using telasteste::Acionamento;
+    // The invoice's "Gravar" has no mnemonic. A row its rules refuse (more
+    // than the stock) stops the save with the row's message, nothing stored.
+    const struct {
+        Acionamento como;
+        int estoque;
+        const char* recusa;
+    } casos[] = {{Acionamento::Clique, 100, nullptr},
+                 {Acionamento::Tecla, 100, nullptr},
+                 {Acionamento::Clique, 2, "O Produto MESA está com Saldo Negativo. Verifique..."}};
+    for (const auto& caso : casos) {
+        const Acionamento como = caso.como;
+        SCOPED_TRACE(std::string(telasteste::nomeAcionamento(como)) + (caso.recusa ? " refused" : ""));
+        executar("UPDATE PRODUTO SET SALDO = :S WHERE EMPRESA = :E AND CADASTRO = 10",
+                 {{"E", EmpresaAtual}, {"S", caso.estoque}});
+        testsupport::ScriptedDialogs dialogos;
+        Tfrmmov_nota_fiscal_venda t;
+        telasteste::mostrar(t);
+        cabecalhoGravado(t, 1, {30});
+        const int numero = t.nota().query1.field("NUMERO").asInt();
+        auto* g = t.dbnota_fiscal_produto;
+        t.pc->setCurrentWidget(g);
+        g->setFocus();
+        QApplication::processEvents();
+        const auto tecla = [](Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); };
+        // The product, then Enter to the quantity, typed with its cell left
+        // open; each key where the focus is (the first opens the editor).
+        const auto texto = [](const QString& x) {
+            for (const QChar c : x)
+                telasteste::teclar(QApplication::focusWidget(), QString(c));
+        };
+        texto(QStringLiteral("10"));
+        tecla(Qt::Key_Return);
+        const auto coluna = [g] {
+            const int c = g->currentIndex().column();
+            return c >= 0 && c < g->modelo->columnCount() ? g->modelo->column(c).field : QString();
+        };
+        for (int i = 0; i < 10 && coluna() != QLatin1String("QUANTIDADE"); ++i)
+            tecla(Qt::Key_Return);
+        ASSERT_EQ(coluna(), QStringLiteral("QUANTIDADE"));
+        texto(QStringLiteral("4"));
+        ASSERT_TRUE(g->isAncestorOf(QApplication::focusWidget())) << "the quantity's cell is open";
+        const auto itens = [&] {
+            return ler("SELECT COALESCE(LIST(PRODUTO || '/' || CAST(QUANTIDADE AS NUMERIC(9, 2))), '') FROM IT_NOTA "
+                       "WHERE EMPRESA = :E AND NUMERO = :N",
+                       {{"E", EmpresaAtual}, {"N", numero}});
+        };
+        const auto titulos = [&] {
+            return ler("SELECT COUNT(*) || '/' || CAST(COALESCE(SUM(VALOR), 0) AS NUMERIC(15, 2)) FROM RECEBER "
+                       "WHERE EMPRESA = :E AND DOCUMENTO = 'NF' AND NUMERO = :N",
+                       {{"E", EmpresaAtual}, {"N", numero}});
+        };
+        ASSERT_EQ(itens(), QString());
+        if (caso.recusa) {
+            dialogos.answerOk();
+            telasteste::acionar(t.btnGravar, como, Qt::Key_F10);
+            QApplication::processEvents();
+            EXPECT_EQ(dialogos.lastText(), QString::fromUtf8(caso.recusa));
+            EXPECT_EQ(itens(), QString());
+            EXPECT_EQ(titulos(), QStringLiteral("0/0.00"));
+            EXPECT_EQ(t.edtnumero->text(), QString::number(numero)) << "the invoice stays";
+            EXPECT_TRUE(g->hasFocus() || g->isAncestorOf(QApplication::focusWidget())) << "back on the row";
+            t.nota().query1.cancel();
+            g->cancelar();
+            continue;
+        }
+        // The commission question, then printing and billing declined; the
+        // instalments form in between.
+        dialogos.onDialog([](QDialog&) { return 0; });
+        dialogos.answer(ui::Button::No).answer(ui::Button::No).answer(ui::Button::No);
+        telasteste::acionar(t.btnGravar, como, Qt::Key_F10);
+        QApplication::processEvents();
+        EXPECT_EQ(itens(), QStringLiteral("10/4.00"));
+        EXPECT_EQ(ler("SELECT TOTAL_PRODUTO FROM NOTA WHERE EMPRESA = :E AND NUMERO = :N",
+                      {{"E", EmpresaAtual}, {"N", numero}}),
+                  QStringLiteral("50"));
+        EXPECT_EQ(titulos(), QStringLiteral("1/50.00"));
+        EXPECT_EQ(t.edtnumero->text(), QString::number(numero + 1)) << "the save went on to the next invoice";
+    }
+}
+
 TEST_P(TelaNotaFiscal, ItemLimitRefusesTheNextRow)
 {
     testsupport::ScriptedDialogs dialogos;

@@ -163,6 +163,14 @@ bool KeyFilter::leaveField(QWidget* to)
         return false;
     }
     QWidget* focus = window_->focusWidget();
+    // The click that brought the focus to `to` left a grid (InputSettler),
+    // which settles its row only once the click is over: it settles now,
+    // before the action, as the action's key would settle it.
+    if (to && focus == to && settlerLeftFor_ == to) {
+        settlerLeftFor_ = nullptr;
+        if (auto* settler = dynamic_cast<InputSettler*>(settlerLeft_.data()))
+            return settler->settleInput();
+    }
     if (!focus || focus == to || focus == window_ || !focus->isVisible() || qobject_cast<QAbstractButton*>(focus))
         return true; // nothing is being typed
     for (QWidget* w = focus; w && w != window_; w = w->parentWidget())
@@ -245,6 +253,18 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event)
                 refusalsAtLeave_ = refusedInputCount();
             }
         } else if (std::exchange(leaving_, false)) {
+            // A grid (InputSettler) left for this control: which one, and
+            // for what (a focus move inside the grid leaves nothing).
+            settlerLeft_ = nullptr;
+            settlerLeftFor_ = nullptr;
+            for (QWidget* w = leftField_; w && w != window_; w = w->parentWidget())
+                if (dynamic_cast<InputSettler*>(w)) {
+                    if (!isInside(static_cast<QWidget*>(watched), w)) {
+                        settlerLeft_ = w;
+                        settlerLeftFor_ = static_cast<QWidget*>(watched);
+                    }
+                    break;
+                }
             // The field left for this control refused its value on the way.
             const bool refused = refusedInputCount() != refusalsAtLeave_;
             if (qobject_cast<QAbstractButton*>(watched))

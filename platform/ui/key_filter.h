@@ -61,6 +61,8 @@ public:
     // being typed in is left as moving to `to` (the action's button) would
     // leave it, so its value reaches the row and its leave rule runs; inside
     // a grid (InputSettler) the open cell and its row are settled in place.
+    // The focus already on `to`, brought there by a click out of a grid:
+    // that grid's row is settled (the grid settles it only after the click).
     // No `to`, one a click does not focus (a tool button), or a window that
     // is not the active one: the field is left where it is (its leave event
     // only), the focus staying in it.
@@ -117,6 +119,10 @@ private:
     bool leaving_ = false;
     QPointer<QWidget> leftField_;
     QPointer<QWidget> refusedMoveTo_;
+    // The grid (InputSettler) the focus last left, and the control it left
+    // for: a click on a button settles the grid's row only after the click.
+    QPointer<QWidget> settlerLeft_;
+    QPointer<QWidget> settlerLeftFor_;
 };
 
 // F3 in a field opens the register of what the field names: the field's

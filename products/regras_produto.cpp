@@ -200,9 +200,14 @@ std::vector<PassoGravacaoProduto> VerificarGravacaoProduto(const ProdutoEmGravac
     return passos;
 }
 
+double PrecoPelaMargem(double custo, double margem, bool percentual)
+{
+    return percentual ? margem / 100.0 * custo + custo : margem * custo;
+}
+
 double PrecoVendaPeloCusto(double custo, double markup, double percentualLucro, bool usaPercentual)
 {
-    return os::roundQuantity(usaPercentual ? percentualLucro / 100.0 * custo + custo : markup * custo);
+    return os::roundQuantity(PrecoPelaMargem(custo, usaPercentual ? percentualLucro : markup, usaPercentual));
 }
 
 double MargemPelaVenda(double venda, double custo, bool usaPercentual)

@@ -115,6 +115,9 @@ std::vector<PassoGravacaoProduto> VerificarGravacaoProduto(const ProdutoEmGravac
 
 // ---- Prices -------------------------------------------------------------------------------------
 
+// A price from a cost by its margin, unrounded: a profit percentage adds that
+// share of the cost, a markup is the factor the cost is multiplied by.
+double PrecoPelaMargem(double custo, double margem, bool percentual);
 // The sale price from the cost: by the profit percentage (with "% Lucro" in
 // use) or by the markup factor; three decimals.
 double PrecoVendaPeloCusto(double custo, double markup, double percentualLucro, bool usaPercentual);

@@ -9,6 +9,7 @@
 #include "products/custo_formula.h"
 #include "products/estrutura_codigo.h"
 #include "products/expressao.h"
+#include "products/regras_produto.h"
 #include "taxes/impostos_item.h"
 #include "sales/regras_item_pedido_venda.h"
 #include "services/funcoes_texto.h"
@@ -1208,7 +1209,7 @@ int DuplicarOrcamento(const db::Database& banco, int empresa, int numero)
 }
 
 double PrecoProdutoPadrao(const QList<LinhaComposicaoPadrao>& linhas, double altura, double largura,
-                          double comprimento, double lucro, bool usaCustoMedio)
+                          double comprimento, double lucro, bool lucroPercentual, bool usaCustoMedio)
 {
     // Currency arithmetic: four decimals per factor, the product exact to eight.
     const auto moeda = [](double v) { return std::llround(v * 10000.0); };
@@ -1236,7 +1237,7 @@ double PrecoProdutoPadrao(const QList<LinhaComposicaoPadrao>& linhas, double alt
         custoFormula += CalcularExpressao(f.texto, 3).toDouble();
     }
     const double c = static_cast<double>(custoFixo) / 1e8 + custoFormula;
-    return c + c * lucro / 100.0;
+    return lucro > 0 ? PrecoPelaMargem(c, lucro, lucroPercentual) : c;
 }
 
 double CalcularPrecoProdutoPadrao(db::Transaction& tr, int empresa, int numero, int seq, int produto,
@@ -1274,6 +1275,7 @@ double CalcularPrecoProdutoPadrao(db::Transaction& tr, int empresa, int numero, 
         linhas << l;
     }
     return PrecoProdutoPadrao(linhas, altura, largura, comprimento, lucro,
+                              ParametroAtivo(QStringLiteral("USA_PERCENTUAL_LUCRO_PRODUTO")),
                               ParametroAtivo(QStringLiteral("USA_CUSTO_MEDIO_COMP_PRODUTO")));
 }
 
@@ -1373,6 +1375,7 @@ double PrecoBaseComposicaoOrcamento(const QList<LinhaBaseComposicaoOrcamento>& l
         padrao << p;
     }
     return PrecoProdutoPadrao(padrao, altura, largura, comprimento, lucro,
+                              ParametroAtivo(QStringLiteral("USA_PERCENTUAL_LUCRO_PRODUTO")),
                               ParametroAtivo(QStringLiteral("USA_CUSTO_MEDIO_COMP_PRODUTO")));
 }
 

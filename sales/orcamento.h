@@ -236,10 +236,12 @@ struct LinhaComposicaoPadrao {
     double pesoBruto = 0, pesoLiquido = 0, custoMedio = 0, precoCusto = 0, comprimento = 0;
 };
 // The unit value: each row's cost (quantity × cost, or its formula with the
-// item's measures) summed, plus the profit percentage. A formula the reader
-// refuses throws ErroExpressao.
+// item's measures) summed, then priced by the item's `LUCRO`: the profit
+// percentage when the company prices by it (USA_PERCENTUAL_LUCRO_PRODUTO),
+// else the markup factor, as the product register prices; none above 0 leaves
+// the cost. A formula the reader refuses throws ErroExpressao.
 double PrecoProdutoPadrao(const QList<LinhaComposicaoPadrao>& linhas, double altura, double largura,
-                          double comprimento, double lucro, bool usaCustoMedio = false);
+                          double comprimento, double lucro, bool lucroPercentual, bool usaCustoMedio = false);
 // CalcularPrecoProdutoPadrao: the rows from the item's base composition
 // (USA_PRODUTO_PADRAO_ORCAMENTO "2") or the product's composition.
 double CalcularPrecoProdutoPadrao(db::Transaction& tr, int empresa, int numero, int seq, int produto,

@@ -299,26 +299,40 @@ TEST(PrecoProdutoPadraoOrcamento, FormulasPlainRowsAndProfit)
     LinhaComposicaoPadrao formula;
     formula.formula = QStringLiteral("<altura> * <LARGURA> * <MPRECO_CUSTO>");
     formula.precoCusto = 4;
-    EXPECT_DOUBLE_EQ(PrecoProdutoPadrao({formula}, 2, 3, 0, 50), 36);
+    EXPECT_DOUBLE_EQ(PrecoProdutoPadrao({formula}, 2, 3, 0, 50, true), 36);
 
     LinhaComposicaoPadrao simples;
     simples.quantidade = 2.5;
     simples.precoCusto = 4;
     simples.custoMedio = 0; // the average cost is asked but empty: the cost price counts
-    EXPECT_DOUBLE_EQ(PrecoProdutoPadrao({simples}, 0, 0, 0, 0, true), 10);
+    EXPECT_DOUBLE_EQ(PrecoProdutoPadrao({simples}, 0, 0, 0, 0, false, true), 10);
     simples.custoMedio = 3;
-    EXPECT_DOUBLE_EQ(PrecoProdutoPadrao({simples}, 0, 0, 0, 0, true), 7.5);
-    EXPECT_DOUBLE_EQ(PrecoProdutoPadrao({simples}, 0, 0, 0, 0, false), 10);
+    EXPECT_DOUBLE_EQ(PrecoProdutoPadrao({simples}, 0, 0, 0, 0, false, true), 7.5);
+    EXPECT_DOUBLE_EQ(PrecoProdutoPadrao({simples}, 0, 0, 0, 0, false, false), 10);
 
     LinhaComposicaoPadrao fina;
     fina.quantidade = 0.125;
     fina.precoCusto = 1;
-    EXPECT_DOUBLE_EQ(PrecoProdutoPadrao({fina}, 0, 0, 0, 0), 0.125);
-    EXPECT_DOUBLE_EQ(PrecoProdutoPadrao({LinhaComposicaoPadrao{}}, 1, 1, 1, 50), 0); // no composition
+    EXPECT_DOUBLE_EQ(PrecoProdutoPadrao({fina}, 0, 0, 0, 0, false), 0.125);
+    EXPECT_DOUBLE_EQ(PrecoProdutoPadrao({LinhaComposicaoPadrao{}}, 1, 1, 1, 50, true), 0); // no composition
+
+    // The item's LUCRO in its unit: a profit percentage, or a markup factor.
+    LinhaComposicaoPadrao cem;
+    cem.quantidade = 1;
+    cem.precoCusto = 100;
+    struct Caso {
+        double lucro;
+        bool percentual;
+        double preco;
+    };
+    for (const Caso& c : {Caso{80, true, 180}, Caso{1.8, false, 180}, Caso{1.125, false, 112.5},
+                          Caso{0.9, false, 90}, Caso{12.5, true, 112.5}, Caso{0, false, 100}, Caso{0, true, 100}})
+        EXPECT_DOUBLE_EQ(PrecoProdutoPadrao({cem}, 0, 0, 0, c.lucro, c.percentual), c.preco)
+            << c.lucro << (c.percentual ? " %" : " markup");
 
     LinhaComposicaoPadrao errada;
     errada.formula = QStringLiteral("<ALTURA> * SYSTEM('x')");
-    EXPECT_THROW(PrecoProdutoPadrao({errada}, 1, 1, 1, 0), std::exception);
+    EXPECT_THROW(PrecoProdutoPadrao({errada}, 1, 1, 1, 0, false), std::exception);
 }
 
 TEST(MontagemOrcamento, CutRowsBarsSheetsAndBinaryEdges)
@@ -1614,6 +1628,56 @@ TEST_P(OrcamentoBanco, ProductChoiceByCodeReferenceAndLookup)
     }
 }
 
+// A standard product on a quote is priced from its composition's cost by the
+// product's markup, a factor, as its register prices it; with the company
+// pricing by the profit percentage, by that percentage. The user chooses the
+// product and then types another figure in the same column.
+TEST_P(OrcamentoBanco, StandardProductPricedByItsMarkupFactorOrItsProfitPercentage)
+{
+    executar("UPDATE PARSIS SET USA_PRODUTO_PADRAO_ORCAMENTO = '2' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_PRODUTO, INATIVO, PRODUTO_PADRAO, LUCRO, "
+             "PERCENTUAL_LUCRO, IPI) VALUES (:E, 20, 'PORTA', '2', '1', '2', 1.8, 80, 0)",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, PRECO_CUSTO) VALUES (:E, 61, 'VIDRO', 100)",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO PRODUTO_COMPOSICAO (EMPRESA, PRODUTO, SEQ, MATERIA_PRIMA, QUANTIDADE, MATERIAL_PADRAO) "
+             "VALUES (:E, 20, 1, 61, 1, '2')",
+             {{"E", EmpresaAtual}});
+    struct Caso {
+        const char* nome;
+        bool percentual;
+        const char* titulo;
+        const char* digitado;
+        double digitadoVale;
+    };
+    for (const Caso& c : {Caso{"markup", false, "Markup", "2", 200}, Caso{"profit", true, "Lucro", "25", 125}}) {
+        SCOPED_TRACE(c.nome);
+        executar("UPDATE PARSIS SET USA_PERCENTUAL_LUCRO_PRODUTO = :P WHERE EMPRESA = :E",
+                 {{"E", EmpresaAtual}, {"P", c.percentual ? "2" : "1"}});
+        AbrirParametrosEmpresa();
+        const auto tela = abrirProspecto(
+            {QStringLiteral("frmmov_orcamento"), QStringLiteral("frmmov_orcamento_importacao_produto_padrao")});
+        Tfrmmov_orcamento& t = *tela;
+        telasteste::mostrar(t);
+        testsupport::ScriptedDialogs d;
+        d.onDialog([](QDialog& dialogo) {
+            auto& seletor = dynamic_cast<Tfrmmov_orcamento_importacao_produto_padrao&>(dialogo);
+            seletor.show();
+            seletor.importar();
+            return seletor.result();
+        });
+        QTableWidget* g = t.dborcamento;
+        EXPECT_EQ(g->horizontalHeaderItem(7)->text(), c.titulo);
+        telasteste::digitarNaCelula(g, g->model()->index(0, 0), QStringLiteral("20"), Qt::Key_Tab);
+        ASSERT_EQ(t.itens().size(), 1);
+        EXPECT_DOUBLE_EQ(t.itens()[0].valor, 180); // 100.00 by 1.8, or plus 80 %
+        // Back from the picker, the quote's window is the active one again.
+        t.activateWindow();
+        telasteste::digitarNaCelula(g, g->model()->index(0, 7), QString::fromLatin1(c.digitado), Qt::Key_Tab);
+        EXPECT_DOUBLE_EQ(t.itens()[0].valor, c.digitadoVale);
+    }
+}
+
 TEST_P(OrcamentoBanco, ScreenItemsStandardPickerPriceLimitsAndForecast)
 {
     executar("UPDATE PARSIS SET USA_PRODUTO_PADRAO_ORCAMENTO = '2', UTILIZA_SENHA_PRECO_MINIMO = '2' "
@@ -1622,8 +1686,9 @@ TEST_P(OrcamentoBanco, ScreenItemsStandardPickerPriceLimitsAndForecast)
     AbrirParametrosEmpresa();
     executar("UPDATE PRODUTO SET PRECO_VENDA = 80, PRECO_MINIMO = 50 WHERE EMPRESA = :E AND CADASTRO = 10",
              {{"E", EmpresaAtual}});
+    // Markup 1.5: the cost plus half.
     executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_PRODUTO, INATIVO, PRODUTO_PADRAO, LUCRO, IPI) "
-             "VALUES (:E, 20, 'PORTA', '2', '1', '2', 50, 0)",
+             "VALUES (:E, 20, 'PORTA', '2', '1', '2', 1.5, 0)",
              {{"E", EmpresaAtual}});
     executar("INSERT INTO PRODUTO_EMBALAGEM (EMPRESA, PRODUTO, SEQ, ALTURA, LARGURA) VALUES (:E, 20, 1, 2, 3)",
              {{"E", EmpresaAtual}});
@@ -1673,7 +1738,7 @@ TEST_P(OrcamentoBanco, ScreenItemsStandardPickerPriceLimitsAndForecast)
     t.itemDigitado(0, 0, "20");
     EXPECT_EQ(d.shown().front().text, "Nenhum Produto foi Selecionado. Verifique...");
     ASSERT_EQ(t.itens().size(), 1);
-    EXPECT_DOUBLE_EQ(t.itens()[0].valor, 36); // 2 × 3 × 4 plus 50 %
+    EXPECT_DOUBLE_EQ(t.itens()[0].valor, 36); // 2 × 3 × 4 times the markup 1.5
     // The picked rows wait for the item's save.
     EXPECT_EQ(contar("IT_ORCAMENTO_BASE_COMPOSICAO", "NUMERO", numero), 0);
     // A typed dimension prices again.

@@ -711,6 +711,37 @@ void TfrmCadastroBase::desfazerAlteracoes()
         limpar();
 }
 
+void TfrmCadastroBase::relerMantendoDigitado()
+{
+    const QVariant codigo = codigoDaLinha();
+    if (!query1->isActive() || query1->state() == db::DatasetState::Insert || !codigo.isValid())
+        return;
+    dsquery->storeAll();
+    const std::vector<const ui::DataBinding*> digitadoPor = dsquery->typedControls();
+    // The values that differ from the row as it was read are the typed ones.
+    std::vector<std::pair<int, QVariant>> digitados;
+    if (query1->isEditing() && query1->recNo() > 0)
+        for (int c = 0; c < query1->fieldCount(); ++c) {
+            if (query1->fieldDef(c).calculated)
+                continue;
+            const QVariant atual = query1->field(query1->fieldDef(c).name).value();
+            if (atual != query1->fieldAt(query1->recNo() - 1, c).value())
+                digitados.emplace_back(c, atual);
+        }
+    carregar(codigo);
+    if (!query1->isEditing() || query1->state() == db::DatasetState::Insert)
+        return;
+    if (!digitados.empty()) {
+        {
+            ui::LoadingGuard guarda(*dsquery);
+            for (const auto& [c, valor] : digitados)
+                query1->field(query1->fieldDef(c).name).setValue(valor);
+        }
+        dsquery->reload();
+    }
+    dsquery->keepTyped(digitadoPor);
+}
+
 bool TfrmCadastroBase::eventFilter(QObject* objeto, QEvent* evento)
 {
     if (edtpai && objeto == edtpai->codeEdit() && evento->type() == QEvent::FocusIn) {

@@ -358,6 +358,12 @@ public:
     // Drops what was typed: the stored row shown again (an empty or new row
     // starts over as "&Limpar" starts it).
     void desfazerAlteracoes();
+    // The stored row shown again with what was typed in it kept (and still
+    // counted as typed): for a step of the screen that stored into the row
+    // (an item's running totals) while it was being typed, so that neither
+    // the typing is dropped nor the row's own save takes that step for
+    // another station's change.
+    void relerMantendoDigitado();
     // The columns the save writes from now on (besides the key), for a
     // screen whose writable columns depend on the row shown.
     void definirColunasGravadas(const QStringList& campos);

@@ -486,15 +486,13 @@ bool EditorItensControleEntrada::gravarItem(bool seguir)
             seq = estado.depois.value(QStringLiteral("SEQ")).toInt();
         }))
         return false;
-    if (!seguir) {
-        // The document's save goes on with its header as typed.
-        carregar(seq);
-        if (lig_.mostrarLinhas)
-            lig_.mostrarLinhas(seq);
-        return true;
-    }
     if (lig_.aposAlterar)
         lig_.aposAlterar(seq);
+    if (!seguir) {
+        // The document's own save goes on from here.
+        carregar(seq);
+        return true;
+    }
     // On through the list; after the last line, a new one or the close.
     const int proximo = lig_.proximo ? lig_.proximo(seq) : 0;
     if (proximo > 0) {

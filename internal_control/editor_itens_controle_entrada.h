@@ -39,9 +39,6 @@ public:
         // The document may still change (its "Fechar" is enabled): only
         // then does an empty unit keep the focus.
         std::function<bool()> documentoAberto;
-        // A line stored by the document's own save: the lines shown again,
-        // the header left as typed for that save.
-        std::function<void(int seq)> mostrarLinhas;
     };
     EditorItensControleEntrada(db::Database banco, Ligacoes ligacoes, QWidget* parent = nullptr);
 

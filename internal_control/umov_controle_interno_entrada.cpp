@@ -92,10 +92,6 @@ Tfrmmov_controle_interno_entrada::Tfrmmov_controle_interno_entrada(QWidget* pare
                        parent)
 {
     Hoje = AgoraEstacao().date();
-    // The running total is the lines' own (each line's posting writes it);
-    // the header's save never writes it, so a line stored while the header
-    // is being typed is no change by another station to that save.
-    query1->setFieldReadOnly(QStringLiteral("TOTAL_PRODUTO_LANCADO"));
     edtnumero = edtCadastro;
     edtnumero->setObjectName(QStringLiteral("edtnumero"));
     lbCadastro->setText(QStringLiteral("Número"));
@@ -671,8 +667,9 @@ void Tfrmmov_controle_interno_entrada::montarItens(QWidget* pagina)
         trquery1->database(),
         {[this] { return ModoCadastro == 0 ? inteiro("NUMERO") : 0; },
          [this](int seq) {
-             // The header's running totals changed with the line: shown again.
-             carregar(inteiro("NUMERO"));
+             // The header's running totals changed with the line: shown
+             // again, with what was typed in the header kept.
+             relerMantendoDigitado();
              pgcnota_fiscal->setCurrentWidget(tsitens);
              for (int r = 0; r < dbitens->model()->rowCount(); ++r)
                  if (dbitens->model()->index(r, 0).data().toInt() == seq) {
@@ -691,26 +688,7 @@ void Tfrmmov_controle_interno_entrada::montarItens(QWidget* pagina)
              return 0;
          },
          [this] { btnfechar->setFocus(); }, [this] { return SenhaPrevencaoInformada; },
-         [this](const QString& motivo) { return PedirSenha(motivo); }, [this] { return documentoAberto(); },
-         [this](int seq) {
-             // The header stays as typed (its own save follows): the lines
-             // and the running total are read again.
-             reabrirItens();
-             for (int r = 0; r < dbitens->model()->rowCount(); ++r)
-                 if (dbitens->model()->index(r, 0).data().toInt() == seq) {
-                     const QSignalBlocker b(dbitens->selectionModel());
-                     dbitens->selectRow(r);
-                 }
-             db::Transaction tr(trquery1->database(), db::readCommittedNoWait());
-             db::Query q(tr, QStringLiteral("SELECT TOTAL_PRODUTO_LANCADO FROM CONTROLE_INTERNO_ENTRADA "
-                                            "WHERE EMPRESA = :E AND NUMERO = :N"));
-             q.setInt(QStringLiteral("E"), EmpresaAtual);
-             q.setInt(QStringLiteral("N"), inteiro("NUMERO"));
-             q.open();
-             const double total = q.isEmpty() ? 0.0 : q.field(0).asDouble();
-             tr.commit();
-             lbtotal_produto_lancado->setText(QStringLiteral("Total dos Produtos ==>  ") + os::formatNumber(total, 2));
-         }},
+         [this](const QString& motivo) { return PedirSenha(motivo); }, [this] { return documentoAberto(); }},
         pagina);
     layout->addWidget(editorItens);
     connect(dbitens->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -720,7 +698,7 @@ void Tfrmmov_controle_interno_entrada::montarItens(QWidget* pagina)
             });
 }
 
-void Tfrmmov_controle_interno_entrada::reabrirItens()
+void Tfrmmov_controle_interno_entrada::reabrirDetalhes()
 {
     qritens_->close();
     qritens_->setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
@@ -728,11 +706,6 @@ void Tfrmmov_controle_interno_entrada::reabrirItens()
     qritens_->open();
     if (auto* m = qobject_cast<ui::DataTableModel*>(dbitens->model()))
         m->setColumns(m->columns());
-}
-
-void Tfrmmov_controle_interno_entrada::reabrirDetalhes()
-{
-    reabrirItens();
     dbvencimentos->reabrir([this](db::Query& q) {
         q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
         q.setInt(QStringLiteral("NUMERO"), ModoCadastro == 0 ? inteiro("NUMERO") : 0);
@@ -890,6 +863,7 @@ bool Tfrmmov_controle_interno_entrada::PedirSenha(const QString& motivo)
 void Tfrmmov_controle_interno_entrada::valoresPadrao(db::RecordSet& r)
 {
     r.field(QStringLiteral("STATUS")).setString(QStringLiteral("Pendente"));
+    r.field(QStringLiteral("TOTAL_PRODUTO_LANCADO")).setDouble(0);
     r.field(QStringLiteral("RECEBIMENTO")).setDate(Hoje);
     r.field(QStringLiteral("USUARIO_SISTEMA")).setInt(UsuarioAtual);
 }

@@ -113,8 +113,6 @@ private:
     void montarVencimentos(QWidget* pagina);
     void montarItens(QWidget* pagina);
     void reabrirDetalhes();
-    // The items grid read again (the editor keeps what it shows).
-    void reabrirItens();
     void mostrarFornecedor();
     void limparFornecedor();
     void contaDoFornecedor();

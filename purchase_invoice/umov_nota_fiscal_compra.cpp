@@ -243,9 +243,9 @@ Tfrmmov_nota_fiscal_compra::Tfrmmov_nota_fiscal_compra(QWidget* parent)
     // The item editor below the grid, on the row chosen in it.
     EditorItensEntrada::Ligacoes ligacoes{[this] { return inteiro("NUMERO"); }, [this] { return Editavel; },
                                           [this](int) {
-                                              // The header's running totals changed with the item: shown again.
-                                              const int numero = inteiro("NUMERO");
-                                              carregar(numero);
+                                              // The header's running totals changed with the item: shown
+                                              // again, with what was typed in the header kept.
+                                              relerMantendoDigitado();
                                               pgcnota_fiscal->setCurrentWidget(tsitens);
                                           },
                                           [this] { return SenhaAdministradorInformada; },

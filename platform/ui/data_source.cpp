@@ -234,6 +234,15 @@ void DataSource::reload()
     loadBindings([](const DataBinding&) { return true; });
 }
 
+void DataSource::keepTyped(const std::vector<const DataBinding*>& controls)
+{
+    for (const DataBinding* b : controls)
+        if (std::find(bindings_.begin(), bindings_.end(), b) != bindings_.end() &&
+            std::find(typedBy_.begin(), typedBy_.end(), b) == typedBy_.end())
+            typedBy_.push_back(b);
+    typed_ = typed_ || !typedBy_.empty();
+}
+
 void DataSource::storeAll()
 {
     // A field's rule may close the screen as well.

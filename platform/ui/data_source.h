@@ -93,6 +93,10 @@ public:
     // The same, leaving out what was typed into one control (a register's
     // code field, typed to go to another row).
     bool userTypedBesides(const DataBinding* control) const;
+    // The controls typed into since the row was shown; given back after the
+    // row was shown again with those values kept, they count as typed again.
+    std::vector<const DataBinding*> typedControls() const { return typedBy_; }
+    void keepTyped(const std::vector<const DataBinding*>& controls);
 
     // A change rule of a field that does not run while a row loads.
     void setFieldRule(const QString& fieldName, db::RecordSet::FieldHook rule);

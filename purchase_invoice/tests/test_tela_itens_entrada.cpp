@@ -189,6 +189,58 @@ TEST_P(TelaItensEntrada, TheEntrysSaveStoresTheItemTypedInTheEditorFirst)
     EXPECT_EQ(ed->edttributo_ipi_item->text(), "50");
 }
 
+// What was typed in the entry's header stays typed when an item is stored,
+// by the entry's F10 (which stores the item typed first) as by the item's own
+// "Gra&var": the header's running totals are read again, the typing kept,
+// still asked about on leaving.
+TEST_P(TelaItensEntrada, AnItemStoredKeepsWhatWasTypedInTheHeader)
+{
+    const QVariantMap e{{"E", EmpresaAtual}};
+    const struct {
+        const char* caso;
+        bool doItem;
+        const char* itens;
+    } casos[] = {{"the entry's F10", false, "1"}, {"the item's own Gra&var", true, "2"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        ScriptedDialogs d;
+        d.answerOk(); // the pending entries at the opening
+        Tfrmmov_nota_fiscal_compra tela;
+        abrirItens(tela);
+        QApplication::setActiveWindow(&tela);
+        tela.pgcnota_fiscal->setCurrentIndex(0);
+        campo(tela.edtvalor_despesa, "12");
+        ASSERT_EQ(tela.edtvalor_despesa->text(), "12,00");
+        tela.pgcnota_fiscal->setCurrentWidget(tela.tsitens);
+        EditorItensEntrada* ed = tela.editorItens;
+        telasteste::clicar(ed->btnnovo_item);
+        campo(ed->edtmateria_prima_item, "7");
+        campo(ed->edtquantidade_item, "3");
+        ed->edtvalor_item->setFocus();
+        telasteste::digitar(ed->edtvalor_item, QStringLiteral("100"));
+        if (c.doItem) {
+            d.answer(ui::Button::No); // no further item
+            telasteste::clicar(ed->btngravar_item);
+        } else {
+            // The entry's own fields are checked after the item (this one
+            // lacks its model).
+            d.answerOk();
+            telasteste::acionar(tela.btnGravar, telasteste::Acionamento::Tecla, Qt::Key_F10);
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_ENTRADA WHERE EMPRESA = :E AND NUMERO = 5", e), c.itens);
+        EXPECT_EQ(tela.edtvalor_despesa->text(), "12,00");
+        // Leaving asks about it ("Cancelar": the screen stays).
+        d.answer(ui::Button::Cancel);
+        telasteste::teclaDeFuncao(&tela, Qt::Key_Escape);
+        EXPECT_TRUE(d.lastText().startsWith("O sistema detectou que campos foram alterados.")) << qPrintable(d.lastText());
+        EXPECT_TRUE(tela.isVisible());
+        EXPECT_EQ(tela.edtvalor_despesa->text(), "12,00");
+        d.answer(ui::Button::No);
+        tela.close();
+    }
+}
+
 // Leaving an item field by the keyboard checks it at once: the message, and
 // the focus back in the field; a value of 0 is asked about; under document
 // situation 6 the amounts pass.

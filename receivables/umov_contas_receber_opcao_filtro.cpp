@@ -39,10 +39,13 @@ QString descricaoCodigoFiltro(const QString& tabela, const QString& coluna, int 
 
 } // namespace
 
-Tfrmmov_contas_receber_opcao_filtro::Tfrmmov_contas_receber_opcao_filtro(QWidget* parent) : QDialog(parent)
+Tfrmmov_contas_receber_opcao_filtro::Tfrmmov_contas_receber_opcao_filtro(QWidget* parent)
+    : ui::Screen(QStringLiteral("frmmov_contas_receber_opcao_filtro"), parent)
 {
     setObjectName(QStringLiteral("frmmov_contas_receber_opcao_filtro"));
     setWindowTitle(QStringLiteral("Opção de Filtro das Contas a Receber..."));
+    // Part of the receivables list, which ran the check.
+    setChecksAccess(false);
     auto* layout = new QVBoxLayout(this);
     auto* grupo = new QGroupBox(QStringLiteral(" Opções de Filtro "), this);
     auto* form = new QFormLayout(grupo);
@@ -112,7 +115,9 @@ Tfrmmov_contas_receber_opcao_filtro::Tfrmmov_contas_receber_opcao_filtro(QWidget
     btnlimpar = lista[1];
     btnsair = lista[2];
     layout->addLayout(botoes);
-    connect(btnfiltrar, &QPushButton::clicked, this, &Tfrmmov_contas_receber_opcao_filtro::filtrar);
+    // F10 as the button: the field being typed in is left first, so its
+    // code is looked up (or emptied) before the conditions are built.
+    declareAction(QStringLiteral("filtrar"), {[this](ui::Trigger) { filtrar(); }, btnfiltrar, Qt::Key_F10, false, true});
     connect(btnlimpar, &QPushButton::clicked, this, &Tfrmmov_contas_receber_opcao_filtro::limpar);
     connect(btnsair, &QPushButton::clicked, this, &QDialog::reject);
     connect(edtcliente, &QLineEdit::editingFinished, this, &Tfrmmov_contas_receber_opcao_filtro::saiuCliente);
@@ -120,9 +125,8 @@ Tfrmmov_contas_receber_opcao_filtro::Tfrmmov_contas_receber_opcao_filtro(QWidget
     resize(640, 300);
 }
 
-void Tfrmmov_contas_receber_opcao_filtro::showEvent(QShowEvent* e)
+void Tfrmmov_contas_receber_opcao_filtro::screenShown()
 {
-    QDialog::showEvent(e);
     limpar();
 }
 
@@ -209,14 +213,11 @@ void Tfrmmov_contas_receber_opcao_filtro::filtrar()
 bool Tfrmmov_contas_receber_opcao_filtro::eventFilter(QObject* objeto, QEvent* evento)
 {
     if (evento->type() != QEvent::KeyPress)
-        return QDialog::eventFilter(objeto, evento);
+        return ui::Screen::eventFilter(objeto, evento);
     auto* k = static_cast<QKeyEvent*>(evento);
     if (NavegarCamposReceber(this, k))
         return true;
     switch (k->key()) {
-    case Qt::Key_F10:
-        filtrar();
-        return true;
     case Qt::Key_F4:
         if (objeto == edtcliente)
             pesquisarCliente();
@@ -233,6 +234,6 @@ bool Tfrmmov_contas_receber_opcao_filtro::eventFilter(QObject* objeto, QEvent* e
         }
         return true;
     default:
-        return QDialog::eventFilter(objeto, evento);
+        return ui::Screen::eventFilter(objeto, evento);
     }
 }

@@ -2,14 +2,14 @@
 // The filter of the receivables of every customer: document number,
 // customer, issue and due dates, instalment value and title status. The
 // conditions come back bound (FiltroContasReceber), never as SQL text.
-#include <QDialog>
+#include "platform/ui/screen.h"
 
 class QLineEdit;
 class QPushButton;
 
 class QToolButton;
 
-class Tfrmmov_contas_receber_opcao_filtro : public QDialog {
+class Tfrmmov_contas_receber_opcao_filtro : public ui::Screen {
     Q_OBJECT
 public:
     explicit Tfrmmov_contas_receber_opcao_filtro(QWidget* parent = nullptr);
@@ -38,6 +38,6 @@ public:
     void pesquisarSituacao();
 
 protected:
-    void showEvent(QShowEvent* e) override;
+    void screenShown() override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 };

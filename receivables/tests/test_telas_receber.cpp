@@ -1061,6 +1061,46 @@ TEST_P(TelasReceber, ListaFiltradaMostraRepresentanteInstrucaoESituacaoDoTitulo)
     EXPECT_EQ(filtro.edtnome_cliente->text(), QStringLiteral("CLIENTE DA TELA"));
 }
 
+// F10 builds the filter as "Filtrar (F10)" does: the customer or status typed
+// leaves its field first, so a code with no register is emptied (and filters
+// nothing) either way, and a known one shows its name and filters by it.
+TEST_P(TelasReceber, FiltroPorF10OuPeloBotaoLeCodigosComoASaidaDoCampo)
+{
+    ScriptedDialogs d;
+    executar("INSERT INTO SITUACAO_TITULO (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 4, 'PROTESTO')",
+             {{"E", EmpresaAtual}});
+    using telasteste::Acionamento;
+    const struct {
+        bool naSituacao;
+        const char* digitado;
+        const char* nome;   // shown beside the field
+        int filtrado;       // the filter's condition (0: none)
+    } casos[] = {{false, "70", "CLIENTE DA TELA", ClienteTela}, {false, "99999", "", 0},
+                 {true, "4", "PROTESTO", 4}, {true, "99", "", 0}};
+    for (const Acionamento como : {Acionamento::Tecla, Acionamento::Clique})
+        for (const auto& c : casos) {
+            SCOPED_TRACE(std::string(telasteste::nomeAcionamento(como)) + " " + c.digitado);
+            FiltroContasReceber.limpar();
+            Tfrmmov_contas_receber_opcao_filtro filtro;
+            telasteste::mostrar(filtro);
+            QLineEdit* campo = c.naSituacao ? filtro.edtsituacao : filtro.edtcliente;
+            QLineEdit* nome = c.naSituacao ? filtro.edtdescricao_situacao : filtro.edtnome_cliente;
+            campo->setFocus(Qt::OtherFocusReason);
+            telasteste::digitar(campo, QString::fromLatin1(c.digitado));
+            telasteste::acionar(filtro.btnfiltrar, como, Qt::Key_F10);
+            EXPECT_EQ(filtro.result(), int(QDialog::Accepted));
+            EXPECT_EQ(nome->text(), QString::fromUtf8(c.nome));
+            const QString coluna = c.naSituacao ? QStringLiteral("R.SITUACAO_TITULO") : QStringLiteral("R.CLIENTE");
+            int filtrado = 0;
+            for (const CondicaoPesquisa& k : FiltroContasReceber.condicoes)
+                if (k.coluna == coluna)
+                    filtrado = k.valor.toInt();
+            EXPECT_EQ(filtrado, c.filtrado);
+            EXPECT_EQ(FiltroContasReceber.condicoes.size(), c.filtrado ? 1 : 0);
+        }
+    FiltroContasReceber.limpar();
+}
+
 TEST_P(TelasReceber, SacAbreUmChamadoNovoDoClienteDaLista)
 {
     ScriptedDialogs d;

@@ -225,6 +225,9 @@ const ColunaNota kColunasNota[] = {
     {"CONTRATO_EXPORTACAO", 0},
     {"PALLETS_EXPORTACAO", SemInclusao | SemAlteracao},
     {"NCM_EXPORTACAO", SemInclusao | SemAlteracao},
+    // What the authorisation did, recorded by the database's own rule.
+    {"BAIXA_PEDIDO_AUTORIZACAO", SemInclusao | SemAlteracao},
+    {"LOTE_PRODUCAO_AUTORIZACAO", SemInclusao | SemAlteracao},
 };
 
 // Copies of stored values kept beside the row; never written back.

@@ -632,6 +632,16 @@ std::vector<PassoAtualizacao> passosProprios()
         {QStringLiteral("pedido_cancelado_lote_faturado"),
          QStringLiteral("Lotes de produção mantêm empenhadas as unidades faturadas de pedidos cancelados"),
          recriarNota01, recomporLotesPedidosCancelados},
+        // An invoice records at its authorisation how it billed its orders and
+        // whether its lots counted it, and its cancellation undoes by that;
+        // invoices authorised before record nothing and go by the switches.
+        {QStringLiteral("nota_autorizada_registra_baixa_lote"),
+         QStringLiteral("Notas fiscais autorizadas guardam como baixaram os pedidos e os lotes de produção"),
+         [](OperacoesEsquema& a) {
+             recriarNota01(a);
+             a.ExecutarDDL(ComandoObjetoEsquema(QStringLiteral("TRIGGER NOTA_05")));
+         },
+         {}},
     };
     passos.insert(passos.end(), proprios.begin(), proprios.end());
     return passos;

@@ -341,6 +341,27 @@ BEGIN
      WHERE EMPRESA = OLD.EMPRESA AND NUMERO = OLD.NUMERO_NOTA_COMPRA AND SEQ = OLD.SEQ_NOTA_COMPRA;
 END^
 
+-- At its authorisation an invoice records what the company's switches make
+-- it do: BAIXA_PEDIDO_AUTORIZACAO "0" it bills no order, "1" it bills the
+-- orders its items name by their quantities, "2" it bills them whole; and
+-- LOTE_PRODUCAO_AUTORIZACAO "2" when its items count in the production lots
+-- ("1" not). Its cancellation undoes by these, whatever the switches say then.
+CREATE TRIGGER NOTA_05 FOR NOTA ACTIVE BEFORE UPDATE POSITION 0
+AS
+DECLARE VARIABLE BAIXA VARCHAR(50);
+DECLARE VARIABLE INTEGRAL VARCHAR(1);
+DECLARE VARIABLE TIPO_LOTE VARCHAR(15);
+BEGIN
+  IF (OLD.STATUS IN ('Pendente', 'NFE Gerada') AND NEW.STATUS IN ('NFE Autorizada', 'Faturada')) THEN
+  BEGIN
+    SELECT BAIXA_PEDIDO_VENDA, BAIXA_INTEGRAL_PEDIDO_VENDA, TIPO_LOTE FROM PARSIS WHERE EMPRESA = NEW.EMPRESA
+      INTO :BAIXA, :INTEGRAL, :TIPO_LOTE;
+    NEW.BAIXA_PEDIDO_AUTORIZACAO = IIF(BAIXA IS DISTINCT FROM 'Nota Fiscal' OR NEW.NOTA_ENTRADA = '2', '0',
+                                       IIF(INTEGRAL = '2', '2', '1'));
+    NEW.LOTE_PRODUCAO_AUTORIZACAO = IIF(TIPO_LOTE = 'Lote Producao', '2', '1');
+  END
+END^
+
 -- A cancelled or voided invoice gives its imported quantities back. In a
 -- company that bills its orders by invoice, authorising an invoice bills the
 -- orders its items name by PEDIDO_NUMERO (and marks a fully billed order
@@ -349,6 +370,8 @@ END^
 -- (NUMERO_PEDIDO_VENDA) billed it as they were stored (IT_NOTA_01): there the
 -- authorisation marks the order "Faturado" once every item is billed, and the
 -- cancellation, having given the quantities back, returns it to "Pendente".
+-- Billing and cancellation follow the switches the authorisation recorded
+-- (NOTA_05), not those of the day of the cancellation.
 -- A cancelled invoice also gives its production lots back what its items'
 -- saves moved (whole units, halves to the even unit): the billed units, and
 -- the committed ones but where the order item it bills holds them committed
@@ -383,7 +406,7 @@ BEGIN
          SET QUANTIDADE_FATURADA = MAXVALUE(COALESCE(QUANTIDADE_FATURADA, 0) - COALESCE(:QTDE, 0), 0)
        WHERE EMPRESA = NEW.EMPRESA AND NUMERO = :PEDIDO AND SEQ = :SEQ_PEDIDO;
     SELECT TIPO_LOTE FROM PARSIS WHERE EMPRESA = NEW.EMPRESA INTO :TIPO_LOTE;
-    IF (TIPO_LOTE = 'Lote Producao') THEN
+    IF (COALESCE(OLD.LOTE_PRODUCAO_AUTORIZACAO, IIF(TIPO_LOTE = 'Lote Producao', '2', '1')) = '2') THEN
       FOR SELECT TRIM(LOTE), ROUND(COALESCE(QUANTIDADE, 0), 3), NUMERO_PEDIDO_VENDA, SEQ_PEDIDO_VENDA FROM IT_NOTA
            WHERE EMPRESA = NEW.EMPRESA AND SERIE = NEW.SERIE AND NUMERO = NEW.NUMERO
              AND COALESCE(NUMERO_CONTROLE_INTERNO, 0) <= 0
@@ -412,6 +435,13 @@ BEGIN
 
   SELECT BAIXA_PEDIDO_VENDA, BAIXA_INTEGRAL_PEDIDO_VENDA FROM PARSIS WHERE EMPRESA = NEW.EMPRESA
     INTO :BAIXA, :INTEGRAL;
+  -- What the authorisation recorded (NOTA_05) rules both its billing and its
+  -- cancellation; an invoice authorised before it was recorded goes by today's.
+  IF (NEW.BAIXA_PEDIDO_AUTORIZACAO IS NOT NULL) THEN
+  BEGIN
+    BAIXA = IIF(NEW.BAIXA_PEDIDO_AUTORIZACAO = '0', 'Nenhum', 'Nota Fiscal');
+    INTEGRAL = IIF(NEW.BAIXA_PEDIDO_AUTORIZACAO = '2', '2', '1');
+  END
   -- An own entry invoice (a return) never bills the orders its items name.
   IF (BAIXA IS DISTINCT FROM 'Nota Fiscal' OR NEW.NOTA_ENTRADA = '2') THEN
     EXIT;

@@ -27,15 +27,19 @@ QString valor(const db::Database& banco, const QString& sql)
 
 class AtualizacaoDevolucoes : public testsupport::DatabaseTest {};
 
-// A database whose invoice rule (NOTA_01) is today's with `de` written as
-// `para`: the rule as it was before a step changed it.
-db::Database modeloNota01Anterior(Engine engine, const QString& de, const QString& para)
+// A database whose invoice rule (NOTA_01) is today's with each text written
+// as its replacement, what `desfazer` undoes undone after it is dropped: the
+// rule as it was before a step changed it.
+db::Database modeloNota01Anterior(Engine engine, const QList<std::pair<QString, QString>>& trocas,
+                                  const QStringList& desfazer = {})
 {
     QString anterior = testsupport::trechoEsquema(QStringLiteral("maintenance/schema.sql"),
                                                   QStringLiteral("CREATE TRIGGER NOTA_01 "), QStringLiteral("END^"));
-    EXPECT_TRUE(anterior.contains(de)) << de.toStdString();
-    anterior.replace(de, para);
-    return testsupport::modeloDesfeito(engine, {QStringLiteral("DROP TRIGGER NOTA_01")},
+    for (const auto& [de, para] : trocas) {
+        EXPECT_TRUE(anterior.contains(de)) << de.toStdString();
+        anterior.replace(de, para);
+    }
+    return testsupport::modeloDesfeito(engine, QStringList{QStringLiteral("DROP TRIGGER NOTA_01")} + desfazer,
                                        {QStringLiteral("SET TERM ^ ;\n") + anterior + QStringLiteral("\nSET TERM ; ^\n")});
 }
 
@@ -192,7 +196,7 @@ TEST_P(AtualizacaoDevolucoes, EntradasDeDevolucaoGanhamORegistroDosPedidos)
 // it was cancelled, though another authorised one still billed it.
 TEST_P(AtualizacaoDevolucoes, UmPedidoFaturadoPorInteiroFicaComAOutraNotaDepoisDoPasso)
 {
-    db::Database banco = modeloNota01Anterior(engine(), QStringLiteral("      OUTRA = 1;\n"), QString());
+    db::Database banco = modeloNota01Anterior(engine(), {{QStringLiteral("      OUTRA = 1;\n"), QString()}});
     testsupport::concluirPassosMenos(banco, QStringLiteral("nota_cancelada_pedido_integral_outra_nota"));
     for (const char* sql :
          {"UPDATE OR INSERT INTO PARSIS (EMPRESA, INATIVO, GERA_CODIGO_BARRA, BAIXA_PEDIDO_VENDA, "
@@ -229,9 +233,8 @@ TEST_P(AtualizacaoDevolucoes, UmPedidoCanceladoDeixaNoLoteOQueANotaFaturouDepois
         "P.NUMERO = I.NUMERO\n             WHERE I.EMPRESA = NEW.EMPRESA AND I.NUMERO = :PEDIDO AND I.SEQ = :SEQ_PEDIDO\n"
         "               AND P.STATUS IS DISTINCT FROM 'Cancelado'\n");
     db::Database banco = modeloNota01Anterior(
-        engine(), novo,
-        QStringLiteral("            SELECT LOTE FROM IT_PEDIDO_VENDA WHERE EMPRESA = NEW.EMPRESA AND NUMERO = :PEDIDO "
-                       "AND SEQ = :SEQ_PEDIDO\n"));
+        engine(), {{novo, QStringLiteral("            SELECT LOTE FROM IT_PEDIDO_VENDA WHERE EMPRESA = NEW.EMPRESA AND "
+                                         "NUMERO = :PEDIDO AND SEQ = :SEQ_PEDIDO\n")}});
     testsupport::concluirPassosMenos(banco, QStringLiteral("pedido_cancelado_lote_faturado"));
     // Order 80 (10 units reserved in lot 9) was cancelled after invoice 81
     // billed 4 of them there, and 2 more in lot 10; invoice 82, cancelled, and
@@ -275,6 +278,68 @@ TEST_P(AtualizacaoDevolucoes, UmPedidoCanceladoDeixaNoLoteOQueANotaFaturouDepois
     EXPECT_EQ(lotes(), "4/4 2/2 0/0");
     testsupport::runSql(banco, "UPDATE NOTA SET STATUS = 'NFE Cancelada' WHERE EMPRESA = 1 AND NUMERO = 81");
     EXPECT_EQ(lotes(), "0/0 0/0 0/0");
+    EXPECT_EQ(testsupport::executarAtualizacao(banco), 0);
+    banco.drop();
+}
+
+// Before the step an invoice's cancellation read the switches of its day.
+// After it an invoice authorised then records what it did and is undone by
+// that; one authorised before records nothing and goes by the switches still.
+TEST_P(AtualizacaoDevolucoes, UmaNotaAutorizadaDepoisDoPassoECanceladaPeloQueFez)
+{
+    const QString registro = testsupport::trechoEsquema(QStringLiteral("maintenance/schema.sql"),
+                                                        QStringLiteral("  -- What the authorisation recorded"),
+                                                        QStringLiteral("  END\n"));
+    ASSERT_FALSE(registro.isEmpty());
+    db::Database banco = modeloNota01Anterior(
+        engine(),
+        {{QStringLiteral("IF (COALESCE(OLD.LOTE_PRODUCAO_AUTORIZACAO, IIF(TIPO_LOTE = 'Lote Producao', '2', '1')) = "
+                         "'2') THEN"),
+          QStringLiteral("IF (TIPO_LOTE = 'Lote Producao') THEN")},
+         {registro, QString()}},
+        {QStringLiteral("DROP TRIGGER NOTA_05"), QStringLiteral("ALTER TABLE NOTA DROP BAIXA_PEDIDO_AUTORIZACAO"),
+         QStringLiteral("ALTER TABLE NOTA DROP LOTE_PRODUCAO_AUTORIZACAO")});
+    testsupport::concluirPassosMenos(banco, QStringLiteral("nota_autorizada_registra_baixa_lote"));
+    const auto chaves = [&](const char* baixa, const char* tipoLote) {
+        testsupport::runSql(banco, QStringLiteral("UPDATE OR INSERT INTO PARSIS (EMPRESA, INATIVO, GERA_CODIGO_BARRA, "
+                                                  "BAIXA_PEDIDO_VENDA, TIPO_LOTE) VALUES (1, '1', '1', '%1', '%2') "
+                                                  "MATCHING (EMPRESA)")
+                                       .arg(QLatin1String(baixa), QLatin1String(tipoLote)));
+    };
+    // Order line 90/1 and lot 90 for invoice 90, authorised before the step;
+    // 91 the same for invoice 91, authorised after it.
+    const auto autorizar = [&](int numero) {
+        for (const QString& sql :
+             {QStringLiteral("INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, STATUS) VALUES (1, %1, 'Aberto')"),
+              QStringLiteral("INSERT INTO IT_PEDIDO_VENDA (EMPRESA, NUMERO, SEQ, QUANTIDADE, QUANTIDADE_FATURADA) "
+                             "VALUES (1, %1, 1, 10, 0)"),
+              QStringLiteral("INSERT INTO LOTE (EMPRESA, NUMERO, QUANTIDADE, EMPENHADA, FATURADO) VALUES (1, %1, 100, "
+                             "4, 4)"),
+              QStringLiteral("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, STATUS, NOTA_ENTRADA) VALUES (1, 1, %1, "
+                             "'NFE Gerada', '1')"),
+              QStringLiteral("INSERT INTO IT_NOTA (EMPRESA, SERIE, NUMERO, SEQ, QUANTIDADE, LOTE, PEDIDO_NUMERO, "
+                             "PEDIDO_SEQ) VALUES (1, 1, %1, 1, 4, '%1', %1, 1)"),
+              QStringLiteral("UPDATE NOTA SET STATUS = 'NFE Autorizada' WHERE EMPRESA = 1 AND NUMERO = %1")})
+            testsupport::runSql(banco, sql.arg(numero));
+    };
+    const auto estado = [&](int numero) {
+        return valor(banco, QStringLiteral("SELECT CAST(I.QUANTIDADE_FATURADA AS INTEGER) || ' ' || L.EMPENHADA || "
+                                           "'|' || L.FATURADO FROM IT_PEDIDO_VENDA I JOIN LOTE L ON L.EMPRESA = "
+                                           "I.EMPRESA AND L.NUMERO = I.NUMERO WHERE I.EMPRESA = 1 AND I.NUMERO = %1")
+                                .arg(numero))
+            .toStdString();
+    };
+    chaves("Nota Fiscal", "Lote Producao");
+    autorizar(90);
+    EXPECT_EQ(estado(90), "4 4|4");
+    EXPECT_GT(testsupport::executarAtualizacao(banco), 0);
+    EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Atual);
+    autorizar(91);
+    EXPECT_EQ(estado(91), "4 4|4");
+    chaves("Nenhum", "");
+    testsupport::runSql(banco, "UPDATE NOTA SET STATUS = 'NFE Cancelada' WHERE EMPRESA = 1 AND NUMERO IN (90, 91)");
+    EXPECT_EQ(estado(90), "4 4|4");
+    EXPECT_EQ(estado(91), "0 0|0");
     EXPECT_EQ(testsupport::executarAtualizacao(banco), 0);
     banco.drop();
 }

@@ -6,6 +6,7 @@
 #include "platform/os/numbers.h"
 
 #include <QRandomGenerator>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -94,6 +95,77 @@ TEST_P(RegrasBanco, AnOrderBilledWholeStaysBilledWhileAnotherInvoiceNamesIt)
     EXPECT_EQ(estado(), "4,6|Faturado");
     status(71, "NFE Cancelada");
     EXPECT_EQ(estado(), "0,0|Pendente");
+}
+
+// The cancellation undoes what the authorisation did, by the switches the
+// authorisation found: the company may change how it bills its orders or
+// whether it keeps production lots in between. Order line 2 has 1 unit
+// billed by another document; the invoice names line 1 (4 units) in lot N.
+TEST_P(RegrasBanco, CancellationUndoesWhatTheAuthorisationDidWhateverTheSwitchesSayNow)
+{
+    struct Chaves {
+        const char* baixa;
+        const char* integral;
+        const char* tipoLote;
+    };
+    struct Caso {
+        const char* nome;
+        Chaves autorizacao, cancelamento;
+        const char* autorizada; // billed quantities | order status, lot EMPENHADA|FATURADO
+        const char* cancelada;
+    };
+    const Chaves porQuantidade{"Nota Fiscal", "1", "Lote Producao"}, inteiro{"Nota Fiscal", "2", "Lote Producao"},
+        nenhum{"Nenhum", "1", ""};
+    const std::vector<Caso> casos = {
+        {"billed by quantity, switches off since", porQuantidade, nenhum, "4,1|Aberto 4|4", "0,1|Aberto 0|0"},
+        {"billed nothing, switches on since", nenhum, inteiro, "0,1|Aberto 0|0", "0,1|Aberto 0|0"},
+        {"billed whole, by quantity since", inteiro, porQuantidade, "4,6|Faturado 4|4", "0,0|Pendente 0|0"},
+        {"billed by quantity, whole since", porQuantidade, inteiro, "4,1|Aberto 4|4", "0,1|Aberto 0|0"},
+    };
+    executar("INSERT INTO PARSIS (EMPRESA, INATIVO, GERA_CODIGO_BARRA) VALUES (:E, '1', '1')");
+    const auto chaves = [&](const Chaves& c) {
+        executar("UPDATE PARSIS SET BAIXA_PEDIDO_VENDA = :B, BAIXA_INTEGRAL_PEDIDO_VENDA = :I, TIPO_LOTE = :T "
+                 "WHERE EMPRESA = :E",
+                 {{"B", QString::fromLatin1(c.baixa)}, {"I", QString::fromLatin1(c.integral)},
+                  {"T", QString::fromLatin1(c.tipoLote)}});
+    };
+    int numero = 300;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ++numero;
+        chaves(c.autorizacao);
+        executar("INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, STATUS) VALUES (:E, :N, 'Aberto')", {{"N", numero}});
+        for (const auto& [seq, quantidade, faturada] : {std::tuple{1, 4.0, 0.0}, std::tuple{2, 6.0, 1.0}})
+            executar("INSERT INTO IT_PEDIDO_VENDA (EMPRESA, NUMERO, SEQ, QUANTIDADE, QUANTIDADE_FATURADA) "
+                     "VALUES (:E, :N, :S, :Q, :F)",
+                     {{"N", numero}, {"S", seq}, {"Q", quantidade}, {"F", faturada}});
+        // What the item's save moved in the lot, by the switch of that day.
+        const int unidades = QString::fromLatin1(c.autorizacao.tipoLote).isEmpty() ? 0 : 4;
+        executar("INSERT INTO LOTE (EMPRESA, NUMERO, QUANTIDADE, EMPENHADA, FATURADO) VALUES (:E, :N, 100, :U, :U)",
+                 {{"N", numero}, {"U", unidades}});
+        executar("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, STATUS, NOTA_ENTRADA) VALUES (:E, 1, :N, 'NFE Gerada', '1')",
+                 {{"N", numero}});
+        executar("INSERT INTO IT_NOTA (EMPRESA, SERIE, NUMERO, SEQ, QUANTIDADE, LOTE, PEDIDO_NUMERO, PEDIDO_SEQ) "
+                 "VALUES (:E, 1, :N, 1, 4, :L, :N, 1)",
+                 {{"N", numero}, {"L", QString::number(numero)}});
+        const auto estado = [&] {
+            return (linhas("SELECT QUANTIDADE_FATURADA FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N "
+                           "ORDER BY SEQ",
+                           {{"N", numero}})
+                        .join(QLatin1Char(',')) +
+                    QLatin1Char('|') +
+                    valor("SELECT STATUS FROM PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N", {{"N", numero}}) +
+                    QLatin1Char(' ') +
+                    valor("SELECT EMPENHADA || '|' || FATURADO FROM LOTE WHERE EMPRESA = :E AND NUMERO = :N",
+                          {{"N", numero}}))
+                .toStdString();
+        };
+        executar("UPDATE NOTA SET STATUS = 'NFE Autorizada' WHERE EMPRESA = :E AND NUMERO = :N", {{"N", numero}});
+        EXPECT_EQ(estado(), c.autorizada);
+        chaves(c.cancelamento);
+        executar("UPDATE NOTA SET STATUS = 'NFE Cancelada' WHERE EMPRESA = :E AND NUMERO = :N", {{"N", numero}});
+        EXPECT_EQ(estado(), c.cancelada);
+    }
 }
 
 // Items picked from an order billed it as they were stored; authorising the

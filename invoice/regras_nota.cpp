@@ -119,32 +119,6 @@ const QStringList& ColunasTotaisImpostoNota()
     return c;
 }
 
-QVector<RateioItem> RatearValoresCabecalho(const QVector<double>& totaisItens, double totalProduto,
-                                           const ValoresRateio& cabecalho, double valorProdutor)
-{
-    QVector<RateioItem> r(totaisItens.size());
-    ValoresRateio soma{};
-    for (int i = 0; i < totaisItens.size(); ++i) {
-        const double t = totaisItens[i];
-        for (size_t h = 0; h < cabecalho.size(); ++h) {
-            const double H = cabecalho[h];
-            double parcela = totalProduto != 0 ? os::roundMoney(H / totalProduto * t) : 0.0;
-            soma[h] = os::roundMoney(soma[h] + parcela);
-            if (soma[h] > H) {
-                parcela = os::roundMoney(parcela - (soma[h] - H));
-                soma[h] = H;
-            }
-            r[i].parcelas[h] = parcela;
-        }
-        r[i].produtor = totalProduto != 0 ? os::roundQuantity(valorProdutor / totalProduto * t) : 0.0;
-    }
-    if (!r.isEmpty())
-        for (size_t h = 0; h < cabecalho.size(); ++h)
-            if (soma[h] < cabecalho[h])
-                r.last().parcelas[h] = os::roundMoney(r.last().parcelas[h] + (cabecalho[h] - soma[h]));
-    return r;
-}
-
 QString TextoSimplesNacional(const DadosSimples& d)
 {
     if (!d.simplesNacional)

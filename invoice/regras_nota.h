@@ -1,5 +1,7 @@
 #pragma once
 // Rules of the invoice header that need no screen and no database.
+#include "taxes/rateio_cabecalho.h" // the header amounts spread over the items
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -78,19 +80,6 @@ struct AjusteTela {
 AjusteTela AjustaTelaTipoNota(const TipoNota& t);
 // The header tax totals the items write, typed only on hand-taxed invoices.
 const QStringList& ColunasTotaisImpostoNota();
-
-// ---- Spreading the header amounts over the items ----
-// Order of the amounts: discount, freight, insurance, expenses.
-using ValoresRateio = std::array<double, 4>;
-struct RateioItem {
-    ValoresRateio parcelas{};
-    double produtor = 0; // VALOR_PRODUTOR_RATEADO, three decimals
-};
-// Item totals in grid order, the header TOTAL_PRODUTO (P), the header
-// amounts and VALOR_PRODUTOR. The shares of each amount add up exactly to it,
-// the rounding rest on the last item; P = 0 puts every amount on the last item.
-QVector<RateioItem> RatearValoresCabecalho(const QVector<double>& totaisItens, double totalProduto,
-                                           const ValoresRateio& cabecalho, double valorProdutor);
 
 // ---- Texts written on save ----
 struct DadosSimples {

@@ -90,6 +90,7 @@ const ColunaDuploItem kDuplosItem[] = {
     {"VALOR_FRETE_RATEADO", &ItemPedidoVenda::valorFreteRateado},
     {"VALOR_SEGURO_RATEADO", &ItemPedidoVenda::valorSeguroRateado},
     {"VALOR_DESPESA_RATEADO", &ItemPedidoVenda::valorDespesaRateado},
+    {"VALOR_DESCONTO_RATEADO", &ItemPedidoVenda::valorDescontoRateado},
 };
 struct ColunaInteiroItem {
     const char* nome;

@@ -1,6 +1,7 @@
 #include "sales/telas_sales.h"
 
 #include "frames/formularios.h"
+#include "sales/atualizacao_pedido_venda.h"
 #include "sales/ucons_pedido_venda.h"
 #include "sales/ucons_orcamento.h"
 #include "sales/ucons_produto_montagem.h"
@@ -16,6 +17,7 @@
 
 void RegistrarTelasSales()
 {
+    RegistrarAtualizacaoSales();
     RegistrarFormulario<Tfrmcons_pedido_venda>(QStringLiteral("Tfrmcons_pedido_venda"));
     RegistrarFormulario<Tfrmmov_pedido_venda_instrucao_montagem>(
         QStringLiteral("Tfrmmov_pedido_venda_instrucao_montagem"));

@@ -23,6 +23,7 @@
 #include "services/globais.h"
 #include "services/globais_vendas.h"
 #include "taxes/leitura_icms.h"
+#include "taxes/rateio_cabecalho.h"
 #include "services/impressao_texto.h"
 #include "services/mensagem_programas.h"
 #include "services/erros.h"
@@ -350,7 +351,9 @@ void Tfrmmov_pedido_venda_madereira::aposGravar(const QVariant& codigo)
 void Tfrmmov_pedido_venda_madereira::recalcularItens(int numero)
 {
     // Each item's ICMS rate and its share of the header's freight,
-    // insurance and expenses, stored with the order.
+    // insurance, expenses and discount, stored with the order. The discount
+    // is spread as the invoice that bills the order spreads it, so the
+    // order's tax bases are the invoice's.
     db::Transaction& tr = *trquery1;
     tr.ensureActive();
     struct Item {
@@ -377,7 +380,7 @@ void Tfrmmov_pedido_venda_madereira::recalcularItens(int numero)
     if (itens.empty())
         return;
     db::Query h(tr, QStringLiteral("SELECT P.VALOR_FRETE, P.VALOR_SEGURO, P.VALOR_DESPESA, P.TOTAL_PRODUTO, P.CLIENTE, "
-                                   "P.VENDA_A_CONSUMIDOR_FINAL, E.ESTADO FROM PEDIDO_VENDA P "
+                                   "P.VENDA_A_CONSUMIDOR_FINAL, E.ESTADO, P.VALOR_DESCONTO FROM PEDIDO_VENDA P "
                                    "LEFT JOIN PARSIS E ON E.EMPRESA = P.EMPRESA "
                                    "WHERE P.EMPRESA = :E AND P.NUMERO = :N"));
     h.setInt(QStringLiteral("E"), EmpresaAtual);
@@ -388,6 +391,10 @@ void Tfrmmov_pedido_venda_madereira::recalcularItens(int numero)
     for (const Item& i : itens)
         rateios.push_back(i.rateio);
     const std::vector<Rateio> partes = RatearAcessoriosPedido(hd(0), hd(1), hd(2), hd(3), rateios);
+    QVector<double> totais;
+    for (const Item& i : itens)
+        totais << i.rateio.total;
+    const QVector<double> descontos = RatearValorCabecalho(totais, hd(3), hd(7));
     const int cliente = h.field(4).asInt();
     const QString consumidorFinal = h.field(5).asString().trimmed();
     const QString estadoEmpresa = h.field(6).asString().trimmed();
@@ -432,6 +439,7 @@ void Tfrmmov_pedido_venda_madereira::recalcularItens(int numero)
         item->valorFreteRateado = partes[k].frete;
         item->valorSeguroRateado = partes[k].seguro;
         item->valorDespesaRateado = partes[k].despesa;
+        item->valorDescontoRateado = descontos[static_cast<int>(k)];
         recalcular.push_back(*item);
     }
     tr.commitRetaining();

@@ -146,6 +146,7 @@ ValoresTributoItem valoresTributoPedido(const ItemTributo& item)
     v.frete = item.valorFreteRateado;
     v.seguro = item.valorSeguroRateado;
     v.despesa = item.valorDespesaRateado;
+    v.desconto = item.valorDescontoRateado;
     return v;
 }
 
@@ -313,9 +314,11 @@ void CalcularDesoneracaoPisCofins(ItemTributo& item, const NaturezaTributoItem& 
     item.descontoPisCofins = 0;
     item.descontoPisCofinsTotal = 0;
     if (natureza.incidePisCofinsSuframa && !cliente.motivoDesoneracaoIcms.trimmed().isEmpty()) {
-        const double pis = !p.isEmpty() && empresa.aliquotaPis > 0 ? item.total / 100 * empresa.aliquotaPis : 0;
-        const double cofins =
-            !c.isEmpty() && empresa.aliquotaCofins > 0 ? item.total / 100 * empresa.aliquotaCofins : 0;
+        // The base is the goods value less the item's share of the discount,
+        // as the invoice's PIS and COFINS take it.
+        const double base = item.total - item.valorDescontoRateado;
+        const double pis = !p.isEmpty() && empresa.aliquotaPis > 0 ? base / 100 * empresa.aliquotaPis : 0;
+        const double cofins = !c.isEmpty() && empresa.aliquotaCofins > 0 ? base / 100 * empresa.aliquotaCofins : 0;
         item.descontoPisCofins = os::roundMoney(pis + cofins);
     }
     if (natureza.descontoPisCofinsSuframa)

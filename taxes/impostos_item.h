@@ -18,6 +18,7 @@ struct ItemTributo {
     QString tributoIpi; // shown only, from the product
     double total = 0, pesoBruto = 0;
     double valorFreteRateado = 0, valorSeguroRateado = 0, valorDespesaRateado = 0;
+    double valorDescontoRateado = 0; // its share of the header discount (RatearValorCabecalho)
     double aliquotaIcms = 0;
     double baseIcms = 0, valorIcms = 0, descontoIcms = 0, descontoIcmsTotal = 0;
     double baseCalculoReducaoIcms = 0; // what the rate's reduction took off the base (not stored)

@@ -396,7 +396,7 @@ TEST_P(FaturamentoAleatorio, HalfCentTotalsBillAsTheOrderRoundedThem)
 // Imported goods of origin 3 take the 4 % interstate rate; those of origin 6
 // (no national similar) and national goods the ordinary one. The order's header save on
 // the screen, twice, keeps what the products' choice gave; the invoice that
-// bills the order then carries the same rate and ICMS, item by item.
+// bills the order, once saved, carries the same rate and ICMS, item by item.
 TEST_P(FaturamentoAleatorio, ImportedGoodsBillAtTheRateTheOrdersHeaderSaveKept)
 {
     testsupport::ScriptedDialogs dialogos;
@@ -441,6 +441,9 @@ TEST_P(FaturamentoAleatorio, ImportedGoodsBillAtTheRateTheOrdersHeaderSaveKept)
         }
     }
     const int numeroNota = faturarPedido(pedido);
+    // The invoice's save spreads the quote's discount over its items, as the
+    // order's header save spread it over the order's.
+    ASSERT_TRUE(nota->Gravar(false));
     for (const int produto : {20, 21, 22}) {
         SCOPED_TRACE(produto);
         const QVariantMap ip = linha("SELECT * FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N AND PRODUTO = :P",

@@ -19,6 +19,7 @@ struct CasoPedidoNota {
     double aliquotaSt = 18, mva = 40, reducaoSt = 0, carga = 0;
     // What the invoice must also store.
     double baseIpi, baseIcms, valorIcms, baseSt, valorSt, baseObs, valorObs;
+    double desconto = 0; // the item's share of the header discount
 };
 
 TEST(ImpostosPedidoNota, PedidoENotaCalculamOMesmo)
@@ -37,6 +38,10 @@ TEST(ImpostosPedidoNota, PedidoENotaCalculamOMesmo)
         // No ICMS base: the goods value still enters the ST base.
         {"st sem base icms", "SP", "010", "Normal", false, false, false, true, false, 1000, 18, 0, 0, 0, 0, 0,
          18, 40, 0, 0, 0, 0, 0, 1400, 72, 0, 0},
+        // The share of the header discount comes off every base: IPI
+        // 1000 + 20 + 10 + 5 − 50; ST (985 + 98.50) × 1.4 less the ICMS.
+        {"desconto do cabecalho", "SP", "000", "Normal", false, true, true, true, false, 1000, 18, 10, 0, 20, 10, 5, 18,
+         40, 0, 0, 985, 985, 177.30, 1516.90, 95.74, 0, 0, 50},
     };
     for (const CasoPedidoNota& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -64,6 +69,7 @@ TEST(ImpostosPedidoNota, PedidoENotaCalculamOMesmo)
         pedido.valorFreteRateado = c.frete;
         pedido.valorSeguroRateado = c.seguro;
         pedido.valorDespesaRateado = c.despesa;
+        pedido.valorDescontoRateado = c.desconto;
         pedido.percentualIcmsSubstituicao = c.aliquotaSt;
         pedido.mvaSubstituicaoTributaria = c.mva;
         pedido.percentualReducaoSubstituicao = c.reducaoSt;
@@ -102,6 +108,7 @@ TEST(ImpostosPedidoNota, PedidoENotaCalculamOMesmo)
                          {"VALOR_FRETE_RATEADO", c.frete},
                          {"VALOR_SEGURO_RATEADO", c.seguro},
                          {"VALOR_DESPESA_RATEADO", c.despesa},
+                         {"VALOR_DESCONTO_RATEADO", c.desconto},
                          {"PERCENTUAL_ICMS_SUBSTITUICAO", c.aliquotaSt},
                          {"MVA_SUBSTITUICAO_TRIBUTARIA", c.mva},
                          {"PERCENTUAL_REDUCAO_SUBSTITUICAO", c.reducaoSt},

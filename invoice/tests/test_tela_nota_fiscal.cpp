@@ -9,6 +9,7 @@
 #include "frames/usenha_prevencao.h"
 #include "invoice/chave_acesso.h"
 #include "invoice/itens_nota.h"
+#include "invoice/tests/importacao_f12_teste.h"
 #include "invoice_flow/telas_invoice_flow.h"
 #include "invoice_flow/umov_nota_fiscal_venda_importacao_remessa_industrializacao.h"
 #include "invoice_flow/umov_nota_fiscal_venda_opcao_importacao.h"
@@ -1093,31 +1094,17 @@ TEST_P(TelaNotaFiscal, F12ImportsAnIndustrialisationRemittance)
     t.show();
     digitarCliente(t);
     ASSERT_EQ(t.nota().query1.field("NATUREZA_OPERACAO").asString(), QStringLiteral("5102"));
-    QStringList abertas;
-    telasteste::aoAbrirModal([&](QWidget* janela) {
-        abertas << QString::fromLatin1(janela->metaObject()->className());
-        auto* opcao = qobject_cast<Tfrmmov_nota_fiscal_venda_opcao_impressao*>(janela);
-        if (!opcao) {
-            janela->close();
-            return;
-        }
-        telasteste::aoAbrirModal([&](QWidget* picker) {
-            abertas << QString::fromLatin1(picker->metaObject()->className());
-            auto* r = qobject_cast<Tfrmmov_nota_fiscal_venda_importacao_remessa_industrializacao*>(picker);
-            if (!r) {
-                picker->close();
-                return;
-            }
-            r->edtdata_inicial->setText(QStringLiteral("01/05/2026"));
-            r->edtdata_final->setText(QStringLiteral("31/05/2026"));
-            r->btnFiltrarClick();
-            r->btnImportarClick();
+    const QStringList abertas = importacaof12teste::importarPorF12<Tfrmmov_nota_fiscal_venda_importacao_remessa_industrializacao>(
+        [](Tfrmmov_nota_fiscal_venda_opcao_impressao& opcao) {
+            opcao.rbremessa->setChecked(true);
+            opcao.btnselecionarClick();
+        },
+        [](Tfrmmov_nota_fiscal_venda_importacao_remessa_industrializacao& r) {
+            r.edtdata_inicial->setText(QStringLiteral("01/05/2026"));
+            r.edtdata_final->setText(QStringLiteral("31/05/2026"));
+            r.btnFiltrarClick();
+            r.btnImportarClick();
         });
-        opcao->rbremessa->setChecked(true);
-        opcao->btnselecionarClick();
-    });
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
-    QApplication::processEvents();
     EXPECT_EQ(abertas, (QStringList{"Tfrmmov_nota_fiscal_venda_opcao_impressao",
                                     "Tfrmmov_nota_fiscal_venda_importacao_remessa_industrializacao"}));
     EXPECT_EQ(t.edtnumero->text(), QStringLiteral("1"));

@@ -9,6 +9,7 @@
 #include "sales/regras_item_pedido_venda.h"
 #include "sales/telas_sales.h"
 #include "sales/umov_pedido_venda_madereira.h"
+#include "sales/tests/item_pedido_teste.h"
 #include "services/globais_vendas.h"
 #include "services/relogio.h"
 #include "tests/support/consultas_teste.h"
@@ -98,67 +99,6 @@ protected:
         t->carregar(numero);
         return t;
     }
-    static QModelIndex celula(GradeDetalhe* g, const char* campo)
-    {
-        const auto* m = static_cast<const ui::DataTableModel*>(g->model());
-        int c = 0;
-        while (c < m->columnCount() && m->column(c).field != QLatin1String(campo))
-            ++c;
-        return m->index(std::max(0, m->rowCount() - 1), c);
-    }
-    // Each key to whatever has the focus (the first opens the cell's editor), then Enter.
-    static void digitarCelula(const QString& texto)
-    {
-        for (const QChar c : texto) {
-            telasteste::teclar(QApplication::focusWidget(), QString(c));
-            QApplication::processEvents();
-        }
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QApplication::processEvents();
-    }
-    static QString colunaAtual(GradeDetalhe* g)
-    {
-        return static_cast<const ui::DataTableModel*>(g->model())->column(g->currentIndex().column()).field;
-    }
-    // Enters the grid on the products page, on the first column of its last row.
-    static void entrarNaGrade(Tfrmmov_pedido_venda_madereira& t)
-    {
-        t.pc->setCurrentIndex(0);
-        t.dbpedido_venda->setFocus(Qt::TabFocusReason);
-        QApplication::processEvents();
-        t.dbpedido_venda->setCurrentIndex(celula(t.dbpedido_venda, "PRODUTO"));
-    }
-    // Product, nature kept, quantity and price typed; Down stores the row.
-    void digitarItem(Tfrmmov_pedido_venda_madereira& t, ScriptedDialogs& dialogos, const char* produto,
-                     const char* quantidade, const char* valor, const char* lote = nullptr, bool recusado = false)
-    {
-        GradeDetalhe* g = t.dbpedido_venda;
-        EXPECT_EQ(colunaAtual(g).toStdString(), "PRODUTO");
-        dialogos.answerOk(); // the product has no production sector
-        digitarCelula(QString::fromLatin1(produto));
-        EXPECT_EQ(colunaAtual(g).toStdString(), "LOTE"); // description and unit skipped
-        if (lote)
-            digitarCelula(QString::fromLatin1(lote));
-        else
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        EXPECT_EQ(colunaAtual(g).toStdString(), "NATUREZA_OPERACAO");
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        EXPECT_EQ(colunaAtual(g).toStdString(), "QUANTIDADE");
-        digitarCelula(QString::fromLatin1(quantidade));
-        digitarCelula(QString::fromLatin1(valor));
-        // Enter past the last column stores the row and opens the next one
-        // (a refusal is told and the row stays).
-        if (recusado)
-            dialogos.answerOk();
-        const size_t mostrados = dialogos.shown().size();
-        const int linha = g->currentIndex().row();
-        for (int i = 0; i < 30 && g->currentIndex().row() == linha && dialogos.shown().size() == mostrados; ++i) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-            QApplication::processEvents();
-        }
-        if (!recusado)
-            EXPECT_EQ(colunaAtual(g).toStdString(), "PRODUTO");
-    }
 };
 
 } // namespace
@@ -168,9 +108,9 @@ TEST_P(GradePedidoVenda, TwoItemsTypedMoveTheHeaderTotals)
     pedido(40, "Pendente");
     auto t = abrir(40);
     ScriptedDialogs dialogos;
-    entrarNaGrade(*t);
-    digitarItem(*t, dialogos, "20", "3", "10");
-    digitarItem(*t, dialogos, "21", "2", "5,5");
+    itempedidoteste::entrarNaGrade(*t);
+    itempedidoteste::digitarItem(*t, dialogos, "20", "3", "10");
+    itempedidoteste::digitarItem(*t, dialogos, "21", "2", "5,5");
     EXPECT_EQ(linhas("SELECT SEQ, PRODUTO, DESCRICAO_PRODUTO, QUANTIDADE, VALOR, TOTAL FROM IT_PEDIDO_VENDA "
                      "WHERE EMPRESA = :E AND NUMERO = 40 ORDER BY SEQ",
                      {{"E", EmpresaAtual}}),
@@ -232,7 +172,7 @@ TEST_P(GradePedidoVenda, EachItemStoredReachesTheCopyInCompanyTwo)
                  espelho);
         auto t = abrir(numero);
         ScriptedDialogs dialogos;
-        entrarNaGrade(*t);
+        itempedidoteste::entrarNaGrade(*t);
         GradeDetalhe* g = t->dbpedido_venda;
         ASSERT_EQ(g->model()->rowCount(), 1);
         if (c.excluir) {
@@ -276,13 +216,13 @@ TEST_P(GradePedidoVenda, TextCellsTakeNoMoreThanTheirColumnsHold)
     pedido(49, "Pendente");
     auto t = abrir(49);
     ScriptedDialogs dialogos;
-    entrarNaGrade(*t);
+    itempedidoteste::entrarNaGrade(*t);
     GradeDetalhe* g = t->dbpedido_venda;
     dialogos.answerOk(); // the product has no production sector
-    digitarCelula(QStringLiteral("20"));
+    gradeteste::digitarCelula(QStringLiteral("20"));
     const QString longo = QStringLiteral("CHAPA-18MM/").repeated(14); // 154 characters
     for (const char* campo : {"MEDIDA", "OBSERVACAO"}) {
-        g->setCurrentIndex(celula(g, campo));
+        g->setCurrentIndex(gradeteste::celulaUltimaLinha(g, campo));
         // The first key opens the cell's editor; the rest go to it.
         telasteste::teclar(g, longo.left(1));
         QApplication::processEvents();
@@ -290,10 +230,10 @@ TEST_P(GradePedidoVenda, TextCellsTakeNoMoreThanTheirColumnsHold)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QApplication::processEvents();
     }
-    g->setCurrentIndex(celula(g, "QUANTIDADE"));
-    digitarCelula(QStringLiteral("1"));
-    digitarCelula(QStringLiteral("10"));
-    for (int i = 0; i < 30 && colunaAtual(g) != QLatin1String("PRODUTO") && dialogos.shown().size() == 1; ++i) {
+    g->setCurrentIndex(gradeteste::celulaUltimaLinha(g, "QUANTIDADE"));
+    gradeteste::digitarCelula(QStringLiteral("1"));
+    gradeteste::digitarCelula(QStringLiteral("10"));
+    for (int i = 0; i < 30 && gradeteste::colunaAtual(g) != QLatin1String("PRODUTO") && dialogos.shown().size() == 1; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QApplication::processEvents();
     }
@@ -309,10 +249,10 @@ TEST_P(GradePedidoVenda, AnItemRefusedIsToldAndNothingMoves)
     pedido(41, "Pendente");
     auto t = abrir(41);
     ScriptedDialogs dialogos;
-    entrarNaGrade(*t);
+    itempedidoteste::entrarNaGrade(*t);
     // The lot has 4 units left: 5 are refused with the lot's message, the
     // row stays to be mended; Esc drops it.
-    digitarItem(*t, dialogos, "22", "5", "10", "12", true);
+    itempedidoteste::digitarItem(*t, dialogos, "22", "5", "10", "12", true);
     EXPECT_EQ(dialogos.lastText(),
               MensagemLoteExcedido(12, 100, 96, 5));
     EXPECT_EQ(t->dbpedido_venda->dados.state(), db::DatasetState::Insert);
@@ -329,7 +269,7 @@ TEST_P(GradePedidoVenda, ANewRowWithoutAProductIsDroppedSilently)
     pedido(48, "Pendente");
     auto t = abrir(48);
     ScriptedDialogs dialogos;
-    entrarNaGrade(*t);
+    itempedidoteste::entrarNaGrade(*t);
     GradeDetalhe* g = t->dbpedido_venda;
     for (const QVariant& produto : {QVariant(), QVariant(999)}) {
         SCOPED_TRACE(produto.toString().toStdString());
@@ -351,7 +291,7 @@ TEST_P(GradePedidoVenda, ANewRowWithoutAProductIsDroppedSilently)
     for (const auto& [campo, digitado, guardado] :
          {std::tuple{"DESCRICAO_PRODUTO", "mesa é", "MESA É"}, std::tuple{"UNIDADE_PRODUTO", "cx", "CX"}}) {
         SCOPED_TRACE(campo);
-        ASSERT_TRUE(m->setData(celula(g, campo), QString::fromUtf8(digitado), Qt::EditRole));
+        ASSERT_TRUE(m->setData(gradeteste::celulaUltimaLinha(g, campo), QString::fromUtf8(digitado), Qt::EditRole));
         EXPECT_EQ(g->dados.field(QString::fromLatin1(campo)).asString().trimmed(), QString::fromUtf8(guardado));
     }
     g->cancelar();
@@ -362,8 +302,8 @@ TEST_P(GradePedidoVenda, DelRemovesTheItemAndReleasesItsLot)
     pedido(42, "Pendente");
     auto t = abrir(42);
     ScriptedDialogs dialogos;
-    entrarNaGrade(*t);
-    digitarItem(*t, dialogos, "22", "3", "10", "12");
+    itempedidoteste::entrarNaGrade(*t);
+    itempedidoteste::digitarItem(*t, dialogos, "22", "3", "10", "12");
     ASSERT_EQ(empenhada(), 99);
     EXPECT_EQ(cab("TOTAL_PRODUTO", 42), QStringLiteral("30"));
     GradeDetalhe* g = t->dbpedido_venda;
@@ -391,12 +331,12 @@ TEST_P(GradePedidoVenda, APriceBelowTheMinimumWithoutThePasswordTakesTheItemAway
     executar("UPDATE PARSIS SET UTILIZA_SENHA_PRECO_MINIMO = '2' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
     auto t = abrir(43);
     ScriptedDialogs dialogos;
-    entrarNaGrade(*t);
-    digitarItem(*t, dialogos, "22", "3", "10", "12");
+    itempedidoteste::entrarNaGrade(*t);
+    itempedidoteste::digitarItem(*t, dialogos, "22", "3", "10", "12");
     ASSERT_EQ(empenhada(), 99);
     GradeDetalhe* g = t->dbpedido_venda;
     g->cancelar();
-    const QModelIndex valor = g->model()->index(0, celula(g, "VALOR").column());
+    const QModelIndex valor = g->model()->index(0, gradeteste::celulaUltimaLinha(g, "VALOR").column());
     g->setCurrentIndex(valor);
     dialogos.answer(ui::Button::Yes);
     telasteste::aoAbrirModal([](QWidget* janela) { static_cast<QDialog*>(janela)->reject(); });
@@ -505,7 +445,7 @@ TEST_P(GradePedidoVenda, TypedLotsAreCheckedAgainstTheProductAndItsReference)
     pedido(44, "Pendente");
     auto t = abrir(44);
     ScriptedDialogs dialogos;
-    entrarNaGrade(*t);
+    itempedidoteste::entrarNaGrade(*t);
     struct Caso {
         const char* produto;
         const char* lote;
@@ -541,17 +481,17 @@ TEST_P(GradePedidoVenda, LeavingTheLotColumnAsksForALotOfAProductThatKeepsThem)
     pedido(45, "Pendente");
     auto t = abrir(45);
     ScriptedDialogs dialogos;
-    entrarNaGrade(*t);
+    itempedidoteste::entrarNaGrade(*t);
     GradeDetalhe* g = t->dbpedido_venda;
     dialogos.answerOk();
-    digitarCelula(QStringLiteral("22"));
-    ASSERT_EQ(colunaAtual(g).toStdString(), "LOTE");
+    gradeteste::digitarCelula(QStringLiteral("22"));
+    ASSERT_EQ(gradeteste::colunaAtual(g).toStdString(), "LOTE");
     // "Sim": the cursor stays on the lot.
     dialogos.answer(ui::Button::Yes);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(dialogos.lastText(), QStringLiteral("O Produto ARMARIO controla Lote.\rDesejas Informar um Lote a este Produto ?"));
-    EXPECT_EQ(colunaAtual(g).toStdString(), "LOTE");
+    EXPECT_EQ(gradeteste::colunaAtual(g).toStdString(), "LOTE");
     // A lot of another reference put in the row is refused on leaving: the row's edit is dropped.
     executar("INSERT INTO LOTE (EMPRESA, NUMERO, REFERENCIA, QUANTIDADE, EMPENHADA) VALUES (:E, 14, 'REF-99', 10, 0)",
              {{"E", EmpresaAtual}});
@@ -566,12 +506,12 @@ TEST_P(GradePedidoVenda, LeavingTheLotColumnAsksForALotOfAProductThatKeepsThem)
     g->novaLinha();
     dialogos.answerOk();
     digitarCampo(*t, "PRODUTO", QStringLiteral("22"));
-    g->setCurrentIndex(celula(g, "LOTE"));
+    g->setCurrentIndex(gradeteste::celulaUltimaLinha(g, "LOTE"));
     dialogos.answer(ui::Button::No);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QApplication::processEvents();
-    EXPECT_EQ(colunaAtual(g).toStdString(), "NATUREZA_OPERACAO");
-    g->setCurrentIndex(celula(g, "LOTE"));
+    EXPECT_EQ(gradeteste::colunaAtual(g).toStdString(), "NATUREZA_OPERACAO");
+    g->setCurrentIndex(gradeteste::celulaUltimaLinha(g, "LOTE"));
     g->dados.field(QStringLiteral("PRODUTO")).setValue(20);
     g->dados.field(QStringLiteral("LOTE")).setValue(12);
     const size_t antes = dialogos.shown().size();
@@ -594,11 +534,11 @@ TEST_P(GradePedidoVenda, QuantityTakesFractionsOnlyWhenTheUnitAllowsThem)
     pedido(46, "Pendente");
     auto t = abrir(46);
     ScriptedDialogs dialogos;
-    entrarNaGrade(*t);
+    itempedidoteste::entrarNaGrade(*t);
     // "2.5" typed: the whole-unit product drops the separator, the other takes it as a comma.
-    digitarItem(*t, dialogos, "20", "2.5", "1");
-    digitarItem(*t, dialogos, "21", "2.5", "1");
-    digitarItem(*t, dialogos, "23", "1,25", "1");
+    itempedidoteste::digitarItem(*t, dialogos, "20", "2.5", "1");
+    itempedidoteste::digitarItem(*t, dialogos, "21", "2.5", "1");
+    itempedidoteste::digitarItem(*t, dialogos, "23", "1,25", "1");
     EXPECT_EQ(linhas("SELECT PRODUTO || ':' || CAST(QUANTIDADE AS NUMERIC(9, 2)) FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = 46 "
                      "ORDER BY SEQ",
                      {{"E", EmpresaAtual}}),
@@ -618,7 +558,7 @@ TEST_P(GradePedidoVenda, OrderValueIsSplitIntoPriceAndFreightByThePriceList)
     executar("UPDATE PEDIDO_VENDA SET TABELA_PRECO_VENDA = 3 WHERE EMPRESA = :E AND NUMERO = 47", e);
     auto t = abrir(47);
     ScriptedDialogs dialogos;
-    entrarNaGrade(*t);
+    itempedidoteste::entrarNaGrade(*t);
     dialogos.answerOk();
     digitarCampo(*t, "PRODUTO", QStringLiteral("20"));
     EXPECT_EQ(campoLinha(*t, "VALOR"), QStringLiteral("10"));
@@ -685,7 +625,7 @@ TEST_P(GradePedidoVenda, ANegativeOrUnreadableNumberTypedOnAnItemIsRefused)
     executar("UPDATE PEDIDO_VENDA SET TABELA_PRECO_VENDA = 3 WHERE EMPRESA = :E AND NUMERO = 49", e);
     auto t = abrir(49);
     ScriptedDialogs dialogos;
-    entrarNaGrade(*t);
+    itempedidoteste::entrarNaGrade(*t);
     dialogos.answerOk();
     digitarCampo(*t, "PRODUTO", QStringLiteral("20"));
     digitarCampo(*t, "QUANTIDADE", QStringLiteral("2"));
@@ -734,14 +674,14 @@ TEST_P(GradePedidoVenda, LeftJumpsBackToTheProductFromTheColumnsBeforeTheQuantit
     pedido(48, "Pendente");
     auto t = abrir(48);
     ScriptedDialogs dialogos;
-    entrarNaGrade(*t);
+    itempedidoteste::entrarNaGrade(*t);
     GradeDetalhe* g = t->dbpedido_venda;
     dialogos.answerOk();
     digitarCampo(*t, "PRODUTO", QStringLiteral("20"));
     // The fixture shows the lot column (50 wide, the description 321) and no
     // unit freight (the description 65 wider).
-    EXPECT_EQ(g->columnWidth(celula(g, "LOTE").column()), 50);
-    EXPECT_EQ(g->columnWidth(celula(g, "DESCRICAO_PRODUTO").column()), 386);
+    EXPECT_EQ(g->columnWidth(gradeteste::celulaUltimaLinha(g, "LOTE").column()), 50);
+    EXPECT_EQ(g->columnWidth(gradeteste::celulaUltimaLinha(g, "DESCRICAO_PRODUTO").column()), 386);
     // Remark and packing are hidden.
     const std::pair<const char*, const char*> saltos[] = {{"LOTE", "PRODUTO"},
                                                           {"NATUREZA_OPERACAO", "PRODUTO"},
@@ -751,10 +691,10 @@ TEST_P(GradePedidoVenda, LeftJumpsBackToTheProductFromTheColumnsBeforeTheQuantit
                                                           {"QUANTIDADE", "NATUREZA_OPERACAO"}};
     for (const auto& [de, para] : saltos) {
         SCOPED_TRACE(de);
-        g->setCurrentIndex(celula(g, de));
+        g->setCurrentIndex(gradeteste::celulaUltimaLinha(g, de));
         QTest::keyClick(g, Qt::Key_Left);
         QApplication::processEvents();
-        EXPECT_EQ(colunaAtual(g).toStdString(), para);
+        EXPECT_EQ(gradeteste::colunaAtual(g).toStdString(), para);
     }
 }
 
@@ -767,7 +707,7 @@ TEST_P(GradePedidoVenda, ProductsWithoutCubageOrBarCodeAreAskedAboutBeforeTheyAr
     pedido(49, "Pendente");
     auto t = abrir(49);
     ScriptedDialogs dialogos;
-    entrarNaGrade(*t);
+    itempedidoteste::entrarNaGrade(*t);
     // Both questions answered "Não": the product is still taken.
     dialogos.answer(ui::Button::No).answer(ui::Button::No).answerOk();
     digitarCampo(*t, "PRODUTO", QStringLiteral("20"));
@@ -783,7 +723,7 @@ TEST_P(GradePedidoVenda, ProductsWithoutCubageOrBarCodeAreAskedAboutBeforeTheyAr
     EXPECT_EQ(campoLinha(*t, "PRODUTO"), QStringLiteral("21"));
     // The cubage follows the quantity as it is typed.
     GradeDetalhe* g = t->dbpedido_venda;
-    ASSERT_TRUE(g->model()->setData(celula(g, "QUANTIDADE"), QStringLiteral("4"), Qt::EditRole));
+    ASSERT_TRUE(g->model()->setData(gradeteste::celulaUltimaLinha(g, "QUANTIDADE"), QStringLiteral("4"), Qt::EditRole));
     EXPECT_DOUBLE_EQ(g->dados.field(QStringLiteral("CUBAGEM")).asDouble(), 2);
 }
 
@@ -798,7 +738,7 @@ TEST_P(GradePedidoVenda, AnItemNatureWithIcmsGivesItsRateToTheHeader)
     pedido(50, "Pendente");
     auto t = abrir(50);
     ScriptedDialogs dialogos;
-    entrarNaGrade(*t);
+    itempedidoteste::entrarNaGrade(*t);
     dialogos.answerOk();
     digitarCampo(*t, "PRODUTO", QStringLiteral("20"));
     digitarCampo(*t, "NATUREZA_OPERACAO", QStringLiteral("5102"));

@@ -279,6 +279,10 @@ TEST(ImpostosItemPedido, IpiByTheItemsSharesAndSuframaReliefs)
     n.tributoCofins = "06";
     CalcularDesoneracaoPisCofins(a, n, prodPis, EmpresaTributoItem{"SP", false, 0, 1.65, 7.6}, suframa);
     EXPECT_DOUBLE_EQ(a.descontoPisCofins, 92.50);
+    // The share of the order's discount comes off the base, as on the invoice.
+    a.valorDescontoRateado = 100;
+    CalcularDesoneracaoPisCofins(a, n, prodPis, EmpresaTributoItem{"SP", false, 0, 1.65, 7.6}, suframa);
+    EXPECT_DOUBLE_EQ(a.descontoPisCofins, 83.25);
     CalcularDesoneracaoPisCofins(a, n, prodPis, EmpresaTributoItem{"SP", false, 0, 1.65, 7.6}, semMotivo);
     EXPECT_DOUBLE_EQ(a.descontoPisCofins, 0);
 }

@@ -1,0 +1,14 @@
+#include "sales/atualizacao_pedido_venda.h"
+
+PassoAtualizacao PassoDescontoRateadoItemPedido()
+{
+    return {QStringLiteral("desconto_rateado_item_pedido_venda"),
+            QStringLiteral("Parte do desconto do pedido de venda em cada item"),
+            [](OperacoesEsquema& a) { a.CompletarTabela(QStringLiteral("IT_PEDIDO_VENDA")); },
+            {}};
+}
+
+void RegistrarAtualizacaoSales()
+{
+    RegistrarPassoAtualizacao(PassoDescontoRateadoItemPedido());
+}

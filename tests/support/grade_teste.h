@@ -1,0 +1,44 @@
+#pragma once
+// Typing into a detail grid (GradeDetalhe) as its user does: where the
+// cursor is, the cell of a column on the last row, and a text typed key by
+// key into whatever has the focus (the first key opens the cell's editor).
+#include "frames/grade_detalhe.h"
+#include "platform/ui/table_model.h"
+#include "tests/support/telas_teste.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <algorithm>
+
+namespace gradeteste {
+
+// The field of the column the cursor is on (empty when it is on none).
+inline QString colunaAtual(GradeDetalhe* g)
+{
+    const QModelIndex i = g->currentIndex();
+    return i.isValid() ? static_cast<const ui::DataTableModel*>(g->model())->column(i.column()).field : QString();
+}
+
+// The cell of a field on the grid's last row.
+inline QModelIndex celulaUltimaLinha(GradeDetalhe* g, const char* campo)
+{
+    const auto* m = static_cast<const ui::DataTableModel*>(g->model());
+    int c = 0;
+    while (c < m->columnCount() && m->column(c).field != QLatin1String(campo))
+        ++c;
+    return m->index(std::max(0, m->rowCount() - 1), c);
+}
+
+// Each key to whatever has the focus (the first opens the cell's editor), then Enter.
+inline void digitarCelula(const QString& texto)
+{
+    for (const QChar c : texto) {
+        telasteste::teclar(QApplication::focusWidget(), QString(c));
+        QApplication::processEvents();
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+}
+
+} // namespace gradeteste

@@ -546,14 +546,20 @@ void Tfrmmov_nota_fiscal_venda_vencimento::entrouColuna(int linha, int coluna)
     }
 }
 
+bool Tfrmmov_nota_fiscal_venda_vencimento::liberarParcelas()
+{
+    if (!PermiteAlterarParcelas && SolicitarSenhaPrevencao())
+        PermiteAlterarParcelas = true;
+    return PermiteAlterarParcelas;
+}
+
 bool Tfrmmov_nota_fiscal_venda_vencimento::entrarGrade()
 {
+    // Asked once on the way in: the focus coming back is not asked again.
     if (!PermiteAlterarParcelas && !senhaPedida_) {
         senhaPedida_ = true;
-        if (SolicitarSenhaPrevencao()) {
-            PermiteAlterarParcelas = true;
+        if (liberarParcelas())
             carregar();
-        }
     }
     if (!PermiteAlterarParcelas)
         edtobservacao_extra.first()->setFocus();
@@ -569,6 +575,9 @@ void Tfrmmov_nota_fiscal_venda_vencimento::btnExcluirClick()
         MensagemAtencao(QStringLiteral("Não existem vencimentos a serem excluídos. Verifique..."));
         return;
     }
+    // Deleting an instalment changes the instalments: the grid's guard.
+    if (!liberarParcelas())
+        return;
     if (!Confirmar(QStringLiteral("Confirma a exclusão permanente das parcelas?")))
         return;
     regras_->ExcluirParcela(parcelas_[std::max(linha, 0)]);

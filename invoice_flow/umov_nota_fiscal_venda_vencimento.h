@@ -82,6 +82,9 @@ private:
     // or saved.
     QStringList textosEntrega() const;
     QStringList entregaLida_;
+    // The instalments of an authorised invoice change (typed, deleted) only
+    // for a user allowed to, or with the administrator's password.
+    bool liberarParcelas();
     bool entrarGrade();
     QString celula(int linha, int coluna) const;
     void teclaEnterGrade();

@@ -7,6 +7,7 @@
 #include "invoice_flow/umov_nota_fiscal_venda_vencimento.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/senha_prevencao_teste.h"
 #include "tests/support/telas_teste.h"
 
 #include <QApplication>
@@ -382,6 +383,45 @@ TEST_P(TelaVencimentoNota, AnAuthorisedInvoiceAsksThePasswordUnlessTheLoggedUser
         EXPECT_EQ(grade->hasFocus(), !pedeSenha);
         executar("DELETE FROM USUARIO_SISTEMA WHERE CADASTRO = :U", {{"U", UsuarioAtual}});
     }
+}
+
+// Deleting an instalment of an authorised NF-e is changing its instalments:
+// "&Excluir", its mnemonic and F6 ask the password the grid asks, and
+// without it the title and its payment stay.
+TEST_P(TelaVencimentoNota, DeletingAnInstalmentOfAnAuthorisedInvoiceAsksThePasswordTheGridAsks)
+{
+    testsupport::ScriptedDialogs dialogos;
+    UsuarioAdministrador = false;
+    administradorComSenha(QStringLiteral("CHEFE"));
+    executar("UPDATE NOTA SET STATUS = 'NFE Autorizada' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    executar("UPDATE RECEBER SET SALDO = 100, VALOR_RECEBIDO = 500 WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    executar("INSERT INTO IT_RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, ITEM, DATA, VALOR, CONTA) "
+             "VALUES (:E, 'NF', 5, 7, 1, 1, 1, '2024-03-10', 500, 3)",
+             {{"E", EmpresaAtual}});
+    const char* titulos = "SELECT COUNT(*) FROM RECEBER WHERE EMPRESA = :E";
+    const char* pagamentos = "SELECT COUNT(*) FROM IT_RECEBER WHERE EMPRESA = :E";
+    const telasteste::Acionamento caminhos[] = {telasteste::Acionamento::Clique, telasteste::Acionamento::Mnemonico,
+                                                telasteste::Acionamento::Tecla};
+    for (const auto como : caminhos) {
+        SCOPED_TRACE(telasteste::nomeAcionamento(como));
+        abrir(900);
+        bool pediu = false;
+        telasteste::responderSenhaPrevencao(&pediu);
+        telasteste::acionar(tela->btnExcluir, como, Qt::Key_F6);
+        EXPECT_TRUE(pediu);
+        EXPECT_EQ(contar(titulos), "1");
+        EXPECT_EQ(contar(pagamentos), "1");
+        EXPECT_EQ(tela->linhas(), 1);
+    }
+    // The password typed: the question, and the instalment goes with its payment.
+    bool pediu = false;
+    telasteste::responderSenhaPrevencao(&pediu, QStringLiteral("CHEFE"));
+    dialogos.answer(ui::Button::Yes);
+    telasteste::acionar(tela->btnExcluir, telasteste::Acionamento::Tecla, Qt::Key_F6);
+    EXPECT_TRUE(pediu);
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("Confirma a exclusão permanente das parcelas?"));
+    EXPECT_EQ(contar(titulos), "0");
+    EXPECT_EQ(contar(pagamentos), "0");
 }
 
 KELMARIS_ON_BOTH_ENGINES(TelaVencimentoNota);

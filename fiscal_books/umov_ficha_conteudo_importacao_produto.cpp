@@ -221,18 +221,22 @@ bool Tfrmmov_ficha_conteudo_importacao_produto::verificarCampos()
         focar(edtdata);
         return false;
     }
-    return true;
+    return fichaPendente(QStringLiteral("alterar"));
 }
 
-bool Tfrmmov_ficha_conteudo_importacao_produto::podeExcluir()
+bool Tfrmmov_ficha_conteudo_importacao_produto::podeExcluir() { return fichaPendente(QStringLiteral("excluir")); }
+
+bool Tfrmmov_ficha_conteudo_importacao_produto::fichaPendente(const QString& acao)
 {
+    // A sheet the manager sent out carries its FCI number for the figures
+    // sent: it is neither changed nor deleted here.
     db::Query q(*trquery1, QStringLiteral("SELECT STATUS FROM FCI WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"));
     q.setInt("EMPRESA", EmpresaAtual);
     q.setInt("NUMERO", codigoDigitado());
     q.open();
     const QString status = q.isEmpty() ? QString() : q.field(0).asString();
     if (!q.isEmpty() && status != QStringLiteral("Pendente")) {
-        MensagemAtencao(QStringLiteral("Status da FCI ") + status + QStringLiteral(". Impossível excluir o registro."));
+        MensagemAtencao(QStringLiteral("Status da FCI %1. Impossível %2 o registro.").arg(status, acao));
         focar(edtCadastro);
         return false;
     }

@@ -37,6 +37,11 @@ protected:
     void iniciarRegistro() override;
     QString referenciaLog(const QVariant& codigo) const override;
     QString observacaoLog() const override;
+
+private:
+    // The stored sheet is still "Pendente" (or not stored); otherwise says
+    // why it cannot be `acao` ("alterar", "excluir").
+    bool fichaPendente(const QString& acao);
 };
 
 // Prints the sheet (destination dialog, preview or printer); false with

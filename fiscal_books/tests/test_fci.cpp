@@ -448,14 +448,21 @@ TEST_P(FichasFci, WorksheetComputesSavesAndRefusesDeletingAKeptSheet)
               QStringLiteral("20/40"));
     EXPECT_EQ(t->edtCadastro->text(), QStringLiteral("2"));
 
-    // The manager's statuses stay when the worksheet saves the sheet again.
+    // A sheet the manager sent out is kept as sent: its figures are not
+    // saved over under its FCI number, as it is not deleted.
     executar(QStringLiteral("UPDATE FCI SET STATUS = 'Mantido', NUMERO_FCI = 'NUM-1' WHERE EMPRESA = :E"),
              {{"E", EmpresaAtual}});
     t->carregar(1);
     EXPECT_EQ(t->lbnumero_fci->text(), QStringLiteral("NUM-1"));
     preencher(t->edtvalor_conteudo_importacao, "6");
-    t->gravar(ui::Trigger::Key);
+    d.answerOk();
+    telasteste::teclaDeFuncao(t.get(), Qt::Key_F10);
+    EXPECT_EQ(d.lastText(), QStringLiteral("Status da FCI Mantido. Impossível alterar o registro."));
     EXPECT_EQ(estado(1), QStringLiteral("Mantido/NUM-1"));
+    EXPECT_EQ(ler(QStringLiteral("SELECT PRODUTO || '/' || CAST(PERCENTUAL_CONTEUDO_IMPORTACAO AS INTEGER) FROM FCI WHERE EMPRESA = :E "
+                                 "AND NUMERO = 1"),
+                  {{"E", EmpresaAtual}}),
+              QStringLiteral("20/40"));
     t->carregar(1);
     d.answerOk();
     t->excluir();

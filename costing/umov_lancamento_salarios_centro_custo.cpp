@@ -2,6 +2,7 @@
 
 #include "costing/campos_centro_custo.h"
 #include "costing/lancamentos_centro_custo.h"
+#include "frames/usenha.h"
 #include "frames/formularios.h"
 #include "frames/protocolo_pesquisa.h"
 #include "payables/regras_despesa.h"
@@ -231,8 +232,9 @@ bool Tfrmmov_lancamento_salarios_centro_custo::podeExcluir()
         return false;
     }
     if (s.pagamentos > 0)
-        return Confirmar(QStringLiteral("Essa Despesa possui Títulos que já foram Pagos Parcialmente ou Integralmente.\n"
-                                        "Confirma a exclusão permanente da Despesa com os Títulos e seus Pagamentos ?"));
+        return ConfirmarExclusaoDocumento(
+            true, QStringLiteral("Essa Despesa possui Títulos que já foram Pagos Parcialmente ou Integralmente.\n"
+                                 "Confirma a exclusão permanente da Despesa com os Títulos e seus Pagamentos ?"));
     return true;
 }
 

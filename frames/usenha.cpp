@@ -910,3 +910,12 @@ bool SenhaBaixaTitulo()
         return true;
     return SolicitarSenhaPrevencao();
 }
+
+bool SenhaExclusaoTitulo() { return UsuarioAdministrador || SolicitarSenhaPrevencao(); }
+
+bool ConfirmarExclusaoDocumento(bool comPagamentos, const QString& perguntaPagos)
+{
+    if (!comPagamentos)
+        return Confirmar(QStringLiteral("Confirma a exclusão permanente do registro?"));
+    return Confirmar(perguntaPagos) && SenhaExclusaoTitulo();
+}

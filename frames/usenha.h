@@ -92,6 +92,13 @@ bool SolicitarSenhaLiberacao();
 // button, Enter, a double click, the list's menus): an administrator's
 // password for a user who is not one, unless the company settles without it.
 bool SenhaBaixaTitulo();
+// Deleting a payable or receivable title, and deleting a document that takes
+// titles with payments along: an administrator's password for a user who is
+// not one.
+bool SenhaExclusaoTitulo();
+// The question of a document's deletion: the plain one, or `perguntaPagos`
+// when its titles have payments, which then asks SenhaExclusaoTitulo too.
+bool ConfirmarExclusaoDocumento(bool comPagamentos, const QString& perguntaPagos);
 
 // The person's own user of another company, proven by that user's password
 // before his first write there: a dialog shows the company and the login and

@@ -1061,7 +1061,10 @@ bool Tfrmmov_controle_interno_entrada::podeExcluir()
         MensagemAtencao(s.recusa);
         return false;
     }
-    if (!Confirmar(s.pergunta)) {
+    // The administrator's password asked above covers the paid titles too.
+    const bool confirmou = SenhaPrevencaoInformada ? Confirmar(s.pergunta)
+                                                   : ConfirmarExclusaoDocumento(s.pagamentos > 0, s.pergunta);
+    if (!confirmou) {
         limpar();
         return false;
     }

@@ -35,7 +35,7 @@ void ExcluirDocumentoPagarTela(TfrmCadastroBase& tela, QWidget* edtnumero, const
     }
     const bool pagos = s->itens > 0;
     const bool confirmou = ConfirmarExclusaoDocumento(pagos, e.perguntaPagos);
-    if (!confirmou || (e.senhaSupervisor && pagos && !UsuarioAdministrador && !SolicitarSenhaSupervisor())) {
+    if (!confirmou) {
         tela.limpar();
         return;
     }

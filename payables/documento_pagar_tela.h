@@ -19,10 +19,9 @@ struct ExclusaoDocumentoPagarTela {
     // What the deletion would find; nullopt when the document is not stored.
     std::function<std::optional<SituacaoExclusaoPagar>(db::Transaction&, int numero)> situacao;
     std::function<QList<RegistroLogPagar>(db::Transaction&, int numero)> excluir;
-    // Asked instead of the plain question when the titles have payments.
+    // Asked instead of the plain question when the titles have payments
+    // (which then go only with the password deleting a paid title asks).
     QString perguntaPagos;
-    // Paid titles go only with the supervisor's password.
-    bool senhaSupervisor = false;
     // Shows the page of the number field before it takes the focus.
     std::function<void()> mostrarNumero;
 };

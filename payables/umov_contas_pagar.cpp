@@ -498,7 +498,7 @@ void TfrmListaContasPagar::excluir()
 {
     if (titulos_.isEmpty())
         return;
-    if (!UsuarioAdministrador && !SolicitarSenhaPrevencao())
+    if (!SenhaExclusaoTitulo())
         return;
     guardaChaveTitulo();
     const TituloPagar t = titulos_[linhaAtual()];

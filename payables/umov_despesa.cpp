@@ -489,7 +489,6 @@ void Tfrmmov_despesa::excluirDespesa()
     e.excluir = [&par](db::Transaction& tr, int numero) { return ExcluirDespesa(tr, numero, par); };
     e.perguntaPagos = QStringLiteral("Essa Despesa possui Títulos que já foram Pagos Parcialmente ou Integralmente.\r"
                                      "Confirma a exclusão permanente da Despesa com os Títulos e seus Pagamentos ?");
-    e.senhaSupervisor = true;
     e.mostrarNumero = [this] { pgdespesa->setCurrentWidget(tsdados); };
     ExcluirDocumentoPagarTela(*this, edtnumero, e);
 }

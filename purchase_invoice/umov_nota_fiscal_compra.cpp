@@ -1434,7 +1434,10 @@ bool Tfrmmov_nota_fiscal_compra::podeExcluir()
                              "Integralmente.\rConfirma a exclusão permanente da Compra de Produto com os Títulos e seus "
                              "Pagamentos ?")
             : QStringLiteral("Confirma a exclusão permanente do registro?");
-    if (!Confirmar(pergunta)) {
+    // The administrator's password asked above covers the paid titles too.
+    const bool confirmou = SenhaAdministradorInformada ? Confirmar(pergunta)
+                                                       : ConfirmarExclusaoDocumento(s.pagamentos > 0, pergunta);
+    if (!confirmou) {
         limpar();
         return false;
     }

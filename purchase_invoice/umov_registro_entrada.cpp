@@ -1,5 +1,6 @@
 #include "purchase_invoice/umov_registro_entrada.h"
 
+#include "frames/usenha.h"
 #include "frames/formularios.h"
 #include "frames/menu_principal.h"
 #include "frames/protocolo_pesquisa.h"
@@ -787,11 +788,10 @@ void Tfrmmov_registro_entrada::btnExcluirClick()
         MensagemAtencao(s.recusa);
         return;
     }
-    const bool confirmou =
-        s.itens == 0 ? Confirmar(QStringLiteral("Confirma a exclusão permanente do registro?"))
-                     : Confirmar(QStringLiteral("Essa Despesa possui Títulos que já foram Pagos Parcialmente ou "
-                                                "Integralmente.\rConfirma a exclusão permanente da Despesa com os "
-                                                "Títulos e seus Pagamentos ?"));
+    const bool confirmou = ConfirmarExclusaoDocumento(
+        s.itens > 0, QStringLiteral("Essa Despesa possui Títulos que já foram Pagos Parcialmente ou "
+                                    "Integralmente.\rConfirma a exclusão permanente da Despesa com os "
+                                    "Títulos e seus Pagamentos ?"));
     if (!confirmou) {
         limpar();
         return;

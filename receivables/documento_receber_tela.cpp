@@ -327,12 +327,6 @@ bool DocumentoAImprimirDefinido(TfrmCadastroBase& tela, bool existe)
     return false;
 }
 
-bool ConfirmarExclusaoDocumento(bool comPagamentos, const QString& perguntaPagos)
-{
-    return comPagamentos ? Confirmar(perguntaPagos)
-                         : Confirmar(QStringLiteral("Confirma a exclusão permanente do registro?"));
-}
-
 void GravarLogLancamento(const QString& registro, bool novo, const QString& nome, int codigo)
 {
     GravarLogSistema(UsuarioAtual, TelaAtual, registro, novo ? QStringLiteral("Inclusão") : QStringLiteral("Alteração"),

@@ -2,6 +2,7 @@
 // Steps the numbered document screens of the receivables (revenues,
 // renegotiations), of the payables (expenses) and of the postage sent
 // share on their registration frame.
+#include "frames/usenha.h"
 #include "platform/ui/trigger.h"
 
 #include <QDate>
@@ -143,9 +144,6 @@ bool PlanoContasLancavel(const QString& planoContas, const QString& rotulo);
 // "not defined" message (false).
 bool DocumentoAImprimirDefinido(TfrmCadastroBase& tela, bool existe);
 
-// The deletion asked for: the plain question, or `perguntaPagos` when the
-// titles have payments.
-bool ConfirmarExclusaoDocumento(bool comPagamentos, const QString& perguntaPagos);
 
 // The system log of a save: "<registro>", inclusion or change, and
 // "<nome> ( <codigo> )".

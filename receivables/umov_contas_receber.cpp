@@ -639,7 +639,7 @@ void TfrmListaContasReceber::excluir()
 {
     if (titulos_.isEmpty())
         return;
-    if (!UsuarioAdministrador && !SolicitarSenhaPrevencao())
+    if (!SenhaExclusaoTitulo())
         return;
     guardaChaveTitulo();
     const Titulo t = titulos_[linhaAtual()];

@@ -609,14 +609,15 @@ void Tfrmmov_pedido_venda_duplicata_descontada::btnEstornoClick()
         MensagemAtencao(recusa);
         return;
     }
+    // Payments are undone only with the password deleting a paid title asks.
     const bool confirmou =
         pagamentos > 0
             ? Confirmar(QStringLiteral("O Pedido do Cliente possui Duplicatas que já foram Pagos Parcialmente ou "
                                        "Integralmente.\rDesejas Realmente Estornar o Pedido do Cliente e seus "
                                        "Pagamentos ?"))
+                  && SenhaExclusaoTitulo()
             : Confirmar(QStringLiteral("Desejas Realmente Estornar as Duplicatas do Pedido do Cliente ?"));
-    // Payments are undone only with the supervisor's password.
-    if (confirmou && (pagamentos == 0 || UsuarioAdministrador || SolicitarSenhaPrevencao())) {
+    if (confirmou) {
         if (const auto r = OperarReceber([&](db::Transaction& tr) { return EstornarDuplicataDescontada(tr, numero); }))
             GravarLogsReceber(*r);
     }

@@ -323,8 +323,7 @@ void Tfrmmov_receita::excluirReceita()
     const bool confirmou = ConfirmarExclusaoDocumento(
         pagamentos != 0, QStringLiteral("Essa Receita possui Títulos que já foram Pagos Parcialmente ou Integralmente.\r"
                                         "Confirma a exclusão permanente da Receita com os Títulos e seus Pagamentos ?"));
-    // Payments are undone only with the supervisor's password.
-    if (!confirmou || (pagamentos > 0 && !UsuarioAdministrador && !SolicitarSenhaPrevencao())) {
+    if (!confirmou) {
         limpar();
         return;
     }

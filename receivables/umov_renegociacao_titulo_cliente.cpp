@@ -387,14 +387,12 @@ void Tfrmmov_renegociacao_titulo_cliente::excluirRenegociacao()
             return;
         }
     }
-    const bool confirmou =
-        pagamentos == 0
-            ? Confirmar(QStringLiteral("Confirma a exclusão permanente do registro?"))
-            : Confirmar(QStringLiteral("Essa Renegociação possui Títulos que já foram Pagos Parcialmente ou "
+    // Payments of the "RE" titles are undone only with the title's password.
+    const bool confirmou = ConfirmarExclusaoDocumento(
+        pagamentos > 0, QStringLiteral("Essa Renegociação possui Títulos que já foram Pagos Parcialmente ou "
                                        "Integralmente.\rConfirma a exclusão permanente da Renegociação com os Títulos "
                                        "e seus Pagamentos ?"));
-    // Payments of the "RE" titles are undone only with the supervisor's password.
-    if (!confirmou || (pagamentos > 0 && !UsuarioAdministrador && !SolicitarSenhaPrevencao())) {
+    if (!confirmou) {
         limpar();
         return;
     }

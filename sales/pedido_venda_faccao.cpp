@@ -758,7 +758,7 @@ ResultadoExclusaoFaccao ExcluirPedidoFaccao(const db::Database& banco, int empre
             ? QStringLiteral("Confirma a exclusão permanente do registro?")
             : QStringLiteral("O Pedido do Cliente possui Títulos que já foram Pagos Parcialmente ou Integralmente.\r"
                              "Confirma a exclusão permanente do Pedido do Cliente com os Títulos e seus Pagamentos ?");
-    if (!d.confirmar || !d.confirmar(pergunta)) {
+    if (!d.confirmar || !d.confirmar(!pagamentos.empty(), pergunta)) {
         tr.rollback();
         r.mensagem.clear();
         return r;

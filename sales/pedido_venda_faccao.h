@@ -94,7 +94,8 @@ void GravarCabecalhoFaccao(db::Transaction& tr, int empresa, int numero, const A
 
 // The order's deletion with its receivables.
 struct DialogosExclusaoFaccao {
-    std::function<bool(const QString&)> confirmar;
+    // The question; with payments, the one for them (ConfirmarExclusaoDocumento).
+    std::function<bool(bool comPagamentos, const QString&)> confirmar;
 };
 struct ResultadoExclusaoFaccao {
     bool excluido = false;

@@ -1165,7 +1165,7 @@ void Tfrmmov_pedido_venda_faccao::excluir()
     NumeroDocumento = numero;
     const ResultadoExclusaoFaccao r =
         ExcluirPedidoFaccao(dm->Interbase, EmpresaAtual, numero, parsis.PERMITE_ALTERAR_PEDIDO_FATURADO(),
-                            ParametrosItemFaccaoAtual(), {[](const QString& t) { return Confirmar(t); }});
+                            ParametrosItemFaccaoAtual(), {&ConfirmarExclusaoDocumento});
     if (!r.excluido) {
         if (!r.mensagem.isEmpty()) {
             MensagemAtencao(r.mensagem);

@@ -16,6 +16,7 @@
 #include "tests/support/dinheiro_teste.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/senha_prevencao_teste.h"
 #include "tests/support/telas_teste.h"
 
 #include <QPushButton>
@@ -242,9 +243,14 @@ TEST_P(TelaControleEntrada, DoPedidoAoFechamentoReaberturaEExclusaoPelaTela)
     t->btnreabrirClick();
     EXPECT_EQ(d.lastText(), QStringLiteral("Nota Fiscal com Status \"Aberto\". Impossível Reabrir a Referida Nota Fiscal."));
 
-    // The deletion with the stronger question reverses the payment, stock and costs.
+    // The deletion with the stronger question, and the password deleting a
+    // paid title asks, reverses the payment, stock and costs.
+    administradorComSenha(QStringLiteral("CHEFE"));
+    bool pediu = false;
+    telasteste::responderSenhaPrevencao(&pediu, QStringLiteral("CHEFE"));
     d.answer(ui::Button::Yes);
     t->excluir();
+    EXPECT_TRUE(pediu);
     EXPECT_TRUE(d.lastText().startsWith(QStringLiteral("A Referida Nota Fiscal de Entrada possui Títulos que já foram Pagos")))
         << d.lastText().toStdString();
     EXPECT_EQ(doc("COUNT(*)"), QStringLiteral("0"));

@@ -21,6 +21,7 @@
 #include "tests/support/dinheiro_teste.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/senha_prevencao_teste.h"
 #include "tests/support/telas_teste.h"
 
 #include <QDialog>
@@ -205,28 +206,24 @@ TEST_P(TelasDespesa, DespesaPeloTecladoViraTitulosPelaCondicao)
     EXPECT_EQ(contar("SELECT COUNT(*) FROM PAGAR WHERE EMPRESA = :E"), 4);
 
     // Deleted: titles, payment and posting undone; paid titles go only with
-    // the supervisor's password.
-    GravarSenhaSupervisor(EmpresaAtual, QStringLiteral("CHEFE"));
+    // the password deleting a paid title asks.
+    administradorComSenha(QStringLiteral("CHEFE"));
     // The password prompt closed without it: nothing goes.
+    bool pediu = false;
+    telasteste::responderSenhaPrevencao(&pediu);
     d.answer(ui::Button::Yes);
-    d.onDialog([](QDialog& dialogo) {
-        EXPECT_NE(dynamic_cast<Tfrmsenha_prevencao*>(&dialogo), nullptr);
-        return int(QDialog::Rejected);
-    });
     tela.carregar(1);
     tecla(&tela, Qt::Key_F6);
+    EXPECT_TRUE(pediu);
     EXPECT_EQ(contar("SELECT COUNT(*) FROM PAGAR WHERE EMPRESA = :E"), 4);
     EXPECT_EQ(contar("SELECT COUNT(*) FROM DESPESA WHERE EMPRESA = :E"), 1);
     EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, 1), -400);
+    pediu = false;
+    telasteste::responderSenhaPrevencao(&pediu, QStringLiteral("CHEFE"));
     d.answer(ui::Button::Yes);
-    d.onDialog([](QDialog& dialogo) {
-        auto& senha = dynamic_cast<Tfrmsenha_prevencao&>(dialogo);
-        senha.edtsenha->setText(QStringLiteral("CHEFE"));
-        senha.btnOk->click();
-        return senha.result();
-    });
     tela.carregar(1);
     tecla(&tela, Qt::Key_F6);
+    EXPECT_TRUE(pediu);
     EXPECT_TRUE(d.lastText().startsWith(QStringLiteral("Essa Despesa possui Títulos que já foram Pagos")))
         << d.lastText().toStdString();
     EXPECT_EQ(contar("SELECT COUNT(*) FROM PAGAR WHERE EMPRESA = :E"), 0);

@@ -16,6 +16,7 @@
 #include "tests/support/dinheiro_teste.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/senha_prevencao_teste.h"
 #include "tests/support/telas_teste.h"
 
 #include <QCheckBox>
@@ -187,9 +188,14 @@ TEST_P(TelaNotaCompra, EntryTypedSavedFoundReadOnlyThenDeletedWithItsPaidTitles)
     }
     EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, CaixaTela), 600);
     d.clear();
+    // Paid titles go with the password deleting a paid title asks.
+    administradorComSenha(QStringLiteral("CHEFE"));
+    bool pediu = false;
+    telasteste::responderSenhaPrevencao(&pediu, QStringLiteral("CHEFE"));
     d.answer(ui::Button::Yes);
     tela->excluir();
     QApplication::processEvents();
+    EXPECT_TRUE(pediu);
     ASSERT_EQ(d.shown().size(), 1u);
     EXPECT_TRUE(d.shown()[0].text.startsWith("A Referida Nota Fiscal de Entrada possui Títulos que já foram Pagos"));
     EXPECT_EQ(ler("SELECT COUNT(*) FROM ENTRADA WHERE EMPRESA = :E AND NUMERO = 6", e), "0");

@@ -20,6 +20,7 @@
 #include "tests/support/modulo_teste.h"
 #include "tests/support/relatorios_teste.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/senha_prevencao_teste.h"
 #include "tests/support/telas_teste.h"
 #include "treasury/ucons_plano_contas.h"
 
@@ -295,11 +296,16 @@ TEST_P(TelaRegistroEntrada, RegisterTypedSavedIntoTitlesThenDeleted)
               "1|10|0|EN 1 Ticket: 345|;2|8.07|8.07|EN 1 Ticket: 345|");
     EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, CaixaRegistroTela), 990);
 
-    // Deleted with its titles: the cash payment reversed.
+    // Deleted with its titles, with the password deleting a paid title
+    // asks: the cash payment reversed.
     tela.carregar(1);
     EXPECT_EQ(tela.edtticket_balanca->text(), "345");
+    administradorComSenha(QStringLiteral("CHEFE"));
+    bool pediu = false;
+    telasteste::responderSenhaPrevencao(&pediu, QStringLiteral("CHEFE"));
     d.answer(ui::Button::Yes);
     tela.runAction(QStringLiteral("excluir"), ui::Trigger::Key);
+    EXPECT_TRUE(pediu);
     EXPECT_EQ(d.lastText(), "Essa Despesa possui Títulos que já foram Pagos Parcialmente ou Integralmente.\rConfirma a "
                             "exclusão permanente da Despesa com os Títulos e seus Pagamentos ?");
     for (const char* tabela : {"PAGAR", "IT_PAGAR", "REGISTRO_ENTRADA", "IT_REGISTRO_ENTRADA"})

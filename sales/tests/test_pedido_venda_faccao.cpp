@@ -494,7 +494,7 @@ protected:
             .toInt();
     }
     QStringList perguntas;
-    DialogosExclusaoFaccao sim{[this](const QString& t) {
+    DialogosExclusaoFaccao sim{[this](bool, const QString& t) {
         perguntas << t;
         return true;
     }};
@@ -594,7 +594,7 @@ TEST_P(ExclusaoFaccao, StatusGuardAndTheShortQuestionWithoutPayments)
     EXPECT_EQ(ExcluirPedidoFaccao(banco, EmpresaAtual, 1, false, p, sim).mensagem,
               "Pedido de Venda Faturado. Impossível Excluir o referido Pedido de Venda...");
     executar("DELETE FROM IT_RECEBER WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
-    DialogosExclusaoFaccao nao{[this](const QString& t) {
+    DialogosExclusaoFaccao nao{[this](bool, const QString& t) {
         perguntas << t;
         return false;
     }};

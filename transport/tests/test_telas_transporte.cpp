@@ -14,6 +14,7 @@
 #include "tests/support/dinheiro_teste.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/senha_prevencao_teste.h"
 #include "tests/support/telas_teste.h"
 
 #include <QApplication>
@@ -117,10 +118,27 @@ TEST_P(TelasTransporte, EbctPagoEmDinheiroEExcluidoComEstorno)
     EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, 1), -25.5);
     EXPECT_EQ(tela.edtnumero->text().trimmed(), "2");
 
-    // Deleted with its paid title: the posting is reversed.
+    // A user who is not an administrator deletes the paid title with the
+    // shipment only with the password deleting the title itself asks.
+    UsuarioAdministrador = false;
+    administradorComSenha(QStringLiteral("CHEFE"));
+    bool pediu = false;
+    telasteste::responderSenhaPrevencao(&pediu);
     d.answer(ui::Button::Yes);
     tela.carregar(1);
     tecla(&tela, Qt::Key_F6);
+    EXPECT_TRUE(pediu);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM PAGAR WHERE EMPRESA = :E"), 1);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM EBCT WHERE EMPRESA = :E"), 1);
+    EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, 1), -25.5);
+
+    // Deleted with its paid title: the posting is reversed.
+    pediu = false;
+    telasteste::responderSenhaPrevencao(&pediu, QStringLiteral("CHEFE"));
+    d.answer(ui::Button::Yes);
+    tela.carregar(1);
+    tecla(&tela, Qt::Key_F6);
+    EXPECT_TRUE(pediu);
     EXPECT_TRUE(d.lastText().startsWith("Este EBCT possui Títulos que já foram Pagos")) << d.lastText().toStdString();
     EXPECT_EQ(contar("SELECT COUNT(*) FROM PAGAR WHERE EMPRESA = :E"), 0);
     EXPECT_EQ(contar("SELECT COUNT(*) FROM EBCT WHERE EMPRESA = :E"), 0);

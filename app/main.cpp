@@ -5,10 +5,9 @@
 #include "frames/formularios.h"
 #include "services/globais.h"
 #include "services/inicializacao.h"
-#include "services/mensagens.h"
 #include "services/modo_atualizacao.h"
 #include "app/telas_programa.h"
-#include "services/parsis.h"
+#include "app/criar_data_module.h"
 #include "app/instalacao.h"
 #include "app/uSplash.h"
 #include "app/ukelmaris.h"
@@ -18,7 +17,6 @@
 #include "maintenance/telas_manutencao.h"
 #include "maintenance/uatualizacao.h"
 #include "maintenance/usenha_suporte.h"
-#include "platform/db/client_config.h"
 #include "platform/os/termination.h"
 #include "platform/ui/application.h"
 
@@ -28,29 +26,6 @@
 #include <QTranslator>
 
 #include <cstdlib>
-
-namespace {
-
-void criarDataModule()
-{
-    try {
-        new Tdm(); // becomes dm; a failed connection leaves dm empty
-        // The engine's own settings could not be written: the station runs on
-        // its defaults, and another process of it may fail to open the data.
-        if (const QString problema = db::clientEnvironmentProblem(); !problema.isEmpty())
-            MensagemAtencao(problema);
-        AtualizarCadastrosSistema(dm->Interbase);
-        dm->AbrirParametrosEmpresa();
-        VersaoSistema = ParsisEmpresaAtual().texto(parsis::Coluna::VERSAO);
-        dm->trgeral->ensureActive();
-    } catch (const std::exception& e) {
-        // The login then meets the failed connection and says so.
-        GravarLogErro(QString::fromUtf8(e.what()));
-        TraduzirErroBanco(e);
-    }
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -98,7 +73,7 @@ int main(int argc, char** argv)
 
     if (!VerificarAtualizacao())
         return 0;
-    criarDataModule();
+    CriarDataModule();
     // The engine took the signals over as it started.
     os::onTerminationRequest(terminar);
 
@@ -113,7 +88,7 @@ int main(int argc, char** argv)
         delete dm;
         return resultado;
     };
-    if (!dm || !dm->Interbase.isAttached() || !EfetuarLogin() || !VerificarAtualizacaoEsquemaInicio())
+    if (!EfetuarLogin() || !VerificarAtualizacaoEsquemaInicio())
         return fim(0);
     principal.showMaximized();
     principal.IniciarCanalMensagens();

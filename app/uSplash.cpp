@@ -1,4 +1,5 @@
 #include "app/uSplash.h"
+#include "app/criar_data_module.h"
 #include "frames/usenha.h"
 
 #include "services/inicializacao.h"
@@ -62,6 +63,8 @@ bool EfetuarLogin()
     }
     {
         Tfrmsenha formulario;
+        // Without a connection the login's "&Ok" tries it again.
+        formulario.ConectarBanco = CriarDataModule;
         formulario.exec();
     }
     return ResultadoSenha == ResultadoSenhaOk;

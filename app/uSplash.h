@@ -25,6 +25,7 @@ private:
     int ticks_ = 0;
 };
 
-// The start-up login: the splash, then the login form. True when a user
+// The start-up login: the splash, then the login form, also when the data
+// module has no connection (the form then tries it again). True when a user
 // logged in; otherwise the program's end was requested and the caller stops.
 bool EfetuarLogin();

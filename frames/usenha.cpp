@@ -474,8 +474,10 @@ Tfrmsenha::Tfrmsenha(QWidget* parent) : QDialog(parent)
     connect(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
     connect(btnCancelar, &QPushButton::clicked, this, [this] { btnCancelarClick(); });
 
-    transacao_ = std::make_unique<db::Transaction>(dm->Interbase, ParametrosTransacaoTela());
-    transacao_->start();
+    if (dm) {
+        transacao_ = std::make_unique<db::Transaction>(dm->Interbase, ParametrosTransacaoTela());
+        transacao_->start();
+    }
 }
 
 Tfrmsenha::~Tfrmsenha() = default;
@@ -550,6 +552,11 @@ void Tfrmsenha::FormShow()
     edtsenha->clear();
     tentativas_ = 0;
     fechado_ = false;
+    if (!transacao_) {
+        // No connection: nothing to list; "&Ok" tries it again.
+        btnOk->setFocus();
+        return;
+    }
     if (!transacao_->isActive())
         transacao_->start();
 
@@ -638,8 +645,16 @@ void Tfrmsenha::cbusuarioChange()
 void Tfrmsenha::btnOkClick()
 {
     ++tentativas_;
-    if (ConferirUsuario())
+    if (!transacao_) {
+        if (ConectarBanco && ConectarBanco() && dm) {
+            // Connected: the form fills as when it was shown.
+            transacao_ = std::make_unique<db::Transaction>(dm->Interbase, ParametrosTransacaoTela());
+            FormShow();
+            return;
+        }
+    } else if (ConferirUsuario()) {
         return;
+    }
     if (tentativas_ >= TentativasPermitidas) {
         MensagemAtencao(QStringLiteral("Você ultrapassou as três tentativas de acesso ao sistema\n"
                                        "Contate ao Administrador do Sistema da sua Empresa."));
@@ -791,7 +806,7 @@ void Tfrmsenha::done(int resultado)
     if (!fechado_) {
         fechado_ = true;
         try {
-            if (transacao_->isActive())
+            if (transacao_ && transacao_->isActive())
                 transacao_->commit();
         } catch (...) {
             // Only reads are left on it; a lost connection loses nothing.
@@ -830,6 +845,9 @@ void Tfrmsenha::keyPressEvent(QKeyEvent* evento)
 
 void Tfrmsenha::ConsultarEmpresa()
 {
+    // Without a connection there is nothing to look up.
+    if (!transacao_)
+        return;
     const int escolhida = ganchos().consultaEmpresa ? ganchos().consultaEmpresa() : 0;
     TituloTelaAtiva = windowTitle();
     if (escolhida <= 0)

@@ -53,6 +53,11 @@ public:
     void btnOkClick();
     void btnCancelarClick();
 
+    // The start-up login may meet a failed connection (no data module): its
+    // lists stay empty and "&Ok" tries the connection again through this,
+    // which tells a failure and answers true once connected.
+    std::function<bool()> ConectarBanco;
+
 public slots:
     // Every way of leaving without a password (button, Esc, window close).
     void reject() override;

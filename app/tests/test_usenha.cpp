@@ -1,9 +1,11 @@
+#include "services/erros.h"
 #include "services/funcoes_arquivo.h"
 #include "services/globais.h"
 #include "services/inicializacao.h"
 #include "services/parsis.h"
 #include "services/relogio.h"
 #include "services/senhas.h"
+#include "app/criar_data_module.h"
 #include "app/uSplash.h"
 #include "services/udm.h"
 #include "frames/usenha.h"
@@ -12,6 +14,7 @@
 #include "platform/os/ini_file.h"
 #include "platform/ui/activation.h"
 #include "tests/support/modulo_teste.h"
+#include "tests/support/porta_livre.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_database.h"
 
@@ -855,6 +858,85 @@ TEST_P(Login, StartUpLoginShowsSplashThenTheFormAndEndsOnCancel)
     EXPECT_FALSE(EfetuarLogin());
     EXPECT_EQ(encerramentos, 1);
     EXPECT_FALSE(LoginInicial);
+}
+
+// A station whose database server does not answer still starts: the login
+// meets the failed connection with its empty lists, "&Ok" tries the
+// connection again and tells the failure while it lasts, and once the server
+// answers the lists fill and the user logs in.
+TEST_P(Login, StartUpLoginMeetsAFailedConnectionAndTriesAgain)
+{
+    const int e = empresa(QStringLiteral("SEM REDE"));
+    usuario({e, 1, "REDE", GerarHashSenha("R")});
+    EmpresaAtual = e;
+    int encerramentos = 0;
+    int fatais = 0;
+    DefinirEncerramentoLogin([&] { ++encerramentos; });
+    DefinirAcoesErroFatal({[&] { ++fatais; }, [&] { ++fatais; }, {}});
+    const db::Credentials credenciais = testsupport::credentials(engine());
+    qputenv("KELMARIS_DB_USER", credenciais.user.toUtf8());
+    qputenv("KELMARIS_DB_PASSWORD", credenciais.password.toUtf8());
+    Tdm* criado = nullptr;
+    const auto restaurar = qScopeGuard([&] {
+        DefinirAcoesErroFatal({});
+        qunsetenv("KELMARIS_DB_USER");
+        qunsetenv("KELMARIS_DB_PASSWORD");
+        if (dm != modulo.get())
+            criado = dm;
+        delete criado;
+        dm = modulo.get();
+    });
+    // The station's own start-up: no data module yet, the server's port closed.
+    dm = nullptr;
+    EstacaoCliente = QStringLiteral("Sim");
+    CaminhoServidorLinux = QStringLiteral("127.0.0.1/%1:/dados/DADOS.FDB").arg(testsupport::freePort());
+    const QString semRede = QStringLiteral("O Sistema detectou problemas na rede. Verifique se o cabo da rede está "
+                                           "conectado ou se a rede está funcionando corretamente...");
+
+    ScriptedDialogs dialogos;
+    dialogos.answerOk();
+    EXPECT_FALSE(CriarDataModule());
+    EXPECT_EQ(dm, nullptr);
+    EXPECT_EQ(dialogos.lastText(), semRede);
+    // The start-up goes on to the login.
+    ASSERT_EQ(fatais, 0);
+
+    dialogos.clear();
+    dialogos.answerOk();
+    bool entrou = false;
+    aoAbrirModal("frmsenha", [&](QWidget& janela) {
+        auto& f = static_cast<Tfrmsenha&>(janela);
+        EXPECT_EQ(f.cbempresa->count(), 0);
+        EXPECT_EQ(f.cbusuario->count(), 0);
+        QTest::mouseClick(f.btnOk, Qt::LeftButton);
+        EXPECT_EQ(dialogos.shown().size(), 1u);
+        EXPECT_EQ(dialogos.lastText(), semRede);
+        EXPECT_EQ(dm, nullptr);
+        EXPECT_EQ(f.cbusuario->count(), 0);
+        EXPECT_TRUE(f.isVisible());
+
+        // The server answers now.
+        CaminhoServidorLinux = testsupport::connectionString(engine());
+        QTest::mouseClick(f.btnOk, Qt::LeftButton);
+        EXPECT_NE(dm, nullptr);
+        EXPECT_EQ(dialogos.shown().size(), 1u);
+        EXPECT_EQ(f.cbempresa->currentText(), QStringLiteral("%1 - SEM REDE").arg(e, 2, 10, QLatin1Char('0')));
+        EXPECT_EQ(itens(f.cbusuario), QStringList{QStringLiteral("REDE")});
+        QTest::mouseClick(f.edtsenha, Qt::LeftButton);
+        QTest::keyClicks(f.edtsenha, QStringLiteral("R"));
+        QTest::keyClick(f.edtsenha, Qt::Key_Return);
+        entrou = !f.isVisible();
+        if (!entrou)
+            f.btnCancelar->click();
+    });
+    EXPECT_TRUE(EfetuarLogin());
+    EXPECT_TRUE(entrou);
+    EXPECT_EQ(UsuarioAtual, 1);
+    EXPECT_EQ(EmpresaAtual, e);
+    EXPECT_EQ(encerramentos, 0);
+    EXPECT_EQ(fatais, 0);
+    ASSERT_NE(dm, nullptr);
+    EXPECT_TRUE(dm->Interbase.isAttached());
 }
 
 TEST_P(Login, KeysMoveOnAndF4NarrowsTheListToTheChosenCompany)

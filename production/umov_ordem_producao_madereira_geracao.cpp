@@ -260,14 +260,11 @@ Tfrmmov_ordem_producao_madereira_geracao::Tfrmmov_ordem_producao_madereira_gerac
         rodape->addWidget(b);
     raiz->addLayout(rodape);
     connect(btnfiltrar, &QPushButton::clicked, this, [this] { btnfiltrarClick(); });
-    connect(btnGravar, &QPushButton::clicked, this, [this] { btnGravarClick(); });
     connect(btnlimpar, &QPushButton::clicked, this, [this] { btnlimparClick(); });
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
-    keys().addAction({Qt::Key_F10, Qt::NoModifier, [this] {
-                          btnGravar->setFocus();
-                          btnGravarClick();
-                      },
-                      true, nullptr});
+    // F10 (on release) as the button: the field or cell being typed in is
+    // left first, and a value its rule refuses stops the generation.
+    declareAction(QStringLiteral("gerar"), {[this](ui::Trigger) { btnGravarClick(); }, btnGravar, Qt::Key_F10, true, true});
     TeclasAjudaHistoricoCliente(*this);
     for (QLineEdit* campo : {edtgrupo, edtsubgrupo}) {
         const CadastroCodigo c = campo == edtgrupo ? cadastros::grupoProduto() : cadastros::subgrupoProduto();

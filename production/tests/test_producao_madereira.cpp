@@ -15,6 +15,7 @@
 #include "tests/support/consulta_roteirizada.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/tela_modal_teste.h"
+#include "tests/support/telas_teste.h"
 #include "sales/acoes_pedido_venda.h"
 #include "services/relogio.h"
 #include "services/lancamento_estoque.h"
@@ -953,6 +954,56 @@ TEST_P(ProducaoMadeira, GenerationOrderViewTakesTypedOrdersAndDropsRows)
     EXPECT_EQ(statusPedido(12), "Programado");
     EXPECT_EQ(statusPedido(10), "Liberado");
     g->close();
+}
+
+// A quantity typed in the product view and left in its open cell goes into
+// the order whichever way "&Gerar" is pressed: F10 and the click leave the
+// cell first, as its Enter would.
+TEST_P(ProducaoMadeira, GenerationTakesTheQuantityTypedInTheOpenCell)
+{
+    DefinirRelogioEstacao([] { return Agora; });
+    produto(1, 0, "2", 5);
+    executar("INSERT INTO GRUPO_PRODUTO (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 5, 'MOVEIS')", {{"E", EmpresaAtual}});
+    cliente(1, 3, "PR");
+    RegistrarTelasProduction();
+    using telasteste::Acionamento;
+    int numeroPedido = 20;
+    for (const Acionamento como : {Acionamento::Tecla, Acionamento::Clique}) {
+        SCOPED_TRACE(telasteste::nomeAcionamento(como));
+        pedido(numeroPedido, 1);
+        itemPedido(numeroPedido, 1, 1, 100);
+        testsupport::ScriptedDialogs d;
+        auto g = std::make_unique<Tfrmmov_ordem_producao_madereira_geracao>();
+        RegistrarFormularioAberto(g.get(), QStringLiteral("Tfrmmov_ordem_producao_madereira_geracao"));
+        telasteste::mostrar(*g);
+        g->edtempresa->setText(QString::number(EmpresaAtual));
+        g->cbfiltrar_grupo->setChecked(true);
+        telasteste::digitarESair(g->edtgrupo, QStringLiteral("5"), telasteste::Saida::Tab);
+        g->btnfiltrarClick();
+        // The row of this case's order (the earlier one's rest is listed too)
+        // chosen with Space, then 30 typed over its quantity.
+        int linha = 0;
+        while (linha < static_cast<int>(g->itens.size()) && g->itens[static_cast<size_t>(linha)].pedido != numeroPedido)
+            ++linha;
+        ASSERT_LT(linha, static_cast<int>(g->itens.size()));
+        g->dbproduto->setFocus();
+        g->dbproduto->setCurrentCell(linha, 6);
+        QTest::keyClick(g->dbproduto, Qt::Key_Space);
+        ASSERT_TRUE(g->selecionados.at(static_cast<size_t>(linha)));
+        for (const QChar c : QStringLiteral("30"))
+            telasteste::teclar(QApplication::focusWidget(), QString(c));
+        ASSERT_NE(QApplication::focusWidget(), g->dbproduto) << "the cell's editor is open";
+        d.answer(ui::Button::Yes);
+        telasteste::aoAbrirModal([](QWidget* janela) { janela->close(); });
+        telasteste::acionar(g->btnGravar, como, Qt::Key_F10);
+        QApplication::processEvents();
+        EXPECT_EQ(numero("SELECT MAX(I.QUANTIDADE) FROM IT_ORDEM_PRODUCAO I WHERE I.EMPRESA = :E AND "
+                         "I.PEDIDO_NUMERO = :P",
+                         {{"P", numeroPedido}}),
+                  30);
+        g->close();
+        ++numeroPedido;
+    }
 }
 
 // The company filter, ticked and empty after "Limpar": a company must be

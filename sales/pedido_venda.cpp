@@ -272,8 +272,10 @@ void DuplicarPedidoEmpresas(const db::Database& banco, int empresa, int numero, 
     db::Transaction tr(banco, db::readCommittedNoWait());
     tr.start();
     if (TravarPedidoVenda(tr, kEmpresaEspelho, numero))
+        // The copy reserves its items whole again, the units company 2's
+        // invoices billed among them: it releases them whole first.
         excluirLinhasPedido(tr, kEmpresaEspelho, numero, [numero](db::Transaction& t, int seq) {
-            LiberarLoteItemPedido(t, kEmpresaEspelho, numero, seq);
+            LiberarLoteItemPedido(t, kEmpresaEspelho, numero, seq, true);
         });
     DuplicarPedidoVenda(tr, empresa, numero, kEmpresaEspelho, numero, duplicaEmpresas, hoje);
     tr.commit();

@@ -936,7 +936,7 @@ double CalcularFreteUnitarioTotal(db::Transaction& tr, int empresa, int numero)
     return os::roundMoney(q.field(0).asDouble());
 }
 
-void LiberarLoteItemPedido(db::Transaction& tr, int empresa, int numero, int seq)
+void LiberarLoteItemPedido(db::Transaction& tr, int empresa, int numero, int seq, bool comFaturadas)
 {
     const auto item = lerItemPedido(tr, empresa, numero, seq, false);
     if (!item || item->lote <= 0)
@@ -952,7 +952,8 @@ void LiberarLoteItemPedido(db::Transaction& tr, int empresa, int numero, int seq
         return;
     // Read under the lot's lock, so an invoice item saved or cancelled at once
     // is counted either here or by its own posting.
-    const int unidades = UnidadesLote(item->quantidade) - UnidadesFaturadasNoLote(tr, empresa, numero, seq, item->lote);
+    const int unidades = UnidadesLote(item->quantidade) -
+                         (comFaturadas ? 0 : UnidadesFaturadasNoLote(tr, empresa, numero, seq, item->lote));
     if (unidades > 0)
         MoverLoteProducao(tr, empresa, item->lote, -unidades, 0);
 }

@@ -269,8 +269,9 @@ std::optional<ItemPedidoVenda> LerItemPedidoVenda(db::Transaction& tr, int empre
 // order already cancelled: its cancellation released them. The units that
 // invoice items billing the item hold in that lot stay committed: from now
 // on they count as those items' own, which give them back when deleted or
-// cancelled.
-void LiberarLoteItemPedido(db::Transaction& tr, int empresa, int numero, int seq);
+// cancelled. comFaturadas: those too, for an item stored again whole under
+// its key at once (company 2's copy), which holds them again for the items.
+void LiberarLoteItemPedido(db::Transaction& tr, int empresa, int numero, int seq, bool comFaturadas = false);
 // The whole units the items of invoices not cancelled that bill an order
 // item hold of it in its lot (counted by the item's reservation there);
 // 0 when the company's invoices move no production lots.

@@ -1,6 +1,7 @@
 // Order rules without a screen: numbering, the delete with its guards and its
 // all-or-nothing transaction, the instalment fields, the duplication mapping
 // and the mirror in company 2.
+#include "sales/acoes_pedido_venda.h"
 #include "sales/pedido_venda.h"
 #include "sales/regras_item_pedido_venda.h"
 #include "tests/support/modulo_teste.h"
@@ -287,6 +288,42 @@ TEST_P(RegrasPedido, TheMirrorReplacesCompanyTwosOrderOfThatNumber)
     // Company 2's own order is not mirrored onto itself.
     DuplicarPedidoEmpresas(banco, 2, numero, true, QDate(2024, 5, 2));
     EXPECT_EQ(contar("PEDIDO_VENDA", 2, numero), "1");
+}
+
+// Company 2's copy of an order is replaced whole: what its lot counts for it
+// stays the same, the units company 2's own invoice billed of it included.
+TEST_P(RegrasPedido, TheMirrorKeepsWhatItsLotCountsWhenCompanyTwoBilledPartOfIt)
+{
+    const int numero = 900000 + EmpresaAtual;
+    const QString tipoLote = ler("SELECT TIPO_LOTE FROM PARSIS WHERE EMPRESA = 2");
+    executar("UPDATE OR INSERT INTO PARSIS (EMPRESA, TIPO_LOTE) VALUES (2, 'Lote Producao') MATCHING (EMPRESA)");
+    executar("INSERT INTO LOTE (EMPRESA, NUMERO, QUANTIDADE, EMPENHADA, FATURADO) VALUES (2, :N, 100, 0, 0)",
+             {{"N", numero}});
+    pedido(EmpresaAtual, numero, "Pendente");
+    item(EmpresaAtual, numero, 1);
+    executar("UPDATE IT_PEDIDO_VENDA SET QUANTIDADE = 10, LOTE = :N WHERE EMPRESA = :E AND NUMERO = :N",
+             {{"E", EmpresaAtual}, {"N", numero}});
+    const auto lote = [&] {
+        return ler("SELECT EMPENHADA || '/' || FATURADO FROM LOTE WHERE EMPRESA = 2 AND NUMERO = :N", {{"N", numero}})
+            .toStdString();
+    };
+    DuplicarPedidoEmpresas(banco, EmpresaAtual, numero, false, QDate(2024, 5, 2));
+    ASSERT_EQ(lote(), "10/0");
+    // Company 2 bills 4 of it from the lot, as its invoice item's save does.
+    executar("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, STATUS, NOTA_ENTRADA) VALUES (2, 1, :N, 'NFE Autorizada', '1')",
+             {{"N", numero}});
+    executar("INSERT INTO IT_NOTA (EMPRESA, SERIE, NUMERO, SEQ, QUANTIDADE, LOTE, NUMERO_PEDIDO_VENDA, SEQ_PEDIDO_VENDA) "
+             "VALUES (2, 1, :N, 1, 4, :L, :N, 1)",
+             {{"N", numero}, {"L", QString::number(numero)}});
+    executar("UPDATE LOTE SET FATURADO = 4 WHERE EMPRESA = 2 AND NUMERO = :N", {{"N", numero}});
+    DuplicarPedidoEmpresas(banco, EmpresaAtual, numero, false, QDate(2024, 5, 2));
+    EXPECT_EQ(lote(), "10/4");
+    // Cancelled there, the order leaves company 2's invoice its 4 units.
+    DialogosAcaoPedido d;
+    d.motivoCancelamento = [] { return std::optional<QString>(QStringLiteral("DESISTIU")); };
+    EXPECT_TRUE(CancelarPedidoVenda(banco, 2, numero, d, {}).alterado);
+    EXPECT_EQ(lote(), "4/4");
+    executar("UPDATE PARSIS SET TIPO_LOTE = :T WHERE EMPRESA = 2", {{"T", tipoLote.isEmpty() ? QVariant() : tipoLote}});
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "sales/pendencia_item_pedido.h"
 
 #include "sales/acoes_pedido_venda.h"
+#include "sales/pedido_venda.h"
 #include "services/globais.h"
 #include "services/sistema.h"
 #include "platform/db/error.h"
@@ -271,13 +272,20 @@ ResultadoPedidoManual AplicarAlteracaoStatus(const db::Database& banco, const Al
                 atualizarCabecalhoManual(tr, a.empresa, a.pedido, a.atual, QStringLiteral("STATUS = 'Faturado'"));
             break;
         case Acao::Cancelar: {
-            // A cancelled order holds no lot; an invoiced one loses its invoice as any change from "Faturado" does.
+            // As the order screen's cancel: a reason, and the quote the order
+            // came from is open again. A cancelled order holds no lot; an
+            // invoiced one loses its invoice as any change from "Faturado" does.
+            if (a.motivo.trimmed().isEmpty())
+                return QStringLiteral("Motivo do Cancelamento do Pedido de Venda não Informado");
             const bool faturado = a.atual == QLatin1String("Faturado");
             CancelarItensPedidoVenda(tr, a.empresa, a.pedido, faturado);
-            atualizarCabecalhoManual(tr, a.empresa, a.pedido, a.atual,
-                                     faturado ? QStringLiteral("STATUS = 'Cancelado', DATA_FATURAMENTO = NULL, "
-                                                               "NUMERO_NOTA_FISCAL = NULL, SERIE_NOTA_FISCAL = NULL")
-                                              : QStringLiteral("STATUS = 'Cancelado'"));
+            atualizarCabecalhoManual(
+                tr, a.empresa, a.pedido, a.atual,
+                faturado ? QStringLiteral("STATUS = 'Cancelado', MOTIVO_CANCELAMENTO = :MOTIVO, DATA_FATURAMENTO = NULL, "
+                                          "NUMERO_NOTA_FISCAL = NULL, SERIE_NOTA_FISCAL = NULL")
+                         : QStringLiteral("STATUS = 'Cancelado', MOTIVO_CANCELAMENTO = :MOTIVO"),
+                [&](db::Query& q) { q.setString(QStringLiteral("MOTIVO"), a.motivo.toUpper().left(100)); });
+            AtualizarOrcamentoPedido(tr, a.empresa, a.pedido, QStringLiteral("Pendente"));
             break;
         }
         case Acao::SomenteStatus:

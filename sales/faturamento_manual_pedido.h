@@ -81,6 +81,7 @@ struct AlteracaoStatusPedido {
     QString atual, escolhido;
     PlanoAlteracaoStatus::Acao acao = PlanoAlteracaoStatus::Acao::Recusar;
     std::optional<FaturamentoManual> nota; // Faturar: the invoice given (none: status alone)
+    QString motivo;                        // Cancelar: the reason, as the order screen's cancel asks it
 };
 // Writes a planned change in one transaction, the order updated only while
 // it has the status read, then the history row ("Alteração do Status Pedido

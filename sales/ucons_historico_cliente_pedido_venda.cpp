@@ -6,6 +6,7 @@
 #include "frames/menu_principal.h"
 #include "frames/protocolo_pesquisa.h"
 #include "frames/uconsulta.h"
+#include "sales/dialogos_pedido_venda.h"
 #include "sales/faturamento_manual_pedido.h"
 #include "sales/umov_altera_status_pedido_venda.h"
 #include "services/globais.h"
@@ -239,6 +240,16 @@ void Tfrmcons_historico_cliente_pedido_venda::btnalterarClick()
                    QStringLiteral("?")))
         return;
     a.acao = plano.acao;
+    // What the order screen's "Liberar" and "Cancelar" ask, asked here too.
+    if (escolhido == QLatin1String("Liberado") && !SenhaLiberacaoPedidoVenda())
+        return;
+    if (plano.acao == PlanoAlteracaoStatus::Acao::Cancelar) {
+        const std::optional<QString> motivo = MotivoCancelamentoPedidoVenda();
+        TituloTelaAtiva = windowTitle();
+        if (!motivo)
+            return;
+        a.motivo = *motivo;
+    }
     const auto perguntar = [this](const QString& rotulo, const QString& modo) {
         RotuloPesquisa = rotulo;
         ModoPesquisa = modo;

@@ -12,6 +12,7 @@
 #include "frames/uconsulta.h"
 #include "frames/uselecao_cadastro_novo.h"
 #include "frames/usenha.h"
+#include "sales/dialogos_pedido_venda.h"
 #include "parties/campos_parte.h"
 #include "platform/ui/key_filter.h"
 #include "platform/db/query.h"
@@ -1188,16 +1189,7 @@ void Tfrmmov_pedido_venda_faccao::cancelar()
     NumeroDocumento = numeroCampo();
     DialogosAcaoPedido d;
     d.confirmar = [](const QString& t) { return Confirmar(t); };
-    d.motivoCancelamento = []() -> std::optional<QString> {
-        PedidoPesquisa pedido;
-        pedido.modo = QStringLiteral("n");
-        RotuloPesquisa = QStringLiteral("Digite o Motivo do Cancelamento do Pedido de Venda");
-        TextoPesquisa.clear();
-        ModoPesquisa = QStringLiteral("n");
-        if (!MostrarConsulta())
-            return std::nullopt;
-        return TextoPesquisa.toUpper();
-    };
+    d.motivoCancelamento = &MotivoCancelamentoPedidoVenda;
     const ResultadoAcaoPedido r =
         CancelarPedidoVenda(dm->Interbase, EmpresaAtual, NumeroDocumento, d, {UsuarioAtual, TelaAtual});
     if (!r.mensagem.isEmpty())

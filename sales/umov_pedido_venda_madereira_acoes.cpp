@@ -10,6 +10,7 @@
 #include "platform/db/query.h"
 #include "printing/uimprimir_dos_cliente.h"
 #include "sales/acoes_pedido_venda.h"
+#include "sales/dialogos_pedido_venda.h"
 #include "services/globais.h"
 #include "services/mensagens.h"
 #include "services/parsis.h"
@@ -25,14 +26,9 @@ DialogosAcaoPedido Tfrmmov_pedido_venda_madereira::dialogosAcao()
     d.confirmar = [](const QString& pergunta) { return Confirmar(pergunta); };
     d.senhaSupervisor = [] { return SolicitarSenhaPrevencao(); };
     d.motivoCancelamento = [this]() -> std::optional<QString> {
-        ModoPesquisa = QStringLiteral("n");
-        TextoPesquisa.clear();
-        RotuloPesquisa = QStringLiteral("Digite o Motivo do Cancelamento do Pedido de Venda");
-        const bool ok = MostrarConsulta();
+        const std::optional<QString> motivo = MotivoCancelamentoPedidoVenda();
         TituloTelaAtiva = windowTitle();
-        if (!ok)
-            return std::nullopt;
-        return TextoPesquisa.toUpper();
+        return motivo;
     };
     return d;
 }
@@ -74,7 +70,7 @@ void Tfrmmov_pedido_venda_madereira::btnCancelarClick()
 void Tfrmmov_pedido_venda_madereira::btnliberarClick(bool pelobotao)
 {
     const bool somenteAdministrador = ParsisEmpresaAtual().ativo(QStringLiteral("SOMENTE_ADM_LIBERA_PV"));
-    if (somenteAdministrador && !SolicitarSenhaPrevencao())
+    if (!SenhaLiberacaoPedidoVenda())
         return;
     // A release after a refused save would release what the user did not
     // see stored. The save may leave the screen on a new order: the number

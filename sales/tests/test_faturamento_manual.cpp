@@ -8,8 +8,10 @@
 #include "sales/umov_altera_status_pedido_venda.h"
 #include "sales/umov_pedido_venda_baixa_manual.h"
 #include "services/mensagem_programas.h"
+#include "tests/support/consultas_teste.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/senha_prevencao_teste.h"
 #include "tests/support/telas_teste.h"
 
 #include "frames/menu_principal.h"
@@ -174,7 +176,8 @@ TEST_P(FaturamentoManual_, PendingListAndTheWriteOffOfOneOrder)
 TEST_P(FaturamentoManual_, StatusChangesWriteWhatTheirPlanSays)
 {
     const auto aplicar = [this](int n, const char* atual, const char* escolhido, Acao acao,
-                                std::optional<FaturamentoManual> nota = std::nullopt) {
+                                std::optional<FaturamentoManual> nota = std::nullopt,
+                                const QString& motivo = QStringLiteral("cliente desistiu")) {
         AlteracaoStatusPedido a;
         a.empresa = EmpresaAtual;
         a.pedido = n;
@@ -182,6 +185,7 @@ TEST_P(FaturamentoManual_, StatusChangesWriteWhatTheirPlanSays)
         a.escolhido = QString::fromUtf8(escolhido);
         a.acao = acao;
         a.nota = nota;
+        a.motivo = motivo;
         return AplicarAlteracaoStatus(banco, a);
     };
     pedido(1, "Faturado");
@@ -207,15 +211,27 @@ TEST_P(FaturamentoManual_, StatusChangesWriteWhatTheirPlanSays)
     item(4, 1, 5, 2);
     executar("INSERT INTO LOTE (EMPRESA, NUMERO, QUANTIDADE, EMPENHADA) VALUES (:E, 31, 20, 5)", {{"E", EmpresaAtual}});
     executar("UPDATE IT_PEDIDO_VENDA SET LOTE = 31 WHERE EMPRESA = :E AND NUMERO = 4", {{"E", EmpresaAtual}});
+    // Without a reason nothing is cancelled; the reason is stored in upper
+    // case and the quote the order came from is open again.
+    executar("INSERT INTO ORCAMENTO (EMPRESA, NUMERO, CLIENTE, STATUS) VALUES (:E, 40, 1, 'Vendido')",
+             {{"E", EmpresaAtual}});
+    executar("UPDATE PEDIDO_VENDA SET NUMERO_ORCAMENTO = 40 WHERE EMPRESA = :E AND NUMERO = 4", {{"E", EmpresaAtual}});
+    const ResultadoPedidoManual semMotivo =
+        aplicar(4, "Liberado", "Cancelado", Acao::Cancelar, std::nullopt, QStringLiteral("  "));
+    EXPECT_FALSE(semMotivo.gravado);
+    EXPECT_EQ(semMotivo.mensagem, "Motivo do Cancelamento do Pedido de Venda não Informado");
+    EXPECT_EQ(cabecalho(4), "Liberado|02/03/2024|77|1|");
     EXPECT_TRUE(aplicar(4, "Liberado", "Cancelado", Acao::Cancelar).gravado);
-    EXPECT_EQ(cabecalho(4), "Cancelado|02/03/2024|77|1|");
+    EXPECT_EQ(cabecalho(4), "Cancelado|02/03/2024|77|1|CLIENTE DESISTIU");
+    EXPECT_EQ(linhas("SELECT STATUS FROM ORCAMENTO WHERE EMPRESA = :E AND NUMERO = 40", {{"E", EmpresaAtual}}),
+              QStringList{"Pendente"});
     EXPECT_EQ(itens(4), QStringList{"2|1|1"});
     EXPECT_EQ(linhas("SELECT EMPENHADA FROM LOTE WHERE EMPRESA = :E AND NUMERO = 31", {{"E", EmpresaAtual}}),
               QStringList{"0"});
     pedido(8, "Faturado");
     item(8, 1, 5, 5);
     EXPECT_TRUE(aplicar(8, "Faturado", "Cancelado", Acao::Cancelar).gravado);
-    EXPECT_EQ(cabecalho(8), "Cancelado||||");
+    EXPECT_EQ(cabecalho(8), "Cancelado||||CLIENTE DESISTIU");
     EXPECT_EQ(itens(8), QStringList{"0|1|1"});
 
     pedido(5, "Pendente");
@@ -442,6 +458,74 @@ TEST_P(FaturamentoManual_, HistoryStepsThroughTheCustomersOrdersAndChangesStatus
     t.btnalterarClick();
     EXPECT_EQ(d.shown().size(), 1u);
     EXPECT_EQ(cabecalho(5).section('|', 0, 0), "Pendente");
+}
+
+// "&Alterar Status" releases and cancels as the order screen's buttons do:
+// the release password where only administrators release, the reason of a
+// cancellation (stored) and the quote open again.
+TEST_P(FaturamentoManual_, HistoryReleasesAndCancelsWithWhatTheOrderScreenAsks)
+{
+    RegistrarTelasSales();
+    UsuarioAdministrador = false;
+    executar("UPDATE PARSIS SET SOMENTE_ADM_LIBERA_PV = '2' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    AbrirParametrosEmpresa();
+    administradorComSenha(QStringLiteral("CHEFE"));
+    concederAcesso({QStringLiteral("frmmov_pedido_venda")});
+    pedido(3, "Pendente");
+    executar("INSERT INTO ORCAMENTO (EMPRESA, NUMERO, CLIENTE, STATUS) VALUES (:E, 41, 1, 'Vendido')",
+             {{"E", EmpresaAtual}});
+    executar("UPDATE PEDIDO_VENDA SET NUMERO_ORCAMENTO = 41 WHERE EMPRESA = :E AND NUMERO = 3", {{"E", EmpresaAtual}});
+    NumeroDocumento = 3;
+    ClienteAtual = 1;
+    Tfrmcons_historico_cliente_pedido_venda t;
+    telasteste::mostrar(t);
+    ScriptedDialogs d;
+    const auto escolher = [](int opcao) {
+        return [opcao](QDialog& dlg) {
+            auto& s = dynamic_cast<Tfrmmov_altera_status_pedido_venda&>(dlg);
+            s.show();
+            s.opcoes->button(opcao)->click();
+            s.btnokClick();
+            return s.result();
+        };
+    };
+    const int liberado = 2, cancelado = 0;
+
+    // The password given up: the order stays pending.
+    bool pediu = false;
+    telasteste::responderSenhaPrevencao(&pediu);
+    d.answer(ui::Button::Yes).onDialog(escolher(liberado)).answer(ui::Button::Yes);
+    telasteste::clicar(t.btnalterar);
+    EXPECT_TRUE(pediu);
+    EXPECT_EQ(cabecalho(3).section('|', 0, 0), "Pendente");
+    // Typed: released.
+    pediu = false;
+    telasteste::responderSenhaPrevencao(&pediu, QStringLiteral("CHEFE"));
+    d.answer(ui::Button::Yes).onDialog(escolher(liberado)).answer(ui::Button::Yes).answerOk();
+    telasteste::clicar(t.btnalterar);
+    EXPECT_TRUE(pediu);
+    EXPECT_EQ(cabecalho(3).section('|', 0, 0), "Liberado");
+
+    // A blank reason cancels nothing; a reason typed is stored.
+    QString rotulo;
+    d.answer(ui::Button::Yes)
+        .onDialog(escolher(cancelado))
+        .answer(ui::Button::Yes)
+        .onDialog(consultasteste::digitarNoPrompt(QStringLiteral("   "), &rotulo))
+        .answerOk();
+    telasteste::clicar(t.btnalterar);
+    EXPECT_EQ(rotulo, QStringLiteral("Digite o Motivo do Cancelamento do Pedido de Venda"));
+    EXPECT_EQ(d.lastText(), QStringLiteral("Motivo do Cancelamento do Pedido de Venda não Informado"));
+    EXPECT_EQ(cabecalho(3).section('|', 0, 0), "Liberado");
+    d.answer(ui::Button::Yes)
+        .onDialog(escolher(cancelado))
+        .answer(ui::Button::Yes)
+        .onDialog(consultasteste::digitarNoPrompt(QStringLiteral("cliente desistiu")))
+        .answerOk();
+    telasteste::clicar(t.btnalterar);
+    EXPECT_EQ(cabecalho(3), "Cancelado|02/03/2024|77|1|CLIENTE DESISTIU");
+    EXPECT_EQ(linhas("SELECT STATUS FROM ORCAMENTO WHERE EMPRESA = :E AND NUMERO = 41", {{"E", EmpresaAtual}}),
+              QStringList{"Pendente"});
 }
 
 } // namespace

@@ -119,7 +119,14 @@ bool IniciarProgramaCompanheiro(const QString& programa, const QStringList& argu
         return false;
     }
     if (!QFileInfo(caminho).isFile()) {
-        MensagemAtencao(mensagemAusente);
+        // The companions are not part of the system: after the message of the
+        // caller, the user is told where the program goes.
+        const QString nome = QFileInfo(programa).fileName();
+        const QString semExtensao =
+            nome.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive) ? nome.chopped(4) : nome;
+        MensagemAtencao(mensagemAusente + QStringLiteral("\nO programa não faz parte do sistema: instale-o na pasta \"")
+                        + QDir::toNativeSeparators(pastaCompanheiros()) + QStringLiteral("\" com o nome \"")
+                        + semExtensao + QStringLiteral("\"."));
         return false;
     }
     QString erro;
@@ -136,14 +143,9 @@ bool ExecutarProgramaParametros(const QString& programa, const QString& comando,
                                 const QString& campo4, const QString& quintoTexto, const QString& campo9)
 {
     Q_UNUSED(quintoTexto) // kept by the callers' signature; field 5 is always "0"
-    // The companions are not part of the system: the user is told where one goes.
-    const QString semExtensao = programa.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive) ? programa.chopped(4) : programa;
     return IniciarProgramaCompanheiro(programa, ArgumentosProgramaCompanheiro(comando, campo3, campo4, campo9),
                                       QStringLiteral("O sistema não conseguiu localizar o arquivo \"") + programa
-                                          + QStringLiteral("\" para o comando \"") + comando + QStringLiteral("\"")
-                                          + QStringLiteral("\nO programa não faz parte do sistema: instale-o na pasta \"")
-                                          + QDir::toNativeSeparators(pastaCompanheiros()) + QStringLiteral("\" com o nome \"")
-                                          + semExtensao + QStringLiteral("\"."));
+                                          + QStringLiteral("\" para o comando \"") + comando + QStringLiteral("\""));
 }
 
 bool ExecutarNFe(const QString& comando, const QString& campo3, const QString& campo4, const QString& quintoTexto,

@@ -36,7 +36,8 @@ QString LinhaComandoCompanheiro(const QStringList& argumentos);
 
 // Starts a companion with the given arguments (no shell), after closing the
 // instance this program started before. A missing program is reported with
-// mensagemAusente and nothing starts. True when it started.
+// mensagemAusente, followed by the folder and the name it is installed
+// under, and nothing starts. True when it started.
 bool IniciarProgramaCompanheiro(const QString& programa, const QStringList& argumentos,
                                 const QString& mensagemAusente);
 

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -225,7 +226,10 @@ TEST_P(CartaCorrecao, CartaComItensGravadaEEnviada)
     tela.runAction("gravar", ui::Trigger::Key);
     ASSERT_EQ(d.shown().size(), 2u);
     EXPECT_EQ(d.shown()[0].text, "Desejas Gerar e Enviar a Carta de Correção do Conhecimento de Transporte ?");
-    EXPECT_EQ(d.shown()[1].text, "O Sistema não Conseguiu Localizar o Aplicativo CTe.exe");
+    EXPECT_EQ(d.shown()[1].text, QStringLiteral("O Sistema não Conseguiu Localizar o Aplicativo CTe.exe\n"
+                                 "O programa não faz parte do sistema: instale-o na pasta \"")
+                  + QDir::toNativeSeparators(semCompanheiro.path() + QStringLiteral("/"))
+                  + QStringLiteral("\" com o nome \"CTe\"."));
     EXPECT_EQ(daCarta("STATUS", 7, 2), cce::Pendente);
     EXPECT_EQ(daCarta("EMISSAO", 7, 2), "14/12/2026 11:21:35");
     EXPECT_TRUE(tela.edtnumero->codeEdit()->text().trimmed().isEmpty());
@@ -320,7 +324,10 @@ TEST_P(CartaCorrecao, StatusDaCartaDecideGravarExcluirEnviar)
     d.clear();
     d.answerOk();
     tela.btnimprimir->click();
-    EXPECT_EQ(d.lastText(), "O Sistema não Conseguiu Localizar o Aplicativo CTe.exe");
+    EXPECT_EQ(d.lastText(), QStringLiteral("O Sistema não Conseguiu Localizar o Aplicativo CTe.exe\n"
+                                 "O programa não faz parte do sistema: instale-o na pasta \"")
+                  + QDir::toNativeSeparators(semCompanheiro.path() + QStringLiteral("/"))
+                  + QStringLiteral("\" com o nome \"CTe\"."));
 }
 
 // The companion authorises the letter between the screen's reading and its

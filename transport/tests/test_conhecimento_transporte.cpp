@@ -21,6 +21,7 @@
 #include "tests/support/telas_teste.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QImage>
@@ -260,7 +261,10 @@ TEST_P(ConhecimentoTransporte, NotaImportadaGravadaAutorizadaTitulosEDacte)
         EXPECT_EQ(d.shown()[d.shown().size() - (servidor ? 1 : 2)].text,
                   "Desejas Gerar o Arquivo XML do Conhecimento de Transporte ?");
         if (!servidor)
-            EXPECT_EQ(d.lastText(), "O Sistema não Conseguiu Localizar o Aplicativo CTe.exe");
+            EXPECT_EQ(d.lastText(), QStringLiteral("O Sistema não Conseguiu Localizar o Aplicativo CTe.exe\n"
+                                 "O programa não faz parte do sistema: instale-o na pasta \"")
+                  + QDir::toNativeSeparators(vazia.path() + QStringLiteral("/"))
+                  + QStringLiteral("\" com o nome \"CTe\"."));
         // The titles go to the consignee.
         ASSERT_EQ(titulos.size(), 1);
         EXPECT_EQ(titulos[0].tipoDocumento, "CT");

@@ -20,6 +20,7 @@
 #include "tests/support/telas_teste.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -255,7 +256,10 @@ TEST_P(Manifesto, CteListadosPorChaveTotaisECompanheiro)
     ASSERT_GE(d.shown().size(), 1u);
     EXPECT_EQ(d.shown()[0].text, "Desejas Gerar o Arquivo XML do Manifesto Eletrônico ?");
     if (!servidor)
-        EXPECT_EQ(d.lastText(), "O Sistema não Conseguiu Localizar o Aplicativo MDFe.exe");
+        EXPECT_EQ(d.lastText(), QStringLiteral("O Sistema não Conseguiu Localizar o Aplicativo MDFe.exe\n"
+                                 "O programa não faz parte do sistema: instale-o na pasta \"")
+                  + QDir::toNativeSeparators(vazia.path() + QStringLiteral("/"))
+                  + QStringLiteral("\" com o nome \"MDFe\"."));
     // The manifest stays saved; the next one starts.
     EXPECT_EQ(tela.edtnumero->text().trimmed(), "2");
     EXPECT_EQ(manifesto("UNIDADE_MEDIDA_CARGA"), "KG");

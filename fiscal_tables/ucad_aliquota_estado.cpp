@@ -38,15 +38,23 @@ Tfrmcad_aliquota_estado::Tfrmcad_aliquota_estado(QWidget* parent)
                        declaracaoAliquotaEstado(), parent)
 {
     lbCadastro->setText(QStringLiteral("Estado"));
-    taxa(adicionarTexto(QStringLiteral("Alíquota FCP"), QStringLiteral("ALIQUOTA_FCP")));
+    auto* fcp = taxa(adicionarTexto(QStringLiteral("Alíquota FCP"), QStringLiteral("ALIQUOTA_FCP")));
     edtinscricao_estadual_st = adicionarTexto(QStringLiteral("Insc.Estadual da S.T."), QStringLiteral("INSCRICAO_ESTADUAL_ST"));
+    juntarNaLinha(fcp, edtinscricao_estadual_st);
+    adicionarGrupo(QStringLiteral("ICMS Venda"));
     edticms_origem_estado = taxa(adicionarTexto(QStringLiteral("Icms Origem"), QStringLiteral("ICMS_ORIGEM_ESTADO")));
     edticms_destino_estado = taxa(adicionarTexto(QStringLiteral("Icms Destino"), QStringLiteral("ICMS_DESTINO_ESTADO")));
-    taxa(adicionarTexto(QStringLiteral("Icms (Alíquota Diferenciada)"), QStringLiteral("ALIQUOTA_DIFERENCIADA")));
-    taxa(adicionarTexto(QStringLiteral("Icms Origem (Consumidor Final)"), QStringLiteral("ICMS_ORIGEM_ESTADO_CONS_FINAL")));
-    taxa(adicionarTexto(QStringLiteral("Icms Origem Conv. 52/91"), QStringLiteral("ICMS_ORIG_CONS_FINAL_CONV_5291")));
-    taxa(adicionarTexto(QStringLiteral("Icms Destino (Consumidor Final)"), QStringLiteral("ICMS_DESTINO_ESTADO_CONS_FINAL")));
+    juntarNaLinha(edticms_origem_estado, edticms_destino_estado);
+    adicionarGrupo(QStringLiteral("Alíquota Diferenciada"));
+    taxa(adicionarTexto(QStringLiteral("Icms"), QStringLiteral("ALIQUOTA_DIFERENCIADA")));
+    adicionarGrupo(QStringLiteral("ICMS Venda Consumidor Final"));
+    auto* origemFinal = taxa(adicionarTexto(QStringLiteral("Icms Origem"), QStringLiteral("ICMS_ORIGEM_ESTADO_CONS_FINAL")));
+    juntarNaLinha(origemFinal, taxa(adicionarTexto(QStringLiteral("Icms Origem Conv. 52/91"),
+                                                   QStringLiteral("ICMS_ORIG_CONS_FINAL_CONV_5291"))));
+    juntarNaLinha(origemFinal, taxa(adicionarTexto(QStringLiteral("Icms Destino"),
+                                                   QStringLiteral("ICMS_DESTINO_ESTADO_CONS_FINAL"))));
 
+    adicionarGrupo(QStringLiteral("Importação InterEstadual"));
     CampoReferencia cst;
     cst.cadastro = cadastros::tributo();
     cst.coluna = QStringLiteral("CST_ICMS_INTER_PROD_IMPORTADO");
@@ -56,12 +64,14 @@ Tfrmcad_aliquota_estado::Tfrmcad_aliquota_estado(QWidget* parent)
     adicionarReferencia(cst);
     taxa(adicionarTexto(QStringLiteral("Icms Interestadual"), QStringLiteral("ALIQ_ICMS_INTER_PROD_IMPORTADO")));
 
+    adicionarGrupo(QStringLiteral("Legislação"));
     CampoReferencia legislacao;
     legislacao.cadastro = cadastros::legislacao();
     legislacao.coluna = QStringLiteral("LEGISLACAO");
     legislacao.rotulo = QStringLiteral("Código");
     legislacao.filtro.condicoes.append({QStringLiteral("TIPO_LANCAMENTO"), QStringLiteral("="), QStringLiteral("Venda")});
     adicionarReferencia(legislacao);
+    fecharGrupo();
 
     mmobservacao = adicionarMemo(QStringLiteral("Observação"), QStringLiteral("OBSERVACAO"));
     mmobservacao->setCharCase(ui::CharCase::Upper);

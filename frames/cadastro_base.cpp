@@ -20,6 +20,7 @@
 #include "platform/ui/application.h"
 
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -1707,6 +1708,26 @@ void TfrmCadastroBase::screenClosing()
 void TfrmCadastroBase::adicionarCampo(const QString& rotulo, QWidget* campo)
 {
     formularioAtual()->addRow(rotulo, campo);
+}
+
+QGroupBox* TfrmCadastroBase::adicionarGrupo(const QString& titulo)
+{
+    fecharGrupo();
+    auto* grupo = new QGroupBox(titulo, this);
+    auto* campos = new QFormLayout(grupo);
+    formularioAtual()->addRow(grupo);
+    destinoForaDoGrupo_ = destino_;
+    destino_ = campos;
+    grupoAberto_ = true;
+    return grupo;
+}
+
+void TfrmCadastroBase::fecharGrupo()
+{
+    if (!grupoAberto_)
+        return;
+    destino_ = destinoForaDoGrupo_;
+    grupoAberto_ = false;
 }
 
 void TfrmCadastroBase::adicionarAbaixoDoFormulario(QWidget* campo)

@@ -24,6 +24,7 @@
 #include <optional>
 
 class QFormLayout;
+class QGroupBox;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
@@ -326,6 +327,10 @@ public:
     void adicionarEm(QFormLayout* formulario) { destino_ = formulario; }
     // The form fields are being added to.
     QFormLayout* formularioAtual() const { return destino_ ? destino_ : form_; }
+    // A captioned group across the current form; the fields added until
+    // fecharGrupo() go into it, in their order of entry.
+    QGroupBox* adicionarGrupo(const QString& titulo);
+    void fecharGrupo();
     // A button of the screen's own among the frame's, after depoisDe; Enter
     // and Tab reach it in that place.
     QPushButton* adicionarBotao(const QString& texto, const QString& nome, QPushButton* depoisDe);
@@ -493,6 +498,8 @@ private:
     QString titulo_;
     QFormLayout* form_ = nullptr;
     QFormLayout* destino_ = nullptr;
+    QFormLayout* destinoForaDoGrupo_ = nullptr;
+    bool grupoAberto_ = false;
     QHBoxLayout* linhaCodigo_ = nullptr;
     QHBoxLayout* linhaPai_ = nullptr;
     QList<Exigencia> exigencias_;

@@ -18,6 +18,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QKeyEvent>
 #include <QTabWidget>
@@ -322,6 +325,82 @@ TEST_P(CadastrosIcms, StateRateRequiresBothRatesAndAValidStRegistration)
         else
             EXPECT_EQ(gravado, QStringList{QStringLiteral("SÃO PAULO|") + QString::fromUtf8(c.inscricao)});
         executar("DELETE FROM ALIQUOTA_ESTADO WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    }
+}
+
+// The caption a user reads beside a field, and the group it sits in.
+QString rotuloDoCampo(QWidget* campo)
+{
+    const auto rotulos = campo->window()->findChildren<QLabel*>();
+    for (QWidget* w = campo; w && w != campo->window(); w = w->parentWidget())
+        for (QLabel* l : rotulos)
+            if (l->buddy() == w)
+                return l->text();
+    return {};
+}
+
+QString grupoDoCampo(QWidget* campo)
+{
+    for (QWidget* w = campo; w && w != campo->window(); w = w->parentWidget())
+        if (auto* g = qobject_cast<QGroupBox*>(w))
+            return g->title();
+    return {};
+}
+
+// Enter walks the fields in the order of entry; each rate reads under its
+// group's caption ("Icms Destino" of "ICMS Venda" is the rate of a sale to
+// that state) and stores in its own column.
+TEST_P(CadastrosIcms, StateRateFieldsUnderTheirGroupCaptions)
+{
+    struct Campo {
+        const char *grupo, *rotulo, *digitado, *coluna;
+    };
+    const Campo campos[] = {
+        {"", "Nome do Estado", "PARANÁ", "NOME"},
+        {"", "Alíquota FCP", "2", "ALIQUOTA_FCP"},
+        {"", "Insc.Estadual da S.T.", "", nullptr},
+        {"ICMS Venda", "Icms Origem", "18", "ICMS_ORIGEM_ESTADO"},
+        {"ICMS Venda", "Icms Destino", "12", "ICMS_DESTINO_ESTADO"},
+        {"Alíquota Diferenciada", "Icms", "7", "ALIQUOTA_DIFERENCIADA"},
+        {"ICMS Venda Consumidor Final", "Icms Origem", "19", "ICMS_ORIGEM_ESTADO_CONS_FINAL"},
+        {"ICMS Venda Consumidor Final", "Icms Origem Conv. 52/91", "20", "ICMS_ORIG_CONS_FINAL_CONV_5291"},
+        {"ICMS Venda Consumidor Final", "Icms Destino", "17", "ICMS_DESTINO_ESTADO_CONS_FINAL"},
+        {"Importação InterEstadual", "CST Icms", "", nullptr},
+        {"Importação InterEstadual", "Icms Interestadual", "4", "ALIQ_ICMS_INTER_PROD_IMPORTADO"},
+        {"Legislação", "Código", "", nullptr},
+        {"", "Observação", "", nullptr},
+    };
+    ScriptedDialogs d;
+    Tfrmcad_aliquota_estado t;
+    t.show();
+    // The groups still fit a 1366x768 station.
+    EXPECT_LE(t.sizeHint().height(), 700);
+    t.limpar();
+    focar(t, t.edtCadastro);
+    digitar(t.edtCadastro, "PR");
+    tecla(t, Qt::Key_Return);
+    for (const Campo& c : campos) {
+        SCOPED_TRACE(c.rotulo);
+        QWidget* foco = t.focusWidget();
+        ASSERT_NE(foco, nullptr);
+        EXPECT_EQ(grupoDoCampo(foco), QString::fromUtf8(c.grupo));
+        EXPECT_EQ(rotuloDoCampo(foco), QString::fromUtf8(c.rotulo));
+        if (foco == t.mmobservacao)
+            break;
+        if (auto* e = qobject_cast<QLineEdit*>(foco); e && *c.digitado)
+            digitar(e, QString::fromUtf8(c.digitado));
+        tecla(t, Qt::Key_Return);
+    }
+    EXPECT_EQ(t.focusWidget(), static_cast<QWidget*>(t.mmobservacao));
+    telasteste::clicar(t.btnGravar);
+    for (const Campo& c : campos) {
+        if (!c.coluna)
+            continue;
+        SCOPED_TRACE(c.coluna);
+        EXPECT_EQ(linhas(QStringLiteral("SELECT %1 FROM ALIQUOTA_ESTADO WHERE EMPRESA = :E AND ESTADO = 'PR'")
+                             .arg(QString::fromLatin1(c.coluna)),
+                         {{"E", EmpresaAtual}}),
+                  QStringList{QString::fromUtf8(c.digitado)});
     }
 }
 

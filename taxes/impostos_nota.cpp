@@ -370,8 +370,10 @@ void CalcularPisCofinsNota(ItemNotaTributo& item, const Dados& d)
         if (d.natureza.descontaIpiDoPisCofins)
             base -= item.valorIpi;
         base = os::roundHalfAway(base, 2);
+        // The classification's "Redução base de cálculo" is the share of the
+        // base taken off, as every base reduction of the system.
         if (agricola)
-            base = c.reducaoBasePisCofins * base / 100;
+            base = base * (100 - std::min(c.reducaoBasePisCofins, 100.0)) / 100;
         base = item.*t.base = os::roundMoney(base);
         double aliquota = t.geral;
         if (d.cabecalho.notaEntrada && d.cabecalho.notaImportacao && t.importacao > 0)

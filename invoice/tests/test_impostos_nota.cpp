@@ -388,7 +388,25 @@ const std::vector<CasoImpostoNota>& casosImpostoNota()
              d.classificacao.aliquotaDiferenciadaPis = 0.5;
              d.classificacao.aliquotaDiferenciadaCofins = 2.3;
          },
-         {{"BASE_PIS", 300}, {"VALOR_PIS", 1.5}, {"BASE_COFINS", 300}, {"VALOR_COFINS", 6.9}}},
+         // A reduction of 30 % takes 300.00 off the 1,000.00.
+         {{"BASE_PIS", 700}, {"VALOR_PIS", 3.5}, {"BASE_COFINS", 700}, {"VALOR_COFINS", 16.1}}},
+        {"PisCofinsAgricolaReducaoDeSessentaPorCento",
+         [](Dados& d, QVariantMap& i) {
+             comPisCofins(d, i);
+             d.cabecalho.consumoFinsAgricola = true;
+             d.classificacao.reducaoBasePisCofins = 60;
+             d.classificacao.aliquotaDiferenciadaPis = 1.65;
+             d.classificacao.aliquotaDiferenciadaCofins = 7.6;
+         },
+         {{"BASE_PIS", 400}, {"VALOR_PIS", 6.6}, {"BASE_COFINS", 400}, {"VALOR_COFINS", 30.4}}},
+        {"PisCofinsAgricolaReducaoInteira",
+         [](Dados& d, QVariantMap& i) {
+             comPisCofins(d, i);
+             d.cabecalho.consumoFinsAgricola = true;
+             d.classificacao.reducaoBasePisCofins = 100;
+             d.classificacao.aliquotaDiferenciadaPis = 1.65;
+         },
+         {{"BASE_PIS", 0}, {"VALOR_PIS", 0}, {"BASE_COFINS", 0}}},
         {"PisCofinsSuframa",
          [](Dados& d, QVariantMap& i) {
              comPisCofins(d, i);

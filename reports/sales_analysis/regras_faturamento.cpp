@@ -46,10 +46,10 @@ ComissaoRepresentanteNota CalcularComissaoNota(double totalLiquido, double comis
         c.base = os::roundMoney(c.base - c.abatimento / 100.0 * c.base);
         c.comissao -= c.comissao * c.abatimento / 100.0;
     }
-    if (c.base != 0) {
+    // The amount is the items' commission; the rate only shows what it is of the base.
+    c.valor = os::roundMoney(c.comissao);
+    if (c.base != 0)
         c.taxa = os::roundMoney(c.comissao / c.base * 100.0);
-        c.valor = os::roundMoney(c.base / 100.0 * c.taxa);
-    }
     return c;
 }
 

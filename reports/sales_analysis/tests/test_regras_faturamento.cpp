@@ -70,13 +70,16 @@ TEST(RegrasFaturamento, InvoiceCommissionWithAbatement)
         {1000, 50, 10, 900, 45, 5.00, 45},
         {1000, 50, std::nullopt, 1000, 50, 5.00, 50},
         {0, 0, 10, 0, 0, 0, 0},               // nothing to take a rate of
-        {300, 10, 0, 300, 10, 3.33, 9.99},    // the value follows the rounded rate
+        {300, 10, 0, 300, 10, 3.33, 10},      // the amount is the items' commission, not base × shown rate
+        {10000, 333.333, std::nullopt, 10000, 333.333, 3.33, 333.33},
+        {100000, 1235, std::nullopt, 100000, 1235, 1.24, 1235},
+        {10000, 333.333, 10, 9000, 299.9997, 3.33, 300},
         {99.996, 3, 0.004, 100, 3, 3.00, 3},  // base and abatement rounded to two decimals
     };
     for (const auto& c : casos) {
         const ComissaoRepresentanteNota n = CalcularComissaoNota(c.liquido, c.comissaoItens, c.abatimento);
         EXPECT_DOUBLE_EQ(n.base, c.base) << c.liquido;
-        EXPECT_DOUBLE_EQ(n.comissao, c.comissao) << c.liquido;
+        EXPECT_NEAR(n.comissao, c.comissao, 1e-9) << c.liquido;
         EXPECT_DOUBLE_EQ(n.taxa, c.taxa) << c.liquido;
         EXPECT_DOUBLE_EQ(n.valor, c.valor) << c.liquido;
     }

@@ -4,6 +4,7 @@
 #include "reports/sales_analysis/tests/faturamento_teste.h"
 #include "reports/sales_analysis/regras_faturamento.h"
 #include "reports/sales_analysis/urel_mapa_venda_representante_resumido.h"
+#include "platform/os/numbers.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -48,6 +49,8 @@ protected:
             if (temVenda[k]) {
                 const Nota& n = notaDe(outraEmpresa, k.section('/', 1, 1).toInt(), k.section('/', 2, 2).toInt());
                 r[k] = CalcularComissaoNota(s.base, s.comissao, n.instrucao == 1 ? std::optional<double>(10) : std::nullopt);
+                // The amount printed: the items' commission after the abatement, to the cent.
+                r[k].valor = os::roundMoney(s.comissao * (n.instrucao == 1 ? 0.9 : 1.0));
             }
         return r;
     }

@@ -144,7 +144,9 @@ void complementos(ProdutoCompra& p, const ItemEntrada& i, const ParametrosCusto&
     if (par.atualizaPrecoVenda && i.precoVenda > 0 && i.percentualLucro > 0) {
         p.set(QStringLiteral("PERCENTUAL_LUCRO"), i.percentualLucro, 2);
         p.set(QStringLiteral("PRECO_VENDA"), i.precoVenda, 2);
-        p.set(QStringLiteral("LUCRO"), p.num(QStringLiteral("PERCENTUAL_LUCRO")) / 100 + 1, 2);
+        // The markup at the three decimals the product register keeps: its
+        // third decimal is half a point of price.
+        p.set(QStringLiteral("LUCRO"), p.num(QStringLiteral("PERCENTUAL_LUCRO")) / 100 + 1, 3);
     }
     if (i.quantidade > 0 && (i.baseStRetidoXml > 0 || i.aliqStRetidoXml > 0 || i.valorStRetidoXml > 0 ||
                              i.valorSubstitutoXml > 0)) {

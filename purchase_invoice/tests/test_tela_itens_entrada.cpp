@@ -129,6 +129,32 @@ TEST_P(TelaItensEntrada, ItemTypedStoredShownAgainRefusedAndDeleted)
     EXPECT_EQ(tela.dbitens->model()->rowCount(), 0);
 }
 
+// With the purchase updating sale prices, the item's "% Lucro" reaches the
+// product's markup at the three decimals the product register keeps and
+// prices by: 12,5 % is a markup of 1,125, not 1,13.
+TEST_P(TelaItensEntrada, TheProfitTypedOnAnItemBecomesTheProductsMarkupAtThreeDecimals)
+{
+    ParsisEmpresaAtual().definir(parsis::Coluna::ATUALIZA_PRECO_NOTA_COMPRA, QStringLiteral("2"));
+    ScriptedDialogs d;
+    d.answerOk(); // the pending entries at the opening
+    Tfrmmov_nota_fiscal_compra tela;
+    abrirItens(tela);
+    EditorItensEntrada* ed = tela.editorItens;
+    QTest::mouseClick(ed->btnnovo_item, Qt::LeftButton);
+    campo(ed->edtmateria_prima_item, "7");
+    campo(ed->edtquantidade_item, "3");
+    campo(ed->edtvalor_item, "100");
+    campo(ed->edtpercentual_lucro, "12,5");
+    campo(ed->edtpreco_venda, "112,5");
+    d.answer(ui::Button::No); // no further item
+    QTest::mouseClick(ed->btngravar_item, Qt::LeftButton);
+    EXPECT_EQ(d.lastText(), "Desejas Incluir um Novo Item na Nota Fiscal ?");
+    EXPECT_EQ(ler("SELECT CAST(LUCRO * 1000 AS INTEGER) || '|' || CAST(PERCENTUAL_LUCRO * 100 AS INTEGER) || '|' || "
+                  "CAST(PRECO_VENDA * 100 AS INTEGER) FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = 7",
+                  {{"E", EmpresaAtual}}),
+              "1125|1250|11250");
+}
+
 // An item typed in the item editor and not stored with its own "Gra&var"
 // is stored first by the entry's save, a click on "&Gravar" or F10, its value
 // still in the field being typed; a refused one stops the entry's save, told,

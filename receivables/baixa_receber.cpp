@@ -816,6 +816,7 @@ ResultadoReceber BaixarTitulosDinheiro(db::Transaction& tr, const PedidoBaixaDin
             l.desconto = parte.desconto;
             l.conta = p.conta;
             l.formaPagamento = codigoForma;
+            l.jurosCobrados = JurosCobradosBulk(parte, juros[parte.indice].juros);
             const ComissaoLinha c = comissaoNaLinha(l, t, linhas, forma);
             gravarLinha(tr, chave, l, true);
             Titulo novo = AplicarLinhaBulk(t, parte, juros[parte.indice].saldoAtual, juros[parte.indice].juros, data,
@@ -1426,6 +1427,8 @@ ResultadoBaixaCheques BaixarTitulosCheques(db::Transaction& tr, const PedidoBaix
             l.conta = p.conta;
             l.formaPagamento = codigoForma;
             l.chequeRecebido = numeros[parte.cheque];
+            const ParteDistribuida bulk{parte.titulo, parte.valor, parte.juros, parte.desconto};
+            l.jurosCobrados = JurosCobradosBulk(bulk, lista[parte.titulo].jurosAtual);
             const ComissaoLinha com = comissaoNaLinha(l, t, linhas, forma);
             gravarLinha(tr, chave, l, true);
             db::Query link(tr, QStringLiteral("INSERT INTO IT_RECEBER_CHEQUE_RECEBIDO (EMPRESA, DOCUMENTO, CLIENTE, "
@@ -1439,7 +1442,6 @@ ResultadoBaixaCheques BaixarTitulosCheques(db::Transaction& tr, const PedidoBaix
             link.setDouble("JUROS", os::roundMoney(l.juros));
             link.setDouble("DESCONTO", os::roundMoney(l.desconto));
             link.execute();
-            const ParteDistribuida bulk{parte.titulo, parte.valor, parte.juros, parte.desconto};
             Titulo novo = AplicarLinhaBulk(t, bulk, lista[parte.titulo].saldoAtual, lista[parte.titulo].jurosAtual,
                                            p.data, p.conta);
             if (com.creditaFatura)

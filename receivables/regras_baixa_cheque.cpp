@@ -52,8 +52,10 @@ DistribuicaoCheques DistribuirCheques(const QList<TituloDistribuicao>& titulos, 
             } else if (s < d) {
                 p.desconto = s;
             } else if (e > 0 && opcao == OpcaoExcedente::Juros) {
+                // The title's balance already holds its accrued interest: the
+                // line's interest is that and the excess taken as interest.
                 p.valor = s + e;
-                p.juros = e;
+                p.juros = j + e;
                 p.desconto = d;
                 r.chequeExcedente = c;
                 r.excedenteJuros = e;

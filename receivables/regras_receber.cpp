@@ -390,11 +390,17 @@ QList<ParteDistribuida> DistribuirBaixa(const QList<TituloDistribuicao>& titulos
     return r;
 }
 
+double JurosCobradosBulk(const ParteDistribuida& parte, double jurosAtual)
+{
+    return os::roundMoney(std::max(jurosAtual, parte.juros));
+}
+
 Titulo AplicarLinhaBulk(const Titulo& t, const ParteDistribuida& parte, double saldoAtual, double jurosAtual,
                         const QDate& data, int conta)
 {
     Titulo n = t;
-    n.saldoLiquido = os::roundMoney(saldoAtual - parte.valor - parte.desconto);
+    const double jurosAlem = os::roundMoney(JurosCobradosBulk(parte, jurosAtual) - jurosAtual);
+    n.saldoLiquido = os::roundMoney(saldoAtual + jurosAlem - parte.valor - parte.desconto);
     n.saldo = std::max(0.0, n.saldoLiquido);
     n.jurosRecebido = os::roundMoney(t.jurosRecebido + parte.juros);
     n.descontoConcedido = os::roundMoney(t.descontoConcedido + parte.desconto);

@@ -232,7 +232,12 @@ struct ParteDistribuida {
 // Walks the titles in list order while money is left; each gets at most one
 // line. desconto < 0: the excess taken as interest (minus the excess).
 QList<ParteDistribuida> DistribuirBaixa(const QList<TituloDistribuicao>& titulos, double valor, double desconto);
-// The title after a bulk line: the current interest always enters the balance.
+// The interest a bulk line charges to the title's balance, kept on the line
+// so that its removal gives back only the balance it took: the current
+// interest always, and interest the line takes beyond it (an excess taken as
+// interest), so the title closes at nothing and is not paid twice.
+double JurosCobradosBulk(const ParteDistribuida& parte, double jurosAtual);
+// The title after a bulk line, its balance charged with JurosCobradosBulk.
 Titulo AplicarLinhaBulk(const Titulo& t, const ParteDistribuida& parte, double saldoAtual, double jurosAtual,
                         const QDate& data, int conta);
 // The remark of a run added to a title's.

@@ -318,8 +318,29 @@ TEST_P(BaixaReceber, DinheiroEmVariosTitulosComTroco)
     operar([&](db::Transaction& tr) { return BaixarTitulosDinheiro(tr, p); });
     EXPECT_DOUBLE_EQ(titulo(34).jurosRecebido, 30);
     EXPECT_DOUBLE_EQ(titulo(34).valorRecebido, 130);
+    // The interest was charged and paid: the title closes at nothing.
+    EXPECT_DOUBLE_EQ(titulo(34).saldoLiquido, 0);
     EXPECT_TRUE(consistente(34));
     EXPECT_TRUE(consistente(35));
+    // Its line removed by hand, the title owes again what it owed, no interest as principal.
+    operar([&](db::Transaction& tr) { return ExcluirLinhaTitulo(tr, titulo(34), 1); });
+    EXPECT_DOUBLE_EQ(titulo(34).saldoLiquido, 100);
+    EXPECT_DOUBLE_EQ(titulo(34).saldo, 100);
+    EXPECT_DOUBLE_EQ(titulo(34).jurosRecebido, 0);
+    EXPECT_TRUE(consistente(34));
+
+    // A late title settled in a run: its accrued interest enters the balance and
+    // is paid; the line removed, the title owes its principal again.
+    // 30 days at 6 % a month on 100.00: 6.00.
+    PedidoBaixaDinheiro atrasado = pedidoDinheiro({criarTitulo(36, 100, 30)}, 110, OpcaoExcedente::Troco, 4);
+    atrasado.contaTroco = ContaBanco;
+    operar([&](db::Transaction& tr) { return BaixarTitulosDinheiro(tr, atrasado); });
+    EXPECT_DOUBLE_EQ(titulo(36).jurosRecebido, 6);
+    EXPECT_DOUBLE_EQ(titulo(36).saldo, 0);
+    operar([&](db::Transaction& tr) { return ExcluirLinhaTitulo(tr, titulo(36), 1); });
+    EXPECT_DOUBLE_EQ(titulo(36).saldoLiquido, 100);
+    EXPECT_DOUBLE_EQ(titulo(36).jurosRecebido, 0);
+    EXPECT_TRUE(consistente(36));
 }
 
 TEST_P(BaixaReceber, DinheiroComExcedenteComoAdiantamento)

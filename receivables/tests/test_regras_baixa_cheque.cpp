@@ -58,10 +58,23 @@ TEST(RegrasBaixaCheque, ExcedenteTratadoNoPrimeiroTituloMenorQueOResto)
     const QList<double> cheques = {200.00};
     EXPECT_DOUBLE_EQ(ExcedenteCheques(titulos, cheques), 50.00);
 
+    // Taken as interest, the excess joins the 2.00 accrued in the balance: 52.00 of the 150.00 is interest.
     const DistribuicaoCheques juros = DistribuirCheques(titulos, cheques, 0, OpcaoExcedente::Juros);
-    conferirPartesCheque(juros, {{0, 0, 150.00, 50.00, 0}, {0, 1, 50.00, 0, 0}});
+    conferirPartesCheque(juros, {{0, 0, 150.00, 52.00, 0}, {0, 1, 50.00, 0, 0}});
     EXPECT_EQ(juros.chequeExcedente, 0);
     EXPECT_DOUBLE_EQ(juros.excedenteJuros, 50.00);
+
+    // Applied to the title (98.00 owed, 2.00 accrued): the excess is interest
+    // charged and paid, so the title closes at nothing, and the reversal's
+    // value + discount - interest gives back the 98.00 it took.
+    Titulo t;
+    t.valor = t.saldo = t.saldoLiquido = 98.00;
+    const Titulo pago = AplicarLinhaBulk(t, {0, 150.00, 52.00, 0}, 100.00, 2.00, QDate(2024, 6, 30), 5);
+    EXPECT_DOUBLE_EQ(pago.saldoLiquido, 0);
+    EXPECT_DOUBLE_EQ(pago.saldo, 0);
+    EXPECT_DOUBLE_EQ(pago.jurosRecebido, 52.00);
+    EXPECT_DOUBLE_EQ(pago.valorRecebido, 150.00);
+    EXPECT_DOUBLE_EQ(os::roundMoney(pago.saldoLiquido + 150.00 + 0 - 52.00), 98.00);
 
     for (OpcaoExcedente opcao : {OpcaoExcedente::Troco, OpcaoExcedente::Adiantamento}) {
         const DistribuicaoCheques r = DistribuirCheques(titulos, cheques, 0, opcao);

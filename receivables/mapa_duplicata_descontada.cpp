@@ -12,12 +12,13 @@ struct TituloPedidoMapa {
     double valor = 0;
     QDate emissao;
     QDate vencimento;
+    int seq = 0;
 };
 
 // The order's "PV" titles (series 1), in instalment order.
 QList<TituloPedidoMapa> TitulosPedidoMapa(db::Transaction& tr, int cliente, int pedido)
 {
-    db::Query q(tr, QStringLiteral("SELECT VALOR, EMISSAO, VENCIMENTO FROM RECEBER WHERE EMPRESA = :EMPRESA AND "
+    db::Query q(tr, QStringLiteral("SELECT VALOR, EMISSAO, VENCIMENTO, SEQ FROM RECEBER WHERE EMPRESA = :EMPRESA AND "
                                    "DOCUMENTO = 'PV' AND CLIENTE = :CLIENTE AND NUMERO = :NUMERO AND SERIE = 1 ORDER BY "
                                    "SEQ"));
     q.setInt("EMPRESA", EmpresaAtual);
@@ -26,7 +27,7 @@ QList<TituloPedidoMapa> TitulosPedidoMapa(db::Transaction& tr, int cliente, int 
     q.open();
     QList<TituloPedidoMapa> titulos;
     for (; !q.eof(); q.next())
-        titulos.append({q.field(0).asDouble(), q.field(1).asDate(), q.field(2).asDate()});
+        titulos.append({q.field(0).asDouble(), q.field(1).asDate(), q.field(2).asDate(), q.field(3).asInt()});
     return titulos;
 }
 
@@ -72,10 +73,16 @@ MapaDuplicataDescontada GerarMapaDuplicataDescontada(db::Transaction& tr, const 
         l.nomeInstituicao = q.field("NOME_INSTITUICAO").asString();
         const QString formula = q.field("FORMULA_CALCULO_INSTITUICAO").asString();
         QList<double> valoresPedido;
-        if (formula == FormulaJurosCompostos)
-            valoresPedido = ValoresMapa(TitulosPedidoMapa(tr, l.cliente, l.numero));
+        int indice = -1;
+        if (formula == FormulaJurosCompostos) {
+            const QList<TituloPedidoMapa> titulos = TitulosPedidoMapa(tr, l.cliente, l.numero);
+            valoresPedido = ValoresMapa(titulos);
+            for (int i = 0; i < titulos.size(); ++i)
+                if (titulos[i].seq == l.parcela)
+                    indice = i;
+        }
         l.valorJuros = JurosDuplicataDescontada(formula, l.valor, l.taxaJurosMensal, l.emissao, vencimento,
-                                                valoresPedido);
+                                                valoresPedido, indice);
         l.saldo = os::roundHalfAway(l.valor - l.valorJuros, 2);
         l.percentualDescontado = PercentualDescontadoDuplicata(l.valorJuros, l.valor);
         m.totalDuplicata += l.valor;

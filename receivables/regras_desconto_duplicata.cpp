@@ -4,6 +4,7 @@
 #include "services/funcoes_texto.h"
 #include "platform/os/numbers.h"
 
+#include <algorithm>
 #include <cmath>
 
 QList<ParcelaDescontoDuplicata> ParcelasDuplicataDescontada(const PedidoDescontoDuplicata& pedido,
@@ -59,15 +60,37 @@ double SomaValoresDesconto(const QList<double>& valores)
 
 } // namespace
 
-double JurosCompostosDuplicata(double valor, const QList<double>& valoresPedido, double taxaMensal)
+QList<double> RatearJurosPedido(const QList<double>& valoresPedido, double taxaMensal)
 {
+    QList<double> partes(valoresPedido.size(), 0.0);
     const double soma = SomaValoresDesconto(valoresPedido);
-    if (soma <= 0 || taxaMensal <= 0 || valoresPedido.isEmpty())
-        return 0;
-    const int n = static_cast<int>(valoresPedido.size());
-    const double parcela = os::roundHalfAway(ValorParcelaPrice(n, taxaMensal, soma), 2);
-    const double jurosPedido = n * parcela - soma;
-    return std::max(0.0, os::roundHalfAway(jurosPedido * valor / soma, 2));
+    const double juros = JurosCompostosPedido(valoresPedido, taxaMensal);
+    if (soma <= 0 || juros <= 0)
+        return partes;
+    // In cents, by value; the cents left go to the largest remainders, so the
+    // titles add up to the order's interest.
+    const qint64 centavos = std::llround(juros * 100);
+    qint64 dados = 0;
+    QList<QPair<double, int>> restos;
+    for (int i = 0; i < valoresPedido.size(); ++i) {
+        const double exato = static_cast<double>(centavos) * std::max(0.0, valoresPedido[i]) / soma;
+        const qint64 inteiro = static_cast<qint64>(std::floor(exato + 1e-9));
+        partes[i] = static_cast<double>(inteiro);
+        dados += inteiro;
+        restos.append({exato - static_cast<double>(inteiro), i});
+    }
+    std::stable_sort(restos.begin(), restos.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (int k = 0; dados < centavos && k < restos.size(); ++k, ++dados)
+        partes[restos[k].second] += 1;
+    for (double& p : partes)
+        p /= 100.0;
+    return partes;
+}
+
+double JurosCompostosDuplicata(int indice, const QList<double>& valoresPedido, double taxaMensal)
+{
+    const QList<double> partes = RatearJurosPedido(valoresPedido, taxaMensal);
+    return indice >= 0 && indice < partes.size() ? partes[indice] : 0.0;
 }
 
 double JurosCompostosPedido(const QList<double>& valoresPedido, double taxaMensal)
@@ -80,12 +103,12 @@ double JurosCompostosPedido(const QList<double>& valoresPedido, double taxaMensa
 }
 
 double JurosDuplicataDescontada(const QString& formula, double valor, double taxaMensal, const QDate& emissao,
-                                const QDate& vencimento, const QList<double>& valoresPedido)
+                                const QDate& vencimento, const QList<double>& valoresPedido, int indicePedido)
 {
     if (formula == FormulaJurosSimples)
         return os::roundHalfAway(JurosSimplesDuplicata(valor, taxaMensal, emissao, vencimento), 2);
     if (formula == FormulaJurosCompostos)
-        return JurosCompostosDuplicata(valor, valoresPedido, taxaMensal);
+        return JurosCompostosDuplicata(indicePedido, valoresPedido, taxaMensal);
     return 0;
 }
 

@@ -40,13 +40,17 @@ inline const QString FormulaJurosCompostos = QStringLiteral("Juros Compostos");
 // Monthly rate r in percent, a thirtieth of it per day between issue and due
 // date (the day of JurosAtrasoDia); not rounded (the lot report sums before rounding).
 double JurosSimplesDuplicata(double valor, double taxaMensal, const QDate& emissao, const QDate& vencimento);
-// A title's compound interest: its share, by value, of the order's interest
-// n x P - S with the instalment P in cents ("0.00"; never negative).
-double JurosCompostosDuplicata(double valor, const QList<double>& valoresPedido, double taxaMensal);
+// The order's compound interest (JurosCompostosPedido) shared by the titles'
+// values in cents, the cents left to the largest remainders: the titles add
+// up to the order's interest, as the lot map shows it.
+QList<double> RatearJurosPedido(const QList<double>& valoresPedido, double taxaMensal);
+// The share of the order's title at `indice` (in instalment order).
+double JurosCompostosDuplicata(int indice, const QList<double>& valoresPedido, double taxaMensal);
 // The order's compound interest n x P - S, rounded once ("0.00").
 double JurosCompostosPedido(const QList<double>& valoresPedido, double taxaMensal);
-// The interest of one title by the institution's formula (other formulas: 0).
+// The interest of one title by the institution's formula (other formulas: 0);
+// `indicePedido`: the title's place among its order's titles (compound).
 double JurosDuplicataDescontada(const QString& formula, double valor, double taxaMensal, const QDate& emissao,
-                                const QDate& vencimento, const QList<double>& valoresPedido);
+                                const QDate& vencimento, const QList<double>& valoresPedido, int indicePedido = -1);
 // juros x (100 / base) ("0.00"); 0 when the base is 0.
 double PercentualDescontadoDuplicata(double juros, double base);

@@ -2,6 +2,9 @@
 #include "receivables/regras_desconto_duplicata.h"
 #include "services/funcoes_texto.h"
 
+#include <cmath>
+#include <numeric>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -75,12 +78,33 @@ TEST(RegrasDescontoDuplicata, InterestBySimpleAndCompoundFormula)
 
     // Two equal titles: P = 515.05, 15.05 each, 30.10 for the order.
     EXPECT_NEAR(ValorParcelaPrice(2, 2, 1000), 515.0495, 1e-4);
-    EXPECT_DOUBLE_EQ(JurosDuplicataDescontada(FormulaJurosCompostos, 500, 2, emissao, {}, {500, 500}), 15.05);
+    EXPECT_DOUBLE_EQ(JurosDuplicataDescontada(FormulaJurosCompostos, 500, 2, emissao, {}, {500, 500}, 1), 15.05);
     EXPECT_DOUBLE_EQ(JurosCompostosPedido({500, 500}, 2), 30.10);
     // Unequal titles share the order's interest by value.
-    EXPECT_DOUBLE_EQ(JurosCompostosDuplicata(150, {150, 100}, 2), 4.51);
-    EXPECT_DOUBLE_EQ(JurosCompostosDuplicata(100, {150, 100}, 2), 3.01);
-    EXPECT_DOUBLE_EQ(JurosCompostosDuplicata(100, {}, 2), 0.0);
+    EXPECT_DOUBLE_EQ(JurosCompostosDuplicata(0, {150, 100}, 2), 4.51);
+    EXPECT_DOUBLE_EQ(JurosCompostosDuplicata(1, {150, 100}, 2), 3.01);
+    EXPECT_DOUBLE_EQ(JurosCompostosDuplicata(0, {}, 2), 0.0);
+    // The titles add up to the order's interest as the lot map shows it: 1,000.00
+    // in six titles at 2 % a month is 71.15, not 71.16 from an instalment rounded first.
+    struct Caso {
+        QList<double> valores;
+        double taxa, pedido;
+    };
+    for (const Caso& c : {Caso{{166.67, 166.67, 166.67, 166.67, 166.66, 166.66}, 2, 71.15},
+                          Caso{{100, 100, 100}, 1, 6.02}, Caso{{1000.01, 0.01, 999.98}, 3.5, 141.61},
+                          Caso{{333.33, 333.33, 333.34, 333.33, 333.33, 333.34, 333.33, 333.33, 333.34, 333.33, 333.33,
+                                333.33},
+                               2.5, 679.38}}) {
+        EXPECT_DOUBLE_EQ(JurosCompostosPedido(c.valores, c.taxa), c.pedido) << c.valores.size();
+        double soma = 0;
+        for (int i = 0; i < c.valores.size(); ++i) {
+            const double parte = JurosCompostosDuplicata(i, c.valores, c.taxa);
+            EXPECT_LE(std::abs(parte - c.pedido * c.valores[i] / std::accumulate(c.valores.begin(), c.valores.end(), 0.0)),
+                      0.01);
+            soma += parte;
+        }
+        EXPECT_NEAR(soma, c.pedido, 1e-9) << c.valores.size();
+    }
 
     // No formula, or an unknown one, and a zero base.
     EXPECT_DOUBLE_EQ(JurosDuplicataDescontada(QString(), 1000, 2, emissao, emissao.addDays(30), {1000}), 0.0);

@@ -147,7 +147,9 @@ std::optional<std::pair<QString, QString>> TextosIcmsAntecipado(double base, dou
 
 double ConverterValorDolar(double valor, double taxaGravada, double taxaNova)
 {
-    return os::roundQuantity(taxaNova * (valor / taxaGravada));
+    // At the five decimals the order import writes the price with: three
+    // would move the item's total by up to half a cent a unit.
+    return os::roundPrice(taxaNova * (valor / taxaGravada));
 }
 
 std::optional<int> SerieTrabalhoNota(const QString& serie, bool informada, int serieEmpresa)

@@ -526,7 +526,7 @@ TEST_P(NotaFiscal, DollarRateConvertsItemPricesAndSeriesStartsItsOwnNumbers)
     // Items, their taxes and the header totals follow at once, before any save.
     EXPECT_EQ(valor("SELECT VALOR FROM IT_NOTA WHERE EMPRESA = :E AND SEQ = 1"), QStringLiteral("52.5"));
     EXPECT_EQ(valor("SELECT TOTAL FROM IT_NOTA WHERE EMPRESA = :E AND SEQ = 1"), QStringLiteral("157.5"));
-    EXPECT_EQ(valor("SELECT VALOR FROM IT_NOTA WHERE EMPRESA = :E AND SEQ = 2"), QStringLiteral("17.498"));
+    EXPECT_EQ(valor("SELECT VALOR FROM IT_NOTA WHERE EMPRESA = :E AND SEQ = 2"), QStringLiteral("17.49825"));
     EXPECT_EQ(valor("SELECT TOTAL FROM IT_NOTA WHERE EMPRESA = :E AND SEQ = 2"), QStringLiteral("52.49"));
     EXPECT_EQ(coluna("TOTAL_PRODUTO", 1), QStringLiteral("209.99"));
     EXPECT_EQ(n->query1.field("TOTAL_PRODUTO").asDouble(), 209.99);

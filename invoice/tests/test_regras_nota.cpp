@@ -3,6 +3,7 @@
 // kind, the spread of header amounts, texts and conversions.
 #include "invoice/regras_nota.h"
 #include "invoice/registro_nota.h"
+#include "platform/os/numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -206,7 +207,12 @@ TEST(TextosNota, SimplesNacionalAndAdvanceIcms)
 TEST(ValoresNota, DollarCommissionDaysAndIndicator)
 {
     EXPECT_DOUBLE_EQ(ConverterValorDolar(10.00, 1, 5.25), 52.500);
-    EXPECT_DOUBLE_EQ(ConverterValorDolar(3.333, 1, 5.25), 17.498);
+    EXPECT_DOUBLE_EQ(ConverterValorDolar(3.333, 1, 5.25), 17.49825);
+    // USD 0.12345 imported at 5.00 (0.61725), corrected to 5.10: 0.62960, so 1,000 units are 629.60 (630.00 at three).
+    EXPECT_DOUBLE_EQ(ConverterValorDolar(0.61725, 5.00, 5.10), 0.6296);
+    EXPECT_DOUBLE_EQ(os::roundMoney(1000 * ConverterValorDolar(0.61725, 5.00, 5.10)), 629.60);
+    // Corrected back, the price is the one imported.
+    EXPECT_DOUBLE_EQ(ConverterValorDolar(ConverterValorDolar(0.61725, 5.00, 5.10), 5.10, 5.00), 0.61725);
 
     const Comissao c = ComissaoRepresentante(2.3456, QStringLiteral("Fatura"), true, QStringLiteral("2"));
     EXPECT_DOUBLE_EQ(c.percentual, 2.35);

@@ -20,6 +20,7 @@
 #include "treasury/estorno_pagamento_receber.h"
 #include "treasury/cheques_comum.h"
 
+#include <algorithm>
 #include <QCryptographicHash>
 #include <QHash>
 #include <QSet>
@@ -253,9 +254,10 @@ ImportacaoRetorno ImportarRetorno(db::Transaction& tr, const QString& nomeArquiv
         d.valorPago = os::roundMoney(t.ValorPago);
         d.tarifa = os::roundMoney(t.ValorDespesaCobranca);
         double juros = t.ValorMoraJuros + (cnab400 ? 0.0 : t.ValorOutrosCreditos);
-        // The CNAB 400 banks give the interest with their fee in it.
+        // The CNAB 400 banks give the interest with their fee in it; an
+        // interest below the fee never held it, and no interest is negative.
         if (cnab400 && juros > 0)
-            juros -= t.ValorDespesaCobranca;
+            juros = std::max(0.0, juros - t.ValorDespesaCobranca);
         d.juros = os::roundMoney(juros);
         d.desconto = os::roundMoney(t.ValorDesconto + t.ValorAbatimento);
         if (passo)

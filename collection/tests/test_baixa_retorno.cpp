@@ -219,6 +219,21 @@ TEST_P(BaixaRetorno, AReturnEndingInTheEndOfFileByteReadsAsWithoutIt)
     }
 }
 
+// Bradesco gives the interest with its fee in it: an interest below the fee
+// never held it, and the title gets no negative interest.
+TEST_P(BaixaRetorno, AnInterestBelowTheBanksFeeIsNoInterestNotANegativeOne)
+{
+    const QList<qint64> n = enviar(906, 2);
+    ASSERT_EQ(n.size(), 2);
+    const ImportacaoRetorno i = importar(retorno237({{"06", n[0], 15055, 15105, 50, 200},
+                                                     {"06", n[1], 15055, 15255, 350, 150}}),
+                                         banco);
+    ASSERT_EQ(i.erro, "");
+    ASSERT_EQ(i.detalhes.size(), 2);
+    EXPECT_DOUBLE_EQ(i.detalhes[0].juros, 0.0);
+    EXPECT_DOUBLE_EQ(i.detalhes[1].juros, 2.0);
+}
+
 TEST_P(BaixaRetorno, FromTheBatchToTheReturnSettledOnceWithTheFeesDebited)
 {
     const QList<qint64> n = enviar(901, 3);

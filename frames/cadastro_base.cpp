@@ -444,7 +444,15 @@ QVariantList TfrmCadastroBase::valoresForaDoCodigo() const
 bool TfrmCadastroBase::alteracoesDigitadas() const
 {
     // A code typed to go to another row is no change of the row.
-    return query1->isActive() && query1->isEditing() && dsquery->userTypedBesides(edtCadastro);
+    if (query1->isActive() && query1->isEditing() && dsquery->userTypedBesides(edtCadastro))
+        return true;
+    // Nor is only the row's own fields' typing at stake: an item typed in an
+    // item editor of its own, which the screen's save stores first.
+    for (const QWidget* parte : findChildren<QWidget*>())
+        if (const auto* pendente = dynamic_cast<const ui::InputSettler*>(parte);
+            pendente && parte->window() == window() && pendente->hasInput())
+            return true;
+    return false;
 }
 
 bool TfrmCadastroBase::deixarLinha(bool fechando)

@@ -384,6 +384,8 @@ bool EditorItensControleEntrada::btngravar_itemClick()
     return gravarItem(true);
 }
 
+bool EditorItensControleEntrada::hasInput() const { return item_.digitado(); }
+
 bool EditorItensControleEntrada::settleInput()
 {
     // The document's own save stores the item typed first, as "Gravar" does.

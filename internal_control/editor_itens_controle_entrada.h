@@ -57,6 +57,8 @@ public:
     // The document saved with an item typed here and not stored: stored
     // first (false: refused, told, the item still on screen).
     bool settleInput() override;
+    // Something was typed in the item since it was shown.
+    bool hasInput() const override;
 
     // The leave rules (each field's, also run by tests).
     bool saiuMaterial();

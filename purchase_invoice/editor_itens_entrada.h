@@ -59,6 +59,7 @@ public:
     // The entry saved with an item typed and not stored: stored first (false:
     // refused, told, the item still on screen).
     bool settleInput() override;
+    bool hasInput() const override { return itemDigitado(); }
     void btnexcluir_itemClick();
     // Links the stored item to an order item chosen in the order picker.
     void edtnumero_pedidoButtonClick();

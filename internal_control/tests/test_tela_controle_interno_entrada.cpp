@@ -544,6 +544,41 @@ TEST_P(TelaControleEntrada, OGravarDoDocumentoGravaAntesOItemDigitadoNoEditor)
     EXPECT_EQ(e->edtvalor_item->text(), QStringLiteral("2"));
 }
 
+// An item typed in the editor alone is asked about on leaving, as typed
+// header fields are: Esc and "Cancelar" keep it typed on screen; "Sim"
+// stores it before the screen closes.
+TEST_P(TelaControleEntrada, SairComOItemDigitadoNoEditorPerguntaAntes)
+{
+    auto t = abrir();
+    ScriptedDialogs d;
+    cabecalhoGravadoNosItens(*t, 79, 21);
+    auto* e = t->editorItens;
+    t->pgcnota_fiscal->setCurrentWidget(t->tsitens);
+    telasteste::clicar(e->btnnovo_item);
+    digitarESair(e->edtmateria_prima_item, QStringLiteral("801"));
+    digitarESair(e->edtnatureza_operacao_item, CompraTela);
+    digitarESair(e->edtquantidade_item, QStringLiteral("3"));
+    e->edtvalor_item->setFocus();
+    telasteste::digitar(e->edtvalor_item, QStringLiteral("2"));
+    const auto itens = [this] {
+        return ler("SELECT COUNT(*) FROM IT_CONTROLE_INTERNO_ENTRADA WHERE EMPRESA = :E AND NUMERO = 1",
+                   {{"E", EmpresaAtual}});
+    };
+    for (const ui::Button resposta : {ui::Button::Cancel, ui::Button::Yes}) {
+        SCOPED_TRACE(int(resposta));
+        d.answer(resposta);
+        telasteste::teclaDeFuncao(t.get(), Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_TRUE(d.lastText().startsWith(QStringLiteral("O sistema detectou que campos foram alterados.")))
+            << d.lastText().toStdString();
+        const bool fica = resposta == ui::Button::Cancel;
+        EXPECT_EQ(t->isVisible(), fica);
+        EXPECT_EQ(itens(), fica ? QStringLiteral("0") : QStringLiteral("1"));
+        if (fica)
+            EXPECT_EQ(e->edtmateria_prima_item->text(), QStringLiteral("801"));
+    }
+}
+
 // A document not stored yet takes no item: its "&Gravar" with an item typed
 // tells so, and neither the item nor the document typed is emptied or stored.
 TEST_P(TelaControleEntrada, UmDocumentoNaoGravadoNaoRecebeOItemDigitadoNemOPerde)

@@ -26,6 +26,9 @@ public:
     virtual ~InputSettler() = default;
     // False when a rule refused what was typed: it stays, to be corrected.
     virtual bool settleInput() = 0;
+    // Something typed here that leaving the screen would drop (asked about,
+    // as typed fields are). A grid's row is its own matter: none by default.
+    virtual bool hasInput() const { return false; }
 };
 
 struct KeyAction {

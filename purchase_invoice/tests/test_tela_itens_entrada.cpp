@@ -72,6 +72,16 @@ protected:
         QTest::keyClick(e, Qt::Key_Tab);
         QApplication::processEvents();
     }
+    // A new item of 3 of material 7 typed in the editor, its value 100 typed
+    // with the caret still in it.
+    static void itemDigitado(EditorItensEntrada* ed)
+    {
+        telasteste::clicar(ed->btnnovo_item);
+        campo(ed->edtmateria_prima_item, "7");
+        campo(ed->edtquantidade_item, "3");
+        ed->edtvalor_item->setFocus();
+        telasteste::digitar(ed->edtvalor_item, QStringLiteral("100"));
+    }
 };
 
 TEST_P(TelaItensEntrada, ItemTypedStoredShownAgainRefusedAndDeleted)
@@ -178,13 +188,7 @@ TEST_P(TelaItensEntrada, TheEntrysSaveStoresTheItemTypedInTheEditorFirst)
         Tfrmmov_nota_fiscal_compra tela;
         abrirItens(tela);
         QApplication::setActiveWindow(&tela);
-        EditorItensEntrada* ed = tela.editorItens;
-        telasteste::clicar(ed->btnnovo_item);
-        campo(ed->edtmateria_prima_item, "7");
-        campo(ed->edtquantidade_item, "3");
-        // The value typed, the caret still in it.
-        ed->edtvalor_item->setFocus();
-        telasteste::digitar(ed->edtvalor_item, QStringLiteral("100"));
+        itemDigitado(tela.editorItens);
         // The item goes first; then the entry's own fields are checked (this
         // one lacks its model).
         d.answerOk();
@@ -213,6 +217,51 @@ TEST_P(TelaItensEntrada, TheEntrysSaveStoresTheItemTypedInTheEditorFirst)
     EXPECT_EQ(itens(), "2|6");
     EXPECT_EQ(ed->edtmateria_prima_item->text(), "7");
     EXPECT_EQ(ed->edttributo_ipi_item->text(), "50");
+}
+
+// An item typed in the editor alone (the entry's own fields untouched) is
+// asked about on leaving, as typed header fields are: Esc or the close box,
+// then stay, drop it, or store it first.
+TEST_P(TelaItensEntrada, LeavingWithAnItemTypedInTheEditorAsksFirst)
+{
+    const QVariantMap e{{"E", EmpresaAtual}};
+    const struct {
+        bool fecharJanela; // the close box; else Esc
+        ui::Button resposta;
+        bool fica;
+        const char* itens;
+    } casos[] = {{false, ui::Button::Cancel, true, "0"},
+                 {true, ui::Button::No, false, "0"},
+                 {false, ui::Button::Yes, false, "1"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.fecharJanela ? "close box " : "Esc ") + std::to_string(int(c.resposta)));
+        ScriptedDialogs d;
+        d.answerOk(); // the pending entries at the opening
+        Tfrmmov_nota_fiscal_compra tela;
+        abrirItens(tela);
+        QApplication::setActiveWindow(&tela);
+        EditorItensEntrada* ed = tela.editorItens;
+        itemDigitado(ed);
+        d.answer(c.resposta);
+        // Stored, the item goes first; the entry's own check then tells what
+        // it lacks (its model), with nothing typed left to keep it open.
+        if (c.resposta == ui::Button::Yes)
+            d.answerOk();
+        if (c.fecharJanela)
+            tela.close();
+        else
+            telasteste::teclaDeFuncao(&tela, Qt::Key_Escape);
+        QApplication::processEvents();
+        const QString pergunta = d.shown().size() > 1 ? d.shown()[1].text : QString();
+        EXPECT_TRUE(pergunta.startsWith("O sistema detectou que campos foram alterados.")) << qPrintable(pergunta);
+        EXPECT_EQ(tela.isVisible(), c.fica);
+        EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_ENTRADA WHERE EMPRESA = :E AND NUMERO = 5", e), c.itens);
+        if (c.fica) {
+            EXPECT_EQ(ed->edtmateria_prima_item->text(), "7") << "the item stays as typed";
+            d.answer(ui::Button::No);
+            tela.close();
+        }
+    }
 }
 
 // What was typed in the entry's header stays typed when an item is stored,

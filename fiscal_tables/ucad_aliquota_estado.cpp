@@ -70,7 +70,7 @@ Tfrmcad_aliquota_estado::Tfrmcad_aliquota_estado(QWidget* parent)
     legislacao.coluna = QStringLiteral("LEGISLACAO");
     legislacao.rotulo = QStringLiteral("Código");
     legislacao.filtro.condicoes.append({QStringLiteral("TIPO_LANCAMENTO"), QStringLiteral("="), QStringLiteral("Venda")});
-    adicionarReferencia(legislacao);
+    edtlegislacao = adicionarReferencia(legislacao);
     fecharGrupo();
 
     mmobservacao = adicionarMemo(QStringLiteral("Observação"), QStringLiteral("OBSERVACAO"));

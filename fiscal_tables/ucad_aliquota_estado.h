@@ -10,6 +10,7 @@ public:
     ui::DataLineEdit* edtinscricao_estadual_st = nullptr;
     ui::DataLineEdit* edticms_origem_estado = nullptr;
     ui::DataLineEdit* edticms_destino_estado = nullptr;
+    ui::DataCodeEdit* edtlegislacao = nullptr;
     ui::DataMemo* mmobservacao = nullptr;
 
 protected:

@@ -1,33 +1,7 @@
 #include "fiscal_tables/ucons_motivo_desoneracao_icms.h"
 
-namespace {
-
-// The caller's conditions on the situation rows (FiltroMotivoPorTributo) in
-// one EXISTS, so a reason allowed for the situation is listed once.
-CondicoesConsulta porTributo()
-{
-    FiltroPesquisaEstruturado detalhe;
-    for (CondicaoPesquisa c : FiltroPesquisa.condicoes) {
-        QString coluna = c.coluna.toUpper();
-        if (coluna.startsWith(QLatin1String("I.")))
-            coluna = coluna.mid(2);
-        if (coluna != QLatin1String("TRIBUTO_ICMS"))
-            continue;
-        c.coluna = QStringLiteral("I.TRIBUTO_ICMS");
-        detalhe.condicoes.append(c);
-    }
-    CondicoesConsulta r;
-    if (detalhe.condicoes.isEmpty())
-        return r;
-    r.sql = QStringLiteral(" AND EXISTS (SELECT 1 FROM IT_MOTIVO_DESONERACAO_ICMS I"
-                           " WHERE I.CADASTRO = MOTIVO_DESONERACAO_ICMS.CADASTRO%1)")
-                .arg(CondicoesSqlFiltro(detalhe));
-    for (int i = 0; i < detalhe.condicoes.size(); ++i)
-        r.valores.insert(QStringLiteral("FILTRO_%1").arg(i + 1), detalhe.condicoes[i].valor);
-    return r;
-}
-
-} // namespace
+#include "frames/cadastros.h"
+#include "frames/protocolo_pesquisa.h"
 
 DeclaracaoConsulta Tfrmcons_motivo_desoneracao_icms::declaracao()
 {
@@ -38,7 +12,8 @@ DeclaracaoConsulta Tfrmcons_motivo_desoneracao_icms::declaracao()
                  QStringLiteral("n"), false, {}, true}};
     d.caixaInativos = QStringLiteral("Listar os Inativos ( F7 )");
     d.teclaInativos = Qt::Key_F7;
-    d.condicoes = porTributo;
+    // The caller's situation, as a code typed in its field is held to it.
+    d.condicoes = [] { return CondicoesFiltroCadastro(cadastros::motivoDesoneracaoIcms(), FiltroPesquisa); };
     return d;
 }
 

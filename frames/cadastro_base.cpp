@@ -1284,7 +1284,7 @@ ui::DataCodeEdit* TfrmCadastroBase::adicionarReferencia(const CampoReferencia& r
     if (referencia.leAoDigitar)
         query1->setTextSetter(referencia.coluna, [this, p](db::Field, const QString& texto) -> QVariant {
             const QString t = texto.trimmed();
-            const std::optional<QString> nome = lerReferencia(*p, t);
+            const std::optional<QString> nome = lerReferenciaDigitada(*p, t);
             if (!nome && !t.isEmpty() && p->avisaCodigoInexistente)
                 MensagemAtencao(MensagemCodigoInexistente(p->rotulo, t));
             p->controle->setDescriptionText(nome.value_or(QString()));
@@ -1349,19 +1349,35 @@ QString TfrmCadastroBase::descricaoReferencia(const CampoReferencia& referencia,
 
 std::optional<QString> TfrmCadastroBase::lerReferencia(const CampoReferencia& referencia, const QString& texto)
 {
+    return lerReferencia(referencia, texto, nullptr);
+}
+
+std::optional<QString> TfrmCadastroBase::lerReferenciaDigitada(const CampoReferencia& referencia, const QString& texto)
+{
+    const FiltroPesquisaEstruturado filtro =
+        referencia.filtroAoPesquisar ? referencia.filtroAoPesquisar() : referencia.filtro;
+    return lerReferencia(referencia, texto, filtro.vazio() ? nullptr : &filtro);
+}
+
+std::optional<QString> TfrmCadastroBase::lerReferencia(const CampoReferencia& referencia, const QString& texto,
+                                                       const FiltroPesquisaEstruturado* filtro)
+{
     const QString t = texto.trimmed();
     if (t.isEmpty())
         return std::nullopt;
     std::optional<QString> nome;
     if (referencia.cadastro.codigoTexto) {
-        nome = BuscarCadastroTexto(trgeral(), referencia.cadastro, t);
+        nome = filtro ? BuscarCadastroFiltrado(trgeral(), referencia.cadastro, t, *filtro)
+                      : BuscarCadastroTexto(trgeral(), referencia.cadastro, t);
     } else {
         bool ok = false;
         const int c = (QStringLiteral("0") + t).toInt(&ok);
         if (!ok)
             return std::nullopt;
-        if (const auto linha = &referencia == campoPai_ ? lerPai(c, false)
-                                                        : BuscarCadastro(trgeral(), referencia.cadastro, c))
+        if (filtro && &referencia != campoPai_)
+            nome = BuscarCadastroFiltrado(trgeral(), referencia.cadastro, c, *filtro);
+        else if (const auto linha = &referencia == campoPai_ ? lerPai(c, false)
+                                                             : BuscarCadastro(trgeral(), referencia.cadastro, c))
             nome = linha->nome;
     }
     if (nome && referencia.descricaoEmUmaLinha)
@@ -1396,7 +1412,7 @@ void TfrmCadastroBase::sairReferencia(CampoReferencia& referencia)
     const bool cortado = referencia.caracteresCodigo > 0 && texto.size() > referencia.caracteresCodigo;
     if (cortado)
         texto = texto.left(referencia.caracteresCodigo);
-    const std::optional<QString> nome = lerReferencia(referencia, texto);
+    const std::optional<QString> nome = lerReferenciaDigitada(referencia, texto);
     if (nome && cortado)
         gravar(texto);
     if (!nome && !texto.isEmpty()) {

@@ -382,6 +382,9 @@ public:
     QString descricaoReferencia(const CampoReferencia& referencia, const QVariant& codigo);
     // The row of a reference's code typed as text: its description, none when absent.
     std::optional<QString> lerReferencia(const CampoReferencia& referencia, const QString& texto);
+    // The same for a code the user typed in the field: held to the filter its
+    // lookup applies, so a row the lookup never lists is none here either.
+    std::optional<QString> lerReferenciaDigitada(const CampoReferencia& referencia, const QString& texto);
     // Reads again the descriptions beside the reference fields of these
     // columns (empty: all of them), for codes the screen put in the row
     // itself; a row loaded shows them on its own.
@@ -489,6 +492,9 @@ private:
     // A line edit with the lookup button beside it, in a row of its own.
     ui::DataLineEdit* campoComPesquisa(const QString& coluna, QToolButton*& botao);
     void sairReferencia(CampoReferencia& referencia);
+    // filtro: the lookup's filter the code is held to (null: none).
+    std::optional<QString> lerReferencia(const CampoReferencia& referencia, const QString& texto,
+                                         const FiltroPesquisaEstruturado* filtro);
     void pesquisarReferencia(CampoReferencia& referencia);
     void abrirCadastroReferencia(CampoReferencia& referencia);
     db::Transaction& trauxiliar();

@@ -1,6 +1,7 @@
 #include "frames/cadastros.h"
 
 #include "frames/cadastro_produto.h"
+#include "frames/protocolo_pesquisa.h"
 
 #include "services/globais.h"
 #include "platform/db/database.h"
@@ -161,6 +162,18 @@ CadastroCodigo planoContas()
                   "", "Tfrmcad_plano_contas");
     c.codigoTexto = true;
     c.textoPesquisaNome = false; // the lookup starts from the code typed
+    // The caller's kind ("Despesa", "Receita") lets through the accounts of
+    // that kind and those of none.
+    c.filtroDaConsulta = [](const FiltroPesquisaEstruturado& f) {
+        CondicoesConsulta r;
+        const QString tipo = f.tipo.trimmed();
+        if (tipo.isEmpty())
+            return r;
+        r.sql = QStringLiteral(" AND (TIPO_LANCAMENTO_FINANCEIRO IS NULL OR TIPO_LANCAMENTO_FINANCEIRO = '' "
+                               "OR TIPO_LANCAMENTO_FINANCEIRO = :TIPO_LANCAMENTO)");
+        r.valores.insert(QStringLiteral("TIPO_LANCAMENTO"), tipo);
+        return r;
+    };
     return c;
 }
 CadastroCodigo centroCusto()
@@ -296,8 +309,32 @@ CadastroCodigo naturezaOperacao()
 }
 CadastroCodigo motivoDesoneracaoIcms()
 {
-    return novo("MOTIVO_DESONERACAO_ICMS", "CADASTRO", "DESCRICAO", false, "Tfrmcons_motivo_desoneracao_icms", "", "",
-        "Tfrmcad_motivo_desoneracao_icms");
+    auto c = novo("MOTIVO_DESONERACAO_ICMS", "CADASTRO", "DESCRICAO", false, "Tfrmcons_motivo_desoneracao_icms", "",
+                  "", "Tfrmcad_motivo_desoneracao_icms");
+    // The caller's conditions are on the reason's situation rows, in one
+    // EXISTS, so a reason allowed for the situation counts once.
+    c.filtroDaConsulta = [](const FiltroPesquisaEstruturado& f) {
+        FiltroPesquisaEstruturado detalhe;
+        for (CondicaoPesquisa condicao : f.condicoes) {
+            QString coluna = condicao.coluna.toUpper();
+            if (coluna.startsWith(QLatin1String("I.")))
+                coluna = coluna.mid(2);
+            if (coluna != QLatin1String("TRIBUTO_ICMS"))
+                continue;
+            condicao.coluna = QStringLiteral("I.TRIBUTO_ICMS");
+            detalhe.condicoes.append(condicao);
+        }
+        CondicoesConsulta r;
+        if (detalhe.condicoes.isEmpty())
+            return r;
+        r.sql = QStringLiteral(" AND EXISTS (SELECT 1 FROM IT_MOTIVO_DESONERACAO_ICMS I"
+                               " WHERE I.CADASTRO = MOTIVO_DESONERACAO_ICMS.CADASTRO%1)")
+                    .arg(CondicoesSqlFiltro(detalhe));
+        for (int i = 0; i < detalhe.condicoes.size(); ++i)
+            r.valores.insert(QStringLiteral("FILTRO_%1").arg(i + 1), detalhe.condicoes[i].valor);
+        return r;
+    };
+    return c;
 }
 CadastroCodigo indicadorTipoPagamento()
 {
@@ -470,7 +507,7 @@ namespace {
 // The name of one code of the registry, in the company asked (the current
 // one by default; 0: the lowest company that has the code).
 std::optional<QString> nomeDoCodigo(db::Transaction& tr, const CadastroCodigo& c, const QVariant& codigo,
-                                    std::optional<int> empresa)
+                                    std::optional<int> empresa, const CondicoesConsulta& filtro = {})
 {
     tr.ensureActive();
     QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :CODIGO")
@@ -481,10 +518,13 @@ std::optional<QString> nomeDoCodigo(db::Transaction& tr, const CadastroCodigo& c
         sql += QStringLiteral(" AND EMPRESA = :EMPRESA");
     if (!c.condicao.isEmpty())
         sql += QStringLiteral(" AND (%1)").arg(c.condicao);
+    sql += filtro.sql;
     if (c.porEmpresa && e == 0)
         sql += QStringLiteral(" ORDER BY EMPRESA");
     db::Query q(tr, sql);
     q.setValue("CODIGO", codigo);
+    for (auto it = filtro.valores.cbegin(); it != filtro.valores.cend(); ++it)
+        q.setValue(it.key(), it.value());
     if (c.porEmpresa && e != 0)
         q.setInt("EMPRESA", e);
     q.open();
@@ -516,6 +556,23 @@ std::optional<QString> BuscarCadastroTexto(db::Transaction& tr, const CadastroCo
                                            std::optional<int> empresa)
 {
     return nomeDoCodigo(tr, c, codigo, empresa);
+}
+
+CondicoesConsulta CondicoesFiltroCadastro(const CadastroCodigo& c, const FiltroPesquisaEstruturado& filtro)
+{
+    if (c.filtroDaConsulta)
+        return c.filtroDaConsulta(filtro);
+    CondicoesConsulta r;
+    r.sql = CondicoesSqlFiltro(filtro);
+    for (int i = 0; i < filtro.condicoes.size(); ++i)
+        r.valores.insert(QStringLiteral("FILTRO_%1").arg(i + 1), filtro.condicoes[i].valor);
+    return r;
+}
+
+std::optional<QString> BuscarCadastroFiltrado(db::Transaction& tr, const CadastroCodigo& c, const QVariant& codigo,
+                                              const FiltroPesquisaEstruturado& filtro)
+{
+    return nomeDoCodigo(tr, c, codigo, std::nullopt, CondicoesFiltroCadastro(c, filtro));
 }
 
 std::optional<QPair<LinhaCadastro, LinhaCadastro>> FaixaCadastro(db::Transaction& tr, const CadastroCodigo& c)

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVariantMap>
+#include <functional>
 #include <optional>
 
 namespace db {
@@ -15,6 +17,15 @@ class Transaction;
 // The edit mask of every chart-of-accounts field: the dots are stored, an
 // unfilled position as a blank.
 inline const QString MascaraPlanoContas = QStringLiteral("##.##.##.##.###;1;_");
+
+struct FiltroPesquisaEstruturado;
+
+// Conditions a lookup adds to its own: SQL text of the program's own, with
+// every value bound.
+struct CondicoesConsulta {
+    QString sql;          // " AND ..."
+    QVariantMap valores;
+};
 
 struct CadastroCodigo {
     QString tabela;                 // "CLIENTE"
@@ -32,6 +43,12 @@ struct CadastroCodigo {
     // Only the registry's rows that meet this condition count (program text,
     // on the registry's own columns; empty: every row).
     QString condicao;
+    // How the registry's lookup reads a caller's filter, as conditions on the
+    // registry's own row (its columns unqualified). The lookup and a code
+    // typed where the lookup is offered both go through it, so a typed code
+    // is held to what the lookup lists. Unset: each condition is a column of
+    // the registry, and the kind word is not read.
+    std::function<CondicoesConsulta(const FiltroPesquisaEstruturado&)> filtroDaConsulta;
 };
 
 namespace cadastros {
@@ -141,6 +158,13 @@ std::optional<LinhaCadastro> BuscarCadastro(db::Transaction& tr, const CadastroC
 // One text code (registries with codigoTexto); the name, nothing when absent.
 std::optional<QString> BuscarCadastroTexto(db::Transaction& tr, const CadastroCodigo& cadastro, const QString& codigo,
                                            std::optional<int> empresa = std::nullopt);
+// The conditions the registry's lookup adds for a caller's filter
+// (filtroDaConsulta, or each condition as a column of the registry).
+CondicoesConsulta CondicoesFiltroCadastro(const CadastroCodigo& cadastro, const FiltroPesquisaEstruturado& filtro);
+// One code (a number or a text) of the current company's registry among the
+// rows its lookup lists for the filter; the name, nothing when absent there.
+std::optional<QString> BuscarCadastroFiltrado(db::Transaction& tr, const CadastroCodigo& cadastro, const QVariant& codigo,
+                                              const FiltroPesquisaEstruturado& filtro);
 // A column of another table that names rows of a registry.
 struct ReferenciaUso {
     QString tabela;

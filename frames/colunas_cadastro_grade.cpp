@@ -39,17 +39,24 @@ void ColunaCadastro(GradeDetalhe& grade, db::Transaction& tr, const ColunaCadast
         auto& d = g->dados;
         if (c.podeAlterar && !c.podeAlterar())
             return d.field(c.campo).value();
+        // A code typed is held to the filter the column's lookup applies.
         if (c.cadastro.codigoTexto) {
             const QString codigo = t.trimmed().toUpper();
             const std::optional<QString> nome =
-                codigo.isEmpty() ? std::nullopt : BuscarCadastroTexto(tr, c.cadastro, codigo);
+                codigo.isEmpty()     ? std::nullopt
+                : c.filtro.vazio() ? BuscarCadastroTexto(tr, c.cadastro, codigo)
+                                     : BuscarCadastroFiltrado(tr, c.cadastro, codigo, c.filtro);
             d.field(c.campoDescricao).setValue(nome ? QVariant(*nome) : QVariant());
             return nome ? QVariant(codigo) : QVariant();
         }
         const int codigo = (QStringLiteral("0") + t.trimmed()).toInt();
-        const std::optional<LinhaCadastro> linha = BuscarCadastro(tr, c.cadastro, codigo);
-        d.field(c.campoDescricao).setValue(linha ? QVariant(linha->nome) : QVariant());
-        return linha ? QVariant(codigo) : QVariant();
+        std::optional<QString> nome;
+        if (!c.filtro.vazio())
+            nome = BuscarCadastroFiltrado(tr, c.cadastro, codigo, c.filtro);
+        else if (const std::optional<LinhaCadastro> linha = BuscarCadastro(tr, c.cadastro, codigo))
+            nome = linha->nome;
+        d.field(c.campoDescricao).setValue(nome ? QVariant(*nome) : QVariant());
+        return nome ? QVariant(codigo) : QVariant();
     });
     grade.colunaCodigo(
         c.campo, [c, tituloTela]() -> QString { return PesquisarColunaCadastro(c, tituloTela); },

@@ -4,6 +4,7 @@
 // orders. The grid never holds the whole table: it reads one window of rows
 // from the search value onwards (or the window before, going back), so a
 // lookup over a large table opens as fast as over a small one.
+#include "frames/cadastros.h"
 #include "platform/db/database.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/screen.h"
@@ -118,11 +119,6 @@ QList<ColunaOrdenacao> ColunasDesempate(const QString& desempate);
 
 // Conditions of a lookup's own: program text with :names, and the values
 // bound to them.
-struct CondicoesConsulta {
-    QString sql;          // " AND ..."
-    QVariantMap valores;
-};
-
 struct DeclaracaoConsulta {
     QString titulo;                 // window caption
     QString tabela;

@@ -91,13 +91,8 @@ DeclaracaoConsulta Tfrmcons_plano_contas::declaracao()
         return tecla.isDigit() ? -1 : 0;
     };
     d.condicoes = [] {
-        CondicoesConsulta c;
-        const QString tipo = FiltroPesquisa.tipo.trimmed();
-        if (!tipo.isEmpty()) {
-            c.sql += QStringLiteral(" AND (PC.TIPO_LANCAMENTO_FINANCEIRO IS NULL OR PC.TIPO_LANCAMENTO_FINANCEIRO = '' "
-                                    "OR PC.TIPO_LANCAMENTO_FINANCEIRO = :TIPO_LANCAMENTO)");
-            c.valores.insert(QStringLiteral("TIPO_LANCAMENTO"), tipo);
-        }
+        // The caller's kind, as a code typed in its field is held to it.
+        CondicoesConsulta c = CondicoesFiltroCadastro(cadastros::planoContas(), FiltroPesquisa);
         if (!PlanoContasSelecionado.trimmed().isEmpty()) {
             c.sql += QStringLiteral(" AND PC.CADASTRO BETWEEN :PLANO_CONTAS_INICIAL AND :PLANO_CONTAS_FINAL");
             c.valores.insert(QStringLiteral("PLANO_CONTAS_INICIAL"), PlanoContasInicial);

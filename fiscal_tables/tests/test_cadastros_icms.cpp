@@ -404,6 +404,53 @@ TEST_P(CadastrosIcms, StateRateFieldsUnderTheirGroupCaptions)
     }
 }
 
+// A legal text typed in the state rate's legislation field is held to what
+// its lookup lists, the sales texts: a purchase text typed is no text there,
+// its code cleared with the description, whether the field is left by Tab or
+// by a click on "&Gravar"; a sales text typed is taken and stored.
+TEST_P(CadastrosIcms, StateRateTakesATypedLegalTextOnlyAsItsLookupListsIt)
+{
+    for (const auto& [codigo, descricao, tipo] :
+         {std::tuple{7, "COMPRAS", "Compra"}, std::tuple{8, "VENDAS", "Venda"}})
+        executar("INSERT INTO LEGISLACAO (EMPRESA, CADASTRO, DESCRICAO, TIPO_LANCAMENTO) VALUES (:E, :C, :D, :T)",
+                 {{"E", EmpresaAtual}, {"C", codigo}, {"D", descricao}, {"T", tipo}});
+    struct Caso {
+        const char* digitado;
+        telasteste::Saida saida;
+        const char* descricao;
+        const char* gravado;
+    };
+    const Caso casos[] = {
+        {"7", telasteste::Saida::Tab, "", "<null>"},
+        {"7", telasteste::Saida::Clique, "", "<null>"},
+        {"8", telasteste::Saida::Clique, "VENDAS", "8"},
+    };
+    ScriptedDialogs d;
+    Tfrmcad_aliquota_estado t;
+    telasteste::mostrar(t);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.digitado) + (c.saida == telasteste::Saida::Tab ? " Tab" : " Gravar"));
+        executar("DELETE FROM ALIQUOTA_ESTADO WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+        t.limpar();
+        telasteste::digitarESair(t.edtCadastro, QStringLiteral("sp"), telasteste::Saida::Tab);
+        telasteste::digitarESair(t.edtdescricao, QStringLiteral("SAO PAULO"), telasteste::Saida::Tab);
+        telasteste::digitarESair(t.edticms_origem_estado, QStringLiteral("18"), telasteste::Saida::Tab);
+        telasteste::digitarESair(t.edticms_destino_estado, QStringLiteral("12"), telasteste::Saida::Tab);
+        telasteste::digitarESair(t.edtlegislacao->codeEdit(), QString::fromLatin1(c.digitado), c.saida, t.btnGravar);
+        if (c.saida == telasteste::Saida::Tab) {
+            EXPECT_EQ(t.edtlegislacao->codeEdit()->text().trimmed(), "");
+            EXPECT_EQ(t.edtlegislacao->descriptionText(), QString::fromLatin1(c.descricao));
+            telasteste::clicar(t.btnGravar);
+        }
+        EXPECT_EQ(ler("SELECT COALESCE(CAST(LEGISLACAO AS VARCHAR(10)), '<null>') FROM ALIQUOTA_ESTADO "
+                      "WHERE EMPRESA = :E AND ESTADO = 'SP'",
+                      {{"E", EmpresaAtual}}),
+                  QString::fromLatin1(c.gravado));
+    }
+    EXPECT_TRUE(d.shown().empty()) << d.lastText().toStdString();
+    executar("DELETE FROM ALIQUOTA_ESTADO WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+}
+
 // ---- Natures of operation ---------------------------------------------------------------
 
 class Naturezas : public CadastrosIcms {

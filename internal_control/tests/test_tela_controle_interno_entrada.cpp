@@ -422,6 +422,22 @@ TEST_P(TelaControleEntrada, FornecedorTrazSuaContaESoContaAnaliticaEntra)
     EXPECT_TRUE(t->edtplano_contas->descriptionEdit()->text().isEmpty());
     digitarESair(t->edtplano_contas->codeEdit(), QStringLiteral("02010101001"));
     EXPECT_EQ(t->query1->field("PLANO_CONTAS").asString().trimmed(), QStringLiteral("02.01.01.01.001"));
+
+    // The lookup lists expense accounts (and those of no kind): an income
+    // account typed is no account there, cleared without a word; one of no
+    // kind is taken.
+    executar("INSERT INTO PLANO_CONTAS (EMPRESA, CADASTRO, DESCRICAO, TIPO, TIPO_LANCAMENTO_FINANCEIRO) VALUES "
+             "(:E, '01.01.01.01.001', 'VENDAS', 'Analítico', 'Receita')",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO PLANO_CONTAS (EMPRESA, CADASTRO, DESCRICAO, TIPO) VALUES "
+             "(:E, '03.01.01.01.001', 'DIVERSOS', 'Analítico')",
+             {{"E", EmpresaAtual}});
+    digitarESair(t->edtplano_contas->codeEdit(), QStringLiteral("01010101001"));
+    EXPECT_TRUE(t->query1->field("PLANO_CONTAS").isNull());
+    EXPECT_TRUE(t->edtplano_contas->descriptionEdit()->text().isEmpty());
+    digitarESair(t->edtplano_contas->codeEdit(), QStringLiteral("03010101001"));
+    EXPECT_EQ(t->query1->field("PLANO_CONTAS").asString().trimmed(), QStringLiteral("03.01.01.01.001"));
+    EXPECT_EQ(t->edtplano_contas->descriptionEdit()->text(), QStringLiteral("DIVERSOS"));
 }
 
 TEST_P(TelaControleEntrada, EditorDoItemCalculaERecusaPelasRegras)

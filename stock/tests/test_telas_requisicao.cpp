@@ -113,6 +113,47 @@ TEST_P(TelasRequisicao, ARequisitionOfAProductionOrderStoredChangedAndDeletedLea
     EXPECT_TRUE(razaoFecha(1));
 }
 
+// The account column of the requisition grid lists expense accounts (and
+// those of no kind): an income account typed there is no account, emptied
+// with its description; an expense one typed is taken.
+TEST_P(TelasRequisicao, AnAccountTypedInTheGridIsHeldToTheKindItsLookupLists)
+{
+    parametro("USA_PLANO_CONTAS_REQUISICAO", "2");
+    for (const auto& [conta, descricao, tipo] : {std::tuple{"02.01.01.01.001", "COMPRAS", "Despesa"},
+                                                 std::tuple{"01.01.01.01.001", "VENDAS", "Receita"}})
+        executar("INSERT INTO PLANO_CONTAS (EMPRESA, CADASTRO, DESCRICAO, TIPO, TIPO_LANCAMENTO_FINANCEIRO) VALUES "
+                 "(:E, :C, :D, 'Analítico', :T)",
+                 {{"E", EmpresaAtual}, {"C", conta}, {"D", descricao}, {"T", tipo}});
+    ScriptedDialogs d;
+    auto t = abrir<Tfrmmov_requisicao_materiais>();
+    telasteste::mostrar(*t);
+    focar(*t, t->edtfuncionario->codeEdit());
+    telasteste::digitar(t->edtfuncionario->codeEdit(), "1");
+    GradeDetalhe* g = t->dbrequisicao;
+    const auto* m = static_cast<const ui::DataTableModel*>(g->model());
+    int coluna = 0;
+    while (coluna < m->columnCount() && m->column(coluna).field != QLatin1String("PLANO_CONTAS"))
+        ++coluna;
+    ASSERT_LT(coluna, m->columnCount());
+    // Into the grid by a click: the requisition is stored and a row opened.
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QApplication::processEvents();
+    ASSERT_GT(m->rowCount(), 0) << d.lastText().toStdString();
+    struct Caso {
+        const char* digitado;
+        const char* conta;
+        const char* descricao;
+    };
+    for (const Caso& c : {Caso{"01.01.01.01.001", "", ""}, Caso{"02.01.01.01.001", "02.01.01.01.001", "COMPRAS"}}) {
+        SCOPED_TRACE(c.digitado);
+        telasteste::digitarNaCelula(g, m->index(std::max(0, m->rowCount() - 1), coluna), QString::fromLatin1(c.digitado),
+                                    Qt::Key_Tab);
+        EXPECT_EQ(g->dados.field("PLANO_CONTAS").asString().trimmed(), QString::fromLatin1(c.conta));
+        EXPECT_EQ(g->dados.field("DESCRICAO_PLANO_CONTAS").asString().trimmed(), QString::fromLatin1(c.descricao));
+    }
+    EXPECT_TRUE(d.shown().empty()) << d.lastText().toStdString();
+}
+
 TEST_P(TelasRequisicao, FinishingIsAskedOnlyWhenTheUserSavesAndTheSalesOrderIsChecked)
 {
     parametro("USA_PEDIDO_VENDA_REQUISICAO", "2");

@@ -525,7 +525,8 @@ std::optional<Contexto> LerContexto(db::Transaction& tr, int empresa, int numero
         Pedido pedido;
         pedido.numero = numeroPedido;
         if (!p.isEmpty()) {
-            pedido.valorFrete = p.field("VALOR_FRETE").asDouble();
+            // What the order's other entries carry of its freight is not this one's.
+            pedido.valorFrete = pedidos_entrada::FreteDoPedidoNaEntrada(tr, empresa, numeroPedido, numero);
             for (int d = 1; d <= 12; ++d) {
                 const QString coluna = QStringLiteral("DIAS_%1").arg(d, 2, 10, QLatin1Char('0'));
                 if (!p.hasField(coluna))

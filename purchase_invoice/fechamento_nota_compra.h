@@ -75,7 +75,7 @@ struct Natureza {
 // The purchase order of the items: its freight and its ten day columns.
 struct Pedido {
     int numero = 0;
-    double valorFrete = 0;
+    double valorFrete = 0; // of the order's freight, what this entry carries
     QVector<std::optional<int>> dias; // DIAS_01 ...
 };
 

@@ -10,6 +10,8 @@
 #include "services/parsis.h"
 #include "services/repeticao.h"
 
+#include <algorithm>
+
 namespace pedidos_entrada {
 
 namespace {
@@ -64,21 +66,18 @@ CabecalhoLido lerCabecalho(db::Transaction& tr, int empresa, int numero)
 void derivarCabecalho(db::Transaction& tr, int empresa, int numero, const CabecalhoLido& antes,
                       const FigurasEntrada& itensAntes, int pedido)
 {
-    double fretePedido = 0;
     QList<std::optional<int>> dias;
     {
-        db::Query p(tr, QStringLiteral("SELECT VALOR_FRETE, DIAS_01, DIAS_02, DIAS_03, DIAS_04, DIAS_05, DIAS_06, "
-                                       "DIAS_07, DIAS_08, DIAS_09, DIAS_10 FROM PEDIDO_COMPRA WHERE EMPRESA = :E AND "
-                                       "NUMERO = :P"));
+        db::Query p(tr, QStringLiteral("SELECT DIAS_01, DIAS_02, DIAS_03, DIAS_04, DIAS_05, DIAS_06, DIAS_07, DIAS_08, "
+                                       "DIAS_09, DIAS_10 FROM PEDIDO_COMPRA WHERE EMPRESA = :E AND NUMERO = :P"));
         p.setInt("E", empresa);
         p.setInt("P", pedido);
         p.open();
-        if (!p.isEmpty()) {
-            fretePedido = p.field(0).asDouble();
-            for (int i = 1; i <= 10; ++i)
+        if (!p.isEmpty())
+            for (int i = 0; i < 10; ++i)
                 dias << (p.field(i).isNull() ? std::nullopt : std::optional<int>(p.field(i).asInt()));
-        }
     }
+    const double fretePedido = FreteDoPedidoNaEntrada(tr, empresa, pedido, numero);
     const CabecalhoImportado c =
         CabecalhoAposImportacao(antes.valores, itensAntes, somarItens(tr, empresa, numero), fretePedido, antes.despesa);
     db::Query u(tr, QStringLiteral("UPDATE ENTRADA SET BASE_ICMS = :BI, VALOR_ICMS = :VI, BASE_IPI = :BP, VALOR_IPI = "
@@ -118,6 +117,23 @@ void derivarCabecalho(db::Transaction& tr, int empresa, int numero, const Cabeca
 }
 
 } // namespace
+
+double FreteDoPedidoNaEntrada(db::Transaction& tr, int empresa, int pedido, int numero)
+{
+    db::Query q(tr, QStringLiteral("SELECT P.VALOR_FRETE, (SELECT SUM(E.VALOR_FRETE) FROM ENTRADA E WHERE E.EMPRESA = "
+                                   "P.EMPRESA AND E.NUMERO <> :N AND EXISTS (SELECT 1 FROM IT_ENTRADA I WHERE "
+                                   "I.EMPRESA = E.EMPRESA AND I.NUMERO = E.NUMERO AND TRIM(I.NUMERO_PEDIDO) = :PT)) "
+                                   "FROM PEDIDO_COMPRA P WHERE P.EMPRESA = :E AND P.NUMERO = :P"));
+    q.setInt("E", empresa);
+    q.setInt("P", pedido);
+    q.setString("PT", QString::number(pedido));
+    q.setInt("N", numero);
+    q.open();
+    if (q.isEmpty())
+        return 0;
+    const double carregado = q.field(1).isNull() ? 0.0 : q.field(1).asDouble();
+    return std::max(0.0, os::roundMoney(q.field(0).asDouble() - carregado));
+}
 
 ImpostosItem ImpostosDoPedido(const ImpostosPedido& pedido, double totalLiquido, bool ipiNaBaseIcms)
 {

@@ -80,9 +80,15 @@ double TotalEsperadoEntrada(const CabecalhoImportado& c, bool despesa);
 // The header after an import: each figure that held what the items gave
 // before (nothing, or an earlier import's sums) takes what they give now,
 // and the total likewise; a figure the user typed otherwise stays. A freight
-// not typed takes the order's.
+// not typed takes `fretePedido`, the order's freight the entry carries.
 CabecalhoImportado CabecalhoAposImportacao(const CabecalhoImportado& cabecalho, const FigurasEntrada& itensAntes,
                                            const FigurasEntrada& itensDepois, double fretePedido, bool despesa);
+
+// The freight of a purchase order an entry of it carries: the order's
+// VALOR_FRETE less what its other entries (those with an item billing the
+// order) carry, never below 0. An order delivered in parts has its freight
+// carried once: the first entry takes it, the others what is left of it.
+double FreteDoPedidoNaEntrada(db::Transaction& tr, int empresa, int pedido, int numero);
 
 // The instalments an entry takes of its order: one per day column in use
 // (from the first, until one holds 0), due that many days after the date new

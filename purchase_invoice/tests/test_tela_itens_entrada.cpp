@@ -64,6 +64,49 @@ protected:
         tela.carregar(5);
         tela.pgcnota_fiscal->setCurrentWidget(tela.tsitens);
     }
+    // Supplier 40 with its CNPJ, city and account, and the NF-e model: an
+    // entry typed on the screen stores.
+    void fornecedorDeNfe()
+    {
+        executar("UPDATE OR INSERT INTO CIDADE (CADASTRO, NOME, ESTADO, CODIGO_ESTADO_IBGE) VALUES (4205407, "
+                 "'FLORIANOPOLIS', 'SC', 42) MATCHING (CADASTRO)");
+        executar("UPDATE OR INSERT INTO MODELO_DOCUMENTO_FISCAL (CADASTRO, DESCRICAO) VALUES ('55', 'NOTA FISCAL "
+                 "ELETRONICA') MATCHING (CADASTRO)");
+        executar("INSERT INTO PLANO_CONTAS (EMPRESA, CADASTRO, DESCRICAO, TIPO) VALUES (:E, '30.10.20.00.001', "
+                 "'MATERIAIS', 'Analítico')",
+                 {{"E", EmpresaAtual}});
+        executar("UPDATE FORNECEDOR SET CNPJ_CPF = '11.222.333/0001-81', CIDADE = 4205407, PLANO_CONTAS = "
+                 "'30.10.20.00.001' WHERE EMPRESA = :E AND CADASTRO = 40",
+                 {{"E", EmpresaAtual}});
+    }
+    // The header of supplier 40's NF-e number `nota` typed field by field,
+    // each left with Enter; its totals left for the items to give.
+    static void digitarCabecalho(Tfrmmov_nota_fiscal_compra& tela, const char* nota)
+    {
+        for (const auto& [campo, texto] :
+             {std::pair{tela.edtcnpj_cpf_fornecedor, "11222333000181"}, {tela.edtnota, nota}, {tela.edtserie, "1"},
+              {tela.edtemissao, "05062024"}, {tela.edtnatureza->codeEdit(), "1.102"},
+              {tela.edtmodelo_documento_fiscal->codeEdit(), "55"}}) {
+            campo->setFocus();
+            telasteste::digitar(campo, QString::fromLatin1(texto));
+            QTest::keyClick(campo, Qt::Key_Return);
+            QApplication::processEvents();
+        }
+    }
+    // The entry's items checked, the entry shown again and "Fechar" clicked,
+    // its one question answered "Sim"; nothing else is asked.
+    void fecharConferida(Tfrmmov_nota_fiscal_compra& tela, ScriptedDialogs& d, int numero)
+    {
+        executar("UPDATE IT_ENTRADA SET ITEM_CONFERIDO = '2' WHERE EMPRESA = :E AND NUMERO = :N",
+                 {{"E", EmpresaAtual}, {"N", numero}});
+        tela.carregar(numero);
+        QApplication::processEvents();
+        d.clear();
+        d.answer(ui::Button::Yes); // "Deseja fechar o lançamento da Nota Fiscal?"
+        tela.btnfechar->click();
+        QApplication::processEvents();
+        EXPECT_EQ(d.lastText(), "Deseja fechar o lançamento da Nota Fiscal?");
+    }
     static void campo(QLineEdit* e, const QString& texto)
     {
         e->setFocus();
@@ -573,16 +616,7 @@ TEST_P(TelaItensEntrada, PickerRefusesAQuantityBeyondTheToleranceAsItIsTyped)
 
 TEST_P(TelaItensEntrada, OrderBilledThroughF12ThenItemsChangedAndDeletedGiveEverythingBack)
 {
-    executar("UPDATE OR INSERT INTO CIDADE (CADASTRO, NOME, ESTADO, CODIGO_ESTADO_IBGE) VALUES (4205407, "
-             "'FLORIANOPOLIS', 'SC', 42) MATCHING (CADASTRO)");
-    executar("UPDATE OR INSERT INTO MODELO_DOCUMENTO_FISCAL (CADASTRO, DESCRICAO) VALUES ('55', 'NOTA FISCAL "
-             "ELETRONICA') MATCHING (CADASTRO)");
-    executar("INSERT INTO PLANO_CONTAS (EMPRESA, CADASTRO, DESCRICAO, TIPO) VALUES (:E, '30.10.20.00.001', "
-             "'MATERIAIS', 'Analítico')",
-             {{"E", EmpresaAtual}});
-    executar("UPDATE FORNECEDOR SET CNPJ_CPF = '11.222.333/0001-81', CIDADE = 4205407, PLANO_CONTAS = "
-             "'30.10.20.00.001' WHERE EMPRESA = :E AND CADASTRO = 40",
-             {{"E", EmpresaAtual}});
+    fornecedorDeNfe();
     executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, UNIDADE, INATIVO, TIPO_MATERIA_PRIMA, "
              "CONTROLA_ESTOQUE, SALDO) VALUES (:E, 8, 'BARRA', 'UN', '1', '2', '2', 0)",
              {{"E", EmpresaAtual}});
@@ -704,16 +738,7 @@ TEST_P(TelaItensEntrada, OrderBilledThroughF12ThenItemsChangedAndDeletedGiveEver
 TEST_P(TelaItensEntrada, OrderBilledClosedReopenedAndDeletedLeavesEverythingAsBefore)
 {
     const QVariantMap e0{{"E", EmpresaAtual}};
-    executar("UPDATE OR INSERT INTO CIDADE (CADASTRO, NOME, ESTADO, CODIGO_ESTADO_IBGE) VALUES (4205407, "
-             "'FLORIANOPOLIS', 'SC', 42) MATCHING (CADASTRO)");
-    executar("UPDATE OR INSERT INTO MODELO_DOCUMENTO_FISCAL (CADASTRO, DESCRICAO) VALUES ('55', 'NOTA FISCAL "
-             "ELETRONICA') MATCHING (CADASTRO)");
-    executar("INSERT INTO PLANO_CONTAS (EMPRESA, CADASTRO, DESCRICAO, TIPO) VALUES (:E, '30.10.20.00.001', "
-             "'MATERIAIS', 'Analítico')",
-             e0);
-    executar("UPDATE FORNECEDOR SET CNPJ_CPF = '11.222.333/0001-81', CIDADE = 4205407, PLANO_CONTAS = "
-             "'30.10.20.00.001' WHERE EMPRESA = :E AND CADASTRO = 40",
-             e0);
+    fornecedorDeNfe();
     // Titles and goods under control.
     executar("UPDATE NATUREZA_OPERACAO SET GERA_DUPLICATA = '2', TIPO_OPERACAO_MERCADORIA = '2' WHERE EMPRESA = :E",
              e0);
@@ -755,15 +780,7 @@ TEST_P(TelaItensEntrada, OrderBilledClosedReopenedAndDeletedLeavesEverythingAsBe
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&tela));
     d.answer(ui::Button::No); // the XML import offered on the model
     // The totals are left for the order to give.
-    for (const auto& [campo, texto] : {std::pair{tela.edtcnpj_cpf_fornecedor, "11222333000181"}, {tela.edtnota, "321"},
-                                      {tela.edtserie, "1"}, {tela.edtemissao, "05062024"},
-                                      {tela.edtnatureza->codeEdit(), "1.102"},
-                                      {tela.edtmodelo_documento_fiscal->codeEdit(), "55"}}) {
-        campo->setFocus();
-        telasteste::digitar(campo, QString::fromLatin1(texto));
-        QTest::keyClick(campo, Qt::Key_Return);
-        QApplication::processEvents();
-    }
+    digitarCabecalho(tela, "321");
     // The entry is stored before the import: its totals are still 0.
     d.answer(ui::Button::Yes); // "O total dos produtos está zerado..."
     d.answer(ui::Button::Yes); // "O total da nota fiscal está zerado..."
@@ -795,16 +812,7 @@ TEST_P(TelaItensEntrada, OrderBilledClosedReopenedAndDeletedLeavesEverythingAsBe
                   "NUMERIC(15,2)), ' ') FROM IT_ENTRADA_VENCIMENTO WHERE EMPRESA = :E AND NUMERO = :N",
                   e),
               "1:30:2024-07-05:80.00");
-    // The items checked.
-    executar("UPDATE IT_ENTRADA SET ITEM_CONFERIDO = '2' WHERE EMPRESA = :E AND NUMERO = :N", e);
-
-    tela.carregar(numero);
-    QApplication::processEvents();
-    d.clear();
-    d.answer(ui::Button::Yes); // "Deseja fechar o lançamento da Nota Fiscal?"
-    tela.btnfechar->click();
-    QApplication::processEvents();
-    EXPECT_EQ(d.lastText(), "Deseja fechar o lançamento da Nota Fiscal?");
+    fecharConferida(tela, d, numero);
     EXPECT_EQ(ler("SELECT STATUS FROM ENTRADA WHERE EMPRESA = :E AND NUMERO = :N", e), "Lançada");
     EXPECT_EQ(ler("SELECT COUNT(*) || ':' || CAST(SUM(VALOR) AS NUMERIC(15,2)) || ':' || MIN(CAST(VENCIMENTO AS DATE)) "
                   "FROM PAGAR WHERE EMPRESA = :E AND FORNECEDOR = 40 AND NUMERO = 321",
@@ -835,6 +843,67 @@ TEST_P(TelaItensEntrada, OrderBilledClosedReopenedAndDeletedLeavesEverythingAsBe
     QApplication::processEvents();
     EXPECT_EQ(ler("SELECT COUNT(*) FROM ENTRADA WHERE EMPRESA = :E AND NUMERO = :N", e), "0");
     EXPECT_EQ(retrato().toStdString(), antes.toStdString());
+}
+
+// An order delivered in two entries: the first entry, with nothing typed in
+// its totals, takes the order's freight and closes; the second, billing the
+// rest, takes what is left of it (nothing) and closes without the
+// supervisor: the freight is paid once.
+TEST_P(TelaItensEntrada, AnOrderDeliveredInTwoEntriesCarriesItsFreightOnce)
+{
+    const QVariantMap e0{{"E", EmpresaAtual}};
+    fornecedorDeNfe();
+    executar("UPDATE NATUREZA_OPERACAO SET GERA_DUPLICATA = '2' WHERE EMPRESA = :E", e0);
+    executar("INSERT INTO PEDIDO_COMPRA (EMPRESA, NUMERO, FORNECEDOR, STATUS, DIAS_01, VALOR_FRETE) VALUES (:E, 78, 40, "
+             "'Liberado', 30, 15)",
+             e0);
+    executar("INSERT INTO IT_PEDIDO_COMPRA (EMPRESA, NUMERO, SEQ, MATERIA_PRIMA, DESCRICAO, UNIDADE_CONSUMO, "
+             "QUANTIDADE_COMPRA, QUANTIDADE_CONSUMO, QUANTIDADE_FATURADA, VALOR, DESCONTO, TOTAL, STATUS) VALUES (:E, "
+             "78, 1, 7, 'ITEM', 'UN', 10, 10, 0, 4, 0, 40, 'Pendente')",
+             e0);
+
+    ScriptedDialogs d;
+    const auto entrega = [&](const char* nota, const char* quantidade, const char* frete, const char* total) {
+        SCOPED_TRACE(nota);
+        d.clear();
+        d.answerOk(); // the pending entries at the opening
+        Tfrmmov_nota_fiscal_compra tela;
+        tela.redigitarNumero = [nota] { return std::optional<QString>(QString::fromLatin1(nota)); };
+        tela.resize(1366, 768);
+        tela.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&tela));
+        d.answer(ui::Button::No); // the XML import offered on the model
+        digitarCabecalho(tela, nota);
+        d.answer(ui::Button::Yes); // "O total dos produtos está zerado..."
+        d.answer(ui::Button::Yes); // "O total da nota fiscal está zerado..."
+        d.onDialog([quantidade](QDialog& dlg) {
+            auto& p = dynamic_cast<Tfrmcons_nota_fiscal_compra_pedidos_pendentes&>(dlg);
+            p.dbgrid->item(0, 6)->setText(QString::fromLatin1(quantidade));
+            p.btnvoltarClick();
+            return int(QDialog::Accepted);
+        });
+        tela.edtnota->setFocus();
+        QTest::keyClick(tela.edtnota, Qt::Key_F12);
+        QApplication::processEvents();
+        const int numero =
+            ler("SELECT NUMERO FROM ENTRADA WHERE EMPRESA = :E AND NOTA = :NT", {{"E", EmpresaAtual}, {"NT", nota}})
+                .toInt();
+        ASSERT_GT(numero, 0) << qPrintable(d.lastText());
+        auto* edtfrete = tela.findChild<QLineEdit*>(QStringLiteral("edtvalor_frete"));
+        ASSERT_NE(edtfrete, nullptr);
+        EXPECT_EQ(edtfrete->text(), QString::fromLatin1(frete));
+        EXPECT_EQ(tela.edttotal->text(), QString::fromLatin1(total));
+
+        const QVariantMap e{{"E", EmpresaAtual}, {"N", numero}};
+        fecharConferida(tela, d, numero);
+        EXPECT_EQ(ler("SELECT STATUS FROM ENTRADA WHERE EMPRESA = :E AND NUMERO = :N", e), "Lançada");
+    };
+    entrega("401", "4", "15,00", "31,00");
+    entrega("402", "6", "0,00", "24,00");
+    // The supplier is owed the goods and the freight once.
+    EXPECT_EQ(ler("SELECT COUNT(*) || ':' || CAST(SUM(VALOR) AS NUMERIC(15,2)) FROM PAGAR WHERE EMPRESA = :E AND FORNECEDOR = 40", e0),
+              "2:55.00");
+    EXPECT_EQ(ler("SELECT STATUS FROM PEDIDO_COMPRA WHERE EMPRESA = :E AND NUMERO = 78", e0), "Faturado");
 }
 
 // An item linked by its order-number button to the order item chosen in the

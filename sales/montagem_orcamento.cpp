@@ -78,7 +78,9 @@ void AplicarTotaisMontagemItem(ItemOrcamento& item, const TotaisMontagem& t, int
     item.totalServico = os::roundMoney(t.servico);
     item.totalDescontoMontagem = os::roundMoney(t.desconto);
     item.totalAcrescimoMontagem = os::roundMoney(t.acrescimo);
-    item.markupMontagem = os::roundMoney(t.markup);
+    // The markup is a factor: kept at the four decimals its field shows, so
+    // the assembly opened again prices as it priced (1.125 is not 1.13).
+    item.markupMontagem = os::roundHalfAway(t.markup, 4);
     item.valor = os::roundMoney(t.total);
     item.produtoMontagem = produtoMontagem;
 }

@@ -388,9 +388,20 @@ TEST(MontagemOrcamento, FooterMarkupDiscountSurchargeAndTheItemValue)
     t.markup = 1.8456;
     ItemOrcamento i;
     AplicarTotaisMontagemItem(i, t, 5);
-    EXPECT_DOUBLE_EQ(i.markupMontagem, 1.85);
+    EXPECT_DOUBLE_EQ(i.markupMontagem, 1.8456);
     EXPECT_DOUBLE_EQ(i.valor, t.total);
     EXPECT_EQ(i.produtoMontagem, 5);
+    // Opened again from what the item keeps, the assembly prices as before.
+    for (double markup : {1.125, 1.8456, 2.00005}) {
+        t.markup = markup;
+        TotalizarMontagem(t);
+        const double antes = t.total;
+        AplicarTotaisMontagemItem(i, t, 5);
+        TotaisMontagem reaberta = t;
+        reaberta.markup = i.markupMontagem;
+        TotalizarMontagem(reaberta);
+        EXPECT_DOUBLE_EQ(reaberta.total, antes) << markup;
+    }
 }
 
 TEST(MontagemOrcamento, GridValuesAreCheckedAndRoundedToThreeDecimals)

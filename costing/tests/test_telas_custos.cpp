@@ -838,6 +838,30 @@ TEST_P(TelasCustos, FixedCostSheetKeysSkipComputedColumnsAndOpenTheRegister)
     EXPECT_TRUE(d.shown().empty()) << d.lastText().toStdString();
 }
 
+// The sheet's remark is stored as its memo is left, also when the sheet is
+// closed from inside the memo by F10 or Esc: the closing's rollback of the
+// lines' pending work does not take the remark with it.
+TEST_P(TelasCustos, FixedCostSheetKeepsTheRemarkTypedWhenClosedFromTheMemo)
+{
+    fixture();
+    executar("UPDATE OR INSERT INTO PARSIS (EMPRESA) VALUES (:E) MATCHING (EMPRESA)", {{"E", EmpresaAtual}});
+    ScriptedDialogs d;
+    for (const Qt::Key tecla : {Qt::Key_F10, Qt::Key_Escape}) {
+        SCOPED_TRACE(tecla == Qt::Key_F10 ? "F10" : "Esc");
+        const QString texto = tecla == Qt::Key_F10 ? QStringLiteral("revisar") : QStringLiteral("conferido");
+        telasteste::abrirModal<Tfrmmov_planilha_custo_fixo_referencia>(
+            QStringLiteral("Tfrmmov_planilha_custo_fixo_referencia"), [&](Tfrmmov_planilha_custo_fixo_referencia& tela) {
+                tela.mmobservacao->setFocus();
+                tela.mmobservacao->selectAll();
+                QTest::keyClicks(tela.mmobservacao, texto);
+                telasteste::teclaDeFuncao(&tela, tecla);
+            });
+        EXPECT_EQ(ler("SELECT OBSERVACAO_PLANILHA_CUSTO FROM PARSIS WHERE EMPRESA = :E", {{"E", EmpresaAtual}}),
+                  texto.toUpper());
+    }
+    EXPECT_TRUE(d.shown().empty()) << d.lastText().toStdString();
+}
+
 TEST_P(TelasCustos, FixedCostSheetLooksTheFirstColumnUpByItsKind)
 {
     fixture();

@@ -1107,6 +1107,40 @@ TEST_P(TelaListaPagar, GravarGuardaOAdiantamentoDeUmTituloJaPago)
     }
 }
 
+// A payment above the balance typed in "Valor" and saved from inside the
+// field (a click on "&Gravar" or its mnemonic): the field's rule asks what
+// the excess is before anything is stored, so the title never goes below 0.
+TEST_P(TelaListaPagar, ValorAcimaDoSaldoDigitadoEGravadoDeDentroDoCampoPerguntaOExcedente)
+{
+    ScriptedDialogs d;
+    telaComContaAdiantamento();
+    int numero = 40;
+    for (const auto como : {telasteste::Acionamento::Clique, telasteste::Acionamento::Mnemonico}) {
+        SCOPED_TRACE(telasteste::nomeAcionamento(como));
+        entregar(titulo(QStringLiteral("NF"), numero, 100, Hoje));
+        Tfrmmov_contas_pagar_baixa_titulo tela;
+        telasteste::mostrar(tela);
+        telasteste::entrar(tela.edtconta, QStringLiteral("1"));
+        tela.edtforma_pagamento->setFocus();
+        telasteste::digitar(tela.edtforma_pagamento, QStringLiteral("1"));
+        tela.edtvalor->setFocus();
+        telasteste::digitar(tela.edtvalor, QStringLiteral("150"));
+        int perguntas = 0;
+        d.onDialog([&perguntas](QDialog& dialogo) {
+            auto& e = dynamic_cast<Tfrmselecao_contas_pagar_valor_maior_saldo&>(dialogo);
+            ++perguntas;
+            e.cbjuros->setChecked(true);
+            e.voltar();
+            return int(QDialog::Accepted);
+        });
+        telasteste::acionar(tela.btnGravar, como);
+        EXPECT_EQ(perguntas, 1);
+        EXPECT_FALSE(tela.isVisible());
+        EXPECT_EQ(coluna("'' || CAST(SALDO AS NUMERIC(10,2))", numero), "0.00");
+        ++numero;
+    }
+}
+
 TEST(ReciboFornecedorPagina, DuasViasNaMesmaPagina)
 {
     DadosReciboFornecedor r;

@@ -541,6 +541,45 @@ TEST_P(CadastroMateriaPrima, ASaveOnTheWayIntoTheBarCodeGridIsCopiedToo)
         << d.lastText().toStdString();
 }
 
+// The relief reason's lookup lists the reasons of the item's ICMS situation:
+// a reason of another situation typed is no reason there, emptied with its
+// description; one of the situation is taken.
+TEST_P(CadastroMateriaPrima, AReliefReasonTypedIsHeldToTheItemsIcmsSituation)
+{
+    // Reasons of this test's own: the table is every company's.
+    const int daSituacao = 980000 + 2 * EmpresaAtual;
+    const int deOutra = daSituacao + 1;
+    for (const auto& [motivo, cst] : {std::pair{daSituacao, 40}, std::pair{deOutra, 30}}) {
+        executar("INSERT INTO MOTIVO_DESONERACAO_ICMS (CADASTRO, DESCRICAO, INATIVO) VALUES (:C, :D, '1')",
+                 {{"C", motivo}, {"D", QStringLiteral("MOTIVO %1").arg(cst)}});
+        executar("INSERT INTO IT_MOTIVO_DESONERACAO_ICMS (CADASTRO, SEQ, TRIBUTO_ICMS) VALUES (:C, 1, :T)",
+                 {{"C", motivo}, {"T", cst}});
+    }
+    executar("UPDATE OR INSERT INTO TRIBUTO (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, '040', 'ISENTA')",
+             {{"E", EmpresaAtual}});
+    item(2, "ARAME");
+    ScriptedDialogs d;
+    auto t = abrir(2);
+    telasteste::mostrar(*t);
+    QTabBar* abas = t->pc->tabBar();
+    QTest::mouseClick(abas, Qt::LeftButton, {}, abas->tabRect(t->pc->indexOf(t->tstributacao)).center());
+    ASSERT_EQ(t->pc->currentWidget(), t->tstributacao);
+    using telasteste::Saida;
+    telasteste::digitarESair(t->fiscais.edttributo->codeEdit(), QStringLiteral("040"), Saida::Tab);
+    ui::DataCodeEdit* motivo = t->fiscais.edtmotivo_desoneracao_icms;
+    telasteste::digitarESair(motivo->codeEdit(), QString::number(deOutra), Saida::Tab);
+    EXPECT_TRUE(t->query1->field("MOTIVO_DESONERACAO_ICMS").isNull());
+    EXPECT_EQ(motivo->descriptionText(), "");
+    telasteste::digitarESair(motivo->codeEdit(), QString::number(daSituacao), Saida::Tab);
+    EXPECT_EQ(t->query1->field("MOTIVO_DESONERACAO_ICMS").asInt(), daSituacao);
+    EXPECT_EQ(motivo->descriptionText(), "MOTIVO 40");
+    EXPECT_TRUE(d.shown().empty()) << d.lastText().toStdString();
+    d.answer(ui::Button::No);
+    t->close();
+    executar("DELETE FROM IT_MOTIVO_DESONERACAO_ICMS WHERE CADASTRO IN (:A, :B)", {{"A", daSituacao}, {"B", deOutra}});
+    executar("DELETE FROM MOTIVO_DESONERACAO_ICMS WHERE CADASTRO IN (:A, :B)", {{"A", daSituacao}, {"B", deOutra}});
+}
+
 TEST_P(CadastroMateriaPrima, ManualDuplicateStartsWithoutStockCostOrPurchaseHistory)
 {
     ScriptedDialogs d;

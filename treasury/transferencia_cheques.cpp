@@ -54,6 +54,17 @@ TransferenciaCheques transferenciaPendente(db::Transaction& tr, int numero)
     return *t;
 }
 
+// Whatever writes in the receiving company (the transfer's save, its
+// finalizing, the undoing of its moves by a line's removal or the transfer's
+// delete) needs the screen's right there, as the person's own user there.
+void exigirDireitoDestino(db::Transaction& tr, int empresaDestino, const QString& campo = {})
+{
+    if (!PrivilegioTelaEmpresa(tr, empresaDestino, FormularioTransferenciaCheques, UsoEmpresa::Gravacao))
+        throw ErroMovimentoConta(QStringLiteral("Usuário sem Permissão de Acesso à Transferência dos Cheques na "
+                                                "Empresa de Destino. Consulte o Administrador do Sistema."),
+                                 campo);
+}
+
 void lancarTransferencia(db::Transaction& tr, int empresa, int conta, const QString& tipo, const QString& historico,
                          const QString& referencia, const QDate& data, double valor)
 {
@@ -195,6 +206,7 @@ void desfazerMovimento(db::Transaction& tr, const TransferenciaCheques& t, int c
                         .arg(c->numeroCheque)
                         .arg(outras.field("NUMERO").asInt()));
     }
+    exigirDireitoDestino(tr, t.empresaDestino);
     const auto [copia, status] = chequeNaEmpresa(tr, t.empresaDestino, *c);
     if (copia <= 0 || status != ChequePendente)
         throw ErroMovimentoConta(QStringLiteral("O Cheque informado não foi localizado ou não se encontra com o status "
@@ -297,10 +309,7 @@ TransferenciaCheques GravarTransferenciaCheques(db::Transaction& tr, const Trans
             throw ErroMovimentoConta(MensagemCampoObrigatorio(QStringLiteral("Empresa Corrente")),
                                      QStringLiteral("edtempresa_destino"));
         t.nomeEmpresaDestino = empresa.field(0).asString();
-        if (!PrivilegioTelaEmpresa(tr, t.empresaDestino, FormularioTransferenciaCheques, UsoEmpresa::Gravacao))
-            throw ErroMovimentoConta(QStringLiteral("Usuário sem Permissão de Acesso à Transferência dos Cheques na "
-                                                    "Empresa de Destino. Consulte o Administrador do Sistema."),
-                                     QStringLiteral("edtempresa_destino"));
+        exigirDireitoDestino(tr, t.empresaDestino, QStringLiteral("edtempresa_destino"));
         t.descricaoContaDestino = DescricaoContaEmpresa(tr, t.empresaDestino, t.contaDestino);
         if (t.contaDestino <= 0 || t.descricaoContaDestino.isEmpty())
             throw ErroMovimentoConta(MensagemCampoObrigatorio(QStringLiteral("Conta Corrente")),
@@ -426,9 +435,7 @@ void FinalizarTransferenciaCheques(db::Transaction& tr, int numero)
 {
     operacaoTransferencia(tr, QStringLiteral("FINALIZA_TRANSFERENCIA_CHEQUES"), numero, [&] {
         const TransferenciaCheques t = transferenciaPendente(tr, numero);
-        if (!PrivilegioTelaEmpresa(tr, t.empresaDestino, FormularioTransferenciaCheques, UsoEmpresa::Gravacao))
-            throw ErroMovimentoConta(QStringLiteral("Usuário sem Permissão de Acesso à Transferência dos Cheques na "
-                                                    "Empresa de Destino. Consulte o Administrador do Sistema."));
+        exigirDireitoDestino(tr, t.empresaDestino);
         db::Query upd(tr, QStringLiteral("UPDATE CHEQUE_RECEBIDO_TRANSFERENCIA SET STATUS = :FINALIZADO WHERE "
                                          "EMPRESA = :EMPRESA AND NUMERO = :NUMERO AND STATUS = :PENDENTE"));
         upd.setString("FINALIZADO", TransferenciaChequesFinalizada);

@@ -794,6 +794,70 @@ TEST_P(TelasCheques, ATransferIsBuiltChequeByChequeAndFinalizedFromTheSaveButton
     EXPECT_EQ(historico().value(0).section('|', 0, 0), "Exclusão");
 }
 
+// Undoing a finalized transfer writes in the receiving company (its copies of
+// the cheques deleted, the reversal posted on its account) as finalizing it
+// did: without the screen's right there, Del on a line and "Excluir" are
+// refused, told, and both companies stay as they were.
+TEST_P(TelasCheques, UndoingAFinalizedTransferNeedsTheRightInTheReceivingCompanyAsFinalizingDoes)
+{
+    ScriptedDialogs d;
+    const int filial = filialDeDestino();
+    const int a = cheque(85, 100);
+    const int b = cheque(86, 40, 8);
+    // Made and finalized with the right there, his password there given once.
+    senhaDaPessoaEm(filial, QStringLiteral("NORTE"));
+    d.onDialog(testsupport::digitarSenhaEmpresa({QStringLiteral("norte")}));
+    int numero = 0;
+    {
+        db::Transaction tr(banco, db::readCommittedNoWait());
+        TransferenciaCheques t;
+        t.emissao = QDate(2024, 3, 12);
+        t.empresaDestino = filial;
+        t.contaDestino = 8;
+        numero = GravarTransferenciaCheques(tr, t, true).numero;
+        for (int c : {a, b})
+            IncluirChequeTransferencia(tr, numero, c);
+        FinalizarTransferenciaCheques(tr, numero);
+        tr.commit();
+    }
+    ASSERT_EQ(status(a), ChequeTransferido);
+    ASSERT_EQ(testedinheiro::saldoConta(banco, filial, 8), 140.0);
+    executar("DELETE FROM PRIVILEGIO WHERE EMPRESA = :E", {{"E", filial}});
+    const QStringList tabelas{"CONTA", "IT_CONTA", "CHEQUE_RECEBIDO", "CHEQUE_RECEBIDO_TRANSFERENCIA",
+                              "IT_CHEQUE_RECEBIDO_TRANSF", "CLIENTE"};
+    const auto ambas = [&] {
+        return testedinheiro::retratoEmpresa(banco, tabelas, EmpresaAtual) +
+               testedinheiro::retratoEmpresa(banco, tabelas, filial);
+    };
+    const QStringList antes = ambas();
+    const QString recusa = QStringLiteral("Usuário sem Permissão de Acesso à Transferência dos Cheques na Empresa de "
+                                          "Destino. Consulte o Administrador do Sistema.");
+
+    Tfrmmov_cheque_recebido_transferencia t;
+    telasteste::mostrar(t);
+    telasteste::entrar(t.edtnumero, QString::number(numero));
+    ASSERT_EQ(t.lbstatus->text(), "Finalizado");
+    ASSERT_EQ(t.itens().size(), 2);
+
+    // Del on the first line of the list.
+    t.dbgrid->setFocus(Qt::OtherFocusReason);
+    t.dbgrid->setCurrentIndex(t.modelo->index(0, 0));
+    d.answer(ui::Button::Yes);
+    d.answerOk();
+    QTest::keyClick(t.dbgrid, Qt::Key_Delete);
+    EXPECT_EQ(d.lastText(), recusa);
+    EXPECT_EQ(ambas(), antes);
+
+    // "Excluir".
+    d.answer(ui::Button::Yes);
+    d.answerOk();
+    telasteste::clicar(t.btnExcluir);
+    EXPECT_EQ(d.lastText(), recusa);
+    EXPECT_EQ(ambas(), antes);
+    EXPECT_EQ(status(a), ChequeTransferido);
+    EXPECT_EQ(status(b), ChequeTransferido);
+}
+
 // A cheque number typed in "Cheque" and not entered goes in with "Gravar" as
 // Enter takes it, and is finalized with the others; one refused stops the
 // save, told, the number still in "Cheque" and nothing finalized.

@@ -1,5 +1,6 @@
 #include "purchase_invoice/pedidos_entrada.h"
 
+#include "invoice_flow/importacao_pedido_venda.h"
 #include "purchase_invoice/detalhes_entrada.h"
 #include "purchase_invoice/itens_entrada.h"
 #include "purchase_invoice/regras_item_entrada.h"
@@ -302,6 +303,7 @@ QList<int> ImportarPedidosEntrada(db::Transaction& tr, int empresa, int numero, 
     for (const EscolhaPedido& e : escolhas) {
         // The line locked, then checked again with what the pending entries
         // hold: two stations cannot both take its last units.
+        double quantidadePedido = 0, jaFaturado = 0;
         {
             const auto linha = repeticao::abrirComTrava(
                 tr,
@@ -315,8 +317,9 @@ QList<int> ImportarPedidosEntrada(db::Transaction& tr, int empresa, int numero, 
                 QStringLiteral("Pedido de Compra Nº %1").arg(e.numero));
             if (!linha->isEmpty()) {
                 const RetencaoPedidoCompra retido = RetencaoLinhaPedidoCompra(tr, empresa, e.numero, e.seq);
-                if (!QuantidadeAFaturarAceita(linha->field(0).asDouble(),
-                                              linha->field(1).asDouble() + retido.quantidade, e.quantidade, tolerancia))
+                quantidadePedido = linha->field(0).asDouble();
+                jaFaturado = linha->field(1).asDouble() + retido.quantidade;
+                if (!QuantidadeAFaturarAceita(quantidadePedido, jaFaturado, e.quantidade, tolerancia))
                     throw itens_entrada::ErroItemEntrada(MensagemLinhaPedidoCompra(e.numero, e.seq, retido));
             }
         }
@@ -342,7 +345,10 @@ QList<int> ImportarPedidosEntrada(db::Transaction& tr, int empresa, int numero, 
         const double valor = os::roundHalfAway(q.field(3).asDouble(), 4);
         const QString natureza = q.field(5).asString().trimmed();
         const auto num = [&q](int i) { return q.field(i).asDouble(); };
-        const double total = os::roundHalfAway(quantidade * valor - num(4), 2);
+        // The line's discount by the part of the line billed: billed in
+        // parts, each entry takes its share and the last the remainder.
+        const double desconto = ParteValorPedido(num(4), quantidadePedido, jaFaturado, quantidade);
+        const double total = os::roundHalfAway(quantidade * valor - desconto, 2);
         // The taxes the order charged, over what this entry bills of the line.
         const ImpostosItem impostos =
             ImpostosDoPedido({num(6), num(7), num(8), num(9), num(10), num(11)}, total, cabecalho.ipiNaBaseIcms);

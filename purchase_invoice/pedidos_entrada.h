@@ -102,7 +102,8 @@ struct ParcelaPedido {
 QList<ParcelaPedido> ParcelasDoPedido(const QDate& emissao, const QList<std::optional<int>>& dias, double total);
 
 // Imports exactly the rows chosen as new entry items (order unit, price,
-// nature and taxes, the header's nature when the order item has none) and
+// nature and taxes, the header's nature when the order item has none; of the
+// order item's discount, the part of the item it bills) and
 // gives their A_FATURAR back to 0, in the caller's transaction. A row whose
 // chosen quantity changed meanwhile (another station) is left alone. The
 // header then takes what CabecalhoAposImportacao derives and, when it has no

@@ -848,8 +848,9 @@ TEST_P(TelaItensEntrada, OrderBilledClosedReopenedAndDeletedLeavesEverythingAsBe
 // An order delivered in two entries: the first entry, with nothing typed in
 // its totals, takes the order's freight and closes; the second, billing the
 // rest, takes what is left of it (nothing) and closes without the
-// supervisor: the freight is paid once.
-TEST_P(TelaItensEntrada, AnOrderDeliveredInTwoEntriesCarriesItsFreightOnce)
+// supervisor: the freight is paid once. The line's discount is shared by
+// the part of the line each entry bills, so it is given once too.
+TEST_P(TelaItensEntrada, AnOrderDeliveredInTwoEntriesCarriesItsFreightAndDiscountOnce)
 {
     const QVariantMap e0{{"E", EmpresaAtual}};
     fornecedorDeNfe();
@@ -859,11 +860,12 @@ TEST_P(TelaItensEntrada, AnOrderDeliveredInTwoEntriesCarriesItsFreightOnce)
              e0);
     executar("INSERT INTO IT_PEDIDO_COMPRA (EMPRESA, NUMERO, SEQ, MATERIA_PRIMA, DESCRICAO, UNIDADE_CONSUMO, "
              "QUANTIDADE_COMPRA, QUANTIDADE_CONSUMO, QUANTIDADE_FATURADA, VALOR, DESCONTO, TOTAL, STATUS) VALUES (:E, "
-             "78, 1, 7, 'ITEM', 'UN', 10, 10, 0, 4, 0, 40, 'Pendente')",
+             "78, 1, 7, 'ITEM', 'UN', 10, 10, 0, 4, 5, 35, 'Pendente')",
              e0);
 
     ScriptedDialogs d;
-    const auto entrega = [&](const char* nota, const char* quantidade, const char* frete, const char* total) {
+    const auto entrega = [&](const char* nota, const char* quantidade, const char* item, const char* frete,
+                             const char* total) {
         SCOPED_TRACE(nota);
         d.clear();
         d.answerOk(); // the pending entries at the opening
@@ -893,16 +895,20 @@ TEST_P(TelaItensEntrada, AnOrderDeliveredInTwoEntriesCarriesItsFreightOnce)
         ASSERT_NE(edtfrete, nullptr);
         EXPECT_EQ(edtfrete->text(), QString::fromLatin1(frete));
         EXPECT_EQ(tela.edttotal->text(), QString::fromLatin1(total));
+        EXPECT_EQ(ler("SELECT CAST(TOTAL AS NUMERIC(15,2)) || '' FROM IT_ENTRADA WHERE EMPRESA = :E AND NUMERO = :N",
+                      {{"E", EmpresaAtual}, {"N", numero}}),
+                  QString::fromLatin1(item));
 
         const QVariantMap e{{"E", EmpresaAtual}, {"N", numero}};
         fecharConferida(tela, d, numero);
         EXPECT_EQ(ler("SELECT STATUS FROM ENTRADA WHERE EMPRESA = :E AND NUMERO = :N", e), "Lançada");
     };
-    entrega("401", "4", "15,00", "31,00");
-    entrega("402", "6", "0,00", "24,00");
-    // The supplier is owed the goods and the freight once.
+    // 4 of 10 at 4.00 less 2.00 of the 5.00 discount; the other 6 less the 3.00 left.
+    entrega("401", "4", "14.00", "15,00", "29,00");
+    entrega("402", "6", "21.00", "0,00", "21,00");
+    // The supplier is owed the goods less the discount, and the freight, once.
     EXPECT_EQ(ler("SELECT COUNT(*) || ':' || CAST(SUM(VALOR) AS NUMERIC(15,2)) FROM PAGAR WHERE EMPRESA = :E AND FORNECEDOR = 40", e0),
-              "2:55.00");
+              "2:50.00");
     EXPECT_EQ(ler("SELECT STATUS FROM PEDIDO_COMPRA WHERE EMPRESA = :E AND NUMERO = 78", e0), "Faturado");
 }
 

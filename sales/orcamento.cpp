@@ -700,6 +700,35 @@ bool AplicarProdutoItemOrcamento(db::Transaction& tr, const CabecalhoOrcamento& 
     return true;
 }
 
+bool RecalcularIcmsItemOrcamento(db::Transaction& tr, const CabecalhoOrcamento& c, ItemOrcamento& item)
+{
+    db::Query q(tr, QStringLiteral("SELECT USA_ALIQUOTA_DIFERENCIADA, TIPO_TRATAMENTO_ESPECIFICO FROM PRODUTO "
+                                   "WHERE EMPRESA = :EMPRESA AND CADASTRO = :CADASTRO"));
+    q.setInt(QStringLiteral("EMPRESA"), c.valor(QStringLiteral("EMPRESA")).toInt());
+    q.setInt(QStringLiteral("CADASTRO"), item.produto);
+    q.open();
+    if (q.isEmpty())
+        return false;
+    const int tipoTratamentoEspecifico = q.field(1).asInt();
+    if (tipoTratamentoEspecifico > 0) {
+        CabecalhoOrcamento comNaturezaDoItem = c;
+        if (!item.naturezaOperacao.trimmed().isEmpty())
+            comNaturezaDoItem.valores.insert(QStringLiteral("NATUREZA_OPERACAO"), item.naturezaOperacao);
+        item.aliquotaIcms = os::roundMoney(
+            AliquotaIcmsOrcamento(tr, comNaturezaDoItem, q.field(0).asString(), tipoTratamentoEspecifico));
+    } else {
+        item.aliquotaIcms = os::roundMoney(c.valor(QStringLiteral("ALIQUOTA_ICMS")).toDouble());
+    }
+    const ItemOrcamento digitado = item;
+    if (!AplicarProdutoItemOrcamento(tr, c, item))
+        return false;
+    item.descricao = digitado.descricao;
+    item.unidade = digitado.unidade;
+    item.referencia = digitado.referencia;
+    item.classificacaoFiscal = digitado.classificacaoFiscal;
+    return true;
+}
+
 namespace {
 
 struct ProdutoEscolhidoOrcamento {

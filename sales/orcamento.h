@@ -145,6 +145,11 @@ int ProximoNumeroOrcamento(db::Transaction& tr, int empresa);
 // of the NCM table for the buyer's state (BuscarAliquotasSubstituicao).
 // False when the product does not exist (the item is left as it was).
 bool AplicarProdutoItemOrcamento(db::Transaction& tr, const CabecalhoOrcamento& c, ItemOrcamento& item);
+// An item taken to the header's buyer and nature again (the customer or the
+// nature changed on the quote): its ICMS rate as a product chosen now takes
+// it, then its situation, imported-goods and substitution rates; what was
+// typed for it (description, unit, price) stays. False when its product is gone.
+bool RecalcularIcmsItemOrcamento(db::Transaction& tr, const CabecalhoOrcamento& c, ItemOrcamento& item);
 
 // How the item's product was chosen: the lookup, its typed code, or its
 // typed reference (a reference that no sellable product has is tried as a code).

@@ -538,12 +538,23 @@ void Tfrmmov_orcamento::aposGravar(const QVariant& codigo)
         tr.start();
         itens = LerItensOrcamento(tr, EmpresaAtual, codigo.toInt());
     }
+    // A customer or nature changed takes the items to the new buyer's rates;
+    // a stored quote saved again as it was keeps the figures its items have.
+    const QString comprador = compradorNaTela();
+    const bool compradorMudou = comprador != compradorGuardado_;
+    compradorGuardado_ = comprador;
+    const CabecalhoOrcamento cabecalho = cabecalhoNaTela();
     // An item refused keeps what it had: each is told before any print.
     QStringList recusas;
     for (ItemOrcamento i : itens) {
         if (i.novo)
             continue;
         i.numero = codigo.toInt();
+        if (compradorMudou) {
+            db::Transaction tr(dm->Interbase);
+            tr.start();
+            RecalcularIcmsItemOrcamento(tr, cabecalho, i);
+        }
         const QString item = QStringLiteral("Item %1 - %2: ").arg(i.seq).arg(i.descricao.trimmed());
         ResultadoItemOrcamento r;
         const auto gravarItem = [&] { r = GravarItemOrcamento(dm->Interbase, i, HojeEstacao()); };
@@ -613,6 +624,15 @@ void Tfrmmov_orcamento::excluirDetalhes(db::Transaction& tr)
     }
 }
 
+QString Tfrmmov_orcamento::compradorNaTela() const
+{
+    QStringList r;
+    for (const char* coluna : {"CLIENTE", "ESTADO_CLIENTE", "NATUREZA_OPERACAO", "VENDA_A_CONSUMIDOR_FINAL",
+                               "ENQUADRAMENTO_TRIBUTARIO", "TIPO_SUBSTITUICAO_TRIBUTARIA"})
+        r << query1->field(QLatin1String(coluna)).asString().trimmed();
+    return r.join(QLatin1Char('|'));
+}
+
 void Tfrmmov_orcamento::registroCarregado()
 {
     if (pc)
@@ -621,6 +641,7 @@ void Tfrmmov_orcamento::registroCarregado()
     lastNatureza_ = guardado ? query1->field(QStringLiteral("NATUREZA_OPERACAO")).asString() : QString();
     lastDesconto_ = guardado ? query1->field(QStringLiteral("VALOR_DESCONTO")).asDouble() : 0.0;
     statusGuardado_ = guardado ? query1->field(QStringLiteral("STATUS")).asString() : QString();
+    compradorGuardado_ = guardado ? compradorNaTela() : QString();
     if (!guardado && !query1->field(QStringLiteral("EMISSAO")).asDate().isValid())
         query1->field(QStringLiteral("EMISSAO")).setValue(HojeEstacao());
     carregarItens();

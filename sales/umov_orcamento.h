@@ -98,6 +98,9 @@ private:
     double lastDesconto_ = 0;
     QString clienteDigitado_; // the customer code as it stood when the field was left
     QString statusGuardado_;
+    // The buyer and nature the stored items were taxed for.
+    QString compradorGuardado_;
+    QString compradorNaTela() const;
     QList<ItemOrcamento> itens_;
     bool carregandoItens_ = false;
     int linhaEditada_ = -1;

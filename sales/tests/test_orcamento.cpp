@@ -1355,6 +1355,75 @@ TEST_P(OrcamentoBanco, ItemsTypedInTheGridAreSavedReopenedApprovedAndBecomeAnOrd
     EXPECT_DOUBLE_EQ(ler("SELECT TOTAL FROM PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :P", p).toDouble(), 275);
 }
 
+// A new quote takes the customer's nature of operation with its rate; a
+// customer changed on a quote with items takes them to the new buyer's ICMS
+// rate on the save, as the header's rate goes.
+TEST_P(OrcamentoBanco, ANewQuoteTakesTheCustomersNatureAndItsItemsFollowAChangedCustomersRate)
+{
+    RegistrarTelasSales();
+    concederAcesso({QStringLiteral("frmmov_orcamento")});
+    executar("UPDATE OR INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, ICMS_ORIGEM_ESTADO, ICMS_DESTINO_ESTADO) "
+             "VALUES (:E, 'RS', 17, 7)",
+             {{"E", EmpresaAtual}});
+    executar("UPDATE CLIENTE SET CNPJ_CPF = '111.444.777-35', CIDADE = 'CURITIBA', NATUREZA = '6101', "
+             "ENQUADRAMENTO_TRIBUTARIO = 'Lucro Real' WHERE EMPRESA = :E AND CADASTRO = 7",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, ESTADO, TIPO_SUBSTITUICAO_TRIBUTARIA, CNPJ_CPF, CIDADE, "
+             "NATUREZA, ENQUADRAMENTO_TRIBUTARIO) VALUES (:E, 8, 'BIA', 'RS', 'Normal', '111.444.777-35', "
+             "'PORTO ALEGRE', '6101', 'Lucro Real')",
+             {{"E", EmpresaAtual}});
+    testsupport::ScriptedDialogs d;
+    Tfrmmov_orcamento t;
+    t.show();
+    QApplication::setActiveWindow(&t);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&t));
+    QLineEdit* cliente = t.edtcliente->codeEdit();
+    const auto digitarCliente = [&](const QString& codigo) {
+        FocarNaPagina(cliente);
+        QApplication::processEvents();
+        telasteste::digitar(cliente, codigo);
+        QTest::keyClick(cliente, Qt::Key_Tab);
+        QApplication::processEvents();
+    };
+    digitarCliente("7");
+    EXPECT_EQ(t.query1->field("NATUREZA_OPERACAO").asString().trimmed(), "6101");
+    EXPECT_EQ(t.edtnatureza->codeEdit()->text().trimmed(), "6101");
+    EXPECT_DOUBLE_EQ(t.query1->field("ALIQUOTA_ICMS").asDouble(), 12);
+
+    digitarCelulaOrcamento(t.dborcamento, 0, 0, "10");
+    const int numero = t.query1->field("NUMERO").asInt();
+    ASSERT_GT(numero, 0);
+    digitarCelulaOrcamento(t.dborcamento, 0, 9, "1");
+    digitarCelulaOrcamento(t.dborcamento, 0, 10, "100");
+    d.answer(ui::Button::No);
+    telasteste::clicar(t.btnGravar);
+    const QVariantMap n{{"E", EmpresaAtual}, {"N", numero}};
+    const char* icmsItem = "SELECT CAST(ALIQUOTA_ICMS AS NUMERIC(9, 2)) || '/' || CAST(VALOR_ICMS AS NUMERIC(9, 2)) "
+                           "FROM IT_ORCAMENTO WHERE EMPRESA = :E AND NUMERO = :N";
+    ASSERT_EQ(ler(icmsItem, n), "12.00/12.00");
+
+    // The same quote, its customer changed to one of another state.
+    t.carregar(numero);
+    digitarCliente("8");
+    EXPECT_EQ(t.query1->field("NOME_CLIENTE").asString().trimmed(), "BIA");
+    EXPECT_EQ(t.query1->field("NATUREZA_OPERACAO").asString().trimmed(), "6101"); // a stored quote keeps its nature
+    d.answer(ui::Button::No);
+    telasteste::clicar(t.btnGravar);
+    EXPECT_EQ(orc("ALIQUOTA_ICMS", numero).toDouble(), 7);
+    EXPECT_EQ(ler(icmsItem, n), "7.00/7.00");
+    EXPECT_DOUBLE_EQ(orc("VALOR_ICMS", numero).toDouble(), 7);
+    // Reopened, the grid shows the item at its new rate; saved again as it
+    // is, the quote keeps its figures.
+    t.carregar(numero);
+    ASSERT_EQ(t.dborcamento->rowCount(), 1);
+    EXPECT_EQ(t.dborcamento->item(0, 15)->text(), "7,00");
+    executar("UPDATE IT_ORCAMENTO SET ALIQUOTA_ICMS = 4 WHERE EMPRESA = :E AND NUMERO = :N", n);
+    t.carregar(numero);
+    d.answer(ui::Button::No);
+    telasteste::clicar(t.btnGravar);
+    EXPECT_EQ(ler(icmsItem, n), "4.00/4.00");
+}
+
 // A customer with the register's longest contact and a list of purchasing
 // addresses: the quote takes both whole and is saved; a measure typed past
 // its column's width stops there, and the item is saved with it.

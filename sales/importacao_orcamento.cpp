@@ -49,6 +49,22 @@ QStringList colunasExtrasPedido(const db::Database& banco, const QVariantMap& ca
 
 } // namespace
 
+QString MensagemOrcamentoJaEmPedido(int pedido)
+{
+    return QStringLiteral("Orçamento já gerou o Pedido de Venda %1. Impossível gerar outro Pedido...").arg(pedido);
+}
+
+int PedidoDoOrcamento(db::Transaction& tr, int empresa, int numeroOrcamento)
+{
+    db::Query q(tr, QStringLiteral("SELECT FIRST 1 NUMERO FROM PEDIDO_VENDA WHERE EMPRESA = :EMPRESA AND "
+                                   "NUMERO_ORCAMENTO = :NUMERO AND STATUS IS DISTINCT FROM 'Cancelado' "
+                                   "ORDER BY NUMERO"));
+    q.setInt(QStringLiteral("EMPRESA"), empresa);
+    q.setInt(QStringLiteral("NUMERO"), numeroOrcamento);
+    q.open();
+    return q.isEmpty() ? 0 : q.field(0).asInt();
+}
+
 ResultadoImportacaoOrcamento ImportarOrcamento(const db::Database& banco, int empresa, int numeroOrcamento,
                                                const PedidoImportacaoOrcamento& pedido, const QDate& hoje)
 {
@@ -72,6 +88,10 @@ ResultadoImportacaoOrcamento ImportarOrcamento(const db::Database& banco, int em
     }
     if (o.field(QStringLiteral("STATUS")).asString() != QLatin1String("Aprovado")) {
         r.mensagem = MensagemOrcamentoNaoAprovado;
+        return r;
+    }
+    if (const int feito = PedidoDoOrcamento(tr, empresa, numeroOrcamento)) {
+        r.mensagem = MensagemOrcamentoJaEmPedido(feito);
         return r;
     }
 

@@ -4,6 +4,7 @@
 // the order's item save (taxes, commission, checks). The order screen calls
 // it from F11 and when opened by the quote's "Gerar Pedido".
 #include "platform/db/database.h"
+#include "platform/db/transaction.h"
 
 #include <QDate>
 #include <QString>
@@ -29,6 +30,12 @@ struct ResultadoImportacaoOrcamento {
 inline const QString MensagemOrcamentoSemCliente =
     QStringLiteral("O Orçamento não possui Cliente cadastrado. Verifique...");
 inline const QString MensagemOrcamentoNaoAprovado = QStringLiteral("O pedido deve estar como aprovado");
+QString MensagemOrcamentoJaEmPedido(int pedido);
+
+// The order (not cancelled) the quote already became, 0 when none: a quote
+// makes one order, whichever way it is asked (the quote's "Gerar Pedido", the
+// order's import), whatever its status says meanwhile.
+int PedidoDoOrcamento(db::Transaction& tr, int empresa, int numeroOrcamento);
 
 // Imports the quote into a new order under the next order number. A refused
 // item stores nothing at all. OrcamentoParaPedido is cleared whatever happens.

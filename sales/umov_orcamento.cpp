@@ -23,6 +23,7 @@
 #include "services/sistema.h"
 #include "services/trabalho_parcial.h"
 #include "services/udm.h"
+#include "sales/importacao_orcamento.h"
 #include "sales/regras_item_pedido_venda.h"
 #include "sales/regras_pedido_venda.h"
 #include "sales/umov_orcamento_importacao_produto_padrao.h"
@@ -1259,6 +1260,14 @@ void Tfrmmov_orcamento::gerarPedido()
     if (query1->field(QStringLiteral("CLIENTE")).asInt() <= 0) {
         MensagemAtencao(QStringLiteral("O Orçamento não possui Cliente cadastrado. Verifique..."));
         return;
+    }
+    {
+        db::Transaction tr(dm->Interbase);
+        tr.start();
+        if (const int feito = PedidoDoOrcamento(tr, EmpresaAtual, numeroNaTela())) {
+            MensagemAtencao(MensagemOrcamentoJaEmPedido(feito));
+            return;
+        }
     }
     if (!Confirmar(QStringLiteral("Deseja realmente gerar um pedido de venda a partir deste orçamento?")))
         return;

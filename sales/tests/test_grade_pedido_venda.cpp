@@ -6,12 +6,14 @@
 #include "parties/telas_parties.h"
 #include "parties/ucons_transportadora_placa.h"
 #include "printing/uimprimir_dos_cliente.h"
+#include "sales/importacao_orcamento.h"
 #include "sales/regras_item_pedido_venda.h"
 #include "sales/telas_sales.h"
 #include "sales/umov_pedido_venda_madereira.h"
 #include "sales/tests/item_pedido_teste.h"
 #include "services/globais_vendas.h"
 #include "services/relogio.h"
+#include "tests/support/consulta_roteirizada.h"
 #include "tests/support/consultas_teste.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
@@ -806,6 +808,53 @@ TEST_P(GradePedidoVenda, AQuoteIsImportedIntoANewOrderWithWhatWasTypedOnIt)
                   segundo),
               QStringLiteral("1/10.00/25.00/35.00"));
     EXPECT_EQ(t->codigoDigitado(), segundo);
+}
+
+// F11 on a new order refuses a quote an order was already made from (not
+// cancelled), naming that order, as the quote's "Gerar Pedido" does.
+TEST_P(GradePedidoVenda, F11RefusesAQuoteAnOrderWasAlreadyMadeFrom)
+{
+    const QVariantMap e{{"E", EmpresaAtual}};
+    executar("INSERT INTO ORCAMENTO (EMPRESA, NUMERO, CLIENTE, STATUS, EMISSAO, NATUREZA_OPERACAO, "
+             "VENDA_A_CONSUMIDOR_FINAL, VALOR_DESCONTO) VALUES (:E, 90, 11, 'Aprovado', '2024-01-02', '5101', '1', 0)",
+             e);
+    executar("INSERT INTO IT_ORCAMENTO (EMPRESA, NUMERO, SEQ, PRODUTO, DESCRICAO, UNIDADE, QUANTIDADE, VALOR, TOTAL, "
+             "NATUREZA_OPERACAO, TRIBUTO) VALUES (:E, 90, 1, 20, 'CADEIRA', 'UN', 2, 10, 20, '5101', '000')",
+             e);
+    pedido(50, "Pendente");
+    executar("UPDATE PEDIDO_VENDA SET NUMERO_ORCAMENTO = 90 WHERE EMPRESA = :E AND NUMERO = 50", e);
+    RegistrarFormulario<ConsultaRoteirizada>(QStringLiteral("Tfrmcons_orcamento"));
+    ConsultaRoteirizada::escolher = 90;
+    const auto pedidos = [&] {
+        return ler("SELECT COUNT(*) FROM PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO_ORCAMENTO = 90", e);
+    };
+
+    auto t = std::make_unique<Tfrmmov_pedido_venda_madereira>();
+    t->show();
+    QApplication::setActiveWindow(t.get());
+    QApplication::processEvents();
+    ScriptedDialogs dialogos;
+    QLineEdit* cliente = t->edtcliente->codeEdit();
+    FocarNaPagina(cliente);
+    QApplication::processEvents();
+    telasteste::digitar(cliente, QStringLiteral("11"));
+    QTest::keyClick(cliente, Qt::Key_Tab);
+    QApplication::processEvents();
+    ASSERT_EQ(t->query1->field(QStringLiteral("REPRESENTANTE")).asInt(), 7);
+
+    dialogos.answerOk();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F11);
+    QApplication::processEvents();
+    EXPECT_EQ(dialogos.lastText(), MensagemOrcamentoJaEmPedido(50));
+    EXPECT_EQ(pedidos(), QStringLiteral("1"));
+
+    // That order cancelled, the quote is imported.
+    executar("UPDATE PEDIDO_VENDA SET STATUS = 'Cancelado' WHERE EMPRESA = :E AND NUMERO = 50", e);
+    QApplication::setActiveWindow(t.get()); // the user back on the order's window
+    QApplication::processEvents();
+    QTest::keyClick(t->focusWidget() ? t->focusWidget() : t.get(), Qt::Key_F11);
+    QApplication::processEvents();
+    EXPECT_EQ(pedidos(), QStringLiteral("2"));
 }
 
 // F5 starts a new order on the first page of each page control, the number

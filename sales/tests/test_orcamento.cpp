@@ -1424,6 +1424,80 @@ TEST_P(OrcamentoBanco, ANewQuoteTakesTheCustomersNatureAndItsItemsFollowAChanged
     EXPECT_EQ(ler(icmsItem, n), "4.00/4.00");
 }
 
+// A quote makes one order, however it is asked: "Gerar Pedido" pressed again
+// (the import leaves the quote "Aprovado") or after the user puts a "Vendido"
+// quote back to "Aprovado" is refused naming the order; once that order is
+// cancelled the quote makes a new one.
+TEST_P(OrcamentoBanco, AQuoteMakesOneOrderUntilThatOrderIsCancelled)
+{
+    RegistrarTelasSales();
+    concederAcesso({QStringLiteral("frmmov_orcamento"), QStringLiteral("frmmov_pedido_venda")});
+    CabecalhoOrcamento c = prospect();
+    c.valores["CLIENTE"] = 7;
+    c.valores["NOME_CLIENTE"] = "ANA";
+    c.valores["TIPO_SUBSTITUICAO_TRIBUTARIA"] = "Normal";
+    c.valores["STATUS"] = StatusOrcamentoAprovado;
+    const int numero = gravarNovo(c);
+    ItemOrcamento i = item(numero, 10, 2, 100);
+    ASSERT_TRUE(GravarItemOrcamento(banco, i, hoje).gravado);
+    const QVariantMap o{{"E", EmpresaAtual}, {"O", numero}};
+    const auto pedidos = [&] {
+        return ler("SELECT COUNT(*) FROM PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO_ORCAMENTO = :O", o);
+    };
+
+    testsupport::ScriptedDialogs d;
+    Tfrmmov_orcamento t;
+    t.show();
+    QApplication::setActiveWindow(&t);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&t));
+    t.carregar(numero);
+    // The order screen opened by "Gerar Pedido" makes the order and is closed.
+    const auto gerar = [&t] {
+        telasteste::aoAbrirModal([](QWidget* janela) { janela->close(); });
+        QTest::mouseClick(t.btngerar_pedido, Qt::LeftButton);
+        QApplication::processEvents();
+    };
+    d.answer(ui::Button::Yes);
+    gerar();
+    ASSERT_EQ(pedidos(), "1");
+    const int primeiro =
+        ler("SELECT NUMERO FROM PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO_ORCAMENTO = :O", o).toInt();
+    EXPECT_EQ(orc("STATUS", numero), "Aprovado");
+
+    // Pressed again: refused, still one order.
+    t.carregar(numero);
+    d.answerOk();
+    QTest::mouseClick(t.btngerar_pedido, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(d.lastText(), MensagemOrcamentoJaEmPedido(primeiro));
+    EXPECT_EQ(pedidos(), "1");
+
+    // The order saved by its button left the quote "Vendido"; the user picks
+    // "Aprovado" and saves (F10), which is the quote's to choose, then asks again.
+    executar("UPDATE ORCAMENTO SET STATUS = 'Vendido' WHERE EMPRESA = :E AND NUMERO = :O", o);
+    t.carregar(numero);
+    t.cbstatus->setFocus();
+    QTest::keyClicks(t.cbstatus, "Aprovado");
+    d.answer(ui::Button::No); // no print
+    QTest::keyClick(t.cbstatus, Qt::Key_F10);
+    QApplication::processEvents();
+    ASSERT_EQ(orc("STATUS", numero), "Aprovado");
+    t.carregar(numero); // the save leaves a new quote on the screen: reopened
+    d.answerOk();
+    QTest::mouseClick(t.btngerar_pedido, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(d.lastText(), MensagemOrcamentoJaEmPedido(primeiro));
+    EXPECT_EQ(pedidos(), "1");
+
+    // The order cancelled no longer holds the quote.
+    executar("UPDATE PEDIDO_VENDA SET STATUS = 'Cancelado' WHERE EMPRESA = :E AND NUMERO = :P",
+             {{"E", EmpresaAtual}, {"P", primeiro}});
+    t.carregar(numero);
+    d.answer(ui::Button::Yes);
+    gerar();
+    EXPECT_EQ(pedidos(), "2");
+}
+
 // A customer with the register's longest contact and a list of purchasing
 // addresses: the quote takes both whole and is saved; a measure typed past
 // its column's width stops there, and the item is saved with it.

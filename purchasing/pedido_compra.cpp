@@ -468,11 +468,13 @@ ResultadoItem ExcluirItemPedidoCompra(const db::Database& banco, int empresa, in
     compras::Chave(q, empresa, numero);
     q.setInt(QStringLiteral("SEQ"), seq);
     q.execute();
+    // As a changed line does, a deleted one takes a release back.
     if (status)
-        RecalcularPedidoCompra(tr, empresa, numero);
+        RecalcularPedidoCompra(tr, empresa, numero,
+                               *status == Liberado ? std::optional<QString>(Pendente) : std::nullopt);
     tr.commit();
     r.gravado = true;
-    r.statusPedido = status.value_or(QString());
+    r.statusPedido = status && *status == Liberado ? Pendente : status.value_or(QString());
     return r;
 }
 

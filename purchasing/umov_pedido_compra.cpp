@@ -411,6 +411,10 @@ void Tfrmmov_pedido_compra::montarItens(QWidget* pagina)
     };
     g->aposPostar = [this](db::RecordSet&) { relerCabecalho(true); };
     g->aposExcluir = [this](db::RecordSet&) { relerCabecalho(true); };
+    g->perguntaExclusaoLinha = [this, g] {
+        const QString liberado = perguntaLinhaLiberado(QStringLiteral("Excluir"));
+        return liberado.isEmpty() ? g->perguntaExclusao : liberado;
+    };
     g->linhaIntocada = [](const db::RecordSet& r) {
         return r.field(QStringLiteral("MATERIA_PRIMA")).isNull() && r.field(QStringLiteral("QUANTIDADE_COMPRA")).isNull();
     };
@@ -943,11 +947,21 @@ void Tfrmmov_pedido_compra::definirItem(const Item& item, const QString& exceto)
     });
 }
 
+QString Tfrmmov_pedido_compra::perguntaLinhaLiberado(const QString& acao) const
+{
+    // Changing or deleting a line of a released order takes the release
+    // back: the content released is no longer the order's.
+    if (texto("STATUS") != Liberado)
+        return QString();
+    return QStringLiteral("O Pedido está Liberado. %1 o item retorna o Pedido para \"Pendente\". Confirma?").arg(acao);
+}
+
 bool Tfrmmov_pedido_compra::podeGravarLinha()
 {
-    if (texto("STATUS") != Liberado || dbitens->dados.state() == db::DatasetState::Insert)
+    if (dbitens->dados.state() == db::DatasetState::Insert)
         return true;
-    return Confirmar(QStringLiteral("O Pedido está Liberado. Alterar o item retorna o Pedido para \"Pendente\". Confirma?"));
+    const QString pergunta = perguntaLinhaLiberado(QStringLiteral("Alterar"));
+    return pergunta.isEmpty() || Confirmar(pergunta);
 }
 
 void Tfrmmov_pedido_compra::faturar()

@@ -108,6 +108,9 @@ private:
     // The line being typed as the rules see it, and back.
     pedidocompra::Item itemAtual() const;
     void definirItem(const pedidocompra::Item& item, const QString& exceto = QString());
+    // The question a change ("Alterar") or delete ("Excluir") of a line of a
+    // released order asks; empty when the order is not released.
+    QString perguntaLinhaLiberado(const QString& acao) const;
     bool podeGravarLinha();
 
     pedidocompra::Parametros parametros_;

@@ -324,6 +324,38 @@ TEST_P(TelaPedidoCompra, LiberacaoCancelamentoEDuplicacao)
     EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_PEDIDO_COMPRA WHERE EMPRESA = :E AND NUMERO = 8", {{"E", EmpresaAtual}}), "1");
 }
 
+// A line deleted from a released order takes the release back, as a line
+// changed does: the question first, then the order pending and unreleased.
+TEST_P(TelaPedidoCompra, LinhaExcluidaDePedidoLiberadoDevolveOPedidoAPendente)
+{
+    cabecalho(9);
+    ASSERT_TRUE(linha(9, 6, 2).gravado);
+    ASSERT_TRUE(linha(9, 6, 3).gravado);
+    executar("UPDATE PEDIDO_COMPRA SET TIPO_FRETE = 1, STATUS = 'Liberado', LIBERACAO_USUARIO = 1, "
+             "LIBERACAO_DATA = '2026-12-12' WHERE EMPRESA = :E AND NUMERO = 9",
+             {{"E", EmpresaAtual}});
+    auto t = abrir();
+    t->carregar(9);
+    ScriptedDialogs dialogos;
+    entrarNaGrade(*t);
+    const QString pergunta =
+        QStringLiteral("O Pedido está Liberado. Excluir o item retorna o Pedido para \"Pendente\". Confirma?");
+    dialogos.answer(ui::Button::No);
+    QTest::keyClick(t->dbitens, Qt::Key_Delete);
+    EXPECT_EQ(dialogos.lastText(), pergunta);
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_PEDIDO_COMPRA WHERE EMPRESA = :E AND NUMERO = 9", {{"E", EmpresaAtual}}), "2");
+    EXPECT_EQ(cab("STATUS", 9), "Liberado");
+    // Back up from the new row the grid offers to the last line.
+    if (t->dbitens->dados.state() == db::DatasetState::Insert)
+        QTest::keyClick(t->dbitens, Qt::Key_Up);
+    dialogos.answer(ui::Button::Yes);
+    QTest::keyClick(t->dbitens, Qt::Key_Delete);
+    EXPECT_EQ(dialogos.lastText(), pergunta);
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_PEDIDO_COMPRA WHERE EMPRESA = :E AND NUMERO = 9", {{"E", EmpresaAtual}}), "1");
+    EXPECT_EQ(cab("STATUS || '|' || COALESCE(LIBERACAO_USUARIO, 0) || '|' || COALESCE(LIBERACAO_DATA, '-')", 9),
+              "Pendente|0|-");
+}
+
 TEST_P(TelaPedidoCompra, PedidoDigitadoLiberadoEnviadoPorEmailECancelado)
 {
     executar("UPDATE FORNECEDOR SET EMAIL = 'vendas@acodagua.com.br', NATUREZA_OPERACAO = '2101' WHERE EMPRESA = :E",

@@ -63,6 +63,13 @@ DestinoCopiaCliente DecidirCopiaCliente(const QString& cnpjCpfOrigem, const std:
     return DestinoCopiaCliente::CodigoDeOutro;
 }
 
+QString MensagemCopiaSemDireito(const QStringList& empresas)
+{
+    return QStringLiteral("Cliente não copiado para a(s) empresa(s) %1: Usuário sem Permissão de Acesso ao cadastro "
+                          "de clientes nela(s).")
+        .arg(empresas.join(QStringLiteral(", ")));
+}
+
 QString MensagemCopiaRecusada(const QStringList& empresas)
 {
     return QStringLiteral("Cliente não copiado para a(s) empresa(s) %1: o código pertence a outro cliente.")

@@ -38,3 +38,5 @@ QString ArquivoConsultaSerasa(int empresa, int cliente, int seq);
 enum class DestinoCopiaCliente { Gravar, CodigoDeOutro };
 DestinoCopiaCliente DecidirCopiaCliente(const QString& cnpjCpfOrigem, const std::optional<QString>& cnpjCpfDestino);
 QString MensagemCopiaRecusada(const QStringList& empresas);
+// The companies where the person has no right to the customer register.
+QString MensagemCopiaSemDireito(const QStringList& empresas);

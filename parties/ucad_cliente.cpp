@@ -111,6 +111,14 @@ CopiaCliente CopiarClienteOutrasEmpresas(int empresa, int codigo, const std::fun
                 resultado.recusadas << destino;
                 continue;
             }
+            // Written there as the same person's user, with his right to the
+            // register there (proven by his password there on the first write).
+            const QString tela = QStringLiteral("frmcad_cliente");
+            if (!PrivilegioTelaEmpresa(tr, destino, tela)
+                || !PrivilegioTelaEmpresa(tr, destino, tela, UsoEmpresa::Gravacao)) {
+                resultado.semDireito << destino;
+                continue;
+            }
             if (falhar)
                 falhar(destino);
             GravarCopiaCliente(tr, valores, destino, codigo);
@@ -1017,12 +1025,16 @@ void Tfrmcad_cliente::aposGravar(const QVariant& codigo)
         GravarLogSistema(UsuarioAtual, TelaAtual, ReferenciaLog, QStringLiteral("Cópia"),
                          QStringLiteral("Copiado para a(s) empresa(s) ") + empresas.join(QStringLiteral(", ")));
     }
-    if (!copia.recusadas.isEmpty()) {
+    const auto lista = [](const QList<int>& codigos) {
         QStringList empresas;
-        for (int e : copia.recusadas)
+        for (int e : codigos)
             empresas << QString::number(e);
-        MensagemAtencao(MensagemCopiaRecusada(empresas));
-    }
+        return empresas;
+    };
+    if (!copia.recusadas.isEmpty())
+        MensagemAtencao(MensagemCopiaRecusada(lista(copia.recusadas)));
+    if (!copia.semDireito.isEmpty())
+        MensagemAtencao(MensagemCopiaSemDireito(lista(copia.semDireito)));
 }
 
 bool Tfrmcad_cliente::salvarAntes()

@@ -25,6 +25,7 @@ struct CidadeEndereco;
 struct CopiaCliente {
     QList<int> gravadas;   // companies written
     QList<int> recusadas;  // companies where another customer holds the code
+    QList<int> semDireito; // companies where the person may not write customers
 };
 // Copies the stored customer (empresa, codigo) into every other active
 // company, in one transaction: a company gets it where the code is free or

@@ -598,6 +598,8 @@ TEST_P(Clientes, ASaveOnTheWayIntoAGridIsCopiedToo)
     const int livre = testsupport::novaEmpresa();
     executar("INSERT INTO PARSIS (EMPRESA, INSTITUICAO, ESTADO, INATIVO) VALUES (:E, 'OUTRA', 'SC', '1')",
              {{"E", livre}});
+    concederAcessoEmpresa(livre, {QStringLiteral("frmcad_cliente")});
+    pessoaComprovadaEm(livre);
     parametro("DUPLICA_CADASTRO_CLIENTE", true);
     ScriptedDialogs d;
     Tfrmcad_cliente t;
@@ -618,9 +620,17 @@ TEST_P(Clientes, CopyIntoTheOtherCompanies)
     const int livre = testsupport::novaEmpresa();
     const int outro = testsupport::novaEmpresa();
     const int mesmo = testsupport::novaEmpresa();
-    for (int e : {livre, outro, mesmo})
+    // The same customer, in a company where the person may not write customers.
+    const int alheia = testsupport::novaEmpresa();
+    for (int e : {livre, outro, mesmo, alheia})
         executar("INSERT INTO PARSIS (EMPRESA, INSTITUICAO, ESTADO, INATIVO) VALUES (:E, 'OUTRA', 'SC', '1')",
                  {{"E", e}});
+    for (int e : {livre, outro, mesmo}) {
+        concederAcessoEmpresa(e, {QStringLiteral("frmcad_cliente")});
+        pessoaComprovadaEm(e);
+    }
+    concederAcessoEmpresa(alheia, {QStringLiteral("frmcad_produto")});
+    pessoaComprovadaEm(alheia);
     // The representative exists only where the code is free.
     executar("INSERT INTO REPRESENTANTE_VENDA (EMPRESA, CADASTRO, NOME) VALUES (:E, 7, 'VENDEDOR')", {{"E", livre}});
     parametro("DUPLICA_CADASTRO_CLIENTE", true);
@@ -631,17 +641,22 @@ TEST_P(Clientes, CopyIntoTheOtherCompanies)
     const int codigo = t.edtCadastro->text().toInt();
     gravarCliente(codigo, "OUTRO CLIENTE", CpfValido, outro);
     gravarCliente(codigo, "NOME ANTIGO", "11222333000181", mesmo);
+    gravarCliente(codigo, "NOME ALHEIO", "11222333000181", alheia);
     preencherCliente(t);
     valorCliente(t, "VENDEDOR", 7);
-    d.answerOk();
+    d.answerOk().answerOk();
     t.gravar(ui::Trigger::Button);
-    EXPECT_EQ(d.lastText(), QStringLiteral("Cliente não copiado para a(s) empresa(s) %1: o código pertence a outro "
-                                           "cliente.")
-                                .arg(outro));
+    ASSERT_GE(d.shown().size(), 2u);
+    EXPECT_EQ(d.shown()[d.shown().size() - 2].text,
+              QStringLiteral("Cliente não copiado para a(s) empresa(s) %1: o código pertence a outro cliente.").arg(outro));
+    EXPECT_EQ(d.lastText(), QStringLiteral("Cliente não copiado para a(s) empresa(s) %1: Usuário sem Permissão de "
+                                           "Acesso ao cadastro de clientes nela(s).")
+                                .arg(alheia));
     const QString sql = QStringLiteral("SELECT NOME, VENDEDOR, PLANO_CONTAS FROM CLIENTE WHERE EMPRESA = :E AND CADASTRO = :C");
     EXPECT_EQ(linhas(sql, {{"E", livre}, {"C", codigo}}), QStringList{"CLIENTE TESTE|7|"});
     EXPECT_EQ(linhas(sql, {{"E", outro}, {"C", codigo}}), QStringList{"OUTRO CLIENTE||"});
     EXPECT_EQ(linhas(sql, {{"E", mesmo}, {"C", codigo}}), QStringList{"CLIENTE TESTE||"});
+    EXPECT_EQ(linhas(sql, {{"E", alheia}, {"C", codigo}}), QStringList{"NOME ALHEIO||"});
     EXPECT_EQ(historico().value(0), QStringLiteral("Cópia|CLIENTE TESTE ( %1 )").arg(codigo));
 
     // Another station holds the customer in one of the companies: the
@@ -657,6 +672,7 @@ TEST_P(Clientes, CopyIntoTheOtherCompanies)
         d.answerOk();
         t.gravar(ui::Trigger::Button);
         segura.rollback();
+        executar("UPDATE PARSIS SET INATIVO = '2' WHERE EMPRESA = :E", {{"E", alheia}});
     }
     EXPECT_TRUE(d.lastText().startsWith("O Cliente foi gravado nesta empresa, mas a cópia para as outras empresas não "
                                         "foi feita: "))

@@ -935,18 +935,35 @@ void ConfigurarGradeItens(GradeDetalhe& grade, NotaFiscalVenda& nota)
         regras_item_nota::QuantidadeDigitada(m, numeroDigitado(t),
                                              p ? std::optional(p->st) : std::nullopt);
     });
-    regra(QStringLiteral("VALOR"), [&nota](QVariantMap& m, const db::Typed& t) {
-        const auto p = lerProdutoRegraNota(nota.trnota, nota.empresa(), m.value(QStringLiteral("PRODUTO")).toInt());
-        if (!p)
-            return;
-        regras_item_nota::PrecoProduto pp{p->descricao, p->precoMinimo, p->precoMaximo, p->precoVenda};
-        bool senhaRecusada = false;
+    // The minimum price's question and password, for a price typed and for a
+    // discount that takes the net price below it.
+    const auto dialogosPreco = [](bool& senhaRecusada) {
         regras_item_nota::DialogosPrecoNota dialogos;
         dialogos.confirmar = [](const QString& texto) { return Confirmar(texto); };
         dialogos.senhaSupervisor = [&senhaRecusada] {
             senhaRecusada = !SolicitarSenhaSupervisor();
             return !senhaRecusada;
         };
+        return dialogos;
+    };
+    const auto descontoAceito = [&nota, dialogosPreco](const QVariantMap& m, double valorDesconto) {
+        const auto p = lerProdutoRegraNota(nota.trnota, nota.empresa(), m.value(QStringLiteral("PRODUTO")).toInt());
+        if (!p)
+            return true;
+        bool senhaRecusada = false;
+        return regras_item_nota::DescontoAceito(
+            m.value(QStringLiteral("VALOR")).toDouble(), m.value(QStringLiteral("QUANTIDADE")).toDouble(), valorDesconto,
+            {p->descricao, p->precoMinimo, p->precoMaximo, p->precoVenda},
+            ParametroAtivo(QStringLiteral("UTILIZA_PRECO_MIN_MAX_PRODUTO")),
+            ParametroAtivo(QStringLiteral("UTILIZA_SENHA_PRECO_MINIMO")), dialogosPreco(senhaRecusada));
+    };
+    regra(QStringLiteral("VALOR"), [&nota, dialogosPreco](QVariantMap& m, const db::Typed& t) {
+        const auto p = lerProdutoRegraNota(nota.trnota, nota.empresa(), m.value(QStringLiteral("PRODUTO")).toInt());
+        if (!p)
+            return;
+        regras_item_nota::PrecoProduto pp{p->descricao, p->precoMinimo, p->precoMaximo, p->precoVenda};
+        bool senhaRecusada = false;
+        const regras_item_nota::DialogosPrecoNota dialogos = dialogosPreco(senhaRecusada);
         const double v = regras_item_nota::PrecoDigitado(
             numeroDigitado(t), m.value(QStringLiteral("VALOR")).toDouble(), pp,
             ParametroAtivo(QStringLiteral("UTILIZA_PRECO_MIN_MAX_PRODUTO")),
@@ -1044,8 +1061,18 @@ void ConfigurarGradeItens(GradeDetalhe& grade, NotaFiscalVenda& nota)
                 m, QLatin1String(coluna), numeroDigitado(t),
                 nota.query1.field(QStringLiteral("NOTA_FISCAL_IMPORTACAO")).asString() == QLatin1String("2"));
         });
-    regra(QStringLiteral("DESCONTO"),
-          [](QVariantMap& m, const db::Typed& t) { regras_item_nota::DescontoDigitado(m, numeroDigitado(t)); });
+    // A discount refused at the minimum price leaves the one the item had.
+    regra(QStringLiteral("DESCONTO"), [descontoAceito](QVariantMap& m, const db::Typed& t) {
+        QVariantMap novo = m;
+        regras_item_nota::DescontoDigitado(novo, numeroDigitado(t));
+        if (descontoAceito(novo, novo.value(QStringLiteral("VALOR_DESCONTO")).toDouble()))
+            m = novo;
+    });
+    regra(QStringLiteral("VALOR_DESCONTO"), [descontoAceito](QVariantMap& m, const db::Typed& t) {
+        const double valor = numeroDigitado(t);
+        if (descontoAceito(m, valor))
+            m.insert(QStringLiteral("VALOR_DESCONTO"), valor);
+    });
     regra(QStringLiteral("BONIFICADO"), [](QVariantMap& m, const db::Typed& t) {
         m.insert(QStringLiteral("BONIFICADO"), regras_item_nota::Bonificado(t.text));
     });

@@ -126,32 +126,62 @@ void CalculaImpostoImportacaoItem(QVariantMap& item, bool notaImportacao, double
     item.insert(QStringLiteral("VALOR_IMPOSTO_IMPORTACAO"), valor);
 }
 
+namespace {
+QString linhasPrecoProduto(const PrecoProduto& p)
+{
+    const auto valor = [](double v) { return CompletarEspacosEsquerda(os::formatNumber(v, 2), 10); };
+    return QStringLiteral("\rR$ Preço Mínimo...: ") + valor(p.minimo) + QStringLiteral("\rR$ Preço Máximo...: ") +
+           valor(p.maximo) + QStringLiteral("\rR$ Preço Venda....: ") + valor(p.venda) +
+           QStringLiteral("\rDesejas Continuar mesmo assim ?");
+}
+} // namespace
+
+PrecoMinimo ConferirPrecoMinimo(double unitario, const PrecoProduto& p, bool senhaPrecoMinimo,
+                                const DialogosPrecoNota& d)
+{
+    if (p.minimo <= 0 || unitario >= p.minimo)
+        return PrecoMinimo::NaoAbaixo;
+    if (!d.confirmar(QStringLiteral("O Produto ") + p.descricao + QStringLiteral(" se encontra abaixo do Preço Mínimo.") +
+                     linhasPrecoProduto(p)))
+        return PrecoMinimo::NaoConfirmado;
+    if (!senhaPrecoMinimo)
+        return PrecoMinimo::Aceito;
+    return d.senhaSupervisor && d.senhaSupervisor() ? PrecoMinimo::Aceito : PrecoMinimo::SenhaRecusada;
+}
+
 double PrecoDigitado(double digitado, double precoAtual, const PrecoProduto& p, bool usaMinimoMaximo,
                      bool senhaPrecoMinimo, const DialogosPrecoNota& d)
 {
     if (!usaMinimoMaximo)
         return digitado;
-    const auto linhas = [&] {
-        const auto valor = [](double v) { return CompletarEspacosEsquerda(os::formatNumber(v, 2), 10); };
-        return QStringLiteral("\rR$ Preço Mínimo...: ") + valor(p.minimo) + QStringLiteral("\rR$ Preço Máximo...: ") +
-               valor(p.maximo) + QStringLiteral("\rR$ Preço Venda....: ") + valor(p.venda) +
-               QStringLiteral("\rDesejas Continuar mesmo assim ?");
-    };
-    if (p.minimo > 0 && digitado < p.minimo) {
-        if (!d.confirmar(QStringLiteral("O Produto ") + p.descricao +
-                         QStringLiteral(" se encontra abaixo do Preço Mínimo.") + linhas()))
-            return p.venda;
-        if (!senhaPrecoMinimo)
-            return digitado;
+    switch (ConferirPrecoMinimo(digitado, p, senhaPrecoMinimo, d)) {
+    case PrecoMinimo::Aceito:
+        return digitado;
+    case PrecoMinimo::NaoConfirmado:
+        return p.venda;
+    case PrecoMinimo::SenhaRecusada:
         // A refused password leaves the price as it was; the item stays.
-        return d.senhaSupervisor && d.senhaSupervisor() ? digitado : precoAtual;
+        return precoAtual;
+    case PrecoMinimo::NaoAbaixo:
+        break;
     }
+    const auto linhas = [&] { return linhasPrecoProduto(p); };
     if (p.maximo > 0 && digitado > p.maximo)
         return d.confirmar(QStringLiteral("O Produto ") + p.descricao +
                            QStringLiteral(" se encontra acima do Preço Máximo.") + linhas())
                    ? digitado
                    : p.venda;
     return digitado;
+}
+
+bool DescontoAceito(double valor, double quantidade, double valorDesconto, const PrecoProduto& p,
+                    bool usaMinimoMaximo, bool senhaPrecoMinimo, const DialogosPrecoNota& d)
+{
+    if (!usaMinimoMaximo || valorDesconto <= 0 || quantidade <= 0)
+        return true;
+    const double liquido = os::roundHalfAway(valor - valorDesconto / quantidade, 6);
+    const PrecoMinimo r = ConferirPrecoMinimo(liquido, p, senhaPrecoMinimo, d);
+    return r == PrecoMinimo::NaoAbaixo || r == PrecoMinimo::Aceito;
 }
 
 

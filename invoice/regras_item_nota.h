@@ -57,10 +57,20 @@ struct DialogosPrecoNota {
     std::function<bool(const QString&)> confirmar;
     std::function<bool()> senhaSupervisor; // true: released
 };
+// A unit price below the product's minimum, however the item reaches it (the
+// price typed, or the price less the item's discount): the question and,
+// with senhaPrecoMinimo, the supervisor password.
+enum class PrecoMinimo { NaoAbaixo, Aceito, NaoConfirmado, SenhaRecusada };
+PrecoMinimo ConferirPrecoMinimo(double unitario, const PrecoProduto& p, bool senhaPrecoMinimo,
+                                const DialogosPrecoNota& d);
 // The price the item takes: the typed one, the sale price (question answered
 // no) or, when the supervisor password is refused, the price it had.
 double PrecoDigitado(double digitado, double precoAtual, const PrecoProduto& p, bool usaMinimoMaximo,
                      bool senhaPrecoMinimo, const DialogosPrecoNota& d);
+// Whether the item's discount may take its net unit price (the price less the
+// discount a unit) where it goes: below the minimum only as a price typed there.
+bool DescontoAceito(double valor, double quantidade, double valorDesconto, const PrecoProduto& p,
+                    bool usaMinimoMaximo, bool senhaPrecoMinimo, const DialogosPrecoNota& d);
 
 // The item's tax situation and IPI rate: the engine's rules (taxes/).
 using ::AjustaCstReducao;

@@ -661,6 +661,36 @@ std::optional<double> DecidirPrecoItem(const PrecoItemEntrada& e, bool& senhaLib
     return digitado;
 }
 
+bool DescontoItemAceito(const PrecoItemEntrada& e, bool& senhaLiberada, const DialogosPreco& d)
+{
+    const double liquido = e.digitado;
+    if (e.temTabela) {
+        if (!e.precoTabela || liquido >= *e.precoTabela || senhaLiberada)
+            return true;
+        d.avisar(QStringLiteral("O Valor Líquido do Item é menor do que o Valor da Lista de Tabela de Preço.\r\r"
+                                "Por favor, Informe a Senha de Administrador do Sistema."));
+        if (!d.senha())
+            return false;
+        senhaLiberada = true;
+        return true;
+    }
+    const double minimo = e.precoMinimo.value_or(0);
+    if (minimo <= 0 || liquido >= minimo)
+        return true;
+    return d.confirmar(questaoPrecoLimite(e.descricaoProduto, true, minimo, e.precoMaximo.value_or(0),
+                                          e.precoVenda.value_or(0)))
+           && (!e.utilizaSenhaPrecoMinimo || d.senha());
+}
+
+double PrecoLiquidoItem(const ItemPedidoVenda& item)
+{
+    double liquido = item.valor;
+    for (double desconto : {item.percentualDesconto01, item.percentualDesconto02})
+        if (desconto > 0)
+            liquido -= desconto / 100 * liquido;
+    return os::roundHalfAway(liquido, 6);
+}
+
 std::optional<QString> RecusaProdutoItem(bool existe, const QString& descricao, const QString& tipoProduto,
                                          const QString& inativo)
 {

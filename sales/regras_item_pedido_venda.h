@@ -106,6 +106,13 @@ struct DialogosPreco {
 // The price the field takes; nothing: it keeps its value. senhaLiberada is
 // the order's: once a lower price is released it holds until another order.
 std::optional<double> DecidirPrecoItem(const PrecoItemEntrada& e, bool& senhaLiberada, const DialogosPreco& d);
+// A discount typed on the item: whether the net unit price it leaves
+// (e.digitado) may stand, by the guards a price typed there meets: below the
+// list price the password, below the minimum the question and, where the
+// company asks it, the password. False: the discount keeps its value.
+bool DescontoItemAceito(const PrecoItemEntrada& e, bool& senhaLiberada, const DialogosPreco& d);
+// The item's unit price less its two discounts.
+double PrecoLiquidoItem(const ItemPedidoVenda& item);
 
 // The product chosen for an item: nothing when it may be sold; else the item's
 // product fields are cleared, after the message when it is not empty.

@@ -141,6 +141,8 @@ public:
 
     // Supervisor password accepted on the order shown (price and credit).
     bool SenhaLiberada = false;
+    // The questions and passwords of an item's price below its list or minimum.
+    DialogosPreco dialogosPrecoItem();
     int ContadorEnter = 0;
 
     // The next order number (per company, or across companies by the switch).

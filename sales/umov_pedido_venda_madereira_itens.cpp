@@ -51,6 +51,15 @@ ItemPedidoVenda Tfrmmov_pedido_venda_madereira::itemDaLinha() const
     return item;
 }
 
+DialogosPreco Tfrmmov_pedido_venda_madereira::dialogosPrecoItem()
+{
+    DialogosPreco dialogos;
+    dialogos.confirmar = [](const QString& q) { return Confirmar(q); };
+    dialogos.senha = [] { return SolicitarSenhaPrevencao(); };
+    dialogos.avisar = [](const QString& m) { MensagemAtencao(m); };
+    return dialogos;
+}
+
 void Tfrmmov_pedido_venda_madereira::linhaDoItem(const ItemPedidoVenda& item, const QString& exceto)
 {
     auto& d = dbpedido_venda->dados;
@@ -269,10 +278,7 @@ void Tfrmmov_pedido_venda_madereira::montarGradeItens()
         }
         const double digitado = *lido;
         const ParametrosCamposItem p = ParametrosCamposItemAtual();
-        DialogosPreco dialogos;
-        dialogos.confirmar = [](const QString& q) { return Confirmar(q); };
-        dialogos.senha = [] { return SolicitarSenhaPrevencao(); };
-        dialogos.avisar = [](const QString& m) { MensagemAtencao(m); };
+        DialogosPreco dialogos = dialogosPrecoItem();
         // Once the cell's edit is over, as the Del key would, without the question.
         dialogos.excluirItem = [this] {
             QTimer::singleShot(0, dbpedido_venda, [g = dbpedido_venda] { g->excluirLinhaSemPergunta(); });
@@ -288,13 +294,21 @@ void Tfrmmov_pedido_venda_madereira::montarGradeItens()
     });
     for (const char* desconto : {"PERCENTUAL_DESCONTO_01", "PERCENTUAL_DESCONTO_02"}) {
         const bool primeiro = QByteArray(desconto).endsWith('1');
-        campoItem(desconto, [primeiro](ItemPedidoVenda& item, const db::Typed& t) -> QVariant {
+        campoItem(desconto, [this, primeiro](ItemPedidoVenda& item, const db::Typed& t) -> QVariant {
             const RegraCampoItem r = LerPercentualDescontoItem(t.number());
             if (!r.aceito) {
                 if (!r.mensagem.isEmpty())
                     MensagemAtencao(r.mensagem);
                 return {};
             }
+            // The net price the discount leaves meets the guards of a price
+            // typed there.
+            ItemPedidoVenda novo = item;
+            (primeiro ? novo.percentualDesconto01 : novo.percentualDesconto02) = r.valor;
+            if (!DescontoItemAceito(EntradaPrecoItem(*trquery1, EmpresaAtual, item.produto, inteiro("TABELA_PRECO_VENDA"),
+                                                     PrecoLiquidoItem(novo), ParametrosCamposItemAtual()),
+                                    SenhaLiberada, dialogosPrecoItem()))
+                return {};
             (primeiro ? item.percentualDesconto01 : item.percentualDesconto02) = r.valor;
             CalcularTotalItem(item, ParametrosItemPedidoAtual().totalPelaCubagem);
             return r.valor;

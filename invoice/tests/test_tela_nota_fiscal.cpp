@@ -847,6 +847,89 @@ TEST_P(TelaNotaFiscal, LotColumnLookupAndTheQuestionOnLeavingIt)
     g->cancelar();
 }
 
+// A discount that takes the item's net unit price below the minimum asks what
+// typing that price asks: the question, then the supervisor's password;
+// refused, the item keeps the discount it had. In "% Desconto" and, where the
+// company discounts by value, in "R$ Desconto".
+TEST_P(TelaNotaFiscal, ADiscountBelowTheMinimumPriceAsksWhatTheTypedPriceAsks)
+{
+    executar("UPDATE PARSIS SET UTILIZA_PRECO_MIN_MAX_PRODUTO = '2', UTILIZA_SENHA_PRECO_MINIMO = '2' WHERE EMPRESA = :E",
+             {{"E", EmpresaAtual}});
+    GravarSenhaSupervisor(EmpresaAtual, QStringLiteral("CHEFE"));
+    executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_PRODUTO, INATIVO, PRECO_MINIMO, PRECO_MAXIMO, "
+             "PRECO_VENDA) VALUES (:E, 10, 'MESA', '2', '1', 90, 0, 100)",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, STATUS, CLIENTE, NOME_CLIENTE, REPRESENTANTE, "
+             "NOME_REPRESENTANTE, NATUREZA_OPERACAO, EMISSAO) VALUES (:E, 1, 4, 'Pendente', 1, 'ACME', 1, 'REP', '5102', "
+             "CURRENT_DATE)",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO IT_NOTA (EMPRESA, SERIE, NUMERO, SEQ, PRODUTO, QUANTIDADE, VALOR, DESCONTO, VALOR_DESCONTO, "
+             "NATUREZA_OPERACAO) VALUES (:E, 1, 4, 1, 10, 2, 100, 5, 10, '5102')",
+             {{"E", EmpresaAtual}});
+    const struct {
+        const char* coluna;
+        bool porValor;
+        const char* abaixo;  // net 80,00 a unit
+        const char* acima;   // net 95,00 a unit
+    } casos[] = {{"DESCONTO", false, "20", "5"}, {"VALOR_DESCONTO", true, "40,00", "10,00"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.coluna);
+        executar("UPDATE PARSIS SET UTILIZA_VALOR_DESCONTO_NFE = :V WHERE EMPRESA = :E",
+                 {{"E", EmpresaAtual}, {"V", c.porValor ? "2" : "1"}});
+        AbrirParametrosEmpresa();
+        testsupport::ScriptedDialogs dialogos;
+        NumeroDocumento = 4;
+        Tfrmmov_nota_fiscal_venda t;
+        telasteste::mostrar(t);
+        auto* grade = t.dbnota_fiscal_produto;
+        auto& d = grade->dados;
+        ASSERT_EQ(d.recordCount(), 1);
+        const auto* colunas = static_cast<const ui::DataTableModel*>(grade->model());
+        int coluna = 0;
+        while (coluna < colunas->columnCount() && colunas->column(coluna).field != QLatin1String(c.coluna))
+            ++coluna;
+        ASSERT_LT(coluna, colunas->columnCount());
+        t.pc->setCurrentWidget(grade);
+        const auto valor = [&](const char* campo) { return d.field(QLatin1String(campo)).asDouble(); };
+        const auto digitar = [&](const char* texto) {
+            telasteste::digitarNaCelula(grade, colunas->index(0, coluna), QString::fromLatin1(texto));
+        };
+        // "No" to the question, then the wrong password: the discount stays.
+        dialogos.answer(ui::Button::No);
+        digitar(c.abaixo);
+        EXPECT_TRUE(dialogos.lastText().startsWith(QStringLiteral("O Produto MESA se encontra abaixo do Preço Mínimo.")))
+            << dialogos.lastText().toStdString();
+        EXPECT_DOUBLE_EQ(valor("VALOR_DESCONTO"), 10);
+        dialogos.answer(ui::Button::Yes).answerOk().onDialog([](QDialog& dialogo) {
+            auto& s = dynamic_cast<Tfrmsenha_prevencao&>(dialogo);
+            s.edtsenha->setText(QStringLiteral("ERRADA"));
+            s.btnOk->click();
+            if (s.isVisible())
+                s.btnCancelar->click();
+            return s.result();
+        });
+        digitar(c.abaixo);
+        EXPECT_DOUBLE_EQ(valor("VALOR_DESCONTO"), 10);
+        EXPECT_DOUBLE_EQ(valor("VALOR"), 100);
+        // The password given: the discount stands.
+        dialogos.answer(ui::Button::Yes).onDialog([](QDialog& dialogo) {
+            auto& s = dynamic_cast<Tfrmsenha_prevencao&>(dialogo);
+            s.edtsenha->setText(QStringLiteral("CHEFE"));
+            s.btnOk->click();
+            return s.result();
+        });
+        digitar(c.abaixo);
+        EXPECT_DOUBLE_EQ(valor("VALOR_DESCONTO"), 40);
+        // A discount that stays above the minimum asks nothing.
+        const auto mostrados = dialogos.shown().size();
+        digitar(c.acima);
+        EXPECT_DOUBLE_EQ(valor("VALOR_DESCONTO"), 10);
+        EXPECT_EQ(dialogos.shown().size(), mostrados);
+        d.cancel();
+        t.close();
+    }
+}
+
 TEST_P(TelaNotaFiscal, TypedItemValuesFollowTheirRules)
 {
     testsupport::ScriptedDialogs dialogos;

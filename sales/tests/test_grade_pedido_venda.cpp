@@ -17,6 +17,7 @@
 #include "tests/support/consultas_teste.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/senha_prevencao_teste.h"
 #include "tests/support/telas_teste.h"
 
 #include <QApplication>
@@ -636,6 +637,11 @@ TEST_P(GradePedidoVenda, ANegativeOrUnreadableNumberTypedOnAnItemIsRefused)
     const QString valor =
         QStringLiteral("Valor do Produto Inválido. Informe um número igual ou maior que zero. Verifique...");
     const QString desconto = QStringLiteral("Percentual de Desconto Inválido. Verifique...");
+    // A discount that takes the net price below the list asks the password a
+    // price typed there asks.
+    administradorComSenha(QStringLiteral("CHEFE"));
+    const QString abaixoDaLista = QStringLiteral("O Valor Líquido do Item é menor do que o Valor da Lista de Tabela de "
+                                                 "Preço.\r\rPor favor, Informe a Senha de Administrador do Sistema.");
     const struct {
         const char* campo;
         const char* digitado;
@@ -648,7 +654,7 @@ TEST_P(GradePedidoVenda, ANegativeOrUnreadableNumberTypedOnAnItemIsRefused)
         {"VALOR", "5x", valor, 2, 10, 0, 0, 20},
         {"VALOR", "10,05", {}, 2, 10.05, 0, 0, 20.1},
         {"PERCENTUAL_DESCONTO_01", "-1", desconto, 2, 10.05, 0, 0, 20.1},
-        {"PERCENTUAL_DESCONTO_01", "10", {}, 2, 10.05, 10, 0, 18.09},
+        {"PERCENTUAL_DESCONTO_01", "10", abaixoDaLista, 2, 10.05, 10, 0, 18.09},
         {"VALOR_PEDIDO", "-11,50", valor, 2, 10.05, 10, 0, 18.09},
         {"VALOR_PEDIDO", "l1,50", valor, 2, 10.05, 10, 0, 18.09},
         {"VALOR_PEDIDO", "11,50", {}, 2, 10, 10, 11.5, 18},
@@ -658,10 +664,18 @@ TEST_P(GradePedidoVenda, ANegativeOrUnreadableNumberTypedOnAnItemIsRefused)
         const size_t antes = dialogos.shown().size();
         if (!c.recusa.isEmpty())
             dialogos.answerOk();
+        bool pediu = false;
+        if (c.recusa == abaixoDaLista)
+            telasteste::responderSenhaPrevencao(&pediu, QStringLiteral("CHEFE"));
         digitarNaColuna(*t, c.campo, QString::fromLatin1(c.digitado));
+        if (pediu) { // the keyboard back on the order once the prompt has gone
+            QApplication::setActiveWindow(t.get());
+            ASSERT_TRUE(QTest::qWaitForWindowActive(t.get()));
+        }
         ASSERT_EQ(dialogos.shown().size(), antes + (c.recusa.isEmpty() ? 0 : 1));
         if (!c.recusa.isEmpty())
             EXPECT_EQ(dialogos.lastText(), c.recusa);
+        EXPECT_EQ(pediu, c.recusa == abaixoDaLista);
         const auto& d = t->dbpedido_venda->dados;
         EXPECT_DOUBLE_EQ(d.field(QStringLiteral("QUANTIDADE")).asDouble(), c.quantidade);
         EXPECT_DOUBLE_EQ(d.field(QStringLiteral("VALOR")).asDouble(), c.valor);
@@ -669,6 +683,56 @@ TEST_P(GradePedidoVenda, ANegativeOrUnreadableNumberTypedOnAnItemIsRefused)
         EXPECT_DOUBLE_EQ(d.field(QStringLiteral("VALOR_PEDIDO")).asDouble(), c.valorPedido);
         EXPECT_DOUBLE_EQ(d.field(QStringLiteral("TOTAL")).asDouble(), c.total);
     }
+}
+
+// A discount that takes the item's net price below the minimum asks what a
+// price typed there asks, the question and the password; refused, the item
+// keeps the discount it had (and stays).
+TEST_P(GradePedidoVenda, ADiscountBelowTheMinimumAsksWhatTheTypedPriceAsks)
+{
+    pedido(44, "Pendente");
+    executar("UPDATE PRODUTO SET PRECO_MINIMO = 8, PRECO_VENDA = 9 WHERE EMPRESA = :E AND CADASTRO = 22",
+             {{"E", EmpresaAtual}});
+    executar("UPDATE PARSIS SET UTILIZA_SENHA_PRECO_MINIMO = '2', USA_DESCONTO_ITEM_PEDIDO_VENDA = '2' WHERE EMPRESA = :E",
+             {{"E", EmpresaAtual}});
+    administradorComSenha(QStringLiteral("CHEFE"));
+    auto t = abrir(44);
+    ScriptedDialogs dialogos;
+    itempedidoteste::entrarNaGrade(*t);
+    dialogos.answerOk(); // the product has no production sector
+    digitarCampo(*t, "PRODUTO", QStringLiteral("22"));
+    digitarCampo(*t, "QUANTIDADE", QStringLiteral("3"));
+    digitarNaColuna(*t, "VALOR", QStringLiteral("10"));
+    const auto& d = t->dbpedido_venda->dados;
+    const auto descontoDoItem = [&] { return d.field(QStringLiteral("PERCENTUAL_DESCONTO_01")).asDouble(); };
+    const QString abaixo = QStringLiteral("O Produto ARMARIO se encontra abaixo do Preço Mínimo.");
+    // 25 % leaves 7,50 a unit: "Não", then "Sim" without the password.
+    dialogos.answer(ui::Button::No);
+    digitarNaColuna(*t, "PERCENTUAL_DESCONTO_01", QStringLiteral("25"));
+    EXPECT_TRUE(dialogos.lastText().startsWith(abaixo)) << dialogos.lastText().toStdString();
+    EXPECT_DOUBLE_EQ(descontoDoItem(), 0);
+    bool pediu = false;
+    dialogos.answer(ui::Button::Yes);
+    telasteste::responderSenhaPrevencao(&pediu);
+    digitarNaColuna(*t, "PERCENTUAL_DESCONTO_01", QStringLiteral("25"));
+    EXPECT_TRUE(pediu);
+    // The keyboard back on the order once the prompt has gone.
+    QApplication::setActiveWindow(t.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(t.get()));
+    EXPECT_DOUBLE_EQ(descontoDoItem(), 0);
+    // The second discount counts on the first: 10 % (9,00, no question) then
+    // 15 % leaves 7,65, released by the password.
+    const size_t antes = dialogos.shown().size();
+    digitarNaColuna(*t, "PERCENTUAL_DESCONTO_01", QStringLiteral("10"));
+    EXPECT_EQ(dialogos.shown().size(), antes);
+    EXPECT_DOUBLE_EQ(descontoDoItem(), 10);
+    dialogos.answer(ui::Button::Yes);
+    pediu = false;
+    telasteste::responderSenhaPrevencao(&pediu, QStringLiteral("CHEFE"));
+    digitarNaColuna(*t, "PERCENTUAL_DESCONTO_02", QStringLiteral("15"));
+    EXPECT_TRUE(pediu);
+    EXPECT_DOUBLE_EQ(d.field(QStringLiteral("PERCENTUAL_DESCONTO_02")).asDouble(), 15);
+    EXPECT_NEAR(d.field(QStringLiteral("TOTAL")).asDouble(), 22.95, 0.001);
 }
 
 TEST_P(GradePedidoVenda, LeftJumpsBackToTheProductFromTheColumnsBeforeTheQuantity)

@@ -4,6 +4,7 @@
 // prompt closed with Esc. Whatever other window opens instead fails the test
 // and is closed, so a path that skips the prompt shows as a failure.
 #include "frames/usenha.h"
+#include "platform/ui/activation.h"
 #include "tests/support/telas_teste.h"
 
 #include <QLineEdit>
@@ -30,6 +31,9 @@ inline void responderSenhaPrevencao(bool* pediu, const QString& senha = QString(
             return;
         }
         *pediu = true;
+        // Closed, it hands the keyboard back to the window that opened it, as
+        // the desktop does.
+        ui::returnActivationOnHide(prompt);
         QApplication::setActiveWindow(prompt);
         prompt->edtsenha->setFocus();
         if (senha.isEmpty()) {

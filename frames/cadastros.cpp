@@ -354,8 +354,16 @@ CadastroCodigo modeloDocumentoFiscal()
 
 CadastroCodigo produto()
 {
-    return novo("PRODUTO", "CADASTRO", "DESCRICAO", true, "Tfrmcons_produto", "IDXDESCRICAO_PRODUTO", "",
-                "Tfrmcad_produto");
+    auto c = novo("PRODUTO", "CADASTRO", "DESCRICAO", true, "Tfrmcons_produto", "IDXDESCRICAO_PRODUTO", "",
+                  "Tfrmcad_produto");
+    // The caller's kind "Produto" lists the products only (no material).
+    c.filtroDaConsulta = [](const FiltroPesquisaEstruturado& f) {
+        CondicoesConsulta r;
+        if (f.tipo.trimmed() == QLatin1String("Produto"))
+            r.sql = QStringLiteral(" AND TIPO_PRODUTO = '2'");
+        return r;
+    };
+    return c;
 }
 
 // Classification tables of the items.

@@ -1,6 +1,7 @@
 #include "products/ucad_produto.h"
 
 #include "fiscal_tables/consultas_fiscais.h"
+#include "frames/cadastro_produto.h"
 #include "frames/cadastros.h"
 #include "frames/formularios.h"
 #include "frames/menu_principal.h"
@@ -524,6 +525,8 @@ void Tfrmcad_produto::montarParametros(QWidget* pagina)
     emProcesso.cadastro.indiceAlternativo = QStringLiteral("IDXREFERENCIA_PRODUTO");
     emProcesso.textoPesquisaCodigo = true;
     emProcesso.filtro.tipo = QStringLiteral("Produto");
+    // A code typed is held to the lookup's kind as well.
+    emProcesso.cadastro.filtroDaConsulta = cadastros::produto().filtroDaConsulta;
     edtproduto_em_processo = adicionarReferencia(emProcesso);
 
     adicionarEm(colunas[2]);

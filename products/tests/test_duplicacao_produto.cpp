@@ -22,6 +22,9 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
 
 namespace {
 
@@ -384,6 +387,34 @@ TEST_P(DuplicacaoProduto, InProcessTwinIsAnInactiveCopyLinkedOnceToItsSource)
     t->runAction(QStringLiteral("produto_em_processo"), ui::Trigger::Key);
     EXPECT_EQ(d.lastText(), ucDup("O produto selecionado já possúi um produto em processo cadastrado. Verifique..."));
     EXPECT_EQ(ler("SELECT COUNT(*) FROM PRODUTO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "2");
+}
+
+// "Em Processo" looks up products only: a material's code typed there is
+// no product, emptied with its description; a product's code is taken.
+TEST_P(DuplicacaoProduto, AMaterialTypedAsTheInProcessProductIsNoProduct)
+{
+    ScriptedDialogs d;
+    executar("INSERT INTO PARSIS (EMPRESA) VALUES (:E)", {{"E", EmpresaAtual}});
+    produto(EmpresaAtual, 300, QStringLiteral("MESA"));
+    produto(EmpresaAtual, 301, QStringLiteral("MESA - EM PROCESSO"));
+    executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, UNIDADE, TIPO_PRODUTO, TIPO_MATERIA_PRIMA, INATIVO) "
+             "VALUES (:E, 302, 'TABUA', 'PC', '1', '2', '1')",
+             {{"E", EmpresaAtual}});
+    auto t = abrir(300);
+    telasteste::mostrar(*t);
+    QTabBar* abas = t->pc->tabBar();
+    QTest::mouseClick(abas, Qt::LeftButton, {}, abas->tabRect(t->pc->indexOf(t->tsparametros)).center());
+    ASSERT_EQ(t->pc->currentWidget(), t->tsparametros);
+    ui::DataCodeEdit* emProcesso = t->edtproduto_em_processo;
+    telasteste::digitarESair(emProcesso->codeEdit(), QStringLiteral("302"), telasteste::Saida::Tab);
+    EXPECT_TRUE(t->query1->field("PRODUTO_EM_PROCESSO").isNull() || t->query1->field("PRODUTO_EM_PROCESSO").asInt() == 0);
+    EXPECT_EQ(emProcesso->descriptionText(), "");
+    telasteste::digitarESair(emProcesso->codeEdit(), QStringLiteral("301"), telasteste::Saida::Tab);
+    EXPECT_EQ(t->query1->field("PRODUTO_EM_PROCESSO").asInt(), 301);
+    EXPECT_EQ(emProcesso->descriptionText(), "MESA - EM PROCESSO");
+    EXPECT_TRUE(d.shown().empty()) << d.lastText().toStdString();
+    d.answer(ui::Button::No);
+    t->close();
 }
 
 // Another station registers a product under the code a duplicate (F12) or

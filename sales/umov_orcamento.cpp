@@ -1014,7 +1014,8 @@ void Tfrmmov_orcamento::itemDigitado(int linha, int coluna, const QString& texto
     case kItLargura:
     case kItComprimento:
     case kItLucro: {
-        const std::optional<double> v = numero(coluna == kItLucro ? 2 : 3);
+        // Three decimals each: the markup's third is half a point of price, as the register keeps it.
+        const std::optional<double> v = numero(3);
         if (!v)
             return;
         (coluna == kItAltura ? item.altura : coluna == kItLargura ? item.largura

@@ -1804,7 +1804,9 @@ TEST_P(OrcamentoBanco, StandardProductPricedByItsMarkupFactorOrItsProfitPercenta
         const char* digitado;
         double digitadoVale;
     };
-    for (const Caso& c : {Caso{"markup", false, "Markup", "2", 200}, Caso{"profit", true, "Lucro", "25", 125}}) {
+    for (const Caso& c : {Caso{"markup", false, "Markup", "2", 200}, Caso{"markup's third decimal", false, "Markup",
+                                                                          "1,125", 112.5},
+                          Caso{"profit", true, "Lucro", "25", 125}}) {
         SCOPED_TRACE(c.nome);
         executar("UPDATE PARSIS SET USA_PERCENTUAL_LUCRO_PRODUTO = :P WHERE EMPRESA = :E",
                  {{"E", EmpresaAtual}, {"P", c.percentual ? "2" : "1"}});

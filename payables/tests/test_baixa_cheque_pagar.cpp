@@ -481,28 +481,27 @@ TEST_P(ChequesPagar, TelasDosCheques)
     SaldoTitulos = 100;
     {
         Tfrmmov_contas_pagar_baixa_titulo_com_cheque_recebido tela;
-        tela.resize(1366, 768);
-        tela.show();
+        telasteste::mostrar(tela);
         EXPECT_EQ(tela.edtsaldo->text(), QStringLiteral("100,00"));
+        // Each cheque's number typed, and Enter lists it.
         for (const char* numero : {"1", "2"}) {
-            tela.edtnumero->setText(QString::fromLatin1(numero));
-            EXPECT_TRUE(tela.aceitarLinha()) << numero;
+            telasteste::entrar(tela.edtnumero, QString::fromLatin1(numero));
+            EXPECT_EQ(tela.cheques().size(), numero[0] - '0') << numero;
         }
         // The same cheque again is refused.
-        tela.edtnumero->setText(QStringLiteral("2"));
         d.answerOk();
-        EXPECT_FALSE(tela.aceitarLinha());
+        telasteste::entrar(tela.edtnumero, QStringLiteral("2"));
         EXPECT_EQ(d.lastText(), QStringLiteral("O Cheque informado já se encontra na lista. Verifique..."));
+        EXPECT_EQ(tela.cheques().size(), 2);
         EXPECT_EQ(tela.DBGrid1->rowCount(), 2);
         EXPECT_EQ(tela.edttotal->text(), QStringLiteral("120,00"));
         // The account is the one holding the cheques.
         EXPECT_EQ(tela.edtconta->text(), QStringLiteral("5"));
         // A discount with cheques above the balance is refused.
-        tela.edtdesconto->setText(QStringLiteral("5,00"));
         d.answerOk();
-        tela.btnbaixar->click();
+        telasteste::digitarESair(tela.edtdesconto, QStringLiteral("5,00"), telasteste::Saida::Clique, tela.btnbaixar);
         EXPECT_TRUE(d.lastText().startsWith(QStringLiteral("Impossível Lançar Juros e Desconto")));
-        tela.edtdesconto->clear();
+        EXPECT_TRUE(tela.isVisible());
         d.onDialog([](QDialog& dialogo) {
             auto& excesso = dynamic_cast<Tfrmselecao_cheque_recebido_valor_maior_saldo&>(dialogo);
             EXPECT_EQ(excesso.cbjuros->text(), QStringLiteral("Considerar valor a maior como Juros Pagos"));
@@ -510,7 +509,7 @@ TEST_P(ChequesPagar, TelasDosCheques)
             excesso.voltar();
             return int(QDialog::Accepted);
         });
-        tela.btnbaixar->click();
+        telasteste::digitarESair(tela.edtdesconto, QString(), telasteste::Saida::Clique, tela.btnbaixar);
     }
     EXPECT_EQ(ler("SELECT LIST(CAST(JUROS AS NUMERIC(15, 2)), ' ') FROM IT_PAGAR_CHEQUE_RECEBIDO WHERE EMPRESA = :E",
                   {{"E", EmpresaAtual}}),
@@ -524,17 +523,15 @@ TEST_P(ChequesPagar, TelasDosCheques)
     SaldoTitulos = 80;
     {
         Tfrmmov_contas_pagar_baixa_titulo_com_cheque_emitido tela;
-        tela.resize(1366, 768);
-        tela.show();
-        tela.edtconta_cheque->setText(QString::number(ContaBanco));
-        tela.edtnumero_cheque->setText(QStringLiteral("777"));
-        tela.edtvencimento->setText(QStringLiteral("25/06/2024"));
-        tela.edtvalor->setText(QStringLiteral("70,00"));
-        EXPECT_TRUE(tela.aceitarLinha());
+        telasteste::mostrar(tela);
+        // The row typed field by field; Enter in "Valor" lists it.
+        telasteste::digitarESair(tela.edtconta_cheque, QString::number(ContaBanco), telasteste::Saida::Tab);
+        telasteste::digitarESair(tela.edtnumero_cheque, QStringLiteral("777"), telasteste::Saida::Tab);
+        telasteste::digitarESair(tela.edtvencimento, QStringLiteral("25062024"), telasteste::Saida::Tab);
+        telasteste::entrar(tela.edtvalor, QStringLiteral("70,00"));
         ASSERT_EQ(tela.cheques().size(), 1);
-        tela.edtdesconto->setText(QStringLiteral("10,00"));
         d.answer(ui::Button::No);
-        tela.btnbaixar->click();
+        telasteste::digitarESair(tela.edtdesconto, QStringLiteral("10,00"), telasteste::Saida::Clique, tela.btnbaixar);
         EXPECT_EQ(d.lastText(), QStringLiteral("Desejas imprimir uma cópia do(s) Cheque(s)?"));
     }
     EXPECT_EQ(ler("SELECT CAST(VALOR AS NUMERIC(15, 2)) || '/' || CAST(DESCONTO AS NUMERIC(15, 2)) || '/' || "

@@ -712,29 +712,29 @@ TEST_P(TelaListaPagar, DoFornecedorAteAExclusao)
                 a->saiuConta(a->contaAdiantamento);
                 a->gravar();
             });
-            tela->edtvalor->setText(QStringLiteral("130"));
-            tela->saiuValor();
+            // The amount typed and left; the account typed; Enter in "F.P."
+            // stores the item.
+            telasteste::digitarESair(tela->edtvalor, QStringLiteral("130"), telasteste::Saida::Tab);
             EXPECT_EQ(tela->edtvalor->text(), QStringLiteral("100,00")) << passo;
             EXPECT_EQ(tela->edtjuros->text(), QStringLiteral("0,00")) << passo;
             EXPECT_EQ(tela->adiantamento().has_value(), gravar) << passo;
             if (!gravar) {
-                tela->novoItem();
+                telasteste::clicar(tela->btnlimpar);
                 continue;
             }
-            tela->edtconta->setText(QStringLiteral("1"));
-            tela->saiuConta();
-            tela->edtforma_pagamento->setText(QStringLiteral("1"));
-            tela->saiuFormaPagamento();
+            telasteste::digitarESair(tela->edtconta, QStringLiteral("1"), telasteste::Saida::Tab);
             if (std::string_view(passo) == "falha") {
                 const QStringList antes = testedinheiro::retratoEmpresa(banco, tabelas, EmpresaAtual);
                 // The advance's second write is its "Executado".
                 testedinheiro::FalhaNaEscrita falha(banco, QStringLiteral("ADIANTAMENTO_PAGAMENTO"), EmpresaAtual, 2);
                 d.answerOk();
-                EXPECT_FALSE(tela->postarItem());
+                telasteste::entrar(tela->edtforma_pagamento, QStringLiteral("1"));
+                EXPECT_TRUE(tela->itens().isEmpty());
                 EXPECT_EQ(testedinheiro::retratoEmpresa(banco, tabelas, EmpresaAtual), antes);
                 continue;
             }
-            ASSERT_TRUE(tela->postarItem());
+            telasteste::entrar(tela->edtforma_pagamento, QStringLiteral("1"));
+            ASSERT_EQ(tela->itens().size(), 1);
         }
         tela->close();
     });

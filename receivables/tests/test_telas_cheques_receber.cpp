@@ -96,18 +96,22 @@ protected:
         campo->setFocus();
         QTest::keyClick(campo, Qt::Key_Return);
     }
+    // A cheque row typed as its user types it, field by field with Enter; the
+    // value only when given (a stored cheque's leaf brings its own), and the
+    // caret left in "Titular", where Enter enters the row.
     static void digitar(Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido& t, int numeroCheque,
                         const QString& valor)
     {
-        t.edtbanco->setText(QStringLiteral("1"));
-        t.saiuBanco();
-        t.edtagencia->setText(QStringLiteral("0001"));
-        t.edtnumero_conta->setText(QStringLiteral("55"));
-        t.edtnumero_cheque->setText(QString::number(numeroCheque));
-        t.edtvencimento->setText(QStringLiteral("15/07/2024"));
-        t.edtvalor->setText(valor);
-        t.edttitular->setText(QStringLiteral("TITULAR"));
-        t.procurarChequeGuardado();
+        QApplication::setActiveWindow(t.window());
+        telasteste::entrar(t.edtbanco, QStringLiteral("1"));
+        telasteste::entrar(t.edtagencia, QStringLiteral("0001"));
+        telasteste::entrar(t.edtnumero_conta, QStringLiteral("55"));
+        telasteste::entrar(t.edtnumero_cheque, QString::number(numeroCheque));
+        telasteste::entrar(t.edtvencimento, QStringLiteral("15/07/2024"));
+        if (!valor.isEmpty())
+            telasteste::entrar(t.edtvalor, valor);
+        t.edttitular->setFocus();
+        telasteste::digitar(t.edttitular, QStringLiteral("TITULAR"));
     }
 };
 
@@ -132,36 +136,39 @@ TEST_P(TelasChequesReceber, ListaDeChequesComLinhasNovasEGuardadasBaixaOsMarcado
     SaldoTitulosSelecionados = 300;
     SaldoCliente = 350;
     Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido t;
-    t.show();
+    telasteste::mostrar(t);
     EXPECT_EQ(t.edtsaldo->text(), QStringLiteral("300,00"));
     EXPECT_EQ(t.edtdata_baixa->text(), QStringLiteral("30/06/2024"));
 
     digitar(t, 77, QStringLiteral("180,00"));
     EXPECT_EQ(t.chequeGuardado(), 0);
-    ASSERT_TRUE(t.aceitarLinha());
+    enter(t.edttitular);
+    ASSERT_EQ(t.cheques.recordCount(), 1);
     // Typing the stored cheque's leaf brings it with its value.
     digitar(t, 900, QString());
     EXPECT_EQ(t.chequeGuardado(), 40);
     EXPECT_EQ(t.edtvalor->text(), QStringLiteral("120,00"));
-    ASSERT_TRUE(t.aceitarLinha());
+    enter(t.edttitular);
+    ASSERT_EQ(t.cheques.recordCount(), 2);
     EXPECT_EQ(t.edttotal->text(), QStringLiteral("300,00"));
     EXPECT_EQ(t.edtsaldo_atual->text(), QStringLiteral("0,00"));
     // Another customer's cheque is refused; a new row with no value too.
     d.answerOk();
     digitar(t, 901, QString());
-    EXPECT_FALSE(t.aceitarLinha());
+    enter(t.edttitular);
+    EXPECT_EQ(t.cheques.recordCount(), 2);
     EXPECT_TRUE(d.lastText().startsWith(
         QStringLiteral("O Referido Cheque não Pertence ao Cliente CLIENTE DO CHEQUE ( 80 )\rBanco        ==> 1 BANCO UM")))
         << d.lastText().toStdString();
     d.answerOk();
     digitar(t, 78, QStringLiteral("0"));
-    EXPECT_FALSE(t.aceitarLinha());
+    enter(t.edttitular);
     EXPECT_EQ(d.lastText(), QStringLiteral("Valor do Cheque não Informado. Verifique..."));
     ASSERT_EQ(t.cheques.recordCount(), 2);
     // The refused row still typed stops the settlement, told again; the
     // user empties it.
     d.answerOk();
-    t.baixar();
+    telasteste::clicar(t.btnbaixar);
     EXPECT_EQ(d.lastText(), QStringLiteral("Valor do Cheque não Informado. Verifique..."));
     EXPECT_TRUE(t.isVisible());
     for (QLineEdit* campo : {t.edtbanco, t.edtagencia, t.edtnumero_conta, t.edtnumero_cheque, t.edtvencimento,
@@ -170,11 +177,11 @@ TEST_P(TelasChequesReceber, ListaDeChequesComLinhasNovasEGuardadasBaixaOsMarcado
 
     // Without an account the settlement is refused.
     d.answerOk();
-    t.baixar();
+    telasteste::clicar(t.btnbaixar);
     EXPECT_EQ(d.lastText(), QStringLiteral("Conta Corrente / Caixa não Informado ou Inexistente. Verifique..."));
-    t.edtconta->setText(QStringLiteral("1"));
-    t.saiuConta();
-    t.baixar();
+    EXPECT_TRUE(t.isVisible());
+    telasteste::entrar(t.edtconta, QStringLiteral("1"));
+    telasteste::clicar(t.btnbaixar);
     EXPECT_FALSE(t.isVisible());
     EXPECT_DOUBLE_EQ(saldoTitulo(1), 0);
     EXPECT_DOUBLE_EQ(saldoTitulo(2), 0);
@@ -272,10 +279,10 @@ TEST_P(TelasChequesReceber, ListaFiltradaSemMarcasMedeOsChequesPeloSaldoDoClient
         ASSERT_NE(t, nullptr) << janela->objectName().toStdString();
         EXPECT_EQ(t->edtsaldo->text(), QStringLiteral("300,00"));
         digitar(*t, 77, QStringLiteral("250,00"));
-        ASSERT_TRUE(t->aceitarLinha());
-        t->edtconta->setText(QStringLiteral("1"));
-        t->saiuConta();
-        t->baixar();
+        enter(t->edttitular);
+        ASSERT_EQ(t->cheques.recordCount(), 1);
+        telasteste::entrar(t->edtconta, QStringLiteral("1"));
+        telasteste::clicar(t->btnbaixar);
         EXPECT_FALSE(t->isVisible());
     });
     lista.baixaCheques();
@@ -295,16 +302,16 @@ TEST_P(TelasChequesReceber, ChequeGuardadoComOutroValorNaListaGuardaOSeu)
              {{"E", EmpresaAtual}, {"D", HojeTelasCheques}, {"C", ClienteTelaCheque}});
     SaldoCliente = 100;
     Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido t;
-    t.show();
+    telasteste::mostrar(t);
     digitar(t, 900, QString());
     ASSERT_EQ(t.chequeGuardado(), 40);
     EXPECT_FALSE(t.edtvalor->isReadOnly());
-    t.edtvalor->setText(QStringLiteral("100,00"));
-    ASSERT_TRUE(t.aceitarLinha());
+    telasteste::entrar(t.edtvalor, QStringLiteral("100,00"));
+    enter(t.edttitular);
+    ASSERT_EQ(t.cheques.recordCount(), 1);
     EXPECT_EQ(t.edtsaldo_atual->text(), QStringLiteral("0,00"));
-    t.edtconta->setText(QStringLiteral("1"));
-    t.saiuConta();
-    t.baixar();
+    telasteste::entrar(t.edtconta, QStringLiteral("1"));
+    telasteste::clicar(t.btnbaixar);
     EXPECT_FALSE(t.isVisible());
     EXPECT_DOUBLE_EQ(saldoTitulo(1), 0);
     EXPECT_EQ(ler("SELECT CAST(VALOR AS INTEGER) || ' ' || CAST(TOTAL AS INTEGER) FROM CHEQUE_RECEBIDO WHERE EMPRESA = :E "
@@ -322,13 +329,13 @@ TEST_P(TelasChequesReceber, ExcedenteViraAdiantamentoGravadoComABaixa)
     titulo(2, 50);
     SaldoCliente = 150;
     Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido t;
-    t.show();
+    telasteste::mostrar(t);
     digitar(t, 70, QStringLiteral("130,00"));
-    ASSERT_TRUE(t.aceitarLinha());
+    enter(t.edttitular);
     digitar(t, 71, QStringLiteral("50,00"));
-    ASSERT_TRUE(t.aceitarLinha());
-    t.edtconta->setText(QStringLiteral("1"));
-    t.saiuConta();
+    enter(t.edttitular);
+    ASSERT_EQ(t.cheques.recordCount(), 2);
+    telasteste::entrar(t.edtconta, QStringLiteral("1"));
     d.onDialog([](QDialog& dialogo) {
         auto& excesso = dynamic_cast<Tfrmselecao_cheque_recebido_valor_maior_saldo&>(dialogo);
         EXPECT_FALSE(excesso.cbjuros->isEnabled()); // the company does not take it as interest
@@ -346,7 +353,7 @@ TEST_P(TelasChequesReceber, ExcedenteViraAdiantamentoGravadoComABaixa)
         a->saiuConta(a->contaAdiantamento);
         a->gravar();
     });
-    t.baixar();
+    telasteste::clicar(t.btnbaixar);
     EXPECT_FALSE(t.isVisible());
     EXPECT_DOUBLE_EQ(saldoTitulo(1), 0);
     EXPECT_DOUBLE_EQ(saldoTitulo(2), 0);

@@ -96,6 +96,23 @@ Resposta passoStatus(Contexto& c)
     return seguir();
 }
 
+// An NF-e is known by its access key: the SPED and the tax authority read
+// it from the entry, so none closes without a whole and valid one.
+Resposta passoChaveAcesso(Contexto& c)
+{
+    if (c.nota.modelo.trimmed() != QLatin1String("55"))
+        return seguir();
+    const QString k = ChaveAcesso::Caracteres(c.nota.identificacaoXml);
+    if (k.size() == 44 && ChaveAcesso::Valida(k))
+        return seguir();
+    const QString rotulo = RotuloChaveAcesso(c.nota.modelo);
+    return parar(k.isEmpty() ? rotulo + QStringLiteral(" não informada. Informe a chave de 44 dígitos do documento para "
+                                                       "fechar a Nota Fiscal...")
+                             : rotulo + QStringLiteral(" inválida: são 44 dígitos, o último o dígito verificador. "
+                                                       "Verifique..."),
+                 AbaNota, QStringLiteral("IDENTIFICACAO_XML"));
+}
+
 Resposta passoConfirmar(Contexto&)
 {
     return perguntar(QStringLiteral("Deseja fechar o lançamento da Nota Fiscal?"), false, QString(), QString());
@@ -551,6 +568,7 @@ const QVector<Passo>& PassosConferencia()
 {
     static const QVector<Passo> passos = {
         {QStringLiteral("status"), passoStatus},
+        {QStringLiteral("chave_acesso"), passoChaveAcesso},
         {QStringLiteral("confirmar"), passoConfirmar},
         {QStringLiteral("pedido_obrigatorio"), passoPedidoObrigatorio},
         {QStringLiteral("itens"), passoItens},

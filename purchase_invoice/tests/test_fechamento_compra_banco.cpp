@@ -74,7 +74,7 @@ protected:
                  "TOTAL_PRODUTO, TOTAL, OBSERVACAO, PLANO_CONTAS, CENTRO_CUSTO, NOTA_FISCAL_CONFERIDA, "
                  "IDENTIFICACAO_XML, MODELO_DOCUMENTO_FISCAL, VALOR_FRETE) VALUES (:E, :N, 40, :CNPJ, 'FORNECEDOR UM', "
                  ":NOTA, '1', '2024-06-05', '2024-06-06', :NAT, 'Pendente', 'Compra', 100, 12, 5, 100, 105, 'OBS', "
-                 "'30.10.20.00.001', 3, '1', '4224 0611 2223 3300 0181 5500 1000 0001 2310 0000 1231', '55', 0)",
+                 "'30.10.20.00.001', 3, '1', '4224 0611 2223 3300 0181 5500 1000 0001 2310 0000 1230', '55', 0)",
                  {{"E", EmpresaAtual}, {"N", numero}, {"NAT", natureza}, {"NOTA", nota}, {"CNPJ", CnpjFechamento}});
         for (int s : {1, 2})
             executar("INSERT INTO IT_ENTRADA (EMPRESA, NUMERO, SEQ, MATERIA_PRIMA, DESCRICAO, QUANTIDADE, "
@@ -182,12 +182,14 @@ TEST_P(FechamentoCompraBanco, TitlesWithEveryColumnUnderEachSwitch)
     EXPECT_EQ(linha("SELECT COUNT(*) || ':' || MAX(CHAVE_ACESSO) || ':' || MAX(STATUS) || ':' || MAX(SITUACAO) FROM "
                     "REGISTRO_NF_DESTINADA WHERE EMPRESA = :E")
                   .toStdString(),
-              "1:42240611222333000181550010000001231000001231:Autorizada:Pendente");
+              "1:42240611222333000181550010000001231000001230:Autorizada:Pendente");
 
     // Every switch on, the entry conferred before closing.
     executar("DELETE FROM PAGAR WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
     entrada(2, QStringLiteral("1.102"), 124);
-    executar("UPDATE ENTRADA SET NOTA_FISCAL_CONFERIDA = '2', IDENTIFICACAO_XML = NULL WHERE EMPRESA = :E AND NUMERO = 2",
+    // A document without a key (an NF-e never closes without one).
+    executar("UPDATE ENTRADA SET NOTA_FISCAL_CONFERIDA = '2', IDENTIFICACAO_XML = NULL, MODELO_DOCUMENTO_FISCAL = '01' "
+             "WHERE EMPRESA = :E AND NUMERO = 2",
              {{"E", EmpresaAtual}});
     fc::Parametros par;
     par.tipoDocumentoDespesas = par.numeroDocumentoDespesas = par.documentoVencimento = true;

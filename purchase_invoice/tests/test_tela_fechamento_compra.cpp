@@ -9,6 +9,7 @@
 #include "services/relogio.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/telas_teste.h"
 
 #include <QPushButton>
 #include <QRadioButton>
@@ -146,6 +147,41 @@ TEST_P(TelaFechamentoCompra, RecalculatedClosedIntoTitlesAndReopened)
     EXPECT_EQ(linha("SELECT STATUS FROM ENTRADA WHERE EMPRESA = :E AND NUMERO = 6"), "Pendente");
     EXPECT_EQ(linha("SELECT COUNT(*) FROM PAGAR WHERE EMPRESA = :E"), "0");
     EXPECT_EQ(tela.edtstatus->text(), "Pendente");
+}
+
+// An NF-e entry (model 55) does not close without its access key, whether
+// the company generates the SPED or not: the message names the field, which
+// takes the focus; the key typed there lets it close.
+TEST_P(TelaFechamentoCompra, AnNfeEntryClosesOnlyWithAWholeValidAccessKey)
+{
+    executar("UPDATE OR INSERT INTO MODELO_DOCUMENTO_FISCAL (CADASTRO, DESCRICAO) VALUES ('55', 'NOTA FISCAL "
+             "ELETRONICA') MATCHING (CADASTRO)");
+    entrada(6, 123, QStringLiteral("Pendente"));
+    executar("UPDATE ENTRADA SET MODELO_DOCUMENTO_FISCAL = '55' WHERE EMPRESA = :E AND NUMERO = 6", {{"E", EmpresaAtual}});
+    executar("UPDATE IT_ENTRADA_VENCIMENTO SET VALOR = 25 WHERE EMPRESA = :E AND NUMERO = 6", {{"E", EmpresaAtual}});
+    ScriptedDialogs d;
+    d.answerOk(); // the pending list
+    Tfrmmov_nota_fiscal_compra tela;
+    abrirEntrada(tela, 6, QStringLiteral("123"));
+    d.clear();
+    d.answerOk();
+    tela.btnfechar->click();
+    QApplication::processEvents();
+    ASSERT_EQ(d.shown().size(), 1u) << qPrintable(d.lastText());
+    EXPECT_EQ(d.lastText().toStdString(), "Chave de Acesso da NFe não informada. Informe a chave de 44 dígitos do "
+                                          "documento para fechar a Nota Fiscal...");
+    EXPECT_EQ(QApplication::focusWidget(), tela.edtidentificacao_xml);
+    EXPECT_EQ(linha("SELECT STATUS FROM ENTRADA WHERE EMPRESA = :E AND NUMERO = 6"), "Pendente");
+
+    // The key typed where the focus was left: the entry closes.
+    telasteste::digitar(tela.edtidentificacao_xml, QStringLiteral("42240611222333000181550010000001231123456783"));
+    d.clear();
+    d.answer(ui::Button::Yes); // "Deseja fechar o lançamento da Nota Fiscal?"
+    tela.btnfechar->click();
+    QApplication::processEvents();
+    EXPECT_EQ(d.lastText().toStdString(), "Deseja fechar o lançamento da Nota Fiscal?");
+    EXPECT_EQ(linha("SELECT STATUS || ':' || REPLACE(IDENTIFICACAO_XML, ' ', '') FROM ENTRADA WHERE EMPRESA = :E AND NUMERO = 6"),
+              "Lançada:42240611222333000181550010000001231123456783");
 }
 
 // An entry whose stock-controlled product moved no stock closes and then

@@ -6,6 +6,7 @@
 #include "purchase_invoice/editor_itens_entrada.h"
 #include "purchase_invoice/telas_purchase_invoice.h"
 #include "purchase_invoice/ucons_nota_fiscal_compra_pedidos_pendentes.h"
+#include "purchase_invoice/regras_nota_compra.h"
 #include "purchase_invoice/umov_nota_fiscal_compra.h"
 #include "services/relogio.h"
 #include "tests/support/modulo_teste.h"
@@ -92,6 +93,17 @@ protected:
             QTest::keyClick(campo, Qt::Key_Return);
             QApplication::processEvents();
         }
+        // The NF-e's access key of that number (an NF-e closes only with it).
+        const QString semDigito = QStringLiteral("4224061122233300018155001") +
+                                  QString::fromLatin1(nota).rightJustified(9, QLatin1Char('0')) +
+                                  QStringLiteral("100000000");
+        QString chave;
+        for (char d = '0'; d <= '9' && !ChaveAcesso::Valida(chave); ++d)
+            chave = semDigito + QLatin1Char(d);
+        tela.edtidentificacao_xml->setFocus();
+        telasteste::digitar(tela.edtidentificacao_xml, chave);
+        QTest::keyClick(tela.edtidentificacao_xml, Qt::Key_Return);
+        QApplication::processEvents();
     }
     // The entry's items checked, the entry shown again and "Fechar" clicked,
     // its one question answered "Sim"; nothing else is asked.

@@ -855,6 +855,9 @@ void MesEmpresa::lancarCompraNaTela(int pedidoCompra)
     campo(tela.edtemissao, QStringLiteral("01122026"));
     campo(tela.edtnatureza->codeEdit(), QStringLiteral("2.102.01"));
     campo(tela.edtmodelo_documento_fiscal->codeEdit(), QStringLiteral("55"));
+    // The NF-e's access key, as printed on its DANFE.
+    campo(tela.edtidentificacao_xml, MontarChaveAcesso(42, QStringLiteral("2612"), ExtrairDigitos(me::CnpjFornecedor),
+                                                       QStringLiteral("55"), 1, 777, 1, 12345678));
     campo(tela.edttotal_produto, QStringLiteral("250"));
     campo(tela.edttotal, QStringLiteral("250"));
     // The ICMS the supplier's invoice states (12% of 250.00), which the closing sets against the items'.

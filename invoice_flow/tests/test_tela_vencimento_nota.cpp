@@ -223,7 +223,6 @@ TEST_P(TelaVencimentoNota, InstructionAndAccountCellsLookUpAndRegister)
     }
     grade->setFocus();
     grade->setCurrentCell(0, T::Conta);
-    grade->item(0, T::Conta)->setText(QStringLiteral("3"));
 
     // F3 opens the account registration, and the receivables screen is current again.
     bool abriu = false;
@@ -233,7 +232,9 @@ TEST_P(TelaVencimentoNota, InstructionAndAccountCellsLookUpAndRegister)
     EXPECT_TRUE(abriu);
     EXPECT_EQ(TelaAtual, CodigoTelaSistema(QStringLiteral("frmmov_contas_receber")));
 
-    ASSERT_TRUE(tela->gravarLinha());
+    // The account typed in its cell; Enter past the last column stores the row.
+    telasteste::digitarNaCelula(grade, grade->model()->index(0, T::Conta), QStringLiteral("3"));
+    EXPECT_EQ(celula(0, T::DescricaoConta), QStringLiteral("CAIXA"));
     EXPECT_EQ(contar("SELECT INSTRUCAO_COBRANCA || ' ' || SITUACAO_TITULO || ' ' || CONTA FROM RECEBER WHERE "
                      "EMPRESA = :E AND SEQ = 1"),
               "2 4 3");
@@ -294,15 +295,66 @@ TEST_P(TelaVencimentoNota, DeliveryPostalCodeAndTheKeysOutsideTheGrid)
     EXPECT_EQ(QApplication::focusWidget(), tela->btnGravar);
 
     // The chosen city is stored with the address.
-    tela->edtendereco_entrega->setText(QStringLiteral("RUA A"));
-    tela->edtnumero_entrega->setText(QStringLiteral("1"));
-    tela->edtbairro_entrega->setText(QStringLiteral("CENTRO"));
-    tela->edtcnpj_cpf->setText(QStringLiteral("52998224725"));
+    telasteste::entrar(tela->edtendereco_entrega, QStringLiteral("RUA A"));
+    telasteste::entrar(tela->edtnumero_entrega, QStringLiteral("1"));
+    telasteste::entrar(tela->edtbairro_entrega, QStringLiteral("CENTRO"));
+    telasteste::entrar(tela->edtcnpj_cpf, QStringLiteral("52998224725"));
     dialogos.answer(ui::Button::No); // the rows do not reach the total
-    tela->btnGravarClick();
+    telasteste::clicar(tela->btnGravar);
+    EXPECT_FALSE(tela->isVisible());
     EXPECT_EQ(contar("SELECT CEP_ENTREGA || ' ' || CIDADE_ENTREGA || ' ' || CODIGO_CIDADE_ENTREGA || ' ' || "
                      "OBSERVACAO_PEDIDO FROM NOTA WHERE EMPRESA = :E"),
               "89.010-000 BLUMENAU 4202404 A");
+}
+
+// A new instalment typed, its value typed over the remainder offered and
+// still in the cell's editor, is stored alike by Enter on through the last
+// column, a click on "&Gravar", F10 and Alt+G; the three that save the form
+// ask about the rows short of the total, and close on "Não".
+TEST_P(TelaVencimentoNota, ARowTypedIsStoredAlikeByEnterTheButtonF10AndItsMnemonic)
+{
+    const struct {
+        const char* caminho;
+        std::function<void(T&)> gravar;
+        bool fecha;
+    } casos[] = {
+        {"Enter", [this](T&) { for (int i = 0; i < 3; ++i) tecla(Qt::Key_Return); }, false},
+        {"click", [](T& t) { telasteste::clicar(t.btnGravar); }, true},
+        {"F10", [](T& t) { telasteste::teclaDeFuncao(&t, Qt::Key_F10); }, true},
+        {"Alt+G", [](T& t) { telasteste::mnemonico(t.btnGravar); }, true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caminho);
+        executar("DELETE FROM RECEBER WHERE EMPRESA = :E AND SEQ > 1", {{"E", EmpresaAtual}});
+        abrir(1000);
+        testsupport::ScriptedDialogs dialogos;
+        if (c.fecha)
+            dialogos.answer(ui::Button::No);
+        // Down from the stored row opens a new one; 30 days typed, then the
+        // value typed over what is left, the caret still in it.
+        grade->setFocus();
+        grade->setCurrentCell(0, T::Conta);
+        tecla(Qt::Key_Down);
+        ASSERT_EQ(tela->linhas(), 2);
+        tecla(Qt::Key_Return);
+        digitar(QStringLiteral("30"));
+        tecla(Qt::Key_Return);
+        EXPECT_EQ(celula(1, T::Vencimento), QStringLiteral("31/03/2024"));
+        tecla(Qt::Key_Return);
+        ASSERT_EQ(coluna(), T::Valor);
+        EXPECT_EQ(celula(1, T::Valor), QStringLiteral("400,00"));
+        // The cell opens on the remainder: all of it selected (Ctrl+A) and typed over.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        digitar(QStringLiteral("300"));
+        c.gravar(*tela);
+        EXPECT_EQ(tela->isVisible(), !c.fecha);
+        EXPECT_EQ(contar("SELECT COUNT(*) || ' ' || CAST(SUM(VALOR) AS NUMERIC(15, 2)) FROM RECEBER WHERE EMPRESA = :E"),
+                  "2 900.00");
+        EXPECT_EQ(contar("SELECT CAST(VENCIMENTO AS DATE) || ' ' || CAST(VALOR AS NUMERIC(15, 2)) FROM RECEBER "
+                         "WHERE EMPRESA = :E AND SEQ = 2"),
+                  "2024-03-31 300.00");
+        EXPECT_EQ(dialogos.shown().size(), c.fecha ? 1u : 0u);
+    }
 }
 
 // The delivery address and an extra remark typed in this form reach the

@@ -10,6 +10,7 @@
 #include "stock/ucons_estoque_produto_grade.h"
 #include "stock/umov_movimentacao_estoque.h"
 #include "tests/support/consulta_roteirizada.h"
+#include "tests/support/grade_teste.h"
 #include "stock/ucons_requisicao_materiais_cliente.h"
 #include "stock/umov_requisicao_materiais_cliente.h"
 
@@ -53,34 +54,47 @@ TEST_P(TelasEstoque, ProductIssueTypedInTheGrid)
     item(2, QStringLiteral("LINHA"), "M", 3);
     ScriptedDialogs d;
     auto t = abrir<Tfrmmov_baixa_estoque_produto>();
+    telasteste::mostrar(*t);
     telasteste::digitar(t->edtfuncionario->codeEdit(), "1");
-    ASSERT_TRUE(GravarAntesDaGrade(*t));
-    const int numero = t->edtCadastro->text().toInt();
     GradeDetalhe* g = t->dbproduto;
-    g->dados.append();
+    // Entering the grid saves the header and opens its first row.
+    gradeteste::entrarNaGrade(g);
+    const int numero = t->edtCadastro->text().toInt();
+    ASSERT_GT(numero, 0);
+    ASSERT_EQ(gradeteste::colunaAtual(g), QStringLiteral("PRODUTO"));
     // A material is refused in a product issue, and the code emptied.
     d.answerOk();
-    celula(g, "PRODUTO", "2");
+    gradeteste::digitarCelula("2");
     EXPECT_EQ(d.lastText(), QStringLiteral("O Item  LINHA\restá configurado somente como Material. Para utilizá-lo, "
                                            "configure-o para Produto."));
     EXPECT_TRUE(g->dados.field("PRODUTO").isNull());
-    celula(g, "PRODUTO", "1");
+    // The cursor went on to the quantity; Left takes it back to the code.
+    ASSERT_EQ(gradeteste::colunaAtual(g), QStringLiteral("QUANTIDADE"));
+    QTest::keyClick(g, Qt::Key_Left);
+    gradeteste::digitarCelula("1");
     EXPECT_EQ(g->dados.field("DESCRICAO_PRODUTO").asString(), QStringLiteral("CAMISA"));
-    celula(g, "QUANTIDADE", "5");
+    ASSERT_EQ(gradeteste::colunaAtual(g), QStringLiteral("QUANTIDADE"));
+    // Enter past the quantity, the row's last cell, stores the row.
     d.answerOk();
-    EXPECT_FALSE(t->gravarItem());
+    gradeteste::digitarCelula("5");
+    EXPECT_TRUE(g->linhaDigitada());
     EXPECT_EQ(d.lastText(), QStringLiteral("Quantidade a ser Baixada é maior do que o Saldo do Produto. Verifique"));
     EXPECT_EQ(saldo(1), 3);
-    celula(g, "QUANTIDADE", "2");
-    ASSERT_TRUE(t->gravarItem());
+    ASSERT_EQ(gradeteste::colunaAtual(g), QStringLiteral("QUANTIDADE"));
+    gradeteste::digitarCelula("2");
+    ASSERT_FALSE(g->linhaDigitada());
     EXPECT_EQ(saldo(1), 1);
+    // Stored, the cursor stands on a new row; Up goes back to the stored one.
+    QTest::keyClick(g, Qt::Key_Up);
+    QApplication::processEvents();
     EXPECT_EQ(g->dados.field("LAST_QUANTIDADE").asDouble(), 2);
     EXPECT_EQ(contar("SELECT COUNT(*) FROM IT_BAIXA_ESTOQUE_PRODUTO WHERE EMPRESA = :E AND NUMERO = :N",
                      {{"N", numero}}),
               1);
     // Del asks, then reverses the stored row.
     d.answer(ui::Button::Yes);
-    g->excluirLinha();
+    QTest::keyClick(g, Qt::Key_Delete);
+    QApplication::processEvents();
     EXPECT_EQ(d.lastText(), QStringLiteral("Confirma a exclusão permanente do Item da Baixa do Produto ?"));
     EXPECT_EQ(saldo(1), 3);
     EXPECT_TRUE(razaoFecha(1));
@@ -96,16 +110,19 @@ TEST_P(TelasEstoque, ProductIssueTakesAnInactiveProductByItsBarCode)
     codigoBarra(3, 1, QStringLiteral("777"), 5);
     ScriptedDialogs d;
     auto t = abrir<Tfrmmov_baixa_estoque_produto>();
+    telasteste::mostrar(*t);
     telasteste::digitar(t->edtfuncionario->codeEdit(), "1");
-    ASSERT_TRUE(GravarAntesDaGrade(*t));
     GradeDetalhe* g = t->dbproduto;
-    g->dados.append();
-    celula(g, "CODIGO_BARRA", "777");
+    gradeteste::entrarNaGrade(g);
+    ASSERT_GT(t->edtCadastro->text().toInt(), 0);
+    ASSERT_EQ(gradeteste::colunaAtual(g), QStringLiteral("CODIGO_BARRA"));
+    gradeteste::digitarCelula("777");
     EXPECT_TRUE(d.shown().empty()) << qPrintable(d.lastText());
     EXPECT_EQ(g->dados.field("PRODUTO").asInt(), 3);
     EXPECT_EQ(g->dados.field("DESCRICAO_PRODUTO").asString(), QStringLiteral("BOTAO"));
-    celula(g, "QUANTIDADE", "2");
-    ASSERT_TRUE(t->gravarItem()) << qPrintable(d.lastText());
+    ASSERT_EQ(gradeteste::colunaAtual(g), QStringLiteral("QUANTIDADE"));
+    gradeteste::digitarCelula("2");
+    ASSERT_FALSE(g->linhaDigitada()) << qPrintable(d.lastText());
     EXPECT_EQ(saldo(3), 3);
 }
 

@@ -30,6 +30,14 @@ inline QModelIndex celulaUltimaLinha(GradeDetalhe* g, const char* campo)
     return m->index(std::max(0, m->rowCount() - 1), c);
 }
 
+// A click into the grid, as its user enters it: its entering runs (a
+// header saved first, an empty grid's first row opened).
+inline void entrarNaGrade(GradeDetalhe* g)
+{
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+    QApplication::processEvents();
+}
+
 // Each key to whatever has the focus (the first opens the cell's editor), then Enter.
 inline void digitarCelula(const QString& texto)
 {

@@ -492,7 +492,7 @@ TEST_P(TelaListaPagar, UmTituloItemPorItem)
     const ChaveTituloPagar chave = titulo(QStringLiteral("NF"), 1, 100, Hoje);
     entregar(chave);
     Tfrmmov_contas_pagar_baixa_titulo tela;
-    tela.show();
+    telasteste::mostrar(tela);
     EXPECT_EQ(tela.edtnome_fornecedor->text(), QStringLiteral("FORNECEDOR DA TELA"));
     EXPECT_EQ(tela.edtvalor->text(), QStringLiteral("100,00"));
     const auto excessoComoJuros = [&d] {
@@ -504,20 +504,27 @@ TEST_P(TelaListaPagar, UmTituloItemPorItem)
             return int(QDialog::Accepted);
         });
     };
+    // The amount and the account typed and left; the form typed, the caret
+    // left in it, where Enter stores the item.
     const auto digitar = [&tela](const QString& valor) {
-        tela.edtvalor->setText(valor);
-        tela.saiuValor();
-        tela.edtconta->setText(QStringLiteral("1"));
-        tela.saiuConta();
-        tela.edtforma_pagamento->setText(QStringLiteral("1"));
-        tela.saiuFormaPagamento();
+        telasteste::digitarESair(tela.edtvalor, valor, telasteste::Saida::Tab);
+        telasteste::digitarESair(tela.edtconta, QStringLiteral("1"), telasteste::Saida::Tab);
+        tela.edtforma_pagamento->setFocus();
+        telasteste::digitar(tela.edtforma_pagamento, QStringLiteral("1"));
+    };
+    const auto enterNaForma = [&tela] { telasteste::teclaNoCampo(tela.edtforma_pagamento, Qt::Key_Return); };
+    // A click on the item's row of the grid takes it to change.
+    const auto clicarItem = [&tela] {
+        QTest::mouseClick(tela.dbpagar->viewport(), Qt::LeftButton, {},
+                          tela.dbpagar->visualRect(tela.dbpagar->model()->index(0, 0)).center());
     };
 
     // 150 on a balance of 100, the excess as interest.
     excessoComoJuros();
     digitar(QStringLiteral("150"));
     EXPECT_EQ(tela.edtjuros->text(), QStringLiteral("50,00"));
-    ASSERT_TRUE(tela.postarItem());
+    enterNaForma();
+    ASSERT_EQ(tela.itens().size(), 1);
     EXPECT_EQ(coluna("CAST(SALDO AS NUMERIC(10,2)) || ' ' || CAST(SALDO_LIQUIDO AS NUMERIC(10,2)) || ' ' || "
                      "CAST(JURO AS NUMERIC(10,2))",
                      1),
@@ -527,65 +534,64 @@ TEST_P(TelaListaPagar, UmTituloItemPorItem)
 
     // Changed to 120: measured against the balance before the item, asked,
     // the stored posting reversed and the new one made.
-    tela.editarItem(0);
+    clicarItem();
     excessoComoJuros();
-    tela.edtvalor->setText(QStringLiteral("120"));
-    tela.saiuValor();
+    telasteste::digitarESair(tela.edtvalor, QStringLiteral("120"), telasteste::Saida::Tab);
     EXPECT_EQ(tela.edtjuros->text(), QStringLiteral("20,00"));
     d.answer(ui::Button::Yes);
-    ASSERT_TRUE(tela.postarItem());
+    enterNaForma();
+    ASSERT_EQ(tela.itens().size(), 1);
     EXPECT_TRUE(d.lastText().startsWith(QStringLiteral("Alterando o Valor do Título do Fornecedor")));
     EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, Caixa), 880);
     EXPECT_EQ(coluna("CAST(SALDO_LIQUIDO AS NUMERIC(10,2)) || ' ' || CAST(JURO AS NUMERIC(10,2))", 1), "-20.00 20.00");
     conferirTitulo(1);
 
     // A date after today is refused; nothing moves.
-    tela.editarItem(0);
-    tela.novoItem();
-    tela.edtdata->setText(Hoje.addDays(1).toString(QStringLiteral("dd/MM/yyyy")));
+    clicarItem();
+    telasteste::clicar(tela.btnlimpar);
+    tela.edtdata->setFocus();
+    telasteste::digitar(tela.edtdata, Hoje.addDays(1).toString(QStringLiteral("ddMMyyyy")));
     excessoComoJuros(); // the title is paid: all of it is above the balance
     digitar(QStringLiteral("10"));
     d.answerOk();
-    EXPECT_FALSE(tela.postarItem());
+    enterNaForma();
+    EXPECT_EQ(tela.itens().size(), 1);
     EXPECT_EQ(d.lastText(), QStringLiteral("A data de Pagamento não pode ser Maior que a data Atual. Verifique."));
     EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_PAGAR WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "1");
 
     // Reversed: the title whole again and the money back.
-    tela.editarItem(0);
+    clicarItem();
     d.answer(ui::Button::Yes).answer(ui::Button::Yes);
-    tela.estornar();
+    telasteste::clicar(tela.btnEstorno);
     EXPECT_EQ(coluna("CAST(SALDO AS NUMERIC(10,2)) || ' ' || COALESCE(DATA_PAGAMENTO, 'sem data')", 1),
               "100.00 sem data");
     EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, Caixa), 1000);
     EXPECT_TRUE(tela.itens().isEmpty());
     // With nothing chosen there is nothing to reverse.
     d.answerOk();
-    tela.estornar();
+    telasteste::clicar(tela.btnEstorno);
     EXPECT_EQ(d.lastText(), QStringLiteral("Não existem vencimentos a serem estornados. Verifique..."));
 
     // A discount of 10 lowers the amount to 90 and closes the title.
-    tela.edtdesconto->setText(QStringLiteral("10"));
-    tela.saiuDesconto();
+    telasteste::digitarESair(tela.edtdesconto, QStringLiteral("10"), telasteste::Saida::Tab);
     EXPECT_EQ(tela.edtvalor->text(), QStringLiteral("90,00"));
-    tela.edtconta->setText(QStringLiteral("1"));
-    tela.saiuConta();
-    tela.edtforma_pagamento->setText(QStringLiteral("1"));
-    tela.saiuFormaPagamento();
-    ASSERT_TRUE(tela.postarItem());
+    telasteste::digitarESair(tela.edtconta, QStringLiteral("1"), telasteste::Saida::Tab);
+    telasteste::entrar(tela.edtforma_pagamento, QStringLiteral("1"));
+    ASSERT_EQ(tela.itens().size(), 1);
     EXPECT_EQ(coluna("CAST(SALDO AS NUMERIC(10,2)) || ' ' || CAST(DESCONTO AS NUMERIC(10,2))", 1), "0.00 10.00");
     EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, Caixa), 910);
     EXPECT_TRUE(testedinheiro::cadeiaConsistente(banco, EmpresaAtual, Caixa));
     conferirTitulo(1);
     // 5 more on the title now paid: all of it is above the balance, so asked.
-    tela.novoItem();
+    telasteste::clicar(tela.btnlimpar);
     excessoComoJuros();
-    tela.edtvalor->setText(QStringLiteral("5"));
-    tela.saiuValor();
+    telasteste::digitarESair(tela.edtvalor, QStringLiteral("5"), telasteste::Saida::Tab);
     EXPECT_EQ(tela.edtvalor->text(), QStringLiteral("5,00"));
     EXPECT_EQ(tela.edtjuros->text(), QStringLiteral("5,00"));
-    tela.novoItem();
-    tela.edtobservacao->setText(QStringLiteral("PAGO NO BALCAO"));
-    tela.gravar();
+    telasteste::clicar(tela.btnlimpar);
+    tela.edtobservacao->setFocus();
+    telasteste::teclar(tela.edtobservacao, QStringLiteral("PAGO NO BALCAO"));
+    telasteste::clicar(tela.btnGravar);
     EXPECT_EQ(coluna("OBSERVACAO", 1), "PAGO NO BALCAO");
 }
 

@@ -10,6 +10,7 @@
 #include "invoice/registro_nota.h"
 #include "receivables/baixa_receber.h"
 #include "frames/menu_principal.h"
+#include "frames/usenha.h"
 #include "frames/uselecao_cadastro_novo.h"
 #include "services/mensagem_programas.h"
 #include "services/udm.h"
@@ -1158,7 +1159,22 @@ void NotaFiscalVenda::Excluir()
             focar(CampoNota::Numero);
         return;
     }
-    if (!Confirmar(QStringLiteral("Confirma a exclusão permanente do registro?"))) {
+    // Payments on its titles, or on its instalments before the authorisation,
+    // go with it only past the password deleting a paid title asks.
+    int pagamentos = 0;
+    {
+        trnota.ensureActive();
+        db::Query q(trnota, QStringLiteral(
+                                "SELECT (SELECT COUNT(*) FROM IT_RECEBER WHERE EMPRESA = :E AND DOCUMENTO = 'NF' AND "
+                                "NUMERO = :N AND SERIE = :S) + (SELECT COUNT(*) FROM IT_NOTA_PARCELA_PAGAMENTO WHERE "
+                                "EMPRESA = :E AND DOCUMENTO = 'NF' AND NUMERO = :N AND SERIE = :S) FROM RDB$DATABASE"));
+        q.setInt(QStringLiteral("E"), empresa_);
+        q.setInt(QStringLiteral("N"), numero);
+        q.setInt(QStringLiteral("S"), serie_);
+        q.open();
+        pagamentos = q.field(0).asInt();
+    }
+    if (!ConfirmarExclusaoDocumento(pagamentos > 0, QStringLiteral("Confirma a exclusão permanente do registro?"))) {
         NumeroDocumento = 0;
         Limpar();
         return;

@@ -9,6 +9,7 @@
 #include "tests/support/dinheiro_teste.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/senha_prevencao_teste.h"
 
 #include <QDateTime>
 #include <thread>
@@ -573,6 +574,9 @@ protected:
     void SetUp() override
     {
         NotaFiscal::SetUp();
+        // An administrator deletes (the password a user who is not one meets
+        // has its own case).
+        UsuarioAdministrador = true;
         executar("INSERT INTO CONTA (EMPRESA, CADASTRO, DESCRICAO, TIPO_CONTA, SALDO) VALUES (:E, 3, 'CAIXA', 'Caixa', 0)",
                  {{"E", EmpresaAtual}});
         LancarContaCorrente(3, QStringLiteral("Abertura"), QStringLiteral("Ref"), QStringLiteral("receita"),
@@ -601,6 +605,32 @@ protected:
     QString saldo() { return valor("SELECT SALDO FROM CONTA WHERE EMPRESA = :E AND CADASTRO = 3"); }
     QString linhasConta() { return valor("SELECT COUNT(*) FROM IT_CONTA WHERE EMPRESA = :E AND CONTA = 3"); }
 };
+
+// A pending invoice whose title was paid goes, with the payment, only past
+// the password deleting a paid title asks of a user who is not an administrator.
+TEST_P(ExclusaoNota, APaidTitleGoesWithTheInvoiceOnlyPastThePassword)
+{
+    ScriptedDialogs dialogos;
+    auto n = notaPaga();
+    UsuarioAdministrador = false;
+    administradorComSenha(QStringLiteral("CHEFE"));
+    bool pediu = false;
+    telasteste::responderSenhaPrevencao(&pediu);
+    dialogos.answer(ui::Button::Yes);
+    n->Excluir();
+    EXPECT_TRUE(pediu);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM NOTA WHERE EMPRESA = :E"), QStringLiteral("1"));
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM IT_RECEBER WHERE EMPRESA = :E"), QStringLiteral("1"));
+    EXPECT_EQ(saldo(), QStringLiteral("100"));
+    n->AbrirCabecalho(1);
+    pediu = false;
+    telasteste::responderSenhaPrevencao(&pediu, QStringLiteral("CHEFE"));
+    dialogos.answer(ui::Button::Yes);
+    n->Excluir();
+    EXPECT_TRUE(pediu);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM NOTA WHERE EMPRESA = :E"), QStringLiteral("0"));
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM IT_RECEBER WHERE EMPRESA = :E"), QStringLiteral("0"));
+}
 
 TEST_P(ExclusaoNota, CashPaidTitleIsReversedOnceAndAFailureKeepsEverything)
 {

@@ -1421,6 +1421,9 @@ void VerificarEntradasSpedFiscal(db::Transaction& tr, const OpcoesSpedFiscal& o,
     db::Query fator(tr, QStringLiteral("SELECT P.UNIDADE, (SELECT U.FATOR_CONVERSAO FROM UNIDADE_MEDIDA U WHERE U.EMPRESA = P.EMPRESA "
                                        "AND U.CADASTRO = :UNIDADE) FATOR_CONVERSAO FROM PRODUTO P "
                                        "WHERE P.EMPRESA = :EMPRESA AND P.CADASTRO = :PRODUTO"));
+    db::Query tipoItem(tr, QStringLiteral("SELECT DESCRICAO, TIPO_ITEM_PRODUTO FROM PRODUTO WHERE EMPRESA = :EMPRESA "
+                                          "AND CADASTRO = :PRODUTO"));
+    std::set<int> itensConferidos;
     static const QRegularExpression situacaoIcms(QStringLiteral("^\\d{3}$"));
     while (e.proxima()) {
         const db::Query& h = e.entrada();
@@ -1449,11 +1452,30 @@ void VerificarEntradasSpedFiscal(db::Transaction& tr, const OpcoesSpedFiscal& o,
         }
         if (texto(h, "INDICADOR_TIPO_PAGAMENTO").trimmed().isEmpty())
             problemas << documento + QStringLiteral(" sem o indicador da forma de pagamento.");
+        // Record C100 carries the NF-e's key and the freight kind; the
+        // validator refuses either empty.
+        if (modelo == QLatin1String("55") && chaveDigitosSped(texto(h, "IDENTIFICACAO_XML")).isEmpty())
+            problemas << documento + QStringLiteral(": chave de acesso ausente ou com dígito verificador inválido. Informe-a "
+                                                    "na Nota Fiscal de Compra, campo \"Chave de Acesso da NFe\".");
+        if (texto(h, "INDICADOR_TIPO_FRETE").trimmed().isEmpty())
+            problemas << documento + QStringLiteral(" sem a modalidade do frete. Informe-a na Nota Fiscal de Compra, campo "
+                                                    "\"Modalidade do Frete\".");
         e.percorrer(LeitorEntradasFiscais::Itens, [&](const db::Query& i) {
             if (!situacaoIcms.match(texto(i, "TRIBUTO_ICMS").trimmed()).hasMatch())
                 problemas << documento + QStringLiteral(", item %1 sem situação tributária do ICMS.").arg(i.field(1).asInt());
-            // Record 0220 converts an entry unit other than the product's own.
+            // Record 0200 of the entry's material or product needs its type.
             const int materia = i.field(QStringLiteral("MATERIA_PRIMA")).asInt();
+            if (materia > 0 && itensConferidos.insert(materia).second) {
+                tipoItem.setInt(QStringLiteral("EMPRESA"), o.empresa);
+                tipoItem.setInt(QStringLiteral("PRODUTO"), materia);
+                tipoItem.open();
+                if (!tipoItem.isEmpty() && tipoItem.field(QStringLiteral("TIPO_ITEM_PRODUTO")).isNull())
+                    problemas << QStringLiteral("Produto %1 - %2 sem tipo do item do SPED.")
+                                     .arg(materia)
+                                     .arg(texto(tipoItem, "DESCRICAO").trimmed());
+                tipoItem.close();
+            }
+            // Record 0220 converts an entry unit other than the product's own.
             const QString unidade = texto(i, "UNIDADE").trimmed();
             if (materia <= 0 || !unidadesConferidas.insert({materia, unidade}).second)
                 return;

@@ -554,6 +554,54 @@ TEST_P(SpedEntradas, MotivosDoInventarioComItensLevamOH020)
     }
 }
 
+// An NF-e entry without its access key, an entry without the freight kind
+// and a raw material without its item type are each named before the file,
+// with where to mend them, instead of reaching records C100 and 0200 empty
+// (or typed "00"); once mended, the file passes the validator.
+TEST_P(SpedEntradas, PreVerificacaoDaChaveDoFreteEDoTipoDoItemDasEntradas)
+{
+    produto(77, "Chapa de aço", "UN", "7208.10.00", 1);
+    executar(QStringLiteral("UPDATE PRODUTO SET TIPO_ITEM_PRODUTO = NULL, TIPO_PRODUTO = '1' WHERE EMPRESA = :E AND "
+                            "CADASTRO = 77"),
+             {{"E", EmpresaAtual}});
+    Entrada semChave;
+    semChave.itens.push_back(ItemE{});
+    entrada(semChave);
+    Entrada semFrete;
+    semFrete.numero = 2;
+    semFrete.nota = 101;
+    semFrete.itens.push_back(ItemE{});
+    semFrete.itens.back().materia = 77;
+    semFrete.itens.back().descricao = QStringLiteral("Chapa de aço");
+    entrada(semFrete);
+    const QString chave = ler(QStringLiteral("SELECT IDENTIFICACAO_XML FROM ENTRADA WHERE EMPRESA = :E AND NUMERO = 1"),
+                              {{"E", EmpresaAtual}});
+    executar(QStringLiteral("UPDATE ENTRADA SET IDENTIFICACAO_XML = NULL WHERE EMPRESA = :E AND NUMERO = 1"),
+             {{"E", EmpresaAtual}});
+    executar(QStringLiteral("UPDATE ENTRADA SET MODALIDADE_FRETE = NULL WHERE EMPRESA = :E AND NUMERO = 2"),
+             {{"E", EmpresaAtual}});
+    const QStringList esperados = {
+        QStringLiteral("Entrada 1 (nota 100): chave de acesso ausente ou com dígito verificador inválido. Informe-a na "
+                       "Nota Fiscal de Compra, campo \"Chave de Acesso da NFe\"."),
+        QStringLiteral("Entrada 2 (nota 101) sem a modalidade do frete. Informe-a na Nota Fiscal de Compra, campo "
+                       "\"Modalidade do Frete\"."),
+        QStringLiteral("Produto 77 - Chapa de aço sem tipo do item do SPED.")};
+    const QStringList p = VerificarDadosSpedFiscal(banco, marco()).problemas;
+    for (const QString& e : esperados)
+        EXPECT_EQ(p.count(e), 1) << e.toStdString() << "\n" << p.join(QLatin1Char('\n')).toStdString();
+
+    executar(QStringLiteral("UPDATE ENTRADA SET IDENTIFICACAO_XML = :K WHERE EMPRESA = :E AND NUMERO = 1"),
+             {{"E", EmpresaAtual}, {"K", chave}});
+    executar(QStringLiteral("UPDATE ENTRADA SET MODALIDADE_FRETE = :E WHERE EMPRESA = :E AND NUMERO = 2"),
+             {{"E", EmpresaAtual}});
+    executar(QStringLiteral("UPDATE PRODUTO SET TIPO_ITEM_PRODUTO = 1 WHERE EMPRESA = :E AND CADASTRO = 77"),
+             {{"E", EmpresaAtual}});
+    const QStringList depois = VerificarDadosSpedFiscal(banco, marco()).problemas;
+    for (const QString& e : esperados)
+        EXPECT_FALSE(depois.contains(e)) << e.toStdString();
+    EXPECT_TRUE(gerar(marco()).contains("|0200|77|CHAPA DE ACO|||UN|01|72081000|"));
+}
+
 // An entry unit other than the product's own without a conversion factor is
 // named before the run and never written as a 0220 of factor 0,00.
 TEST_P(SpedEntradas, UnidadeDeEntradaSemFatorDeConversao)

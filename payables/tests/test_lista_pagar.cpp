@@ -848,15 +848,14 @@ TEST_P(TelaListaPagar, PagamentoNumTituloJaPagoViraAdiantamentoOuERecusadoComoTr
     telaComContaAdiantamento();
     entregar(titulo(QStringLiteral("NF"), 1, 100, Hoje));
     Tfrmmov_contas_pagar_baixa_titulo tela;
-    tela.show();
+    telasteste::mostrar(tela);
+    // The account typed and left, the form typed, and Enter in it stores the item.
     const auto contaEForma = [&tela] {
-        tela.edtconta->setText(QStringLiteral("1"));
-        tela.saiuConta();
-        tela.edtforma_pagamento->setText(QStringLiteral("1"));
-        tela.saiuFormaPagamento();
+        telasteste::digitarESair(tela.edtconta, QStringLiteral("1"), telasteste::Saida::Tab);
+        telasteste::entrar(tela.edtforma_pagamento, QStringLiteral("1"));
     };
     contaEForma();
-    ASSERT_TRUE(tela.postarItem());
+    ASSERT_EQ(tela.itens().size(), 1);
     const QString pago = QStringLiteral("0.00 100.00 0.00");
     const QString situacao = QStringLiteral("CAST(SALDO AS NUMERIC(10,2)) || ' ' || CAST(VALOR_PAGO AS NUMERIC(10,2)) "
                                             "|| ' ' || CAST(JURO AS NUMERIC(10,2))");
@@ -888,14 +887,13 @@ TEST_P(TelaListaPagar, PagamentoNumTituloJaPagoViraAdiantamentoOuERecusadoComoTr
     // As change, or as an advance left untyped: refused at once, naming why;
     // the row starts again and nothing is stored.
     for (const bool comTelaAdiantamento : {false, true}) {
-        tela.novoItem();
+        telasteste::clicar(tela.btnlimpar);
         excesso(comTelaAdiantamento ? &Tfrmselecao_contas_pagar_valor_maior_saldo::cbadiantamento
                                     : &Tfrmselecao_contas_pagar_valor_maior_saldo::cbtroco);
         if (comTelaAdiantamento)
             adiantamento(false);
         d.answerOk();
-        tela.edtvalor->setText(QStringLiteral("5"));
-        tela.saiuValor();
+        telasteste::digitarESair(tela.edtvalor, QStringLiteral("5"), telasteste::Saida::Tab);
         EXPECT_EQ(d.lastText(), semTroco) << comTelaAdiantamento;
         EXPECT_EQ(tela.edtvalor->text(), QStringLiteral("0,00")) << comTelaAdiantamento;
         EXPECT_FALSE(tela.adiantamento().has_value());
@@ -903,14 +901,13 @@ TEST_P(TelaListaPagar, PagamentoNumTituloJaPagoViraAdiantamentoOuERecusadoComoTr
     EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_PAGAR WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "1");
 
     // As an advance typed: the 5,00 leaves the cash once, as the advance.
-    tela.novoItem();
+    telasteste::clicar(tela.btnlimpar);
     excesso(&Tfrmselecao_contas_pagar_valor_maior_saldo::cbadiantamento);
     adiantamento(true);
-    tela.edtvalor->setText(QStringLiteral("5"));
-    tela.saiuValor();
+    telasteste::digitarESair(tela.edtvalor, QStringLiteral("5"), telasteste::Saida::Tab);
     ASSERT_TRUE(tela.adiantamento().has_value());
     contaEForma();
-    ASSERT_TRUE(tela.postarItem());
+    EXPECT_FALSE(tela.adiantamento().has_value()) << "the advance held is stored with the item";
     EXPECT_EQ(ler("SELECT CAST(VALOR AS NUMERIC(10,2)) || ' ' || CONTA_ADIANTAMENTO || ' ' || CONTA_DEPOSITO || ' ' || "
                   "STATUS FROM ADIANTAMENTO_PAGAMENTO WHERE EMPRESA = :E",
                   {{"E", EmpresaAtual}}),

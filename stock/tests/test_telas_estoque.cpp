@@ -138,30 +138,38 @@ TEST_P(TelasEstoque, AProductChosenInTheLookupIsTakenEvenWhenInactive)
     const QString inativo = QStringLiteral("O Item  BOTAO  está inativo.");
     const auto lancar = [&](auto tela, double saldoDepois) {
         ScriptedDialogs d;
+        telasteste::mostrar(*tela);
         telasteste::digitar(tela->edtfuncionario->codeEdit(), "1");
-        ASSERT_TRUE(GravarAntesDaGrade(*tela));
         GradeDetalhe* g = tela->dbproduto;
-        g->dados.append();
+        gradeteste::entrarNaGrade(g);
+        ASSERT_GT(tela->edtCadastro->text().toInt(), 0);
+        ASSERT_EQ(gradeteste::colunaAtual(g), QStringLiteral("PRODUTO"));
         d.answerOk();
-        celula(g, "PRODUTO", "3");
+        gradeteste::digitarCelula("3");
         EXPECT_EQ(d.lastText(), inativo);
         EXPECT_TRUE(g->dados.field("PRODUTO").isNull());
         d.clear();
+        // Back to the code (Left from the quantity), and F4 there.
+        QTest::keyClick(g, Qt::Key_Left);
+        ASSERT_EQ(gradeteste::colunaAtual(g), QStringLiteral("PRODUTO"));
         ConsultaRoteirizada::escolher = 3;
-        g->setFocus();
-        g->setCurrentIndex(g->modelo->index(g->modelo->currentRow(), 0));
         QTest::keyClick(g, Qt::Key_F4);
         QApplication::processEvents();
         EXPECT_TRUE(d.shown().empty()) << qPrintable(d.lastText());
         EXPECT_EQ(g->dados.field("PRODUTO").asInt(), 3);
         EXPECT_EQ(g->dados.field("DESCRICAO_PRODUTO").asString(), QStringLiteral("BOTAO"));
-        celula(g, "QUANTIDADE", "2");
-        ASSERT_TRUE(tela->gravarItem()) << qPrintable(d.lastText());
+        // The lookup closed, the screen is active again; Enter goes on to the quantity.
+        QApplication::setActiveWindow(tela.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(tela.get()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_EQ(gradeteste::colunaAtual(g), QStringLiteral("QUANTIDADE"));
+        gradeteste::digitarCelula("2");
+        ASSERT_FALSE(g->linhaDigitada()) << qPrintable(d.lastText());
         EXPECT_EQ(saldo(3), saldoDepois);
         // The lookup's choice was spent: the same code typed next is checked.
-        g->dados.append();
+        ASSERT_EQ(gradeteste::colunaAtual(g), QStringLiteral("PRODUTO"));
         d.answerOk();
-        celula(g, "PRODUTO", "3");
+        gradeteste::digitarCelula("3");
         EXPECT_EQ(d.lastText(), inativo);
         EXPECT_TRUE(g->dados.field("PRODUTO").isNull());
         g->dados.cancel();
@@ -184,24 +192,37 @@ TEST_P(TelasEstoque, RequisitionShowsItsTotalAndAStoredRowChangedElsewhereIsRelo
     ScriptedDialogs d;
     auto t = abrir<Tfrmmov_requisicao_materiais_cliente>();
     EXPECT_FALSE(t->edtequipamento->isVisibleTo(t.get()));
+    telasteste::mostrar(*t);
     telasteste::digitar(t->edtcliente->codeEdit(), "1");
-    ASSERT_TRUE(GravarAntesDaGrade(*t));
     GradeDetalhe* g = t->dbrequisicao;
-    g->dados.append();
-    celula(g, "MATERIA_PRIMA", "1");
+    gradeteste::entrarNaGrade(g);
+    ASSERT_GT(t->edtCadastro->text().toInt(), 0);
+    ASSERT_EQ(gradeteste::colunaAtual(g), QStringLiteral("MATERIA_PRIMA"));
+    gradeteste::digitarCelula("1");
     EXPECT_EQ(g->dados.field("PRECO").asDouble(), 2.5);
-    celula(g, "QUANTIDADE", "4");
+    // Code 1 is the generic material: its description stands open; Enter keeps it.
+    ASSERT_EQ(gradeteste::colunaAtual(g), QStringLiteral("DESCRICAO"));
+    QTest::keyClick(g, Qt::Key_Return);
+    ASSERT_EQ(gradeteste::colunaAtual(g), QStringLiteral("QUANTIDADE"));
     // Leaving the quantity shows the item's total before it is stored.
-    EXPECT_TRUE(g->aoSairColuna("QUANTIDADE"));
+    gradeteste::digitarCelula("4");
     EXPECT_EQ(g->dados.field("TOTAL").asDouble(), 10.0);
-    ASSERT_TRUE(t->gravarItem());
+    ASSERT_EQ(gradeteste::colunaAtual(g), QStringLiteral("PRECO"));
+    // Enter past the price, the row's last typed cell, stores it.
+    QTest::keyClick(g, Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_FALSE(g->linhaDigitada()) << qPrintable(d.lastText());
+    QTest::keyClick(g, Qt::Key_Up);
+    QApplication::processEvents();
     EXPECT_EQ(g->dados.field("TOTAL").asDouble(), 10.0);
     EXPECT_EQ(t->edttotal->text(), QStringLiteral("10,00"));
     executar("UPDATE IT_REQUISICAO_MATERIAL_CLIENTE SET QUANTIDADE = 7 WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
-    g->dados.edit();
-    celula(g, "QUANTIDADE", "5");
+    // The stored row's quantity typed again, and Enter past the price.
     d.answerOk();
-    t->gravarItem();
+    telasteste::digitarNaCelula(g, gradeteste::celulaUltimaLinha(g, "QUANTIDADE"), "5");
+    ASSERT_EQ(gradeteste::colunaAtual(g), QStringLiteral("PRECO"));
+    QTest::keyClick(g, Qt::Key_Return);
+    QApplication::processEvents();
     EXPECT_EQ(d.lastText(), QStringLiteral("O Item foi alterado por outro usuário. Verifique..."));
     EXPECT_EQ(g->dados.field("QUANTIDADE").asDouble(), 7.0);
     EXPECT_EQ(saldo(1), 16);

@@ -396,14 +396,13 @@ TEST_P(TelasChequesReceber, InstrucaoDeCobrancaDoChequeSoComAChave)
     ParsisEmpresaAtual().definir(parsis::Coluna::OBRIGA_INSTRUCAO_CHEQUE_REC, QStringLiteral("2"));
     SaldoCliente = 100;
     Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido t;
-    t.show();
+    telasteste::mostrar(t);
     EXPECT_TRUE(t.edtinstrucao->isVisible());
     EXPECT_TRUE(colunaInstrucao(t));
     // A typed code is read from the registry; one that does not exist, or
     // no number at all, is emptied.
     for (const auto& [digitado, fica] : {std::pair{"3", "3"}, std::pair{"7", ""}, std::pair{"X", ""}}) {
-        t.edtinstrucao->setText(QString::fromLatin1(digitado));
-        t.saiuInstrucao();
+        telasteste::digitarESair(t.edtinstrucao, QString::fromLatin1(digitado), telasteste::Saida::Tab);
         EXPECT_EQ(t.edtinstrucao->text(), QString::fromLatin1(fica)) << digitado;
     }
     // F4: the lookup by description from an empty text; its choice is read.
@@ -422,13 +421,17 @@ TEST_P(TelasChequesReceber, InstrucaoDeCobrancaDoChequeSoComAChave)
     ConsultaRoteirizada::escolher = 0;
 
     // A new cheque needs an existing instruction; it is stored with it.
+    // Enter in "Titular" goes on to "I.C.", where Enter enters the row.
     digitar(t, 75, QStringLiteral("100,00"));
-    t.edtinstrucao->setText(QStringLiteral("7"));
+    enter(t.edttitular);
+    EXPECT_TRUE(t.edtinstrucao->hasFocus());
+    EXPECT_EQ(t.cheques.recordCount(), 0);
     d.answerOk();
-    EXPECT_FALSE(t.aceitarLinha());
+    telasteste::entrar(t.edtinstrucao, QStringLiteral("7"));
     EXPECT_EQ(d.lastText(), QStringLiteral("Instrução de Cobraça do Cheque não Informado. Verifique..."));
-    t.edtinstrucao->setText(QStringLiteral("3"));
-    ASSERT_TRUE(t.aceitarLinha());
+    EXPECT_EQ(t.cheques.recordCount(), 0);
+    telasteste::entrar(t.edtinstrucao, QStringLiteral("3"));
+    ASSERT_EQ(t.cheques.recordCount(), 1);
     // F4 on "Conta": the account lookup by description; its choice is read.
     ConsultaRoteirizada::escolher = 1;
     QTest::keyClick(t.edtconta, Qt::Key_F4);
@@ -436,7 +439,7 @@ TEST_P(TelasChequesReceber, InstrucaoDeCobrancaDoChequeSoComAChave)
     EXPECT_EQ(t.edtconta->text(), QStringLiteral("1"));
     EXPECT_FALSE(t.edtdescricao_conta->text().isEmpty());
     ConsultaRoteirizada::escolher = 0;
-    t.baixar();
+    telasteste::clicar(t.btnbaixar);
     EXPECT_DOUBLE_EQ(saldoTitulo(1), 0);
     EXPECT_EQ(ler("SELECT INSTRUCAO_COBRANCA FROM CHEQUE_RECEBIDO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "3");
 }

@@ -556,16 +556,20 @@ TEST_P(TelasChequesReceber, GravarDosVencimentosGuardaOChequeDigitado)
         doc.contaDeposito = 1;
         return doc;
     };
-    // Everything of the cheque but its value, which `valor` types when given.
+    // Everything of the cheque but its value typed field by field, each left
+    // by Tab; the value typed when given, the caret left in it.
     const auto digitar = [](Grade& g, int numeroCheque, const QString& vencimento, const QString& valor = {}) {
-        g.edtbanco->setText(QStringLiteral("1"));
-        g.saiuBanco();
-        g.edtagencia->setText(QStringLiteral("0001"));
-        g.edtnumero_conta->setText(QStringLiteral("55"));
-        g.edtnumero_cheque->setText(QString::number(numeroCheque));
-        g.edtvencimento->setText(vencimento);
-        if (!valor.isEmpty())
-            g.edtvalor->setText(valor);
+        using telasteste::Saida;
+        telasteste::digitarESair(g.edtbanco, QStringLiteral("1"), Saida::Tab);
+        telasteste::digitarESair(g.edtagencia, QStringLiteral("0001"), Saida::Tab);
+        telasteste::digitarESair(g.edtnumero_conta, QStringLiteral("55"), Saida::Tab);
+        telasteste::digitarESair(g.edtnumero_cheque, QString::number(numeroCheque), Saida::Tab);
+        if (!vencimento.isEmpty())
+            telasteste::digitarESair(g.edtvencimento, vencimento, Saida::Tab);
+        if (!valor.isEmpty()) {
+            g.edtvalor->setFocus();
+            telasteste::digitar(g.edtvalor, valor);
+        }
     };
     const auto cheques = [this](const char* tipo, int numero) {
         return ler("SELECT COUNT(*) || ' ' || COALESCE(CAST(SUM(VALOR) AS NUMERIC(10,2)), 0) FROM CHEQUE_RECEBIDO "
@@ -576,9 +580,9 @@ TEST_P(TelasChequesReceber, GravarDosVencimentosGuardaOChequeDigitado)
     // An advance's cheque: stored and tied to the advance by the closing.
     {
         Grade g(documento("AR", 7, 0), ModoVencimentosCheque::Adiantamento);
-        g.show();
+        telasteste::mostrar(g);
         digitar(g, 300, QStringLiteral("15/07/2024"), QStringLiteral("120,00"));
-        g.btnGravar->click();
+        telasteste::clicar(g.btnGravar);
         EXPECT_FALSE(g.isVisible());
     }
     EXPECT_EQ(cheques("AR", 7), "1 120.00");
@@ -586,28 +590,29 @@ TEST_P(TelasChequesReceber, GravarDosVencimentosGuardaOChequeDigitado)
     // drops it and the grid closes.
     {
         Grade g(documento("AR", 8, 0), ModoVencimentosCheque::Adiantamento);
-        g.show();
+        telasteste::mostrar(g);
         digitar(g, 301, QString(), QStringLiteral("80,00"));
         d.answerOk();
-        g.btnGravar->click();
+        telasteste::clicar(g.btnGravar);
         EXPECT_EQ(d.lastText(), QStringLiteral("Data do Vencimento do Cheque não Informado. Verifique..."));
         EXPECT_TRUE(g.isVisible());
         EXPECT_EQ(g.edtvalor->text(), QStringLiteral("80,00"));
-        g.btnlimpar->click();
-        g.btnGravar->click();
+        telasteste::clicar(g.btnlimpar);
+        telasteste::clicar(g.btnGravar);
         EXPECT_FALSE(g.isVisible());
     }
     EXPECT_EQ(cheques("AR", 8), "0 0.00");
 
     // Title mode: a 100,00 document, one cheque of 60,00 entered first.
     const auto comUmCheque = [&](Grade& g, int numero) {
-        g.show();
-        g.edtconta->setText(QStringLiteral("1"));
-        g.saiuConta();
+        telasteste::mostrar(g);
+        telasteste::digitarESair(g.edtconta, QStringLiteral("1"), telasteste::Saida::Tab);
+        // Enter in "Valor" stores the cheque.
         digitar(g, numero, QStringLiteral("15/07/2024"), QStringLiteral("60,00"));
-        ASSERT_TRUE(g.gravarLinha());
+        enter(g.edtvalor);
+        ASSERT_EQ(g.cheques.recordCount(), 1);
         // Entering "Agência" of the new row proposes what the titles miss.
-        g.entrouAgencia();
+        g.edtagencia->setFocus(Qt::TabFocusReason);
         EXPECT_EQ(g.edtvalor->text(), QStringLiteral("40,00"));
     };
     const auto titulosQuitados = [this](int numero) {
@@ -620,7 +625,7 @@ TEST_P(TelasChequesReceber, GravarDosVencimentosGuardaOChequeDigitado)
         Grade g(documento("RT", 500, 100), ModoVencimentosCheque::Titulos);
         comUmCheque(g, 500);
         digitar(g, 302, QStringLiteral("30/07/2024"));
-        g.btnGravar->click();
+        telasteste::clicar(g.btnGravar);
         EXPECT_FALSE(g.isVisible());
     }
     EXPECT_EQ(titulosQuitados(500), "2");
@@ -631,7 +636,7 @@ TEST_P(TelasChequesReceber, GravarDosVencimentosGuardaOChequeDigitado)
         Grade g(documento("RT", 501, 100), ModoVencimentosCheque::Titulos);
         comUmCheque(g, 501);
         d.answer(ui::Button::No);
-        g.btnGravar->click();
+        telasteste::clicar(g.btnGravar);
         EXPECT_TRUE(d.lastText().startsWith(QStringLiteral("Valor(es) dos títulos não fecha(m) com o valor total.")))
             << d.lastText().toStdString();
         EXPECT_FALSE(g.isVisible());

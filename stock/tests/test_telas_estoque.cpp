@@ -355,25 +355,35 @@ TEST_P(TelasEstoque, MaterialEnteredRequisitionedInventoriedAndItsLedgerChecked)
     ScriptedDialogs d;
     {
         auto t = abrir<Tfrmmov_entrada_estoque_material>();
+        telasteste::mostrar(*t);
         telasteste::digitar(t->edtfuncionario->codeEdit(), "1");
-        ASSERT_TRUE(GravarAntesDaGrade(*t));
         GradeDetalhe* g = t->dbmaterial;
-        g->dados.append();
-        celula(g, "MATERIA_PRIMA", "1");
-        celula(g, "QUANTIDADE", "10");
-        celula(g, "CENTRO_CUSTO", "1");
-        ASSERT_TRUE(t->gravarItem());
+        gradeteste::entrarNaGrade(g);
+        ASSERT_GT(t->edtCadastro->text().toInt(), 0);
+        ASSERT_EQ(gradeteste::colunaAtual(g), QStringLiteral("MATERIA_PRIMA"));
+        gradeteste::digitarCelula("1");
+        ASSERT_EQ(gradeteste::colunaAtual(g), QStringLiteral("QUANTIDADE"));
+        // The quantity is the row's last cell (no cost centre column here): Enter stores it.
+        gradeteste::digitarCelula("10");
+        ASSERT_FALSE(g->linhaDigitada()) << qPrintable(d.lastText());
     }
     EXPECT_EQ(saldo(1), 10);
     {
         auto t = abrir<Tfrmmov_requisicao_materiais_cliente>();
+        telasteste::mostrar(*t);
         telasteste::digitar(t->edtcliente->codeEdit(), "1");
-        ASSERT_TRUE(GravarAntesDaGrade(*t));
         GradeDetalhe* g = t->dbrequisicao;
-        g->dados.append();
-        celula(g, "MATERIA_PRIMA", "1");
-        celula(g, "QUANTIDADE", "4");
-        ASSERT_TRUE(t->gravarItem());
+        gradeteste::entrarNaGrade(g);
+        ASSERT_GT(t->edtCadastro->text().toInt(), 0);
+        gradeteste::digitarCelula("1");
+        // Code 1 is the generic material: Enter keeps its description.
+        ASSERT_EQ(gradeteste::colunaAtual(g), QStringLiteral("DESCRICAO"));
+        QTest::keyClick(g, Qt::Key_Return);
+        gradeteste::digitarCelula("4");
+        ASSERT_EQ(gradeteste::colunaAtual(g), QStringLiteral("PRECO"));
+        QTest::keyClick(g, Qt::Key_Return);
+        QApplication::processEvents();
+        ASSERT_FALSE(g->linhaDigitada()) << qPrintable(d.lastText());
         EXPECT_EQ(t->edttotal->text(), QStringLiteral("10,00"));
     }
     EXPECT_EQ(saldo(1), 6);
@@ -678,31 +688,38 @@ TEST_P(TelasEstoque, RequisitionByReferenceKeepsTheMaterialTheLookupChose)
     RegistrarFormulario<ConsultaRoteirizada>(QStringLiteral("Tfrmcons_materia_prima"));
     ScriptedDialogs d;
     auto t = abrir<Tfrmmov_requisicao_materiais_cliente>();
+    telasteste::mostrar(*t);
     telasteste::digitar(t->edtcliente->codeEdit(), "1");
-    ASSERT_TRUE(GravarAntesDaGrade(*t));
     GradeDetalhe* g = t->dbrequisicao;
     ASSERT_EQ(g->modelo->column(0).field, QStringLiteral("REFERENCIA"));
+    gradeteste::entrarNaGrade(g);
+    ASSERT_GT(t->edtCadastro->text().toInt(), 0);
     // Typed, "15" is a reference; chosen in the lookup, 15 is that material.
-    g->dados.append();
-    celula(g, "REFERENCIA", "15");
+    gradeteste::digitarCelula("15");
     EXPECT_EQ(g->dados.field("MATERIA_PRIMA").asInt(), 16);
-    g->dados.cancel();
-    g->dados.append();
-    g->setFocus();
-    g->setCurrentIndex(g->modelo->index(g->modelo->currentRow(), 0));
+    // Back to the reference (Left from the quantity) and F4 there.
+    ASSERT_EQ(gradeteste::colunaAtual(g), QStringLiteral("QUANTIDADE"));
+    QTest::keyClick(g, Qt::Key_Left);
+    ASSERT_EQ(gradeteste::colunaAtual(g), QStringLiteral("REFERENCIA"));
     ConsultaRoteirizada::escolher = 15;
     QTest::keyClick(g, Qt::Key_F4);
     QApplication::processEvents();
     EXPECT_EQ(g->dados.field("MATERIA_PRIMA").asInt(), 15);
     EXPECT_EQ(g->dados.field("REFERENCIA").asString(), QStringLiteral("CABO-DE-ACO-INOX-316"));
     EXPECT_EQ(g->dados.field("DESCRICAO").asString(), QStringLiteral("CABO"));
-    celula(g, "QUANTIDADE", "2");
-    ASSERT_TRUE(t->gravarItem());
+    // The lookup closed, the screen is active again: the quantity, then Enter past the price.
+    QApplication::setActiveWindow(t.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(t.get()));
+    telasteste::digitarNaCelula(g, gradeteste::celulaUltimaLinha(g, "QUANTIDADE"), "2");
+    ASSERT_EQ(gradeteste::colunaAtual(g), QStringLiteral("PRECO"));
+    QTest::keyClick(g, Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_FALSE(g->linhaDigitada()) << qPrintable(d.lastText());
     EXPECT_EQ(saldo(15), 18);
     EXPECT_EQ(saldo(16), 20);
     // The choice is used once: typed again, "15" is the reference.
-    g->dados.append();
-    celula(g, "REFERENCIA", "15");
+    ASSERT_EQ(gradeteste::colunaAtual(g), QStringLiteral("REFERENCIA"));
+    gradeteste::digitarCelula("15");
     EXPECT_EQ(g->dados.field("MATERIA_PRIMA").asInt(), 16);
     g->dados.cancel();
 }
@@ -714,26 +731,29 @@ TEST_P(TelasEstoque, GenericMaterialTakesTheTypedDescription)
     item(2, QStringLiteral("CABO"), "M", 10, {{"PRECO_VENDA", 2.5}});
     ScriptedDialogs d;
     auto t = abrir<Tfrmmov_requisicao_materiais_cliente>();
+    telasteste::mostrar(*t);
     telasteste::digitar(t->edtcliente->codeEdit(), "1");
-    ASSERT_TRUE(GravarAntesDaGrade(*t));
     GradeDetalhe* g = t->dbrequisicao;
-    // Code -> the description after typing one, and the column entering the
-    // description lands on (1: it stays there, 3: passed over to the quantity).
+    gradeteste::entrarNaGrade(g);
+    ASSERT_GT(t->edtCadastro->text().toInt(), 0);
+    // Code -> the description after typing one, and the column Enter on the
+    // code lands on (1: the description, 3: passed over to the quantity).
     const struct {
         const char* codigo;
         const char* esperada;
         int coluna;
     } casos[] = {{"1", "PARAFUSO ESPECIAL", 1}, {"2", "CABO", 3}};
     for (const auto& c : casos) {
-        g->dados.append();
-        celula(g, "MATERIA_PRIMA", c.codigo);
-        g->setCurrentIndex(g->modelo->index(g->modelo->currentRow(), 0));
-        g->setCurrentIndex(g->modelo->index(g->modelo->currentRow(), 1));
+        ASSERT_EQ(gradeteste::colunaAtual(g), QStringLiteral("MATERIA_PRIMA")) << c.codigo;
+        gradeteste::digitarCelula(QString::fromLatin1(c.codigo));
         EXPECT_EQ(g->currentIndex().column(), c.coluna) << c.codigo;
-        celula(g, "DESCRICAO", "parafuso especial");
+        telasteste::digitarNaCelula(g, gradeteste::celulaUltimaLinha(g, "DESCRICAO"), "parafuso especial");
         EXPECT_EQ(g->dados.field("DESCRICAO").asString(), QString::fromLatin1(c.esperada)) << c.codigo;
-        celula(g, "QUANTIDADE", "1");
-        ASSERT_TRUE(t->gravarItem()) << c.codigo;
+        telasteste::digitarNaCelula(g, gradeteste::celulaUltimaLinha(g, "QUANTIDADE"), "1");
+        ASSERT_EQ(gradeteste::colunaAtual(g), QStringLiteral("PRECO")) << c.codigo;
+        QTest::keyClick(g, Qt::Key_Return);
+        QApplication::processEvents();
+        ASSERT_FALSE(g->linhaDigitada()) << c.codigo << qPrintable(d.lastText());
         EXPECT_EQ(ler("SELECT DESCRICAO FROM IT_REQUISICAO_MATERIAL_CLIENTE WHERE EMPRESA = :E AND MATERIA_PRIMA = :M",
                       {{"E", EmpresaAtual}, {"M", QString::fromLatin1(c.codigo).toInt()}}),
                   QString::fromLatin1(c.esperada));
@@ -757,6 +777,7 @@ TEST_P(TelasEstoque, MaterialEntryWithTheUsersEmployee)
     item(1, QStringLiteral("LINHA"), "M", 0);
     ScriptedDialogs d;
     auto t = abrir<Tfrmmov_entrada_estoque_material>();
+    telasteste::mostrar(*t);
     EXPECT_FALSE(t->edtfuncionario->isEnabled());
     EXPECT_EQ(t->query1->field("FUNCIONARIO").asInt(), 4);
     // The grid follows the header's fields in the order of entry.
@@ -764,13 +785,16 @@ TEST_P(TelasEstoque, MaterialEntryWithTheUsersEmployee)
     for (QWidget* w = t->edtemissao->nextInFocusChain(); w && w != t->btnGravar; w = w->nextInFocusChain())
         grade = grade || w == t->dbmaterial;
     EXPECT_TRUE(grade);
-    ASSERT_TRUE(GravarAntesDaGrade(*t));
     GradeDetalhe* g = t->dbmaterial;
-    g->dados.append();
-    celula(g, "MATERIA_PRIMA", "1");
-    // A material chosen with no quantity enters one.
+    gradeteste::entrarNaGrade(g);
+    ASSERT_GT(t->edtCadastro->text().toInt(), 0);
+    gradeteste::digitarCelula("1");
+    // A material chosen with no quantity enters one; Enter on it stores the row.
     EXPECT_EQ(g->dados.field("QUANTIDADE").asDouble(), 1.0);
-    ASSERT_TRUE(t->gravarItem());
+    ASSERT_EQ(gradeteste::colunaAtual(g), QStringLiteral("QUANTIDADE"));
+    QTest::keyClick(g, Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_FALSE(g->linhaDigitada()) << qPrintable(d.lastText());
     EXPECT_EQ(saldo(1), 1);
     EXPECT_TRUE(razaoFecha(1));
 }

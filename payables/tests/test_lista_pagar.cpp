@@ -615,20 +615,22 @@ TEST_P(TelaListaPagar, AlteracaoDoTitulo)
     for (const ChaveTituloPagar& chave : {livre, pago}) {
         entregar(chave);
         Tfrmmov_contas_pagar_alteracao tela;
-        tela.show();
+        telasteste::mostrar(tela);
         const bool temPagamento = chave.numero == 2;
         EXPECT_EQ(tela.edtvalor->isEnabled(), !temPagamento) << chave.numero;
         // The chart of accounts is required.
         d.answerOk();
-        EXPECT_FALSE(tela.gravar());
+        telasteste::clicar(tela.btnGravar);
         EXPECT_EQ(d.lastText(),
                   QStringLiteral("Plano de Contas não informado. Preencha o campo para poder salvar o registro..."));
-        tela.edtplano_contas->setText(QStringLiteral("01.01"));
-        tela.saiuPlanoContas();
+        EXPECT_TRUE(tela.isVisible());
+        telasteste::digitarESair(tela.edtplano_contas, QStringLiteral("01.01"), telasteste::Saida::Tab);
         EXPECT_EQ(tela.edtdescricao_plano_contas->text(), QStringLiteral("DESPESAS"));
-        tela.edtvalor->setText(QStringLiteral("120,00"));
-        tela.edtreferencia->setText(QStringLiteral("NOVA REF"));
-        EXPECT_TRUE(tela.gravar());
+        // The value of a title with a payment cannot be typed (disabled).
+        telasteste::digitarESair(tela.edtvalor, QStringLiteral("120,00"), telasteste::Saida::Tab);
+        telasteste::digitarESair(tela.edtreferencia, QStringLiteral("NOVA REF"), telasteste::Saida::Tab);
+        telasteste::clicar(tela.btnGravar);
+        EXPECT_FALSE(tela.isVisible());
     }
     EXPECT_EQ(coluna("CAST(VALOR AS NUMERIC(10,2)) || ' ' || CAST(SALDO AS NUMERIC(10,2)) || ' ' || REFERENCIA", 1),
               "120.00 120.00 NOVA REF");
@@ -817,11 +819,10 @@ TEST_P(TelaListaPagar, DoFornecedorAteAExclusao)
     quandoAbrir<Tfrmmov_contas_pagar_alteracao>([](Tfrmmov_contas_pagar_alteracao& janela) {
         auto* tela = &janela;
         EXPECT_FALSE(tela->edtvalor->isEnabled());
-        tela->edtplano_contas->setText(QStringLiteral("01.01"));
-        tela->saiuPlanoContas();
-        tela->edtreferencia->setText(QStringLiteral("NF 3 CONFERIDA"));
-        EXPECT_TRUE(tela->gravar());
-        tela->close();
+        telasteste::digitarESair(tela->edtplano_contas, QStringLiteral("01.01"), telasteste::Saida::Tab);
+        telasteste::digitarESair(tela->edtreferencia, QStringLiteral("NF 3 CONFERIDA"), telasteste::Saida::Tab);
+        telasteste::clicar(tela->btnGravar);
+        EXPECT_FALSE(tela->isVisible());
     });
     lista.alterar();
     EXPECT_EQ(coluna("CAST(VALOR AS NUMERIC(10,2)) || ' ' || CAST(SALDO AS NUMERIC(10,2)) || ' ' || REFERENCIA", 3),

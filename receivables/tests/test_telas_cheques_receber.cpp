@@ -660,17 +660,16 @@ TEST_P(TelasChequesReceber, EnterNaGradeDeVencimentosGuardaOuEncerra)
     doc.contaDeposito = 1;
     {
         Grade g(doc, ModoVencimentosCheque::Adiantamento);
-        g.show();
+        telasteste::mostrar(g);
         enter(g.edtagencia);
         EXPECT_TRUE(g.btnGravar->hasFocus());
-        g.edtbanco->setText(QStringLiteral("1"));
-        g.saiuBanco();
-        g.edtagencia->setText(QStringLiteral("0001"));
-        g.edtnumero_conta->setText(QStringLiteral("55"));
-        g.edtnumero_cheque->setText(QStringLiteral("310"));
-        g.edtvencimento->setText(QStringLiteral("15/07/2024"));
-        g.edtvalor->setText(QStringLiteral("70,00"));
-        enter(g.edtvalor);
+        using telasteste::Saida;
+        telasteste::digitarESair(g.edtbanco, QStringLiteral("1"), Saida::Tab);
+        telasteste::digitarESair(g.edtagencia, QStringLiteral("0001"), Saida::Tab);
+        telasteste::digitarESair(g.edtnumero_conta, QStringLiteral("55"), Saida::Tab);
+        telasteste::digitarESair(g.edtnumero_cheque, QStringLiteral("310"), Saida::Tab);
+        telasteste::digitarESair(g.edtvencimento, QStringLiteral("15/07/2024"), Saida::Tab);
+        telasteste::digitarESair(g.edtvalor, QStringLiteral("70,00"), Saida::Enter);
         EXPECT_EQ(g.cheques.recordCount(), 1);
         EXPECT_EQ(ler("SELECT CAST(VALOR AS NUMERIC(10,2)) FROM CHEQUE_RECEBIDO WHERE EMPRESA = :E AND "
                       "NUMERO_CHEQUE = 310",

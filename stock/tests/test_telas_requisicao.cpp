@@ -1,5 +1,6 @@
 // The requisition, equipment, product entry and adjustment screens: what a
 // user types reaches stock and the production order, and comes back out.
+#include "tests/support/grade_teste.h"
 #include "printing/ficha_requisicao_material.h"
 #include "stock/tests/estoque_teste.h"
 #include "stock/ucad_equipamento.h"
@@ -65,38 +66,62 @@ TEST_P(TelasRequisicao, ARequisitionOfAProductionOrderStoredChangedAndDeletedLea
              {{"E", EmpresaAtual}});
     ScriptedDialogs d;
     auto t = abrir<Tfrmmov_requisicao_materiais>();
+    telasteste::mostrar(*t);
     EXPECT_TRUE(t->dbrequisicao->isColumnHidden(0) == false);
     telasteste::digitar(t->edtfuncionario->codeEdit(), "1");
-    ASSERT_TRUE(GravarAntesDaGrade(*t));
+    GradeDetalhe* g = t->dbrequisicao;
+    gradeteste::entrarNaGrade(g);
     const int numeroRequisicao = t->numeroDocumento();
     ASSERT_GT(numeroRequisicao, 0);
-    GradeDetalhe* g = t->dbrequisicao;
-    g->dados.append();
-    celula(g, "MATERIA_PRIMA", "1");
+    ASSERT_EQ(gradeteste::colunaAtual(g), QStringLiteral("MATERIA_PRIMA"));
+    gradeteste::digitarCelula("1");
     EXPECT_EQ(g->dados.field("DESCRICAO").asString(), QStringLiteral("ARAME"));
     EXPECT_EQ(g->dados.field("ULTIMO_CUSTO").asDouble(), 1.25);
-    celula(g, "QUANTIDADE", "5");
-    // Without an order the user is asked; "Não" keeps nothing.
+    // Code 1 is the generic material: Enter keeps its description.
+    ASSERT_EQ(gradeteste::colunaAtual(g), QStringLiteral("DESCRICAO"));
+    QTest::keyClick(g, Qt::Key_Return);
+    ASSERT_EQ(gradeteste::colunaAtual(g), QStringLiteral("QUANTIDADE"));
+    gradeteste::digitarCelula("5");
+    ASSERT_EQ(gradeteste::colunaAtual(g), QStringLiteral("NUMERO_ORDEM_PRODUCAO"));
+    // Without an order the user is asked (Enter past the order, the row's
+    // last cell); "Não" keeps nothing.
     d.answer(ui::Button::No);
-    EXPECT_FALSE(t->gravarItem());
+    QTest::keyClick(g, Qt::Key_Return);
+    QApplication::processEvents();
     EXPECT_EQ(d.lastText(), QStringLiteral("Ordem de Produção não informada. Gravar o registro mesmo assim?"));
     EXPECT_EQ(saldo(1), 30);
-    g->dados.append();
-    celula(g, "MATERIA_PRIMA", "1");
-    celula(g, "QUANTIDADE", "5");
-    celula(g, "NUMERO_ORDEM_PRODUCAO", "4");
-    ASSERT_TRUE(t->gravarItem());
+    // The row went; Down opens a new one, typed again with its order.
+    ASSERT_EQ(g->modelo->rowCount(), 0);
+    QTest::keyClick(g, Qt::Key_Down);
+    QApplication::processEvents();
+    ASSERT_EQ(gradeteste::colunaAtual(g), QStringLiteral("MATERIA_PRIMA"));
+    gradeteste::digitarCelula("1");
+    QTest::keyClick(g, Qt::Key_Return);
+    gradeteste::digitarCelula("5");
+    ASSERT_EQ(gradeteste::colunaAtual(g), QStringLiteral("NUMERO_ORDEM_PRODUCAO"));
+    gradeteste::digitarCelula("4");
+    ASSERT_FALSE(g->linhaDigitada()) << qPrintable(d.lastText());
     EXPECT_EQ(saldo(1), 25);
     EXPECT_EQ(baixada(4, 1), 5);
+    // Up goes back from the new row to the stored one.
+    QTest::keyClick(g, Qt::Key_Up);
+    QApplication::processEvents();
     EXPECT_EQ(g->dados.field("TOTAL_ULTIMO_CUSTO").asDouble(), 6.25);
     // The stored item's order cannot change.
     d.answerOk();
-    celula(g, "NUMERO_ORDEM_PRODUCAO", "9");
+    telasteste::digitarNaCelula(g, gradeteste::celulaUltimaLinha(g, "NUMERO_ORDEM_PRODUCAO"), "9");
     EXPECT_EQ(d.lastText(), QStringLiteral("O registro já foi gravado na requisição. Para alterar o número da ordem de "
                                            "produção é necessário excluir o item e lançar o mesmo novamente."));
+    // Enter went on to a new row; Up goes back to the stored one, its order kept.
+    QTest::keyClick(g, Qt::Key_Up);
+    QApplication::processEvents();
     EXPECT_EQ(g->dados.field("NUMERO_ORDEM_PRODUCAO").asInt(), 4);
-    celula(g, "QUANTIDADE", "8");
-    ASSERT_TRUE(t->gravarItem());
+    // The quantity typed again, and Enter past the order stores the change.
+    telasteste::digitarNaCelula(g, gradeteste::celulaUltimaLinha(g, "QUANTIDADE"), "8");
+    ASSERT_EQ(gradeteste::colunaAtual(g), QStringLiteral("NUMERO_ORDEM_PRODUCAO"));
+    QTest::keyClick(g, Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_FALSE(g->linhaDigitada()) << qPrintable(d.lastText());
     EXPECT_EQ(saldo(1), 22);
     EXPECT_EQ(baixada(4, 1), 8);
     // Deleting the requisition gives every item back.
@@ -259,24 +284,34 @@ TEST_P(TelasRequisicao, ProductEntryTypedInTheGridIssuesItsComposition)
              {{"E", EmpresaAtual}});
     ScriptedDialogs d;
     auto t = abrir<Tfrmmov_entrada_estoque_produto>();
+    telasteste::mostrar(*t);
     telasteste::digitar(t->edtfuncionario->codeEdit(), "1");
     telasteste::digitar(t->edtordem_producao, "123");
-    ASSERT_TRUE(GravarAntesDaGrade(*t));
     GradeDetalhe* g = t->dbproduto;
-    g->dados.append();
+    gradeteste::entrarNaGrade(g);
+    ASSERT_GT(t->numeroDocumento(), 0);
+    ASSERT_EQ(gradeteste::colunaAtual(g), QStringLiteral("PRODUTO"));
     // A material typed as a product is refused and the code emptied.
     d.answerOk();
-    celula(g, "PRODUTO", "5");
+    gradeteste::digitarCelula("5");
     EXPECT_TRUE(g->dados.field("PRODUTO").isNull());
-    celula(g, "PRODUTO", "1");
-    celula(g, "QUANTIDADE", "10");
-    ASSERT_TRUE(t->gravarItem());
+    // Back to the code (Left from the quantity); the quantity, the row's
+    // last cell, stored by Enter.
+    QTest::keyClick(g, Qt::Key_Left);
+    ASSERT_EQ(gradeteste::colunaAtual(g), QStringLiteral("PRODUTO"));
+    gradeteste::digitarCelula("1");
+    ASSERT_EQ(gradeteste::colunaAtual(g), QStringLiteral("QUANTIDADE"));
+    gradeteste::digitarCelula("10");
+    ASSERT_FALSE(g->linhaDigitada()) << qPrintable(d.lastText());
+    QTest::keyClick(g, Qt::Key_Up);
+    QApplication::processEvents();
     EXPECT_EQ(saldo(1), 10);
     EXPECT_EQ(saldo(5), 15);
     EXPECT_EQ(ler("SELECT ORDEM_PRODUCAO FROM ENTRADA_ESTOQUE_PRODUTO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}),
               QStringLiteral("123"));
     d.answer(ui::Button::Yes);
-    g->excluirLinha();
+    QTest::keyClick(g, Qt::Key_Delete);
+    QApplication::processEvents();
     EXPECT_EQ(d.lastText(), QStringLiteral("Confirma a exclusão permanente do Item da Entrada do Produto ?"));
     EXPECT_EQ(saldo(1), 0);
     EXPECT_EQ(saldo(5), 20);

@@ -934,19 +934,21 @@ TEST_P(TelaListaPagar, GravarLancaOPagamentoDigitadoOuDizPorQueNao)
     titulo(QStringLiteral("NF"), 2, 50, Hoje);
     const auto quantos = [this] { return ler("SELECT COUNT(*) FROM IT_PAGAR WHERE EMPRESA = :E", {{"E", EmpresaAtual}}); };
 
-    // The account and the form typed, their fields left to "Gravar" itself.
+    // The account and the form typed, the form's field left to "Gravar" itself.
     const auto contaFormaEGravar = [](Tfrmmov_contas_pagar_baixa_titulo& tela) {
-        tela.edtconta->setText(QStringLiteral("1"));
-        tela.edtforma_pagamento->setText(QStringLiteral("1"));
-        tela.btnGravar->click();
+        telasteste::digitarESair(tela.edtconta, QStringLiteral("1"), telasteste::Saida::Tab);
+        tela.edtforma_pagamento->setFocus();
+        telasteste::digitar(tela.edtforma_pagamento, QStringLiteral("1"));
+        telasteste::clicar(tela.btnGravar);
     };
 
     // With the amount the balance proposed.
     entregar({QStringLiteral("NF"), Fornecedor, 1, QStringLiteral("1"), 1});
     {
         Tfrmmov_contas_pagar_baixa_titulo tela;
-        tela.show();
-        tela.edtobservacao->setText(QStringLiteral("PAGO NO CAIXA"));
+        telasteste::mostrar(tela);
+        tela.edtobservacao->setFocus();
+        telasteste::teclar(tela.edtobservacao, QStringLiteral("PAGO NO CAIXA"));
         contaFormaEGravar(tela);
         EXPECT_FALSE(tela.isVisible());
     }
@@ -956,34 +958,33 @@ TEST_P(TelaListaPagar, GravarLancaOPagamentoDigitadoOuDizPorQueNao)
 
     entregar({QStringLiteral("NF"), Fornecedor, 2, QStringLiteral("1"), 1});
     Tfrmmov_contas_pagar_baixa_titulo tela;
-    tela.show();
+    telasteste::mostrar(tela);
     // Only an amount typed, then the account too: named with what it lacks,
     // kept, nothing stored.
-    tela.edtvalor->setText(QStringLiteral("30"));
-    tela.saiuValor();
+    telasteste::digitarESair(tela.edtvalor, QStringLiteral("30"), telasteste::Saida::Tab);
     for (const char* falta : {"Conta não Informado ou Inexistente. Verifique...",
                               "Forma de Pagamento não Informado ou Inexistente. Verifique..."}) {
         d.answerOk();
-        tela.btnGravar->click();
+        telasteste::clicar(tela.btnGravar);
         EXPECT_EQ(d.lastText(), QStringLiteral("O Pagamento de R$ 30,00 do dia 10/06/2024 não foi lançado.\r") +
                                     QString::fromUtf8(falta));
         EXPECT_TRUE(tela.isVisible());
         EXPECT_EQ(tela.edtvalor->text(), QStringLiteral("30,00"));
         EXPECT_EQ(quantos(), "1");
-        tela.edtconta->setText(QStringLiteral("1"));
-        tela.saiuConta();
+        telasteste::digitarESair(tela.edtconta, QStringLiteral("1"), telasteste::Saida::Tab);
     }
     // A whole line the checks refuse: the refusal, and the screen stays.
-    tela.edtdata->setText(Hoje.addDays(1).toString(QStringLiteral("dd/MM/yyyy")));
-    tela.edtforma_pagamento->setText(QStringLiteral("1"));
+    telasteste::digitarESair(tela.edtdata, Hoje.addDays(1).toString(QStringLiteral("ddMMyyyy")),
+                             telasteste::Saida::Tab);
+    tela.edtforma_pagamento->setFocus();
+    telasteste::digitar(tela.edtforma_pagamento, QStringLiteral("1"));
     d.answerOk();
-    tela.btnGravar->click();
+    telasteste::clicar(tela.btnGravar);
     EXPECT_EQ(d.lastText(), QStringLiteral("A data de Pagamento não pode ser Maior que a data Atual. Verifique."));
     EXPECT_TRUE(tela.isVisible());
     EXPECT_EQ(quantos(), "1");
     // Typed again whole: paid in part, and closed.
-    tela.edtvalor->setText(QStringLiteral("30"));
-    tela.saiuValor();
+    telasteste::digitarESair(tela.edtvalor, QStringLiteral("30"), telasteste::Saida::Tab);
     contaFormaEGravar(tela);
     EXPECT_FALSE(tela.isVisible());
     EXPECT_EQ(coluna("'' || CAST(SALDO AS NUMERIC(10,2))", 2), "20.00");

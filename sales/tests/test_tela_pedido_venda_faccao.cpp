@@ -89,6 +89,11 @@ protected:
         t.RxDBGrid1->setFocus();
         QApplication::processEvents();
     }
+    QString itensGravados(int numero)
+    {
+        return ler("SELECT COUNT(*) FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N",
+                   {{"E", EmpresaAtual}, {"N", numero}});
+    }
     double cab(const char* coluna, int numero)
     {
         return ler(QStringLiteral("SELECT %1 FROM PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N").arg(coluna),
@@ -160,7 +165,9 @@ TEST_P(TelaPedidoFaccao, CustomerDefaultsSizesTotalsAndDeletion)
     EXPECT_DOUBLE_EQ(t.itens[0].comissao, 5);
     informarTamanhos(t, 0);
     EXPECT_DOUBLE_EQ(t.itens[0].quantidade, 10);
-    ASSERT_TRUE(t.gravarLinha(0));
+    // Down stores the row and opens the next.
+    telasteste::teclaNoCampo(t.RxDBGrid1, Qt::Key_Down);
+    ASSERT_EQ(itensGravados(1), "1");
     // 150 + 10 % IPI; ICMS 12 % of 150.
     EXPECT_DOUBLE_EQ(cab("TOTAL", 1), 165);
     EXPECT_DOUBLE_EQ(cab("VALOR_ICMS", 1), 18);
@@ -223,7 +230,9 @@ TEST_P(TelaPedidoFaccao, ItemsRefusedOnTheOrdersSaveAreToldBeforeAnyPrint)
     ASSERT_EQ(t.itens.size(), 1u);
     t.itemDigitado(0, Tfrmmov_pedido_venda_faccao::ColProduto, "10");
     informarTamanhos(t, 0);
-    ASSERT_TRUE(t.gravarLinha(0));
+    // Down stores the row and opens the next.
+    telasteste::teclaNoCampo(t.RxDBGrid1, Qt::Key_Down);
+    ASSERT_EQ(itensGravados(1), "1");
     ASSERT_DOUBLE_EQ(cab("TOTAL", 1), 165);
     executar("DELETE FROM GRADE_PRODUTO WHERE EMPRESA = :E AND CADASTRO = 3", {{"E", EmpresaAtual}});
     ScriptedDialogs d;
@@ -456,7 +465,9 @@ TEST_P(TelaPedidoFaccao, TheFreshNumberFollowsOtherStationsAndTheCursorPassesRea
     ASSERT_EQ(t.itens.size(), 1u);
     t.itemDigitado(0, T::ColProduto, "10");
     informarTamanhos(t, 0);
-    ASSERT_TRUE(t.gravarLinha(0));
+    // Down stores the row and opens the next.
+    telasteste::teclaNoCampo(t.RxDBGrid1, Qt::Key_Down);
+    ASSERT_EQ(itensGravados(2), "1");
 
     const auto celula = [&t] {
         for (int n = 0; n < 4; ++n)

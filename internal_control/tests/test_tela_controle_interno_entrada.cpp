@@ -187,7 +187,7 @@ TEST_P(TelaControleEntrada, DoPedidoAoFechamentoReaberturaEExclusaoPelaTela)
 
     // The imported line confirmed with the item's "Gravar"; no new item.
     d.answer(ui::Button::No);
-    EXPECT_TRUE(t->editorItens->btngravar_itemClick());
+    t->editorItens->btngravar_item->click();
     EXPECT_EQ(ler("SELECT ITEM_CONFERIDO FROM IT_CONTROLE_INTERNO_ENTRADA WHERE EMPRESA = :E AND NUMERO = 1 AND SEQ = 1",
                   {{"E", EmpresaAtual}}),
               QStringLiteral("2"));
@@ -473,14 +473,17 @@ TEST_P(TelaControleEntrada, EditorDoItemCalculaERecusaPelasRegras)
     EXPECT_TRUE(e->edtnatureza_operacao_item->text().isEmpty());
     // A line without a nature is not stored.
     d.answerOk();
-    EXPECT_FALSE(e->btngravar_itemClick());
+    e->btngravar_item->click();
     EXPECT_EQ(d.lastText(), QStringLiteral("Natureza de Operação não Informado ou Inexistente. Verifique..."));
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_CONTROLE_INTERNO_ENTRADA WHERE EMPRESA = :E AND NUMERO = 1",
+                  {{"E", EmpresaAtual}}),
+              QStringLiteral("0"));
     e->edtnatureza_operacao_item->setText(CompraTela);
     EXPECT_TRUE(e->saiuNatureza());
     EXPECT_TRUE(e->edtvalor_pis_item->isEnabled());
     EXPECT_FALSE(e->edtvalor_cofins_item->isEnabled());
     d.answer(ui::Button::No);
-    EXPECT_TRUE(e->btngravar_itemClick());
+    e->btngravar_item->click();
     EXPECT_EQ(ler("SELECT CAST(QUANTIDADE AS NUMERIC(15,4)) || ' ' || CAST(TOTAL AS NUMERIC(15,2)) || ' ' || "
                   "CAST(VALOR_PIS AS NUMERIC(15,2)) FROM IT_CONTROLE_INTERNO_ENTRADA WHERE EMPRESA = :E AND NUMERO = 1",
                   {{"E", EmpresaAtual}}),
@@ -643,7 +646,7 @@ TEST_P(TelaControleEntrada, SemNovoItemVaiParaALinhaDeNotaReferenciada)
     e->edtnatureza_operacao_item->setText(CompraTela);
     ASSERT_TRUE(e->saiuNatureza());
     d.answer(ui::Button::No);
-    ASSERT_TRUE(e->btngravar_itemClick()) << d.lastText().toStdString();
+    e->btngravar_item->click();
     EXPECT_EQ(d.lastText(), QStringLiteral("Desejas Incluir um Novo Item na Nota Fiscal ?"));
     EXPECT_EQ(e->seqAtual(), 1);
     EXPECT_EQ(t->dbitens->currentIndex().row(), 0);

@@ -1285,8 +1285,11 @@ ui::DataCodeEdit* TfrmCadastroBase::adicionarReferencia(const CampoReferencia& r
         query1->setTextSetter(referencia.coluna, [this, p](db::Field, const QString& texto) -> QVariant {
             const QString t = texto.trimmed();
             const std::optional<QString> nome = lerReferenciaDigitada(*p, t);
-            if (!nome && !t.isEmpty() && p->avisaCodigoInexistente)
-                MensagemAtencao(MensagemCodigoInexistente(p->rotulo, t));
+            if (const QString recusa = recusaReferencia(*p, t, nome); !recusa.isEmpty()) {
+                // Not stored: the field keeps the typing and the focus.
+                p->controle->setDescriptionText(QString());
+                ui::refuseInput(recusa);
+            }
             p->controle->setDescriptionText(nome.value_or(QString()));
             QVariant codigo;
             if (nome)
@@ -1387,6 +1390,22 @@ std::optional<QString> TfrmCadastroBase::lerReferencia(const CampoReferencia& re
     return nome;
 }
 
+QString TfrmCadastroBase::recusaReferencia(const CampoReferencia& referencia, const QString& texto,
+                                           const std::optional<QString>& nome)
+{
+    if (texto.isEmpty())
+        return {};
+    if (!nome)
+        return !referencia.mensagemCodigoInexistente.isEmpty()
+                   ? referencia.mensagemCodigoInexistente
+                   : MensagemCodigoInexistente(referencia.rotulo, texto,
+                                               !referencia.cadastro.classeCadastro.isEmpty());
+    if (!referencia.recusar)
+        return {};
+    return referencia.recusar(referencia.cadastro.codigoTexto ? QVariant(texto)
+                                                              : QVariant((QStringLiteral("0") + texto).toInt()));
+}
+
 void TfrmCadastroBase::sairReferencia(CampoReferencia& referencia)
 {
     // A field the screen froze was not typed into: its code stays as stored.
@@ -1413,14 +1432,15 @@ void TfrmCadastroBase::sairReferencia(CampoReferencia& referencia)
     if (cortado)
         texto = texto.left(referencia.caracteresCodigo);
     const std::optional<QString> nome = lerReferenciaDigitada(referencia, texto);
+    if (const QString recusa = recusaReferencia(referencia, texto, nome); !recusa.isEmpty()) {
+        // The code stays as typed, to be mended, registered (F3) or chosen
+        // (F4); what the leaving was for does not go on.
+        referencia.controle->setDescriptionText(QString());
+        RecusarCodigoDigitado(referencia.controle->codeEdit(), recusa);
+        return;
+    }
     if (nome && cortado)
         gravar(texto);
-    if (!nome && !texto.isEmpty()) {
-        // An unknown code is cleared (told first only where the screen asks).
-        if (referencia.avisaCodigoInexistente)
-            MensagemAtencao(MensagemCodigoInexistente(referencia.rotulo, texto));
-        gravar(QVariant());
-    }
     referencia.controle->setDescriptionText(nome.value_or(QString()));
     if (referencia.aposLer)
         referencia.aposLer(query1->field(referencia.coluna).value());

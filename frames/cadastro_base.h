@@ -226,9 +226,13 @@ struct CampoReferencia {
     bool descricaoEmUmaLinha = false;
     // False: leaving the field reads nothing (the screen's own rule does).
     bool validaAoSair = true;
-    // An unregistered code typed in the field is cleared with its description
-    // without a word; true tells it first ("O código ... não está cadastrado").
-    bool avisaCodigoInexistente = false;
+    // A code typed that its table lacks is refused when the field is left
+    // (RecusarCodigoDigitado): with this message when set, else with one
+    // naming the field and the code (MensagemCodigoInexistente).
+    QString mensagemCodigoInexistente;
+    // A row the field does not take although it exists (an inactive one): the
+    // message refusing it as it refuses a code its table lacks; empty: taken.
+    std::function<QString(const QVariant& codigo)> recusar;
     // The code is read with the first n characters typed, and stored so (0: all).
     int caracteresCodigo = 0;
     // Asked when the lookup opens: false keeps it closed (told why there);
@@ -380,6 +384,10 @@ public:
 
     // The description of a reference field's code (empty when none).
     QString descricaoReferencia(const CampoReferencia& referencia, const QVariant& codigo);
+    // Why the field does not take the code typed (empty: taken): a code its
+    // table lacks, or a row its own rule refuses.
+    QString recusaReferencia(const CampoReferencia& referencia, const QString& texto,
+                             const std::optional<QString>& nome);
     // The row of a reference's code typed as text: its description, none when absent.
     std::optional<QString> lerReferencia(const CampoReferencia& referencia, const QString& texto);
     // The same for a code the user typed in the field: held to the filter its

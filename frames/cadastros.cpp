@@ -1,13 +1,19 @@
 #include "frames/cadastros.h"
 
+#include "frames/cadastro_base.h"
 #include "frames/cadastro_produto.h"
 #include "frames/protocolo_pesquisa.h"
 
 #include "services/globais.h"
+#include "services/mensagens.h"
+#include "platform/ui/data_controls.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 
 #include <QHash>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
 
 // ---------------------------------------------------------------------------
 
@@ -711,10 +717,49 @@ QString MensagemExclusaoEmUso(const QStringList& tabelas)
            registros.join(QStringLiteral(", ")) + QStringLiteral(". Verifique...");
 }
 
-QString MensagemCodigoInexistente(const QString& rotulo, const QString& codigo)
+QString MensagemCodigoInexistente(const QString& rotulo, const QString& codigo, bool abreCadastro)
 {
     QString campo = rotulo.trimmed();
     campo.remove(QLatin1Char('&'));
-    return QStringLiteral("O código ") + codigo.trimmed() + QStringLiteral(" não está cadastrado") +
-           (campo.isEmpty() ? QString() : QStringLiteral(" em ") + campo) + QStringLiteral(". Verifique...");
+    QString texto = QStringLiteral("O código ") + codigo.trimmed() + QStringLiteral(" não está cadastrado");
+    if (!campo.isEmpty())
+        texto += QStringLiteral(" em ") + campo;
+    // A caption that ends in its own point ("F.P.") is not given a second one.
+    if (!texto.endsWith(QLatin1Char('.')))
+        texto += QLatin1Char('.');
+    texto += QStringLiteral(" Verifique...");
+    if (abreCadastro)
+        texto += QStringLiteral("\r\n") + DicaF3Cadastro;
+    return texto;
+}
+
+void RecusarCodigoDigitado(QWidget* campo, const QString& mensagem)
+{
+    MensagemAtencao(mensagem);
+    ui::noteRefusedInput();
+    if (!campo)
+        return;
+    // The focus may already be on its way elsewhere (Tab, a click): it comes
+    // back once that move is done.
+    // The move may have brought another page forward: the field's comes back.
+    QPointer<QWidget> volta(campo);
+    QTimer::singleShot(0, campo, [volta] {
+        if (volta && volta->window()->isVisible())
+            FocarNaPagina(volta);
+    });
+}
+
+bool CodigoDigitadoNoCampo(QLineEdit* codigo, QLineEdit* descricao, const QString& rotulo,
+                           const std::optional<QString>& nome, bool abreCadastro)
+{
+    const QString texto = codigo->text().trimmed();
+    if (texto.isEmpty() || nome) {
+        if (descricao)
+            descricao->setText(texto.isEmpty() ? QString() : *nome);
+        return true;
+    }
+    if (descricao)
+        descricao->clear();
+    RecusarCodigoDigitado(codigo, MensagemCodigoInexistente(rotulo, texto, abreCadastro));
+    return false;
 }

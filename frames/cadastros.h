@@ -10,6 +10,9 @@
 #include <functional>
 #include <optional>
 
+class QLineEdit;
+class QWidget;
+
 namespace db {
 class Transaction;
 }
@@ -181,8 +184,23 @@ QString NomeRegistroDaTabela(const QString& tabela);
 // "Exclusão não permitida. O registro está sendo utilizado em: " + the
 // registers holding the tables (each once) + ...
 QString MensagemExclusaoEmUso(const QStringList& tabelas);
-// A code typed in a reference field that has no row: names the field and the code.
-QString MensagemCodigoInexistente(const QString& rotulo, const QString& codigo);
+// A code typed in a reference field that has no row: names the field and the
+// code; where F3 in the field opens the table's register, the key's hint
+// follows on a line of its own.
+QString MensagemCodigoInexistente(const QString& rotulo, const QString& codigo, bool abreCadastro = false);
+// The hint of F3 in a field that names a row of another table.
+inline const QString DicaF3Cadastro = QStringLiteral("F3 - Abre tela de cadastro");
+// The one way a code field refuses what was typed when it is left: the
+// message, the refusal counted (the action the leaving was for does not go
+// on), and the focus back in the field with the typing as it stands.
+void RecusarCodigoDigitado(QWidget* campo, const QString& mensagem);
+// A plain code field left, its description beside it, with the name read for
+// the code typed (none: its table lacks it): a blank field empties the
+// description; a known code shows its name; an unknown one is refused
+// (RecusarCodigoDigitado, the message naming the field by `rotulo`, with F3's
+// hint where F3 registers it) and its description emptied. False when refused.
+bool CodigoDigitadoNoCampo(QLineEdit* codigo, QLineEdit* descricao, const QString& rotulo,
+                           const std::optional<QString>& nome, bool abreCadastro = true);
 
 // The highest code a registry's code range reaches.
 inline constexpr int MaiorCodigoCadastro = 99999999;

@@ -1,6 +1,8 @@
 #include "parties/endereco.h"
 
+#include "frames/cadastros.h"
 #include "frames/formularios.h"
+#include "platform/ui/data_controls.h"
 #include "services/funcoes_texto.h"
 #include "services/mensagens.h"
 #include "platform/db/query.h"
@@ -11,6 +13,16 @@ QString naoPertence(const QString& cep, const QString& nomeCidade, const QString
 {
     return QStringLiteral("O CEP  ") + cep + QStringLiteral("  Não Pertence a Cidade de  ") + nomeCidade +
            QStringLiteral(" - ") + estado + QStringLiteral(". Verifique...");
+}
+
+QString cepInexistente(const QString& cep)
+{
+    return QStringLiteral("CEP  ") + cep + QStringLiteral("  Inexistente. Verifique...");
+}
+
+QString cepSemCidade(const QString& cep)
+{
+    return QStringLiteral("O CEP  ") + cep + QStringLiteral("  Não possue a Cidade Cadastrada. Verifique...");
 }
 
 // The city of a stored postal code: the city's row, or its code alone when
@@ -96,21 +108,27 @@ QString VerificarCepDaCidade(LeitorEndereco& leitor, const QString& cep, int cid
     const QString codigo = cep.trimmed();
     const std::optional<CepEndereco> lido = leitor.cep(codigo);
     if (!lido)
-        return QStringLiteral("CEP  ") + codigo + QStringLiteral("  Inexistente. Verifique...");
+        return cepInexistente(codigo);
     if (lido->cidade < 1)
-        return QStringLiteral("O CEP  ") + codigo + QStringLiteral("  Não possue a Cidade Cadastrada. Verifique...");
+        return cepSemCidade(codigo);
     if (lido->cidade != cidade)
         return naoPertence(codigo, nomeCidade, estado);
     return {};
 }
 
-Endereco CepDigitadoNaTela(db::Transaction& transacao, const QString& tituloTela, const QString& cep)
+Endereco CepDigitadoNaTela(db::Transaction& transacao, const QString& tituloTela, const QString& cep, bool recusa)
 {
     LeitorEnderecoBanco leitor(transacao);
-    return PreencherPeloCep(leitor, cep, [&tituloTela](const QString& codigo, AberturaCep abertura) {
+    Endereco e = PreencherPeloCep(leitor, cep, [&tituloTela](const QString& codigo, AberturaCep abertura) {
         RestaurarTelaAtiva restaurar{tituloTela};
         AbrirCadastroCep(codigo, abertura);
     });
+    if (recusa && e.cep.isEmpty() && TemDigitos(cep)) {
+        const QString codigo = cep.trimmed().toUpper();
+        const QString motivo = leitor.cep(codigo) ? cepSemCidade(codigo) : cepInexistente(codigo);
+        ui::refuseInput(motivo + QStringLiteral("\r\n") + DicaF3Cadastro);
+    }
+    return e;
 }
 
 std::optional<CidadeEndereco> CidadeDigitadaNaTela(db::Transaction& transacao, const QString& cep,

@@ -84,6 +84,11 @@ bool TemDigitos(const QString& texto);
 
 // The same rules on a screen: the postal-code registration offered over the
 // screen (caption tituloTela), the city's contradiction told.
-Endereco CepDigitadoNaTela(db::Transaction& transacao, const QString& tituloTela, const QString& cep);
+// `recusa`: a postal code typed into an address field that comes back
+// without its city (not registered, or registered without one, and not
+// mended through the questions) is refused as the address check tells it,
+// with F3's hint: the typing stays in the field (ui::refuseInput).
+Endereco CepDigitadoNaTela(db::Transaction& transacao, const QString& tituloTela, const QString& cep,
+                           bool recusa = false);
 std::optional<CidadeEndereco> CidadeDigitadaNaTela(db::Transaction& transacao, const QString& cep,
                                                    const QString& textoCidade);

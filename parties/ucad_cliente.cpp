@@ -271,7 +271,7 @@ void Tfrmcad_cliente::montarCabecalho()
         query1->field(QStringLiteral("CEP")).setValue(cepInformado(cep));
     });
     query1->setTextSetter(QStringLiteral("CEP"),
-                          [this](db::Field, const QString& texto) { return cepInformado(texto); });
+                          [this](db::Field, const QString& texto) { return cepInformado(texto, true); });
     edtcep->codeEdit()->setMinimumWidth(100);
     edtproximidade = adicionarTexto(QStringLiteral("Proximidade"), QStringLiteral("PROXIMIDADE"));
 
@@ -779,9 +779,9 @@ void Tfrmcad_cliente::definirCidade(const std::optional<CidadeEndereco>& cidade,
     edtpais->setDescriptionText(cidade ? cidade->nomePais : QString());
 }
 
-QVariant Tfrmcad_cliente::cepInformado(const QString& cep)
+QVariant Tfrmcad_cliente::cepInformado(const QString& cep, bool digitado)
 {
-    const Endereco e = CepDigitadoNaTela(*trquery1, windowTitle(), cep);
+    const Endereco e = CepDigitadoNaTela(*trquery1, windowTitle(), cep, digitado);
     definirCidade(e.cidade);
     return db::textOrNull(e.cep);
 }

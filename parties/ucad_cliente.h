@@ -144,7 +144,8 @@ public:
     std::function<void()> abrirMotivoBloqueio;
 
     // The postal-code rule on a postal code typed or chosen.
-    QVariant cepInformado(const QString& cep);
+    // Typed (not chosen in the lookup): a postal code without its city is refused.
+    QVariant cepInformado(const QString& cep, bool digitado = false);
     // The city rule on a city code typed.
     QVariant cidadeDigitada(const QString& texto);
     // The row differs from what was loaded (the CNPJ/CPF aside).

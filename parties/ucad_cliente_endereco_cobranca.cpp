@@ -89,7 +89,7 @@ Tfrmcad_cliente_endereco_cobranca::Tfrmcad_cliente_endereco_cobranca(QWidget* pa
         edtcep_entrega->codeEdit()->selectAll();
     });
     query1->setTextSetter(QStringLiteral("CEP_ENTREGA"),
-                          [this](db::Field, const QString& t) { return cepEntrega(t.toUpper()); });
+                          [this](db::Field, const QString& t) { return cepEntrega(t.toUpper(), true); });
     edtcodigo_cidade_entrega = new ui::DataCodeEdit(this);
     edtcodigo_cidade_entrega->setObjectName(QStringLiteral("edtcodigo_cidade_entrega"));
     edtcodigo_cidade_entrega->bind(dsquery, QStringLiteral("CODIGO_CIDADE_ENTREGA"));
@@ -255,10 +255,10 @@ void Tfrmcad_cliente_endereco_cobranca::definirCidadeEntrega(const std::optional
         .setValue(cidade ? textoOuNuloEndereco(cidade->nomePais) : QVariant());
 }
 
-QVariant Tfrmcad_cliente_endereco_cobranca::cepEntrega(const QString& cep)
+QVariant Tfrmcad_cliente_endereco_cobranca::cepEntrega(const QString& cep, bool digitado)
 {
     trgeral->ensureActive();
-    const Endereco e = CepDigitadoNaTela(*trgeral, windowTitle(), cep);
+    const Endereco e = CepDigitadoNaTela(*trgeral, windowTitle(), cep, digitado);
     // The customer screen keeps its own code for its history rows.
     TelaAtual = CodigoTelaSistema(QStringLiteral("frmcad_cliente"));
     definirCidadeEntrega(e.cidade, true);

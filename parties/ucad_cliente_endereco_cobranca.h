@@ -49,7 +49,8 @@ public:
     // "&Gravar", F10: checked, stored and closed; false when a check stopped it.
     bool gravar();
     // The delivery postal code typed or chosen.
-    QVariant cepEntrega(const QString& cep);
+    // Typed (not chosen in the lookup): a postal code without its city is refused.
+    QVariant cepEntrega(const QString& cep, bool digitado = false);
     // The delivery city code typed or chosen.
     QVariant cidadeEntrega(const QString& texto);
     // The billing postal code typed or chosen.

@@ -158,7 +158,7 @@ Tfrmcad_fornecedor::Tfrmcad_fornecedor(QWidget* parent)
         query1->field(QStringLiteral("CEP")).setValue(cepInformado(cep));
     });
     query1->setTextSetter(QStringLiteral("CEP"),
-                          [this](db::Field, const QString& texto) { return cepInformado(texto); });
+                          [this](db::Field, const QString& texto) { return cepInformado(texto, true); });
 
     CampoReferencia cidade;
     cidade.cadastro = cadastros::cidade();
@@ -562,9 +562,9 @@ void Tfrmcad_fornecedor::definirCidade(const std::optional<CidadeEndereco>& cida
     mostrarCidade(cidade);
 }
 
-QVariant Tfrmcad_fornecedor::cepInformado(const QString& cep)
+QVariant Tfrmcad_fornecedor::cepInformado(const QString& cep, bool digitado)
 {
-    const Endereco e = CepDigitadoNaTela(*trquery1, windowTitle(), cep);
+    const Endereco e = CepDigitadoNaTela(*trquery1, windowTitle(), cep, digitado);
     definirCidade(e.cidade);
     return db::textOrNull(e.cep);
 }

@@ -120,7 +120,8 @@ public:
     // Entering the property grid: a new or changed supplier is saved first.
     bool entrarGrade();
     // The postal-code rule on a postal code typed or chosen.
-    QVariant cepInformado(const QString& cep);
+    // Typed (not chosen in the lookup): a postal code without its city is refused.
+    QVariant cepInformado(const QString& cep, bool digitado = false);
     // The city rule on a city code typed.
     QVariant cidadeDigitada(const QString& texto);
     // A number another supplier holds was typed (leaving "CNPJ / CPF").

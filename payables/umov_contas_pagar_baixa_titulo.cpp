@@ -146,7 +146,8 @@ Tfrmmov_contas_pagar_baixa_titulo::Tfrmmov_contas_pagar_baixa_titulo(QWidget* pa
     for (int tecla : {int(Qt::Key_Return), int(Qt::Key_Enter)}) {
         keys().addAction({tecla, Qt::NoModifier,
                           [this] {
-                              saiuFormaPagamento();
+                              if (!saiuFormaPagamento())
+                                  return;
                               postarItem();
                               edtdata->setFocus();
                           },
@@ -358,20 +359,18 @@ void Tfrmmov_contas_pagar_baixa_titulo::saiuDesconto()
     DescontoPagamentoDigitado(edtdesconto, edtvalor, descontoAnterior_);
 }
 
-void Tfrmmov_contas_pagar_baixa_titulo::saiuConta()
+bool Tfrmmov_contas_pagar_baixa_titulo::saiuConta()
 {
     const QString d = descricaoConta(codigoItemPagar(edtconta));
-    if (d.isEmpty())
-        edtconta->clear();
-    edtdescricao_conta->setText(d);
+    return CodigoDigitadoNoCampo(edtconta, edtdescricao_conta, QStringLiteral("Conta"),
+                                 d.isEmpty() ? std::nullopt : std::optional<QString>(d));
 }
 
-void Tfrmmov_contas_pagar_baixa_titulo::saiuFormaPagamento()
+bool Tfrmmov_contas_pagar_baixa_titulo::saiuFormaPagamento()
 {
     const QString d = descricaoForma(codigoItemPagar(edtforma_pagamento));
-    if (d.isEmpty())
-        edtforma_pagamento->clear();
-    edtdescricao_forma_pagamento->setText(d);
+    return CodigoDigitadoNoCampo(edtforma_pagamento, edtdescricao_forma_pagamento, QStringLiteral("F.P."),
+                                 d.isEmpty() ? std::nullopt : std::optional<QString>(d));
 }
 
 void Tfrmmov_contas_pagar_baixa_titulo::pesquisarConta()

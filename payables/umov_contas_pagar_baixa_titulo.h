@@ -67,8 +67,9 @@ public:
     void saiuData();
     void saiuValor();
     void saiuDesconto();
-    void saiuConta();
-    void saiuFormaPagamento();
+    // False when the code typed is refused (its table lacks it).
+    bool saiuConta();
+    bool saiuFormaPagamento();
     void pesquisarConta();
     void pesquisarFormaPagamento();
     bool postarItem(); // true when the item was stored

@@ -113,6 +113,12 @@ CamposFiscaisItem AdicionarCamposFiscaisItem(TfrmCadastroBase& tela, QFormLayout
         tela.trquery1->ensureActive();
         limparNcmItem(tela, *c, !ncmAtivoItem(*tela.trquery1, codigo.toString()));
     };
+    // An NCM typed that is registered but inactive is refused as one the
+    // table lacks, with what the save would say of it.
+    ncm.recusar = [&tela](const QVariant& codigo) {
+        tela.trquery1->ensureActive();
+        return ncmAtivoItem(*tela.trquery1, codigo.toString()) ? QString() : MensagemNcmInativo;
+    };
     ncm.aoSair = [&tela, c](const QVariant& codigo) {
         if (codigo.isNull() && c->edtclassificacao_fiscal->codeEdit()->text().trimmed().isEmpty() &&
             tela.query1->field(QStringLiteral("CEST")).isNull())

@@ -185,7 +185,7 @@ std::vector<PassoGravacaoProduto> VerificarGravacaoProduto(const ProdutoEmGravac
 
     if (ncm) {
         if (ncm->inativo.trimmed() == QLatin1String("2") &&
-            passo(T::Recusa, QStringLiteral("A Classificação Fiscal selecionada se encontra Inativa. Verifique..."),
+            passo(T::Recusa, MensagemNcmInativo,
                   CampoProduto::ClassificacaoFiscal))
             return passos;
         bool semReducao = true;

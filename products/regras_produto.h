@@ -93,6 +93,9 @@ struct EstruturaLida {
 struct NcmLido {
     QString inativo, convenio5291;
 };
+// An NCM registered but inactive (at the save, and typed into its field).
+inline const QString MensagemNcmInativo =
+    QStringLiteral("A Classificação Fiscal selecionada se encontra Inativa. Verifique...");
 
 struct PassoGravacaoProduto {
     enum class Tipo {

@@ -1,5 +1,7 @@
 #include "receivables/umov_contas_receber_baixa_titulo.h"
 
+#include "frames/cadastros.h"
+
 #include "frames/formularios.h"
 #include "receivables/campos_receber.h"
 #include "receivables/comprovante_baixa.h"
@@ -126,8 +128,7 @@ Tfrmmov_contas_receber_baixa_titulo::Tfrmmov_contas_receber_baixa_titulo(QWidget
     TeclasTelaTitulo(this, [this] { estornar(); }, [this] { return titulo_.cliente; });
     // Leaving the line's last field posts it.
     AoEnterNoCampo(this, edtforma_pagamento, [this] {
-        saiuFormaPagamento();
-        if (postarLinha())
+        if (saiuFormaPagamento() && postarLinha())
             edtdata->setFocus();
     });
     // Neither amount nor discount: the user is done with the lines.
@@ -288,36 +289,28 @@ void Tfrmmov_contas_receber_baixa_titulo::saiuDesconto()
     DescontoPagamentoDigitado(edtdesconto, edtvalor, descontoAnterior_);
 }
 
-void Tfrmmov_contas_receber_baixa_titulo::saiuConta()
+bool Tfrmmov_contas_receber_baixa_titulo::saiuConta()
 {
     db::Transaction tr(dm->Interbase);
     const auto c = LerContaReceber(tr, InteiroDigitadoReceber(edtconta));
     tr.commit();
-    if (!c) {
-        edtconta->clear();
-        edtdescricao_conta->clear();
-        return;
-    }
-    edtdescricao_conta->setText(c->descricao);
+    return CodigoDigitadoNoCampo(edtconta, edtdescricao_conta, QStringLiteral("Conta"),
+                                 c ? std::optional<QString>(c->descricao) : std::nullopt);
 }
 
-void Tfrmmov_contas_receber_baixa_titulo::saiuFormaPagamento()
+bool Tfrmmov_contas_receber_baixa_titulo::saiuFormaPagamento()
 {
     db::Transaction tr(dm->Interbase);
     const auto f = LerFormaPagamentoReceber(tr, InteiroDigitadoReceber(edtforma_pagamento));
     tr.commit();
-    if (!f) {
-        edtforma_pagamento->clear();
-        edtdescricao_forma_pagamento->clear();
-        return;
-    }
-    if (titulo_.descontoBanco && f->financeiro()) {
+    if (f && titulo_.descontoBanco && f->financeiro()) {
         MensagemAtencao(QStringLiteral("Somente é possível utilizar Formas de Pagamento do Tipo \"Contábil\". Verifique..."));
         edtforma_pagamento->clear();
         edtdescricao_forma_pagamento->clear();
-        return;
+        return true; // told; the line's own check names what it lacks
     }
-    edtdescricao_forma_pagamento->setText(f->descricao);
+    return CodigoDigitadoNoCampo(edtforma_pagamento, edtdescricao_forma_pagamento, QStringLiteral("F.P."),
+                                 f ? std::optional<QString>(f->descricao) : std::nullopt);
 }
 
 void Tfrmmov_contas_receber_baixa_titulo::pesquisarConta()

@@ -35,6 +35,7 @@
 #include "services/sistema.h"
 #include "services/trabalho_parcial.h"
 #include "services/udm.h"
+#include "frames/cadastros.h"
 #include "platform/ui/data_controls.h"
 
 #include <QDate>
@@ -393,7 +394,7 @@ Tfrmmov_pedido_venda_faccao::Tfrmmov_pedido_venda_faccao(QWidget* parent)
         const QString sql = QLatin1String(p.sql);
         connect(p.codigo, &QLineEdit::editingFinished, this, [this, p, sql] {
             if (!carregando_)
-                descricao(p.codigo, p.descricao, sql, p.porEmpresa);
+                descricao(p.codigo, p.descricao, sql, p.porEmpresa, true);
         });
         f4(p.codigo, [this, p, sql] {
             int codigo = 0;
@@ -589,7 +590,7 @@ void Tfrmmov_pedido_venda_faccao::mostrarCabecalho()
 }
 
 void Tfrmmov_pedido_venda_faccao::descricao(QLineEdit* codigo, QLineEdit* descricao, const QString& sql,
-                                            bool porEmpresa)
+                                            bool porEmpresa, bool digitado)
 {
     const int c = inteiroCampo(codigo->text());
     QVariantMap parametros{{"C", c}};
@@ -598,6 +599,8 @@ void Tfrmmov_pedido_venda_faccao::descricao(QLineEdit* codigo, QLineEdit* descri
     const QVariant v = codigo->text().trimmed().isEmpty() ? QVariant() : lerValorFaccao(sql, parametros);
     if (v.isValid()) {
         descricao->setText(v.toString());
+    } else if (digitado) {
+        CodigoDigitadoNoCampo(codigo, descricao, ui::captionOf(codigo, codigo->objectName()), std::nullopt);
     } else {
         codigo->clear();
         descricao->clear();

@@ -126,7 +126,10 @@ private:
     void abrirRegistro(const QString& classe);
     // The descriptions of carrier, bank, instruction and price list.
     void descricoesCodigos();
-    void descricao(QLineEdit* codigo, QLineEdit* descricao, const QString& sql, bool porEmpresa);
+    // The description of the code shown; a code typed (`digitado`) that its
+    // table lacks is refused with the typing kept, one loaded is emptied.
+    void descricao(QLineEdit* codigo, QLineEdit* descricao, const QString& sql, bool porEmpresa,
+                   bool digitado = false);
     bool pesquisar(const QString& classe, const QString& indice, const QString& alternativo, const QString& modo,
                    const QString& texto, int semEscolha, int& codigo, QString* textoRetorno = nullptr);
 

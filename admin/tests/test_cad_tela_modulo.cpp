@@ -154,15 +154,21 @@ TEST_P(CadastroTelaModulo, OrdinaryOpeningsAskNoPasswordAndWriteNoHistory)
         EXPECT_FALSE(tela.modoRegistro());
         EXPECT_TRUE(tela.edtCadastro->isEnabled());
         EXPECT_EQ(tela.edtCadastro->text(), QString::number(maximo("TELA_SISTEMA") + 1));
-        // A module number that does not exist empties the field without a
-        // word; the save then stops at the module.
+        // A module number that does not exist is refused naming the field,
+        // the typing kept; emptied, the save then stops at the module.
         digitar(tela.edtdescricao, "tela avulsa");
         digitar(tela.edtname_form, QStringLiteral("FRMTESTE_AVULSA_%1").arg(EmpresaAtual));
         digitar(tela.edtmodulo->codeEdit(), "99999999");
         const size_t antesCodigo = d.shown().size();
+        d.answerOk();
         emit tela.edtmodulo->left();
-        EXPECT_EQ(d.shown().size(), antesCodigo);
-        EXPECT_TRUE(tela.edtmodulo->codeEdit()->text().isEmpty());
+        ASSERT_EQ(d.shown().size(), antesCodigo + 1);
+        EXPECT_TRUE(d.lastText().startsWith(QString::fromUtf8("O código 99999999 não está cadastrado em Módulo")))
+            << d.lastText().toStdString();
+        EXPECT_EQ(tela.edtmodulo->codeEdit()->text(), "99999999");
+        digitar(tela.edtmodulo->codeEdit(), "");
+        emit tela.edtmodulo->left();
+        EXPECT_EQ(d.shown().size(), antesCodigo + 1);
         d.answerOk();
         tela.gravar();
         EXPECT_EQ(d.lastText(), "Módulo do Sistema não informado. Preencha o campo para poder salvar o registro...");

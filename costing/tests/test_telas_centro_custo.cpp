@@ -301,11 +301,18 @@ TEST_P(TelasCentroCusto, ExpenseRegisterDefaultsLinkedAccountsAndSupplierType)
 
     preencher(t->edtdescricao, "aluguel");
     preencher(t->edtdia_vencimento, "31");
-    // A supplier type not on file is emptied without a word; the save then asks for it.
+    // A supplier type not on file is refused naming the field, the typing
+    // kept; emptied, the save then asks for it.
     const size_t antesCodigo = d.shown().size();
+    d.answerOk();
     preencher(t->edttipo_fornecedor->codeEdit(), "9");
-    EXPECT_EQ(d.shown().size(), antesCodigo);
-    EXPECT_TRUE(t->edttipo_fornecedor->codeEdit()->text().isEmpty());
+    QApplication::processEvents();
+    ASSERT_EQ(d.shown().size(), antesCodigo + 1);
+    EXPECT_TRUE(d.lastText().startsWith(QString::fromUtf8("O código 9 não está cadastrado em Tipo Fornecedor")))
+        << d.lastText().toStdString();
+    EXPECT_EQ(t->edttipo_fornecedor->codeEdit()->text(), "9");
+    preencher(t->edttipo_fornecedor->codeEdit(), "");
+    EXPECT_EQ(d.shown().size(), antesCodigo + 1);
     d.answerOk();
     t->btnGravar->click();
     EXPECT_EQ(d.lastText(), "Tipo de Fornecedor" + Obrigatorio);

@@ -406,8 +406,9 @@ TEST_P(CadastrosIcms, StateRateFieldsUnderTheirGroupCaptions)
 
 // A legal text typed in the state rate's legislation field is held to what
 // its lookup lists, the sales texts: a purchase text typed is no text there,
-// its code cleared with the description, whether the field is left by Tab or
-// by a click on "&Gravar"; a sales text typed is taken and stored.
+// refused naming the field with the typing kept, whether the field is left by
+// Tab or by a click on "&Gravar" (nothing stored); emptied, the rate is
+// stored without it. A sales text typed is taken and stored.
 TEST_P(CadastrosIcms, StateRateTakesATypedLegalTextOnlyAsItsLookupListsIt)
 {
     for (const auto& [codigo, descricao, tipo] :
@@ -436,18 +437,29 @@ TEST_P(CadastrosIcms, StateRateTakesATypedLegalTextOnlyAsItsLookupListsIt)
         telasteste::digitarESair(t.edtdescricao, QStringLiteral("SAO PAULO"), telasteste::Saida::Tab);
         telasteste::digitarESair(t.edticms_origem_estado, QStringLiteral("18"), telasteste::Saida::Tab);
         telasteste::digitarESair(t.edticms_destino_estado, QStringLiteral("12"), telasteste::Saida::Tab);
+        const bool recusado = QLatin1String(c.gravado) == QLatin1String("<null>");
+        d.clear();
+        if (recusado)
+            d.answerOk();
         telasteste::digitarESair(t.edtlegislacao->codeEdit(), QString::fromLatin1(c.digitado), c.saida, t.btnGravar);
-        if (c.saida == telasteste::Saida::Tab) {
-            EXPECT_EQ(t.edtlegislacao->codeEdit()->text().trimmed(), "");
+        if (recusado) {
+            ASSERT_EQ(d.shown().size(), 1u);
+            EXPECT_TRUE(d.lastText().startsWith(QString::fromUtf8("O código 7 não está cadastrado em ")))
+                << d.lastText().toStdString();
+            EXPECT_EQ(t.edtlegislacao->codeEdit()->text().trimmed(), "7");
+            EXPECT_EQ(ler("SELECT COUNT(*) FROM ALIQUOTA_ESTADO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "0");
+            telasteste::digitarESair(t.edtlegislacao->codeEdit(), QString(), telasteste::Saida::Tab);
+        }
+        if (recusado || c.saida == telasteste::Saida::Tab) {
             EXPECT_EQ(t.edtlegislacao->descriptionText(), QString::fromLatin1(c.descricao));
             telasteste::clicar(t.btnGravar);
         }
+        EXPECT_EQ(d.shown().size(), recusado ? 1u : 0u) << d.lastText().toStdString();
         EXPECT_EQ(ler("SELECT COALESCE(CAST(LEGISLACAO AS VARCHAR(10)), '<null>') FROM ALIQUOTA_ESTADO "
                       "WHERE EMPRESA = :E AND ESTADO = 'SP'",
                       {{"E", EmpresaAtual}}),
                   QString::fromLatin1(c.gravado));
     }
-    EXPECT_TRUE(d.shown().empty()) << d.lastText().toStdString();
     executar("DELETE FROM ALIQUOTA_ESTADO WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
 }
 
@@ -599,7 +611,9 @@ TEST_P(Naturezas, CsosnTypedIsReadAsItReachesTheRow)
     Tfrmcad_natureza_operacao t;
     t.show();
     // Saved with F10 while the code is still in its field: an unknown code
-    // never reaches the row, a registered one does with its description.
+    // never reaches the row (refused naming the field, the typing kept, the
+    // save stopped; emptied, the row is saved without it), a registered one
+    // does with its description.
     const struct {
         const char* coluna;
         const char* digitado;
@@ -619,7 +633,16 @@ TEST_P(Naturezas, CsosnTypedIsReadAsItReachesTheRow)
         ASSERT_NE(campo, nullptr);
         campo->codeEdit()->setFocus();
         digitar(campo->codeEdit(), QString::fromLatin1(c.digitado));
-        t.gravar(ui::Trigger::Key);
+        if (QLatin1String(c.gravado) == QLatin1String("<null>")) {
+            d.answerOk();
+            telasteste::teclaDeFuncao(&t, Qt::Key_F10);
+            EXPECT_TRUE(d.lastText().startsWith(QString::fromUtf8("O código 999 não está cadastrado em ")))
+                << d.lastText().toStdString();
+            EXPECT_FALSE(gravada(codigo));
+            EXPECT_EQ(campo->codeEdit()->text(), QString::fromLatin1(c.digitado));
+            digitar(campo->codeEdit(), QString());
+        }
+        telasteste::teclaDeFuncao(&t, Qt::Key_F10);
         EXPECT_TRUE(gravada(codigo));
         const QStringList gravado =
             linhas(QStringLiteral("SELECT COALESCE(%1, '<null>') FROM NATUREZA_OPERACAO WHERE EMPRESA = :E AND "

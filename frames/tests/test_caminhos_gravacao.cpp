@@ -43,8 +43,8 @@ DeclaracaoCadastro declaracaoCaminhos()
 }
 
 // A register of stock issues with one rule per part. The department field:
-// an unknown code is cleared (the frame's rule of reference fields) and
-// department 9 is refused. The items' quantity: a negative one is refused,
+// an unknown code is refused (the frame's rule of reference fields) and so
+// is department 9. The items' quantity: a negative one is refused,
 // any other gives the row its cost centre (ten times the quantity).
 class TelaCaminhos : public TfrmCadastroBase {
 public:
@@ -212,8 +212,23 @@ TEST_P(CaminhosGravacao, EveryPathRunsTheFieldsLeaveRuleBeforeStoring)
         EXPECT_EQ(campo->text(), QStringLiteral("9"));
         EXPECT_EQ(QApplication::focusWidget(), campo);
 
-        // An unknown department is cleared by the rule before the row is stored.
+        // An unknown department is refused the same way, by the frame's rule
+        // of reference fields, with F3's hint.
         telasteste::digitar(campo, QStringLiteral("77"));
+        if (c.pergunta)
+            d.answer(ui::Button::Yes);
+        d.answerOk();
+        c.acionar(t);
+        QTest::qWait(1);
+        EXPECT_EQ(d.lastText(), QString::fromUtf8("O código 77 não está cadastrado em Departamento. Verifique...\r\n"
+                                                  "F3 - Abre tela de cadastro"));
+        EXPECT_TRUE(gravados().isEmpty());
+        EXPECT_TRUE(t.isVisible());
+        EXPECT_EQ(campo->text(), QStringLiteral("77"));
+        EXPECT_EQ(QApplication::focusWidget(), campo);
+
+        // Emptied, the row is stored without it.
+        telasteste::digitar(campo, QString());
         if (c.pergunta)
             d.answer(ui::Button::Yes);
         c.acionar(t);

@@ -705,11 +705,15 @@ TEST_P(TelaControleInterno, ComissaoEmpenhadaFicaComORepresentanteDigitadoDeNovo
     t->limpar();
     DigitarESair(t->edtCadastro, QString::number(numero));
     ASSERT_EQ(t->query1->field(QStringLiteral("REPRESENTANTE")).asInt(), 7);
+    // The unknown code is refused naming the field; 7 is typed over it.
+    dialogos.answerOk();
     for (const char* codigo : {"99", "7"})
         DigitarESair(t->edtrepresentante->codeEdit(), QString::fromLatin1(codigo));
     EXPECT_EQ(t->query1->field(QStringLiteral("REPRESENTANTE")).asInt(), 7);
     EXPECT_DOUBLE_EQ(t->query1->field(QStringLiteral("COMISSAO")).asDouble(), 5);
-    EXPECT_TRUE(dialogos.shown().empty()) << dialogos.lastText().toStdString();
+    ASSERT_EQ(dialogos.shown().size(), 1u);
+    EXPECT_TRUE(dialogos.lastText().startsWith(QString::fromUtf8("O código 99 não está cadastrado em Representante")))
+        << dialogos.lastText().toStdString();
 }
 
 KELMARIS_ON_BOTH_ENGINES(TelaControleInterno);

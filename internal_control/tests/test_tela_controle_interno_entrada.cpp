@@ -335,10 +335,17 @@ TEST_P(TelaControleEntrada, ContaDigitadaSegueOCentroDeCusto)
     digitarESair(t->edtplano_contas->codeEdit(), QStringLiteral("001"));
     EXPECT_EQ(t->query1->field("PLANO_CONTAS").asString().trimmed(), QStringLiteral("02.01.01.01.001"));
     EXPECT_EQ(t->edtplano_contas->descriptionEdit()->text(), QStringLiteral("COMPRAS"));
-    // An unknown centre empties the prefix without a word.
+    // An unknown centre is refused naming the field, the typing kept;
+    // emptied, the prefix goes with it.
     const size_t antesCodigo = d.shown().size();
+    d.answerOk();
     digitarESair(t->edtcentro_custo->codeEdit(), QStringLiteral("9"));
-    EXPECT_EQ(d.shown().size(), antesCodigo);
+    ASSERT_EQ(d.shown().size(), antesCodigo + 1);
+    EXPECT_TRUE(d.lastText().startsWith(QString::fromUtf8("O código 9 não está cadastrado em Centro")))
+        << d.lastText().toStdString();
+    EXPECT_EQ(t->edtcentro_custo->codeEdit()->text(), QStringLiteral("9"));
+    digitarESair(t->edtcentro_custo->codeEdit(), QString());
+    EXPECT_EQ(d.shown().size(), antesCodigo + 1);
     EXPECT_TRUE(t->PrefixoPlanoContasCentroCusto.isEmpty());
 }
 
@@ -424,17 +431,24 @@ TEST_P(TelaControleEntrada, FornecedorTrazSuaContaESoContaAnaliticaEntra)
     EXPECT_EQ(t->query1->field("PLANO_CONTAS").asString().trimmed(), QStringLiteral("02.01.01.01.001"));
 
     // The lookup lists expense accounts (and those of no kind): an income
-    // account typed is no account there, cleared without a word; one of no
-    // kind is taken.
+    // account typed is no account there, refused naming the field with the
+    // typing kept; emptied, it is left; one of no kind is taken.
     executar("INSERT INTO PLANO_CONTAS (EMPRESA, CADASTRO, DESCRICAO, TIPO, TIPO_LANCAMENTO_FINANCEIRO) VALUES "
              "(:E, '01.01.01.01.001', 'VENDAS', 'Analítico', 'Receita')",
              {{"E", EmpresaAtual}});
     executar("INSERT INTO PLANO_CONTAS (EMPRESA, CADASTRO, DESCRICAO, TIPO) VALUES "
              "(:E, '03.01.01.01.001', 'DIVERSOS', 'Analítico')",
              {{"E", EmpresaAtual}});
+    const size_t antesConta = d.shown().size();
+    d.answerOk();
     digitarESair(t->edtplano_contas->codeEdit(), QStringLiteral("01010101001"));
-    EXPECT_TRUE(t->query1->field("PLANO_CONTAS").isNull());
+    ASSERT_EQ(d.shown().size(), antesConta + 1);
+    EXPECT_TRUE(d.lastText().startsWith(QString::fromUtf8("O código 01.01.01.01.001 não está cadastrado em ")))
+        << d.lastText().toStdString();
+    EXPECT_EQ(t->edtplano_contas->codeEdit()->displayText(), QStringLiteral("01.01.01.01.001"));
     EXPECT_TRUE(t->edtplano_contas->descriptionEdit()->text().isEmpty());
+    digitarESair(t->edtplano_contas->codeEdit(), QString());
+    EXPECT_EQ(d.shown().size(), antesConta + 1);
     digitarESair(t->edtplano_contas->codeEdit(), QStringLiteral("03010101001"));
     EXPECT_EQ(t->query1->field("PLANO_CONTAS").asString().trimmed(), QStringLiteral("03.01.01.01.001"));
     EXPECT_EQ(t->edtplano_contas->descriptionEdit()->text(), QStringLiteral("DIVERSOS"));

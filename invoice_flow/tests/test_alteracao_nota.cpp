@@ -342,11 +342,18 @@ TEST_P(AlteracaoNotaBanco, TrocaDeRepresentanteLevaTipoEComissaoAosTitulos)
     EXPECT_EQ(titulos("VENDEDOR, TIPO_COMISSAO, CAST(COMISSAO_REAL AS NUMERIC(9,3)), "
                       "CAST(VALOR_COMISSAO_FATURA AS NUMERIC(9,3))"),
               (QStringList{"2|Liquidação|6.364|0", "2|Liquidação|6.364|0"}));
-    // An unknown code empties the representative without a word.
+    // An unknown code is refused naming the field, the typing kept;
+    // emptied, the representative goes with its commission.
     t->carregar(QVariant(7));
     const size_t antesCodigo = dialogos.shown().size();
+    dialogos.answerOk();
     digitarRepresentante(*t, QStringLiteral("77"));
-    EXPECT_EQ(dialogos.shown().size(), antesCodigo);
+    ASSERT_EQ(dialogos.shown().size(), antesCodigo + 1);
+    EXPECT_TRUE(dialogos.lastText().startsWith(QString::fromUtf8("O código 77 não está cadastrado em Representante")))
+        << dialogos.lastText().toStdString();
+    EXPECT_EQ(t->edtrepresentante->codeEdit()->text(), QStringLiteral("77"));
+    digitarRepresentante(*t, QString());
+    EXPECT_EQ(dialogos.shown().size(), antesCodigo + 1);
     EXPECT_TRUE(t->query1->field(QStringLiteral("REPRESENTANTE")).isNull());
     EXPECT_DOUBLE_EQ(t->query1->field(QStringLiteral("COMISSAO")).asDouble(), 0.0);
     dialogos.answerOk();

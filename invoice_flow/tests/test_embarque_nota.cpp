@@ -149,12 +149,19 @@ TEST_P(EmbarqueNota, TransportadoraCopiadaELimpa)
     EXPECT_EQ(nota(7, "TRANSPORTADORA || '|' || NOME_TRANSPORTADORA || '|' || IE_RG_TRANSPORTADORA"),
               QStringLiteral("4|RAPIDO|250000000"));
 
-    // An unknown code clears the code and the eight columns without a word;
-    // the save then asks for the carrier and stores nothing.
+    // An unknown code is refused naming the field, the typing kept; emptied,
+    // the code and the eight columns go, and the save then asks for the
+    // carrier and stores nothing.
     t.carregar(QVariant(7));
     const size_t antesCodigo = dialogos.shown().size();
+    dialogos.answerOk();
     deixar(t, t.edttransportadora->codeEdit(), QStringLiteral("55"));
-    EXPECT_EQ(dialogos.shown().size(), antesCodigo);
+    ASSERT_EQ(dialogos.shown().size(), antesCodigo + 1);
+    EXPECT_TRUE(dialogos.lastText().startsWith(QString::fromUtf8("O código 55 não está cadastrado em Transportadora")))
+        << dialogos.lastText().toStdString();
+    EXPECT_EQ(t.edttransportadora->codeEdit()->text(), QStringLiteral("55"));
+    deixar(t, t.edttransportadora->codeEdit(), QString());
+    EXPECT_EQ(dialogos.shown().size(), antesCodigo + 1);
     EXPECT_TRUE(t.query1->field(QStringLiteral("TRANSPORTADORA")).isNull());
     for (const QString& c : copiadas.split(QStringLiteral(", ")))
         EXPECT_TRUE(t.query1->field(c).isNull()) << c.toStdString();

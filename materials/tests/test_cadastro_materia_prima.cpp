@@ -567,13 +567,19 @@ TEST_P(CadastroMateriaPrima, AReliefReasonTypedIsHeldToTheItemsIcmsSituation)
     using telasteste::Saida;
     telasteste::digitarESair(t->fiscais.edttributo->codeEdit(), QStringLiteral("040"), Saida::Tab);
     ui::DataCodeEdit* motivo = t->fiscais.edtmotivo_desoneracao_icms;
+    // A reason of another situation is no reason there: refused naming the
+    // field, the typing kept.
+    d.answerOk();
     telasteste::digitarESair(motivo->codeEdit(), QString::number(deOutra), Saida::Tab);
-    EXPECT_TRUE(t->query1->field("MOTIVO_DESONERACAO_ICMS").isNull());
+    ASSERT_EQ(d.shown().size(), 1u);
+    EXPECT_TRUE(d.lastText().startsWith(QStringLiteral("O código %1 não está cadastrado em Motivo Deson").arg(deOutra)))
+        << d.lastText().toStdString();
+    EXPECT_EQ(motivo->codeEdit()->text(), QString::number(deOutra));
     EXPECT_EQ(motivo->descriptionText(), "");
     telasteste::digitarESair(motivo->codeEdit(), QString::number(daSituacao), Saida::Tab);
     EXPECT_EQ(t->query1->field("MOTIVO_DESONERACAO_ICMS").asInt(), daSituacao);
     EXPECT_EQ(motivo->descriptionText(), "MOTIVO 40");
-    EXPECT_TRUE(d.shown().empty()) << d.lastText().toStdString();
+    EXPECT_EQ(d.shown().size(), 1u) << d.lastText().toStdString();
     d.answer(ui::Button::No);
     t->close();
     executar("DELETE FROM IT_MOTIVO_DESONERACAO_ICMS WHERE CADASTRO IN (:A, :B)", {{"A", daSituacao}, {"B", deOutra}});

@@ -134,8 +134,18 @@ TEST_P(Ceps, SavesCopyTheCitysCurrentNameAndStepByText)
     telasparties::focarCampo(t, t.edtcodigo_cidade->codeEdit());
     telasteste::digitar(t.edtcodigo_cidade->codeEdit(), "123");
     const size_t antesCodigo = d.shown().size();
-    telasparties::focarCampo(t, t.edtCadastro); // an unknown city is cleared on leaving, silently
-    EXPECT_EQ(d.shown().size(), antesCodigo);
+    // An unknown city is refused on leaving, naming the field; the typing stays.
+    d.answerOk();
+    telasparties::focarCampo(t, t.edtCadastro);
+    ASSERT_EQ(d.shown().size(), antesCodigo + 1);
+    EXPECT_TRUE(d.lastText().startsWith(QString::fromUtf8("O código 123 não está cadastrado em Cidade")))
+        << d.lastText().toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), t.edtcodigo_cidade->codeEdit());
+    EXPECT_EQ(t.edtcodigo_cidade->codeEdit()->text(), "123");
+    // Emptied, it is left without a word.
+    telasteste::digitar(t.edtcodigo_cidade->codeEdit(), "");
+    telasparties::focarCampo(t, t.edtCadastro);
+    EXPECT_EQ(d.shown().size(), antesCodigo + 1);
     EXPECT_TRUE(t.query1->field("CODIGO_CIDADE").isNull());
     d.answerOk();
     t.gravar(ui::Trigger::Button);

@@ -461,14 +461,29 @@ TEST_P(Clientes, ReferenceFieldsReadTheirRows)
         telasparties::focarCampo(t, t.edtnome);
         EXPECT_EQ(textoCampo(t, c.coluna), c.codigo);
         EXPECT_EQ(c.campo->descriptionText(), c.descricao);
-        // A code that is not on file clears the code and its description, without a word.
+        // A code that is not on file is refused naming the field, with F3's
+        // hint: the typing stays and the focus comes back to it.
         const size_t mensagens = d.shown().size();
         telasparties::focarCampo(t, codigo);
         telasteste::digitar(codigo, "777");
+        d.answerOk();
         telasparties::focarCampo(t, t.edtnome);
-        EXPECT_EQ(d.shown().size(), mensagens);
-        EXPECT_EQ(textoCampo(t, c.coluna), "<null>");
+        ASSERT_EQ(d.shown().size(), mensagens + 1);
+        EXPECT_TRUE(d.lastText().startsWith(QString::fromUtf8("O código 777 não está cadastrado em ")))
+            << d.lastText().toStdString();
+        // F3's hint where F3 registers the field's rows (its tooltip says so).
+        const bool f3 = codigo->toolTip().contains(QStringLiteral("F3"));
+        EXPECT_TRUE(d.lastText().endsWith(f3 ? QStringLiteral(" Verifique...\r\nF3 - Abre tela de cadastro")
+                                             : QStringLiteral(" Verifique...")))
+            << d.lastText().toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), codigo);
+        EXPECT_EQ(codigo->text().trimmed(), "777");
         EXPECT_EQ(c.campo->descriptionText(), "");
+        // Emptied, it is left without a word.
+        telasteste::digitar(codigo, "");
+        telasparties::focarCampo(t, t.edtnome);
+        EXPECT_EQ(d.shown().size(), mensagens + 1);
+        EXPECT_EQ(textoCampo(t, c.coluna), "<null>");
     }
 }
 
@@ -1051,6 +1066,54 @@ TEST_P(Clientes, TheAddressScreensTaxIdsAndPostalCodes)
     EXPECT_EQ(linhas("SELECT CNPJ_CPF_ENTREGA, CNPJ_CPF_COBRANCA FROM CLIENTE WHERE EMPRESA = :E AND CADASTRO = 90",
                      {{"E", EmpresaAtual}}),
               QStringList{CpfValido + "|ISENTO"});
+}
+
+// A postal code typed that stays without its city (the question to register
+// it, or its city, answered "Não") is refused as the address check tells it,
+// with F3's hint: the typing stays in the field, the focus comes back to it,
+// the address already stored is left as it was.
+TEST_P(Clientes, APostalCodeLeftWithoutItsCityIsRefusedWithTheTypingKept)
+{
+    executar("DELETE FROM CEP WHERE CADASTRO IN ('89.999-111', '89.999-222')");
+    executar("INSERT INTO CEP (CADASTRO, CODIGO_CIDADE) VALUES ('89.999-222', NULL)");
+    const struct {
+        const char* nome;
+        const char* digitado;
+        const char* pergunta;
+        const char* recusa;
+    } casos[] = {
+        {"not registered", "89999111", "CEP  89.999-111  Inexistente.\r\rDesejas Cadastrar o CEP ?",
+         "CEP  89.999-111  Inexistente. Verifique..."},
+        {"registered without a city", "89999222",
+         "O CEP  89.999-222  Não possue a Cidade Cadastrada.\r\rDesejas Alterar o Cadastro do CEP ?",
+         "O CEP  89.999-222  Não possue a Cidade Cadastrada. Verifique..."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ScriptedDialogs d;
+        Tfrmcad_cliente t;
+        telasteste::mostrar(t);
+        QLineEdit* cep = t.edtcep->codeEdit();
+        const QString guardado = textoCampo(t, "CEP");
+        telasparties::focarCampo(t, cep);
+        telasteste::digitar(cep, QString::fromLatin1(c.digitado));
+        const QString mostrado = cep->displayText();
+        d.answer(ui::Button::No).answerOk();
+        telasteste::tecla(cep, Qt::Key_Tab);
+        QApplication::processEvents();
+        ASSERT_EQ(d.shown().size(), 2u);
+        EXPECT_EQ(d.shown()[0].text, QString::fromUtf8(c.pergunta));
+        EXPECT_EQ(d.shown()[1].text, QString::fromUtf8(c.recusa) + QStringLiteral("\r\nF3 - Abre tela de cadastro"));
+        EXPECT_EQ(QApplication::focusWidget(), cep);
+        EXPECT_EQ(cep->displayText(), mostrado);
+        EXPECT_EQ(textoCampo(t, "CEP"), guardado);
+        // Emptied, it is left without a word.
+        telasteste::digitar(cep, QString());
+        telasteste::tecla(cep, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(d.shown().size(), 2u);
+        EXPECT_NE(QApplication::focusWidget(), cep);
+    }
 }
 
 KELMARIS_ON_BOTH_ENGINES(Clientes);

@@ -357,12 +357,21 @@ TEST_P(Fornecedores, PostalCodeAndCityFillEachOther)
     ConsultaRoteirizada::escolher = 0;
     RegistrarTelasParties();
 
-    // An unknown postal code declined: postal code and city cleared.
-    d.answer(ui::Button::No);
+    // An unknown postal code declined: refused with the typing kept and the
+    // focus back in it; the address stored stays. Emptied, it is left and
+    // the city goes with it.
+    d.answer(ui::Button::No).answerOk();
     telasparties::focarCampo(t, cep);
     telasteste::digitar(cep, "89999111");
     telasparties::focarCampo(t, cidade);
-    EXPECT_EQ(d.lastText(), "CEP  89.999-111  Inexistente.\r\rDesejas Cadastrar o CEP ?");
+    EXPECT_EQ(d.shown()[d.shown().size() - 2].text, "CEP  89.999-111  Inexistente.\r\rDesejas Cadastrar o CEP ?");
+    EXPECT_EQ(d.lastText(), "CEP  89.999-111  Inexistente. Verifique...\r\nF3 - Abre tela de cadastro");
+    EXPECT_EQ(QApplication::focusWidget(), cep);
+    EXPECT_EQ(cep->displayText(), "89.999-111");
+    EXPECT_EQ(t.query1->field("CEP").asString(), CepBlumenau);
+    EXPECT_EQ(t.query1->field("CIDADE").asInt(), Blumenau);
+    telasteste::digitar(cep, "");
+    telasparties::focarCampo(t, cidade);
     EXPECT_TRUE(t.query1->field("CEP").isNull());
     EXPECT_TRUE(t.query1->field("CIDADE").isNull());
     // A city without a postal code, then the postal code emptied: no question, all cleared.

@@ -105,7 +105,7 @@ TEST_P(Frete, ModalityZeroIsReachedChosenAndSaved)
              "WHERE CADASTRO = 0");
 }
 
-TEST_P(Frete, AnUnknownIndicatorIsClearedAndStopsTheSave)
+TEST_P(Frete, AnUnknownIndicatorIsRefusedAndStopsTheSave)
 {
     ScriptedDialogs d;
     Tfrmcad_modalidade_frete t;
@@ -120,11 +120,21 @@ TEST_P(Frete, AnUnknownIndicatorIsClearedAndStopsTheSave)
     telasteste::digitar(t.edtindicador_tipo_frete->codeEdit(), "77");
     const size_t antesCodigo = d.shown().size();
     d.answerOk();
-    t.gravar(); // what was typed reaches the row on the save: it is cleared, the save stops
+    // What was typed reaches the row on the save (F10): refused naming the
+    // field, the typing kept; the save stops.
+    telasteste::teclaDeFuncao(&t, Qt::Key_F10);
     ASSERT_EQ(d.shown().size(), antesCodigo + 1);
+    EXPECT_EQ(d.lastText(), QString::fromUtf8("O código 77 não está cadastrado em Indicador Frete. Verifique...\r\n"
+                                              "F3 - Abre tela de cadastro"));
+    EXPECT_EQ(t.edtindicador_tipo_frete->codeEdit()->text(), "77");
+    EXPECT_EQ(t.edtindicador_tipo_frete->descriptionText(), "");
+    EXPECT_EQ(linhas("SELECT COUNT(*) FROM MODALIDADE_FRETE WHERE CADASTRO = 10"), QStringList{"0"});
+    // Emptied, the save stops at the required indicator.
+    telasteste::digitar(t.edtindicador_tipo_frete->codeEdit(), "");
+    d.answerOk();
+    t.gravar();
     EXPECT_EQ(d.lastText(), "Indicador do Tipo de Frete do SPED FISCAL" + faltaFrete);
     EXPECT_TRUE(t.query1->field("INDICADOR_TIPO_FRETE").isNull());
-    EXPECT_EQ(t.edtindicador_tipo_frete->descriptionText(), "");
     EXPECT_EQ(linhas("SELECT COUNT(*) FROM MODALIDADE_FRETE WHERE CADASTRO = 10"), QStringList{"0"});
 }
 

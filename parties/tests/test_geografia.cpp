@@ -115,12 +115,21 @@ TEST_P(Geografia, BrazilianCitiesNeedAStateOthersDoNot)
     t.show();
     EXPECT_EQ(t.windowTitle(), "Cadastro das Cidades...");
     telasteste::digitar(t.edtdescricao, "sem estado");
-    // A country that does not exist is cleared without a message; the save stops at the country.
+    // A country that does not exist is refused naming the field, the typing
+    // kept; emptied, the save stops at the country.
     telasparties::focarCampo(t, t.edtpais->codeEdit());
     telasteste::digitar(t.edtpais->codeEdit(), "7");
     const size_t antesCodigo = d.shown().size();
+    d.answerOk();
     telasparties::focarCampo(t, t.edtdescricao);
-    EXPECT_EQ(d.shown().size(), antesCodigo);
+    ASSERT_EQ(d.shown().size(), antesCodigo + 1);
+    EXPECT_TRUE(d.lastText().startsWith(QString::fromUtf8("O código 7 não está cadastrado em Pais")))
+        << d.lastText().toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), t.edtpais->codeEdit());
+    EXPECT_EQ(t.edtpais->codeEdit()->text(), "7");
+    telasteste::digitar(t.edtpais->codeEdit(), "");
+    telasparties::focarCampo(t, t.edtdescricao);
+    EXPECT_EQ(d.shown().size(), antesCodigo + 1);
     EXPECT_TRUE(t.query1->field("PAIS").isNull());
     d.answerOk();
     t.gravar();

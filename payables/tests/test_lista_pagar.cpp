@@ -992,6 +992,58 @@ TEST_P(TelaListaPagar, GravarLancaOPagamentoDigitadoOuDizPorQueNao)
     conferirTitulo(2);
 }
 
+// A code typed in "Conta" or "F.P." that its table lacks is refused where it
+// is typed, left by Tab or by Enter (which enters the line): told, with F3's
+// hint, the typing kept and the focus back in the field; nothing entered.
+TEST_P(TelaListaPagar, CodigoQueATabelaNaoTemERecusadoNoCampo)
+{
+    using Tela = Tfrmmov_contas_pagar_baixa_titulo;
+    ScriptedDialogs d;
+    concederAcesso({"frmmov_contas_pagar_baixa_titulo"});
+    titulo(QStringLiteral("NF"), 1, 100, Hoje);
+    const struct {
+        const char* nome;
+        QLineEdit* Tela::*campo;
+        QLineEdit* Tela::*descricao;
+        const char* rotulo;
+        Qt::Key saida;
+    } casos[] = {
+        {"Conta, Tab", &Tela::edtconta, &Tela::edtdescricao_conta, "Conta", Qt::Key_Tab},
+        {"F.P., Tab", &Tela::edtforma_pagamento, &Tela::edtdescricao_forma_pagamento, "F.P.", Qt::Key_Tab},
+        {"F.P., Enter", &Tela::edtforma_pagamento, &Tela::edtdescricao_forma_pagamento, "F.P.", Qt::Key_Return},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        d.clear();
+        entregar({QStringLiteral("NF"), Fornecedor, 1, QStringLiteral("1"), 1});
+        Tela tela;
+        telasteste::mostrar(tela);
+        // The other code of the line typed right.
+        QLineEdit* outro = c.campo == &Tela::edtconta ? tela.edtforma_pagamento : tela.edtconta;
+        telasteste::digitarESair(outro, QStringLiteral("1"), telasteste::Saida::Tab);
+        QLineEdit* campo = tela.*c.campo;
+        campo->setFocus(Qt::OtherFocusReason);
+        telasteste::digitar(campo, QStringLiteral("99"));
+        d.answerOk();
+        telasteste::tecla(campo, c.saida);
+        QApplication::processEvents();
+        ASSERT_EQ(d.shown().size(), 1u);
+        EXPECT_EQ(d.lastText(), QStringLiteral("O código 99 não está cadastrado em ") + QString::fromUtf8(c.rotulo) +
+                                    QStringLiteral("%1 Verifique...\r\nF3 - Abre tela de cadastro")
+                                        .arg(c.campo == &Tela::edtconta ? QStringLiteral(".") : QString()));
+        EXPECT_EQ(QApplication::focusWidget(), campo);
+        EXPECT_EQ(campo->text(), QStringLiteral("99"));
+        EXPECT_EQ((tela.*c.descricao)->text(), QString());
+        EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_PAGAR WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "0");
+        // Emptied, it is left without a word.
+        telasteste::digitarESair(campo, QString(), telasteste::Saida::Tab);
+        EXPECT_EQ(d.shown().size(), 1u);
+        EXPECT_NE(QApplication::focusWidget(), campo);
+        d.answer(ui::Button::No); // closing with the line typed: dropped
+        tela.close();
+    }
+}
+
 // Leaving the screen with a payment typed in the row and not entered, and a
 // remark typed, by any way but "&Gravar" (F10, Esc, "&Sair", the close box):
 // asked first; "Cancelar" keeps the screen with what was typed, "Sim" stores

@@ -89,11 +89,19 @@ TEST_P(CadastrosProducao, ProcessesAndMachinesNumberedWithTheOutOfSequenceQuesti
     digitarCodigo(t, "20");
     t.edtdescricao->setText("TORNO CNC");
     t.query1->field("DESCRICAO").setValue("TORNO CNC");
-    // An unknown cost centre is no cost centre: the save asks for one.
+    // An unknown cost centre is refused naming the field; emptied, the save
+    // asks for one.
     t.query1->field("CENTRO_CUSTO").setValue(99);
     const size_t antesCodigo = d.shown().size();
-    emit t.edtcentro_custo->left(); // cleared without a word
-    EXPECT_EQ(d.shown().size(), antesCodigo);
+    d.answerOk();
+    emit t.edtcentro_custo->left();
+    ASSERT_EQ(d.shown().size(), antesCodigo + 1);
+    EXPECT_TRUE(d.lastText().startsWith(QString::fromUtf8("O código 99 não está cadastrado em Centro")))
+        << d.lastText().toStdString();
+    EXPECT_EQ(t.query1->field("CENTRO_CUSTO").asInt(), 99);
+    t.query1->field("CENTRO_CUSTO").setNull();
+    emit t.edtcentro_custo->left();
+    EXPECT_EQ(d.shown().size(), antesCodigo + 1);
     d.answerOk();
     t.gravar(ui::Trigger::Button);
     EXPECT_EQ(d.lastText(),

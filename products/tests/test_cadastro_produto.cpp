@@ -455,6 +455,92 @@ TEST_P(CadastroProduto, AUniqueReferenceIsCheckedAgainAtTheSave)
     EXPECT_EQ(referencias(), (QStringList{"10|R-100", "20|-"}));
 }
 
+// A code typed that its table lacks (or an NCM registered but inactive) is
+// refused where it is typed: told, with F3's hint where F3 registers it, the
+// typing left in the field and the focus back there; the save refuses it
+// again and stores nothing. A registered code typed the same way is taken.
+TEST_P(CadastroProduto, ACodeItsTableLacksIsRefusedWithTheTypingKept)
+{
+    const QVariantMap e{{"E", EmpresaAtual}};
+    executar("UPDATE OR INSERT INTO CLASSIFICACAO_FISCAL (CADASTRO, DESCRICAO, INATIVO) VALUES ('94036000', 'MOVEIS', '1')",
+             {});
+    executar("UPDATE OR INSERT INTO CLASSIFICACAO_FISCAL (CADASTRO, DESCRICAO, INATIVO) VALUES ('94037000', 'ANTIGO', '2')",
+             {});
+    executar("UPDATE OR INSERT INTO TIPO_ITEM_PRODUTO (CADASTRO, DESCRICAO) VALUES (4, 'PRODUTO ACABADO')", {});
+    executar("DELETE FROM TIPO_ITEM_PRODUTO WHERE CADASTRO = 77", {});
+    executar("DELETE FROM CLASSIFICACAO_FISCAL WHERE CADASTRO = '99999999'", {});
+    executar("INSERT INTO PLANO_CONTAS (EMPRESA, CADASTRO, DESCRICAO, TIPO, TIPO_LANCAMENTO_FINANCEIRO) VALUES "
+             "(:E, '30.10.20.00.001', 'VENDAS', :T, 'Receita')",
+             {{"E", EmpresaAtual}, {"T", uc("Analítico")}});
+    item(10, "MESA");
+    ScriptedDialogs d;
+    auto t = abrir(10);
+    telasteste::mostrar(*t);
+    const QString dica = QStringLiteral("\r\nF3 - Abre tela de cadastro");
+    const struct {
+        const char* nome;
+        ui::DataCodeEdit* campo;
+        const char* coluna;
+        const char* digitado;
+        QString mensagem; // empty: taken
+        const char* descricao;
+    } casos[] = {
+        {"NCM unknown", t->edtclassificacao_fiscal, "CLASSIFICACAO_FISCAL", "99999999",
+         uc("O código 99999999 não está cadastrado em Classif. Fiscal. Verifique...") + dica, ""},
+        {"NCM inactive", t->edtclassificacao_fiscal, "CLASSIFICACAO_FISCAL", "94037000",
+         uc("A Classificação Fiscal selecionada se encontra Inativa. Verifique..."), ""},
+        {"NCM registered", t->edtclassificacao_fiscal, "CLASSIFICACAO_FISCAL", "94036000", {}, "MOVEIS"},
+        {"SPED item type unknown", t->edttipo_item_produto, "TIPO_ITEM_PRODUTO", "77",
+         uc("O código 77 não está cadastrado em Tipo Item. Verifique...") + dica, ""},
+        {"SPED item type registered", t->edttipo_item_produto, "TIPO_ITEM_PRODUTO", "4", {}, "PRODUTO ACABADO"},
+        // The account typed without its dots: the mask puts them.
+        {"account one digit short", t->edtplano_contas, "PLANO_CONTAS", "3010200001",
+         uc("O código 30.10.20.00.01 não está cadastrado em Plano Contas. Verifique...") + dica, ""},
+        {"account typed whole", t->edtplano_contas, "PLANO_CONTAS", "30102000001", {}, "VENDAS"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        d.clear();
+        QLineEdit* codigo = c.campo->codeEdit();
+        FocarNaPagina(codigo);
+        telasteste::digitar(codigo, QString::fromLatin1(c.digitado));
+        const QString mostrado = codigo->displayText();
+        if (!c.mensagem.isEmpty())
+            d.answerOk();
+        telasteste::tecla(codigo, Qt::Key_Tab);
+        QApplication::processEvents();
+        if (c.mensagem.isEmpty()) {
+            EXPECT_TRUE(d.shown().empty());
+            EXPECT_EQ(c.campo->descriptionText(), QString::fromLatin1(c.descricao));
+            EXPECT_NE(QApplication::focusWidget(), codigo);
+            continue;
+        }
+        EXPECT_EQ(d.lastText(), c.mensagem);
+        EXPECT_EQ(QApplication::focusWidget(), codigo);
+        EXPECT_EQ(codigo->displayText(), mostrado);
+        EXPECT_EQ(c.campo->descriptionText(), QString());
+        // The save meets the same refusal and stores nothing of the field.
+        d.answerOk();
+        telasteste::clicar(t->btnGravar);
+        QApplication::processEvents();
+        EXPECT_EQ(d.shown().size(), 2u);
+        EXPECT_EQ(d.lastText(), c.mensagem);
+        EXPECT_EQ(QApplication::focusWidget(), codigo);
+        EXPECT_EQ(codigo->displayText(), mostrado);
+        EXPECT_EQ(ler(QStringLiteral("SELECT COALESCE(CAST(%1 AS VARCHAR(30)), '-') FROM PRODUTO WHERE EMPRESA = :E "
+                                     "AND CADASTRO = 10").arg(QLatin1String(c.coluna)),
+                      e),
+                  "-");
+        // Emptied, the field is left without a word.
+        d.clear();
+        telasteste::digitar(codigo, QString());
+        telasteste::tecla(codigo, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_TRUE(d.shown().empty());
+        EXPECT_NE(QApplication::focusWidget(), codigo);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, CadastroProduto,
                          ::testing::Values(::testsupport::Engine::Embedded, ::testsupport::Engine::Server),
                          ::testsupport::engineName);

@@ -406,13 +406,18 @@ TEST_P(DuplicacaoProduto, AMaterialTypedAsTheInProcessProductIsNoProduct)
     QTest::mouseClick(abas, Qt::LeftButton, {}, abas->tabRect(t->pc->indexOf(t->tsparametros)).center());
     ASSERT_EQ(t->pc->currentWidget(), t->tsparametros);
     ui::DataCodeEdit* emProcesso = t->edtproduto_em_processo;
+    // A material is no product there: refused naming the field, the typing kept.
+    d.answerOk();
     telasteste::digitarESair(emProcesso->codeEdit(), QStringLiteral("302"), telasteste::Saida::Tab);
-    EXPECT_TRUE(t->query1->field("PRODUTO_EM_PROCESSO").isNull() || t->query1->field("PRODUTO_EM_PROCESSO").asInt() == 0);
+    ASSERT_EQ(d.shown().size(), 1u);
+    EXPECT_TRUE(d.lastText().startsWith(QString::fromUtf8("O código 302 não está cadastrado em Em Processo")))
+        << d.lastText().toStdString();
+    EXPECT_EQ(emProcesso->codeEdit()->text(), QStringLiteral("302"));
     EXPECT_EQ(emProcesso->descriptionText(), "");
     telasteste::digitarESair(emProcesso->codeEdit(), QStringLiteral("301"), telasteste::Saida::Tab);
     EXPECT_EQ(t->query1->field("PRODUTO_EM_PROCESSO").asInt(), 301);
     EXPECT_EQ(emProcesso->descriptionText(), "MESA - EM PROCESSO");
-    EXPECT_TRUE(d.shown().empty()) << d.lastText().toStdString();
+    EXPECT_EQ(d.shown().size(), 1u) << d.lastText().toStdString();
     d.answer(ui::Button::No);
     t->close();
 }

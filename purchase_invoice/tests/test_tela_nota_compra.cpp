@@ -440,7 +440,7 @@ TEST_P(TelaNotaCompra, IcmsCreditShownOnlyForAFederalSimpleSupplierOfANormalComp
 
 // The header's account: after a cost centre only the last digits of its
 // expense account are typed; an account that is not analytic is refused and
-// emptied; an unknown one is emptied without a word.
+// emptied; an unknown one is refused naming the field, the typing kept.
 TEST_P(TelaNotaCompra, HeaderAccountTakesTheCostCentresPrefixAndOnlyAnAnalyticAccount)
 {
     ParsisEmpresaAtual().definir(parsis::Coluna::USA_CENTRO_CUSTO_FINANCEIRO, QStringLiteral("2"));
@@ -456,16 +456,21 @@ TEST_P(TelaNotaCompra, HeaderAccountTakesTheCostCentresPrefixAndOnlyAnAnalyticAc
     mostrar(tela);
     tela.pgcnota_fiscal->setCurrentWidget(tela.tsadicionais);
     const auto conta = [&] { return tela.query1->field(QStringLiteral("PLANO_CONTAS")).asString(); };
-    // Without a cost centre: a synthetic account told and emptied, an unknown one emptied.
+    // Without a cost centre: a synthetic account told and emptied, an unknown one refused.
     d.answerOk();
     campo(tela.edtplano_contas->codeEdit(), QStringLiteral("30100000000"));
     EXPECT_EQ(d.lastText(), "O Plano de Contas 30.10.00.00.000 CUSTOS é do Tipo Sintético\rSomente é permitido lançar Plano de "
                             "Contas do Tipo Analítico. Verifique...");
     EXPECT_EQ(conta(), "");
-    const size_t vistos = d.shown().size();
+    d.answerOk();
     campo(tela.edtplano_contas->codeEdit(), QStringLiteral("99999999999"));
-    EXPECT_EQ(conta(), "");
-    EXPECT_EQ(d.shown().size(), vistos) << qPrintable(d.lastText());
+    QApplication::processEvents();
+    EXPECT_TRUE(d.lastText().startsWith(QString::fromUtf8("O código 99.99.99.99.999 não está cadastrado em ")))
+        << qPrintable(d.lastText());
+    EXPECT_EQ(tela.edtplano_contas->codeEdit()->displayText(), "99.99.99.99.999");
+    campo(tela.edtplano_contas->codeEdit(), QString());
+    EXPECT_EQ(conta().remove(QLatin1Char('.')).trimmed(), "");
+    const size_t vistos = d.shown().size();
     // With the cost centre: its prefix and the last digits typed.
     campo(tela.edtcentro_custo->codeEdit(), QStringLiteral("4"));
     campo(tela.edtplano_contas->codeEdit(), QStringLiteral("00001"));
@@ -474,9 +479,10 @@ TEST_P(TelaNotaCompra, HeaderAccountTakesTheCostCentresPrefixAndOnlyAnAnalyticAc
     EXPECT_EQ(d.shown().size(), vistos) << qPrintable(d.lastText());
 }
 
-// A typed code that names nothing is cleared without a word in every coded
-// field of the header.
-TEST_P(TelaNotaCompra, UnknownCodesTypedInTheHeaderAreClearedSilently)
+// A typed code that names nothing is refused in every coded field of the
+// header, naming the field, the typing kept and the focus back; emptied, the
+// field is left without a word.
+TEST_P(TelaNotaCompra, UnknownCodesTypedInTheHeaderAreRefusedNamingTheField)
 {
     ScriptedDialogs d;
     d.answerOk(); // the pending list
@@ -488,8 +494,17 @@ TEST_P(TelaNotaCompra, UnknownCodesTypedInTheHeaderAreClearedSilently)
         SCOPED_TRACE(e->objectName().toStdString());
         const size_t vistos = d.shown().size();
         FocarNaPagina(e->codeEdit());
+        d.answerOk();
         campo(e->codeEdit(), QStringLiteral("98"));
-        EXPECT_EQ(d.shown().size(), vistos) << qPrintable(d.lastText());
+        QApplication::processEvents();
+        ASSERT_EQ(d.shown().size(), vistos + 1);
+        EXPECT_TRUE(d.lastText().startsWith(QString::fromUtf8("O código 98 não está cadastrado em ")))
+            << qPrintable(d.lastText());
+        EXPECT_EQ(e->codeEdit()->text().trimmed(), QStringLiteral("98"));
+        EXPECT_EQ(QApplication::focusWidget(), e->codeEdit());
+        campo(e->codeEdit(), QString());
+        QApplication::processEvents();
+        EXPECT_EQ(d.shown().size(), vistos + 1) << qPrintable(d.lastText());
         EXPECT_TRUE(e->codeEdit()->text().trimmed().isEmpty()) << qPrintable(e->codeEdit()->text());
     }
 }
@@ -1016,11 +1031,18 @@ TEST_P(TelaDocumentosReferenciados, FreightBillCarriesABilledSaleOnceAndWorksOut
     EXPECT_EQ(h.field("NOME_CIDADE_INICIO_CTE").asString().trimmed(), "FLORIANOPOLIS");
     EXPECT_EQ(h.field("ESTADO_INICIO_CTE").asString().trimmed(), "SC");
     const size_t antesCodigo = d.shown().size();
+    // An unknown city is refused naming the field, the typing kept; emptied,
+    // the city goes with its state and name.
+    d.answerOk();
     campo(tela.edtcidade_inicio_cte->codeEdit(), QStringLiteral("1"));
-    EXPECT_EQ(d.shown().size(), antesCodigo); // an unknown city is cleared without a word
-    EXPECT_TRUE(h.field("CIDADE_INICIO_CTE").isNull());
-    tela.edtcidade_inicio_cte->codeEdit()->clear();
+    QApplication::processEvents();
+    ASSERT_EQ(d.shown().size(), antesCodigo + 1);
+    EXPECT_TRUE(d.lastText().startsWith(QString::fromUtf8("O código 1 não está cadastrado em Cidade Início")))
+        << qPrintable(d.lastText());
+    EXPECT_EQ(tela.edtcidade_inicio_cte->codeEdit()->text(), QStringLiteral("1"));
     campo(tela.edtcidade_inicio_cte->codeEdit(), QString());
+    EXPECT_EQ(d.shown().size(), antesCodigo + 1);
+    EXPECT_TRUE(h.field("CIDADE_INICIO_CTE").isNull());
     EXPECT_TRUE(h.field("ESTADO_INICIO_CTE").isNull());
     EXPECT_TRUE(h.field("NOME_CIDADE_INICIO_CTE").isNull());
 

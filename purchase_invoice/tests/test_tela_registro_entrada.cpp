@@ -124,6 +124,22 @@ protected:
         QTest::keyClick(campo->codeEdit(), Qt::Key_Return);
         QApplication::processEvents();
     }
+    // A code its table lacks typed and left: refused naming the field, the
+    // typing kept and the focus back; then emptied and left without a word.
+    void recusado(ScriptedDialogs& d, ui::DataCodeEdit* campo, const QString& texto, const char* rotulo)
+    {
+        const size_t antes = d.shown().size();
+        d.answerOk();
+        codigo(campo, texto);
+        ASSERT_EQ(d.shown().size(), antes + 1);
+        EXPECT_TRUE(d.lastText().startsWith(QString::fromUtf8("O código %1 não está cadastrado em %2")
+                                                         .arg(texto, QString::fromUtf8(rotulo))))
+            << d.lastText().toStdString();
+        EXPECT_EQ(campo->codeEdit()->text(), texto);
+        EXPECT_EQ(QApplication::focusWidget(), campo->codeEdit());
+        codigo(campo, QString());
+        EXPECT_EQ(d.shown().size(), antes + 1);
+    }
     // A cell typed as the grid's editor hands it over.
     void celula(GradeDetalhe* g, const QString& campo, const QString& texto)
     {
@@ -179,8 +195,8 @@ TEST_P(TelaRegistroEntrada, RegisterTypedSavedIntoTitlesThenDeleted)
     QTest::keyClicks(tela.cbplaca, "A"); // chosen as the user does
     EXPECT_EQ(tela.cbplaca->currentText(), "ABC1234");
     EXPECT_EQ(tela.query1->field("PLACA").asString().toStdString(), "ABC1234");
-    // An unknown code is cleared without a word (the dialogs fail on any).
-    codigo(tela.edtcarregador, "999");
+    // An unknown code is refused naming the field.
+    recusado(d, tela.edtcarregador, "999", "Carregador");
     EXPECT_EQ(tela.edtcarregador->codeEdit()->text(), "");
 
     // The property is read under the supplier and goes when the supplier is left.
@@ -351,7 +367,7 @@ TEST_P(TelaRegistroEntrada, TypedDriverAndAccountUnderTheCostCentre)
     EXPECT_EQ(tela.cbplaca, nullptr);
     EXPECT_FALSE(tela.edtnome_motorista->isReadOnly());
     telasteste::entrar(tela.edtnome_motorista, "JOAO AVULSO");
-    codigo(tela.edtmotorista, "99");
+    recusado(d, tela.edtmotorista, "99", "Motorista");
     EXPECT_EQ(tela.edtmotorista->codeEdit()->text(), "");
     EXPECT_EQ(tela.edtnome_motorista->text(), "JOAO AVULSO");
     // A driver found puts his name over the typed one.
@@ -366,8 +382,9 @@ TEST_P(TelaRegistroEntrada, TypedDriverAndAccountUnderTheCostCentre)
     codigo(tela.edtplano_contas, "0200001");
     EXPECT_EQ(tela.edtplano_contas->codeEdit()->text(), "03.01.02.00.001");
     EXPECT_EQ(tela.edtplano_contas->descriptionText(), "COMPRA DE GRAOS");
-    // A centre not found clears the branch: the code typed stands alone.
-    codigo(tela.edtcentro_custo, "77");
+    // A centre not found is refused; emptied, the branch goes: the code
+    // typed stands alone.
+    recusado(d, tela.edtcentro_custo, "77", "Centro Custo");
     EXPECT_EQ(tela.edtcentro_custo->codeEdit()->text(), "");
     EXPECT_EQ(PlanoContasSelecionado, "");
     codigo(tela.edtfornecedor, "40");

@@ -48,10 +48,21 @@ TEST_P(TelaReceita, ORepresentanteDeVoltaTrazAComissaoDaReceita)
         telasteste::entrar(t.edtnumero, QStringLiteral("1"));
         ASSERT_EQ(t.query1->field(QStringLiteral("REPRESENTANTE")).asInt(), 3);
         ASSERT_DOUBLE_EQ(t.query1->field(QStringLiteral("COMISSAO")).asDouble(), 4);
-        for (const char* codigo : c.codigos)
+        size_t recusados = 0;
+        for (const char* codigo : c.codigos) {
+            // A code not on file is refused naming the field; the next one is typed over it.
+            if (QLatin1String(codigo) == QLatin1String("99")) {
+                dialogos.answerOk();
+                ++recusados;
+            }
             telasteste::entrar(t.edtrepresentante->codeEdit(), QString::fromLatin1(codigo));
+            QApplication::processEvents();
+        }
         EXPECT_DOUBLE_EQ(t.query1->field(QStringLiteral("COMISSAO")).asDouble(), c.comissao);
-        EXPECT_TRUE(dialogos.shown().empty()) << dialogos.lastText().toStdString();
+        ASSERT_EQ(dialogos.shown().size(), recusados) << dialogos.lastText().toStdString();
+        for (const auto& m : dialogos.shown())
+            EXPECT_TRUE(m.text.startsWith(QString::fromUtf8("O código 99 não está cadastrado em Representante")))
+                << m.text.toStdString();
         t.query1->cancel();
     }
 }

@@ -1163,7 +1163,7 @@ TEST_P(OrcamentoBanco, ANegativeOrUnreadableDiscountOrPriceIsRefused)
 }
 
 // The buyer's postal code brings its city and state, an unknown customer code
-// leaves no e-mail behind, the equipment field follows its switch and the
+// is refused, the equipment field follows its switch and the
 // item's detail is kept in capitals.
 TEST_P(OrcamentoBanco, PostalCodeUnknownCustomerEquipmentAndDetailInCapitals)
 {
@@ -1205,10 +1205,14 @@ TEST_P(OrcamentoBanco, PostalCodeUnknownCustomerEquipmentAndDetailInCapitals)
     t.edtcliente->codeEdit()->selectAll();
     telasteste::digitar(t.edtcliente->codeEdit(), QStringLiteral("99"));
     const size_t antesCodigo = d.shown().size();
+    // Refused naming the field, the typing kept and the focus back.
+    d.answerOk();
     focar(t.edtestado);
-    EXPECT_EQ(d.shown().size(), antesCodigo); // cleared without a word
-    EXPECT_TRUE(t.query1->field(QStringLiteral("EMAIL")).asString().trimmed().isEmpty());
-    EXPECT_TRUE(t.query1->field(QStringLiteral("NOME_CLIENTE")).asString().trimmed().isEmpty());
+    ASSERT_EQ(d.shown().size(), antesCodigo + 1);
+    EXPECT_TRUE(d.lastText().startsWith(QString::fromUtf8("O código 99 não está cadastrado em Cliente")))
+        << d.lastText().toStdString();
+    EXPECT_EQ(t.edtcliente->codeEdit()->text(), QStringLiteral("99"));
+    EXPECT_EQ(QApplication::focusWidget(), t.edtcliente->codeEdit());
 
     // A stored prospect with one item; its detail typed in small letters.
     const CabecalhoOrcamento p = prospect();

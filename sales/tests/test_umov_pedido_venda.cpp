@@ -941,6 +941,33 @@ TEST_P(TelaPedidoVenda, AnotherCarrierTakesTheFormerCarriersDriverAndPlate)
     EXPECT_TRUE(dialogos.shown().empty()) << dialogos.lastText().toStdString();
 }
 
+// The order's collection instruction typed with a code its table lacks:
+// refused where it is typed, named, with F3's hint; the typing stays and the
+// focus comes back. A registered one is taken with its description.
+TEST_P(TelaPedidoVenda, ACollectionInstructionNotOnFileIsRefusedWithTheTypingKept)
+{
+    const QVariantMap e{{"E", EmpresaAtual}};
+    executar("INSERT INTO INSTRUCAO_COBRANCA (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 5, 'PROTESTAR')", e);
+    pedido(32, "Pendente");
+    auto t = abrir();
+    t->carregar(32);
+    ScriptedDialogs dialogos;
+    QLineEdit* instrucao = t->edtinstrucao_cobranca->codeEdit();
+    dialogos.answerOk();
+    digitarESair(*t, instrucao, QStringLiteral("88"));
+    ASSERT_EQ(dialogos.shown().size(), 1u);
+    EXPECT_EQ(dialogos.lastText(), QString::fromUtf8("O código 88 não está cadastrado em Instrução de Cobrança. "
+                                                     "Verifique...\r\nF3 - Abre tela de cadastro"));
+    EXPECT_EQ(QApplication::focusWidget(), instrucao);
+    EXPECT_EQ(instrucao->text(), QStringLiteral("88"));
+    EXPECT_EQ(t->edtinstrucao_cobranca->descriptionText(), QString());
+    digitarESair(*t, instrucao, QStringLiteral("5"));
+    EXPECT_EQ(dialogos.shown().size(), 1u);
+    EXPECT_EQ(campo(*t, "INSTRUCAO_COBRANCA"), QStringLiteral("5"));
+    EXPECT_EQ(t->edtinstrucao_cobranca->descriptionText(), QStringLiteral("PROTESTAR"));
+    EXPECT_NE(QApplication::focusWidget(), instrucao);
+}
+
 // Items of a commission-bearing nature without commission: "Sim" to the
 // question leads to the items, and what was typed in the header and its tabs
 // is stored first, as entering the items stores it: the focus comes back to

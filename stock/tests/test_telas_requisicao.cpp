@@ -230,9 +230,18 @@ TEST_P(TelasRequisicao, EquipmentIsNumberedFromOneAndNeedsAKnownCustomer)
     focar(*t, t->edtcliente->codeEdit());
     telasteste::digitar(t->edtcliente->codeEdit(), "8");
     const size_t antesCodigo = d.shown().size();
+    // An unknown customer is refused naming the field, the typing kept and
+    // the focus back; emptied, the save stops at the customer.
+    d.answerOk();
     focar(*t, t->edtdescricao);
-    EXPECT_TRUE(t->edtcliente->codeEdit()->text().isEmpty());
-    EXPECT_EQ(d.shown().size(), antesCodigo); // an unknown customer is cleared without a word
+    ASSERT_EQ(d.shown().size(), antesCodigo + 1);
+    EXPECT_TRUE(d.lastText().startsWith(QString::fromUtf8("O código 8 não está cadastrado em Cliente")))
+        << d.lastText().toStdString();
+    EXPECT_EQ(t->edtcliente->codeEdit()->text(), "8");
+    EXPECT_EQ(QApplication::focusWidget(), t->edtcliente->codeEdit());
+    telasteste::digitar(t->edtcliente->codeEdit(), "");
+    focar(*t, t->edtdescricao);
+    EXPECT_EQ(d.shown().size(), antesCodigo + 1);
     d.answerOk();
     t->gravar(ui::Trigger::Button);
     EXPECT_EQ(d.lastText(), QStringLiteral("Cliente do Equipamento não informado. Preencha o campo para poder salvar o "

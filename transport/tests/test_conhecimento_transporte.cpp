@@ -481,7 +481,7 @@ TEST_P(ConhecimentoTransporte, InscricaoDoDestinatarioEDoTomadorMostradaPeloTipo
     EXPECT_EQ(tela.edtie_destinatario->text(), "ISENTO");
     EXPECT_EQ(tela.edtie_tomador->text(), icms::NaoContribuinte);
     // Other customers typed while editing: a contributor shows the number,
-    // one without a kind too; a customer not found empties it.
+    // one without a kind too; a customer not found is refused.
     executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, ESTADO, CNPJ_CPF, IE_RG) VALUES (:E, 30, "
              "'SEM TIPO', 'SC', '12.345.678/0001-95', '777')",
              {{"E", EmpresaAtual}});
@@ -490,9 +490,18 @@ TEST_P(ConhecimentoTransporte, InscricaoDoDestinatarioEDoTomadorMostradaPeloTipo
     entrar(tela.edttomador->codeEdit(), "30");
     EXPECT_EQ(tela.edtie_tomador->text(), "777");
     const size_t antesCodigo = d.shown().size();
-    entrar(tela.edttomador->codeEdit(), "99"); // an unknown code is cleared without a word
+    // An unknown code is refused naming the field, the typing kept; emptied,
+    // the registration goes with it.
+    d.answerOk();
+    entrar(tela.edttomador->codeEdit(), "99");
+    QApplication::processEvents();
+    ASSERT_EQ(d.shown().size(), antesCodigo + 1);
+    EXPECT_TRUE(d.lastText().startsWith(QString::fromUtf8("O código 99 não está cadastrado em Tomador")))
+        << d.lastText().toStdString();
+    EXPECT_EQ(tela.edttomador->codeEdit()->text(), "99");
+    entrar(tela.edttomador->codeEdit(), "");
     EXPECT_EQ(tela.edtie_tomador->text(), "");
-    EXPECT_EQ(d.shown().size(), antesCodigo);
+    EXPECT_EQ(d.shown().size(), antesCodigo + 1);
     tela.close();
 }
 

@@ -302,12 +302,16 @@ TEST_P(UsoAcertoTreasury, InstructionPercentageAndSituation)
              {{"E", EmpresaAtual}});
     auto t = abrir<Tfrmcad_instrucao_cobranca>("Tfrmcad_instrucao_cobranca");
     telasteste::digitar(t->edtdescricao, "carteira");
-    // A situation the company does not have empties both fields without a word.
+    // A situation the company does not have is refused naming the field,
+    // the typing kept.
     telasteste::digitar(t->edtsituacao_titulo->codeEdit(), "9");
     const size_t antesCodigo = d.shown().size();
+    d.answerOk();
     emit t->edtsituacao_titulo->left();
-    EXPECT_EQ(d.shown().size(), antesCodigo);
-    EXPECT_TRUE(t->edtsituacao_titulo->codeEdit()->text().isEmpty());
+    ASSERT_EQ(d.shown().size(), antesCodigo + 1);
+    EXPECT_TRUE(d.lastText().startsWith(QString::fromUtf8("O código 9 não está cadastrado em Situação")))
+        << d.lastText().toStdString();
+    EXPECT_EQ(t->edtsituacao_titulo->codeEdit()->text(), "9");
     EXPECT_TRUE(t->edtsituacao_titulo->descriptionText().isEmpty());
     telasteste::digitar(t->edtsituacao_titulo->codeEdit(), "2");
     emit t->edtsituacao_titulo->left();

@@ -159,7 +159,7 @@ TEST_P(TelaItensEntrada, ItemTypedStoredShownAgainRefusedAndDeleted)
     campo(ed->edtvalor_item, "100");
     EXPECT_EQ(ed->edttotal_item->text(), "300,00");
     d.answer(ui::Button::No); // no further item
-    EXPECT_TRUE(ed->btngravar_itemClick()) << qPrintable(d.lastText());
+    ed->btngravar_item->click();
     EXPECT_EQ(d.lastText(), "Desejas Incluir um Novo Item na Nota Fiscal ?");
     const QVariantMap e{{"E", EmpresaAtual}};
     EXPECT_EQ(ler("SELECT SALDO FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = 7", e), "8");
@@ -180,7 +180,7 @@ TEST_P(TelaItensEntrada, ItemTypedStoredShownAgainRefusedAndDeleted)
     // An IPI code of exits is refused and its field focused; nothing stored.
     campo(ed->edttributo_ipi_item, "50");
     d.answerOk();
-    EXPECT_FALSE(ed->btngravar_itemClick());
+    ed->btngravar_item->click();
     EXPECT_EQ(d.lastText(), "O Tributo do IPI 50 Somente é Utilizado na Nota Fiscal de Saída. Verifique...");
     EXPECT_EQ(QApplication::focusWidget(), ed->edttributo_ipi_item);
     EXPECT_EQ(ler("SELECT TRIBUTO_IPI FROM IT_ENTRADA WHERE EMPRESA = :E AND NUMERO = 5", e), "49");
@@ -476,7 +476,9 @@ TEST_P(TelaItensEntrada, ItemFieldsFollowTheSwitchesAndTheAccountMustBeAnalytic)
         campo(ed->edtcentro_custo_item, "3");
         EXPECT_EQ(ed->edtdescricao_centro_custo_item->text(), "USINAGEM");
         d.answer(ui::Button::No); // no further item
-        ASSERT_TRUE(ed->btngravar_itemClick()) << qPrintable(d.lastText());
+        ed->btngravar_item->click();
+        // Stored: the next item is offered.
+        ASSERT_EQ(d.lastText(), "Desejas Incluir um Novo Item na Nota Fiscal ?");
         EXPECT_EQ(ler("SELECT PLANO_CONTAS || '|' || CENTRO_CUSTO || '|' || INDICADOR_PERIODO_APURACAO_IPI || '|' || "
                       "MOVIMENTA_ESTOQUE FROM IT_ENTRADA WHERE EMPRESA = :E AND NUMERO = 5",
                       e),
@@ -520,7 +522,9 @@ TEST_P(TelaItensEntrada, AfterTheLastItemTheEntryGoesOnAndAClosedOneIsRefusedAtI
         campo(ed->edtquantidade_item, "1");
         campo(ed->edtvalor_item, "10");
         d.answer(ui::Button::No); // no further item
-        ASSERT_TRUE(ed->btngravar_itemClick()) << qPrintable(d.lastText());
+        ed->btngravar_item->click();
+        // Stored: the next item is offered.
+        ASSERT_EQ(d.lastText(), "Desejas Incluir um Novo Item na Nota Fiscal ?");
         QApplication::processEvents();
         switch (destino) {
         case Destino::Referenciadas:
@@ -544,7 +548,7 @@ TEST_P(TelaItensEntrada, AfterTheLastItemTheEntryGoesOnAndAClosedOneIsRefusedAtI
         ed->carregar(1);
         campo(ed->edtquantidade_item, "2");
         d.answerOk();
-        EXPECT_FALSE(ed->btngravar_itemClick());
+        ed->btngravar_item->click();
         EXPECT_EQ(d.lastText(), "Nota Fiscal Lançada. Impossível alterar a referida Nota Fiscal...");
         EXPECT_EQ(QApplication::focusWidget(), tela.edtnumero);
         EXPECT_EQ(ed->edtquantidade_item->text(), "1,0000");
@@ -712,7 +716,7 @@ TEST_P(TelaItensEntrada, OrderBilledThroughF12ThenItemsChangedAndDeletedGiveEver
     ed->carregar(1);
     campo(ed->edtquantidade_item, "9");
     d.answerOk();
-    EXPECT_FALSE(ed->btngravar_itemClick());
+    ed->btngravar_item->click();
     EXPECT_EQ(d.lastText(), "Esse Item foi Faturado com o Pedido Nr 77. Impossível alterar a Quantidade do Produto");
     ed->carregar(1);
     // A price other than the order's needs the supervisor, once per entry.
@@ -726,7 +730,7 @@ TEST_P(TelaItensEntrada, OrderBilledThroughF12ThenItemsChangedAndDeletedGiveEver
     EXPECT_EQ(ed->edtvalor_item->text(), "5");
     // Not the last item: no question, the next item comes up.
     const size_t vistos = d.shown().size();
-    EXPECT_TRUE(ed->btngravar_itemClick()) << qPrintable(d.lastText());
+    ed->btngravar_item->click();
     EXPECT_EQ(d.shown().size(), vistos) << qPrintable(d.lastText());
     EXPECT_EQ(ed->seqAtual(), 2);
     EXPECT_EQ(ed->edtmateria_prima_item->text(), "8");
@@ -945,7 +949,9 @@ TEST_P(TelaItensEntrada, ItemLinkedToAnOrderKeepsTheOrderPriceUnlessTheSuperviso
     campo(ed->edtquantidade_item, "10");
     campo(ed->edtvalor_item, "4");
     d.answer(ui::Button::No); // no further item
-    ASSERT_TRUE(ed->btngravar_itemClick()) << qPrintable(d.lastText());
+    ed->btngravar_item->click();
+    // Stored: the next item is offered.
+    ASSERT_EQ(d.lastText(), "Desejas Incluir um Novo Item na Nota Fiscal ?");
     ed->carregar(1);
 
     int pedidos = 0;

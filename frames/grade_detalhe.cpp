@@ -120,6 +120,11 @@ GradeDetalhe::GradeDetalhe(db::Transaction& transacao, QWidget* parent)
     dados.addObserver([this](db::RecordSet& r, db::RecordSet::Event e, int) {
         if (e != db::RecordSet::Event::BeforePost && e != db::RecordSet::Event::RowsChanged)
             celulaAcertada_ = false;
+        if (e == db::RecordSet::Event::StateChanged || e == db::RecordSet::Event::Opened ||
+            e == db::RecordSet::Event::Closed) {
+            if (!r.isActive() || !r.isEditing())
+                digitado_ = false;
+        }
         if (e == db::RecordSet::Event::BeforePost && linhaIntocada && r.state() == db::DatasetState::Insert &&
             linhaIntocada(r))
             r.cancel();
@@ -180,6 +185,7 @@ void GradeDetalhe::colunaCodigo(const QString& campo, std::function<QString()> p
                 const int col = coluna(campo);
                 if (!codigo.isEmpty() && col >= 0 && linha >= 0 && linha < modelo->rowCount())
                     modelo->setData(modelo->index(linha, col), codigo, Qt::EditRole);
+                    digitado_ = dados.isEditing();
             };
             modelo->setColumns(colunas_);
         }
@@ -396,7 +402,9 @@ bool GradeDetalhe::gravarPendente()
         voltarParaLinha();
         return false;
     }
-    if (!linhaIntocada || !dados.isEditing())
+    // A new row nothing was typed into waits (it is dropped, or completed
+    // later); a row typed into is stored, as leaving the grid stores it.
+    if (!dados.isEditing() || (!linhaIntocada && !hasInput()))
         return true;
     try {
         dados.post();
@@ -414,6 +422,24 @@ bool FecharComLinhaDigitada(GradeDetalhe& grade)
     if (!grade.linhaDigitada())
         return true;
     return SairComAlteracoes([&grade] { return grade.gravarPendente() && !grade.linhaDigitada(); }, true);
+}
+
+bool GradeDetalhe::hasInput() const
+{
+    if (state() == QAbstractItemView::EditingState)
+        return true;
+    if (!dados.isActive() || !dados.isEditing())
+        return false;
+    if (dados.state() == db::DatasetState::Insert && linhaIntocada && linhaIntocada(dados))
+        return false;
+    return digitado_;
+}
+
+void GradeDetalhe::commitData(QWidget* editor)
+{
+    QTableView::commitData(editor);
+    if (dados.isActive() && dados.isEditing())
+        digitado_ = true;
 }
 
 bool GradeDetalhe::linhaDigitada() const

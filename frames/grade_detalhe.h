@@ -113,12 +113,17 @@ public:
     void novaLinha();
     // Settles the row being typed as leaving the grid does: the text of an
     // open cell reaches the row, the rule of the column the cursor is in runs
-    // (aoSairColuna), and grids that store on leaving (linhaIntocada) store
-    // the row. A save started with the focus or the row still in the grid
-    // runs it first; false when a rule refused, the row staying to be
-    // completed with the cursor in it.
+    // (aoSairColuna), and a row typed into is stored (a new one nothing was
+    // typed into is not). A save started with the focus or the row still in
+    // the grid runs it first; false when a rule refused, the row staying to
+    // be completed with the cursor in it.
     bool gravarPendente();
     bool settleInput() override { return gravarPendente(); }
+    // The row being typed holds something the user typed and is not stored:
+    // an open cell, or a cell of a new or stored row that took what was typed
+    // (values the screen set itself do not count).
+    // Leaving the screen asks about it, as about typed fields.
+    bool hasInput() const override;
     // A row (or an open cell) holds what the user typed and is not stored;
     // an untouched new row does not count.
     bool linhaDigitada() const;
@@ -172,6 +177,7 @@ protected:
     void focusInEvent(QFocusEvent* evento) override;
     void focusOutEvent(QFocusEvent* evento) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint dica) override;
+    void commitData(QWidget* editor) override;
     void keyPressEvent(QKeyEvent* evento) override;
     void keyReleaseEvent(QKeyEvent* evento) override;
     void currentChanged(const QModelIndex& atual, const QModelIndex& anterior) override;
@@ -198,6 +204,9 @@ private:
     QWidget* destinoVisivel() const;
     QList<ui::ColumnSpec> colunas_;
     QHash<QString, QString> retornos_;
+    // A cell of the row being typed took what the user typed (or a code
+    // answered by its lookup); false while browsing.
+    bool digitado_ = false;
     db::Transaction& tr_;
     bool entrando_ = false;
     bool voltandoDoEditor_ = false;

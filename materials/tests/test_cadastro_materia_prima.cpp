@@ -527,18 +527,23 @@ TEST_P(CadastroMateriaPrima, ASaveOnTheWayIntoTheBarCodeGridIsCopiedToo)
         ++coluna;
     ASSERT_GT(m->rowCount(), 0);
     telasteste::digitarNaCelula(t->dbcodigo_barra, m->index(0, coluna), QStringLiteral("7891234567895"));
+    // The bar code typed and not stored is asked about on leaving: dropped.
+    d.answer(ui::Button::No);
     telasteste::teclaDeFuncao(t.get(), Qt::Key_Escape);
     QApplication::processEvents();
     EXPECT_FALSE(t->isVisible());
     EXPECT_EQ(copia(irma), "FITA");
     EXPECT_EQ(copia(alheia), "<nenhum>");
-    ASSERT_EQ(d.shown().size(), 1u);
+    ASSERT_EQ(d.shown().size(), 2u);
+    EXPECT_TRUE(d.lastText().startsWith(QStringLiteral("O sistema detectou que campos foram alterados.")))
+        << d.lastText().toStdString();
+    const QString aviso = d.shown().front().text;
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^Usuário sem Permissão de Acesso ao cadastro nas empresas "
                                                   "[0-9, ]*\\b%1\\b[0-9, ]*\\. O item 987201 não foi alterado nelas\\.$")
                                        .arg(alheia))
-                    .match(d.lastText())
+                    .match(aviso)
                     .hasMatch())
-        << d.lastText().toStdString();
+        << aviso.toStdString();
 }
 
 // The relief reason's lookup lists the reasons of the item's ICMS situation:

@@ -27,6 +27,24 @@ void preencherMotorista(Tfrmcad_motorista& t)
         t.query1->field(it.key()).setValue(it.value());
 }
 
+// A new driver filled in, the focus put into his plates (entering stores him),
+// returning his code.
+int entrarNasPlacas(Tfrmcad_motorista& t)
+{
+    t.show();
+    const int codigo = t.edtCadastro->text().toInt();
+    preencherMotorista(t);
+    telasparties::focarCampo(t, t.dbit_placa_motorista);
+    return codigo;
+}
+
+// A plate typed key by key into the grid's current cell.
+void digitarPlaca(Tfrmcad_motorista& t, const QString& placa)
+{
+    for (const QChar c : placa)
+        QTest::keyClicks(t.focusWidget(), QString(c));
+}
+
 } // namespace
 
 class MotoristasVeiculos : public Fornecedores {
@@ -257,17 +275,13 @@ TEST_P(MotoristasVeiculos, PlatesTypedAndMarkedInTheGrid)
 {
     ScriptedDialogs d;
     Tfrmcad_motorista t;
-    t.show();
-    const int codigo = t.edtCadastro->text().toInt();
-    preencherMotorista(t);
+    const int codigo = entrarNasPlacas(t);
     GradeDetalhe* g = t.dbit_placa_motorista;
-    telasparties::focarCampo(t, g);
     // Entering stored the driver and gave him an empty plate row.
     ASSERT_EQ(g->modelo->rowCount(), 1);
     EXPECT_EQ(historico().value(0), QStringLiteral("Inclusão|JOSE MOTORISTA ( %1 )").arg(codigo));
     // A plate and Enter: the next row; Enter on an empty plate: "&Gravar".
-    for (const QChar c : QStringLiteral("abc1d23"))
-        QTest::keyClicks(t.focusWidget(), QString(c));
+    digitarPlaca(t, QStringLiteral("abc1d23"));
     telasparties::pressionar(t, Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(placas(codigo), QStringList{"ABC-1D23|"});
@@ -280,6 +294,52 @@ TEST_P(MotoristasVeiculos, PlatesTypedAndMarkedInTheGrid)
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, celula.center());
     EXPECT_EQ(placas(codigo), QStringList{"ABC-1D23|2"});
     EXPECT_TRUE(d.shown().empty());
+}
+
+// A plate typed in the grid and not stored is asked about on leaving, as typed
+// fields are: stay with it, drop it, or store it before the screen closes.
+TEST_P(MotoristasVeiculos, LeavingWithAPlateTypedInTheGridAsksFirst)
+{
+    const struct {
+        bool fecharJanela; // the close box; else Esc
+        ui::Button resposta;
+        bool fica;
+        QStringList placas;
+    } casos[] = {{false, ui::Button::Cancel, true, {}},
+                 {false, ui::Button::No, false, {}},
+                 {true, ui::Button::Cancel, true, {}},
+                 {true, ui::Button::Yes, false, {"ABC-1D23|"}}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.fecharJanela ? "close box " : "Esc ") + std::to_string(int(c.resposta)));
+        ScriptedDialogs d;
+        Tfrmcad_motorista t;
+        const int codigo = entrarNasPlacas(t);
+        ASSERT_EQ(t.dbit_placa_motorista->modelo->rowCount(), 1);
+        // The empty row the grid opened is no typing: nothing to ask.
+        EXPECT_TRUE(d.shown().empty());
+        digitarPlaca(t, QStringLiteral("abc1d23"));
+        d.answer(c.resposta);
+        if (c.fecharJanela)
+            t.close();
+        else
+            telasparties::pressionar(t, Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_TRUE(d.lastText().startsWith(QStringLiteral("O sistema detectou que campos foram alterados.")))
+            << d.lastText().toStdString();
+        EXPECT_EQ(t.isVisible(), c.fica);
+        EXPECT_EQ(placas(codigo), c.placas);
+        if (c.fica) {
+            // Still typed: Enter stores it, and the screen then closes
+            // without a question.
+            telasparties::pressionar(t, Qt::Key_Return);
+            QApplication::processEvents();
+            EXPECT_EQ(placas(codigo), QStringList{"ABC-1D23|"});
+            const size_t perguntas = d.shown().size();
+            t.close();
+            EXPECT_FALSE(t.isVisible());
+            EXPECT_EQ(d.shown().size(), perguntas);
+        }
+    }
 }
 
 KELMARIS_ON_BOTH_ENGINES(MotoristasVeiculos);

@@ -38,7 +38,7 @@ constexpr int Itens[2] = {50, 500};
 constexpr int Produtos = 550;
 const QString Natureza = QStringLiteral("1.949");
 
-QString cadastros()
+QString cadastrosBench()
 {
     return QStringLiteral(R"sql(
 INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME, CNPJ_CPF, INATIVO) VALUES (%1, %2, 'FORNECEDOR', '11.222.333/0001-81', '1');
@@ -100,7 +100,7 @@ fc::Interacao usuario(int nota)
 int main(int argc, char** argv)
 {
     benchsupport::AplicacaoTelas aplicacao(argc, argv);
-    benchsupport::BancoEntradas base(QStringLiteral("bench_purchase_invoice_closing.fdb"), Produtos, cadastros(),
+    benchsupport::BancoEntradas base(QStringLiteral("bench_purchase_invoice_closing.fdb"), Produtos, cadastrosBench(),
                                      EmpresaBench);
 
     // The entries filled through the item store the screen uses, checked,

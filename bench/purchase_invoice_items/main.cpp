@@ -33,7 +33,7 @@ constexpr int ItensAntes[2] = {9, 989};
 constexpr int Produtos = 1200;
 const QString Natureza = QStringLiteral("1.102");
 
-QString cadastros()
+QString cadastrosBench()
 {
     return (benchsupport::CadastrosCompra(QStringLiteral("TIPO_PRODUTO"), QStringLiteral("1")) +
             QStringLiteral(R"sql(INSERT INTO ENTRADA (EMPRESA, NUMERO, FORNECEDOR, NOTA, SERIE, EMISSAO, RECEBIMENTO, NATUREZA, STATUS, TIPO_NOTA_FISCAL,
@@ -53,7 +53,7 @@ VALUES (%1, 2, %2, 1002, '1', '2024-06-05', '2024-06-06', '1.102', 'Pendente', '
 int main(int argc, char** argv)
 {
     benchsupport::AplicacaoTelas aplicacao(argc, argv);
-    benchsupport::BancoEntradas base(QStringLiteral("bench_purchase_invoice_items.fdb"), Produtos, cadastros(),
+    benchsupport::BancoEntradas base(QStringLiteral("bench_purchase_invoice_items.fdb"), Produtos, cadastrosBench(),
                                      EmpresaBench);
     const itens_entrada::ParametrosItemEntrada& par = base.par;
 

@@ -40,12 +40,6 @@ protected:
         campo->setFocus(Qt::OtherFocusReason);
         QApplication::processEvents();
     }
-    void celula(GradeDetalhe* g, const QString& campo, const QString& texto)
-    {
-        if (g->dados.state() == db::DatasetState::Browse)
-            g->dados.edit();
-        g->dados.field(campo).setText(texto);
-    }
     double baixada(int ordem, int seq)
     {
         return numero("SELECT QUANTIDADE_BAIXADA FROM IT_ORDEM_PRODUCAO WHERE EMPRESA = :E AND NUMERO = :N AND SEQ = :S",

@@ -16,6 +16,7 @@
 #include "services/mensagens.h"
 #include "services/parsis.h"
 #include "services/repeticao.h"
+#include "taxes/rateio_cabecalho.h"
 
 #include <QHash>
 #include <QMap>

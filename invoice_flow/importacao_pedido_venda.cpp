@@ -60,16 +60,6 @@ std::optional<double> QuantidadeAFaturarExcedida(double quantidade, double fatur
     return std::nullopt;
 }
 
-double ParteValorPedido(double valor, double total, double antes, double agora)
-{
-    if (!(total > 0))
-        return 0;
-    const auto alcancado = [&](double faturado) {
-        return os::roundMoney(valor * std::clamp(faturado / total, 0.0, 1.0));
-    };
-    return os::roundMoney(alcancado(antes + agora) - alcancado(antes));
-}
-
 QList<int> PedidosDistintos(QList<int> numeros)
 {
     std::sort(numeros.begin(), numeros.end());

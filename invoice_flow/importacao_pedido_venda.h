@@ -34,13 +34,6 @@ bool ItemPedidoAFaturar(double quantidade, double cubagem, double faturada, cons
 double TotalLinhaPedido(double valor, double aFaturar, double desconto1, double desconto2);
 // A quantity to bill beyond what is left: the quantity it goes back to.
 std::optional<double> QuantidadeAFaturarExcedida(double quantidade, double faturada, double aFaturar);
-// An order amount (its discount, freight, insurance or expenses, or an
-// item's share of them) billed in parts: the part an invoice takes when it
-// bills `agora` of the order's `total` goods, `antes` being billed by other
-// invoices. Each part is what the billed share reaches less what the earlier
-// ones reached, both to the cent, so the parts add up to `valor` and the
-// invoice that bills the last of the goods takes the remainder.
-double ParteValorPedido(double valor, double total, double antes, double agora);
 // The distinct orders of the chosen rows, ascending.
 QList<int> PedidosDistintos(QList<int> numeros);
 QString ObservacaoTituloPedidos(const QList<int>& pedidos);

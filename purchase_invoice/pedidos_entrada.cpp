@@ -1,6 +1,5 @@
 #include "purchase_invoice/pedidos_entrada.h"
 
-#include "invoice_flow/importacao_pedido_venda.h"
 #include "purchase_invoice/detalhes_entrada.h"
 #include "purchase_invoice/itens_entrada.h"
 #include "purchase_invoice/regras_item_entrada.h"
@@ -10,6 +9,7 @@
 #include "platform/os/numbers.h"
 #include "services/parsis.h"
 #include "services/repeticao.h"
+#include "taxes/rateio_cabecalho.h"
 
 #include <algorithm>
 

@@ -2,6 +2,8 @@
 
 #include "platform/os/numbers.h"
 
+#include <algorithm>
+
 QVector<double> RatearValorCabecalho(const QVector<double>& totaisItens, double totalProduto, double valor)
 {
     QVector<double> r(totaisItens.size());
@@ -32,4 +34,14 @@ QVector<RateioItem> RatearValoresCabecalho(const QVector<double>& totaisItens, d
     for (int i = 0; i < totaisItens.size(); ++i)
         r[i].produtor = totalProduto != 0 ? os::roundQuantity(valorProdutor / totalProduto * totaisItens[i]) : 0.0;
     return r;
+}
+
+double ParteValorPedido(double valor, double total, double antes, double agora)
+{
+    if (!(total > 0))
+        return 0;
+    const auto alcancado = [&](double faturado) {
+        return os::roundMoney(valor * std::clamp(faturado / total, 0.0, 1.0));
+    };
+    return os::roundMoney(alcancado(antes + agora) - alcancado(antes));
 }

@@ -24,3 +24,11 @@ struct RateioItem {
 // the producer fund has no running sum (0 when P is 0).
 QVector<RateioItem> RatearValoresCabecalho(const QVector<double>& totaisItens, double totalProduto,
                                            const ValoresRateio& cabecalho, double valorProdutor);
+
+// An order amount (its discount, freight, insurance or expenses, or an
+// item's share of them) billed in parts: the part an invoice takes when it
+// bills `agora` of the order's `total` goods, `antes` being billed by other
+// invoices. Each part is what the billed share reaches less what the earlier
+// ones reached, both to the cent, so the parts add up to `valor` and the
+// invoice that bills the last of the goods takes the remainder.
+double ParteValorPedido(double valor, double total, double antes, double agora);

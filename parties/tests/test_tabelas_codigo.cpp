@@ -83,15 +83,16 @@ TEST_P(TabelasCodigo, F1HandsTheScreensHelpTopicToTheDesktop)
         abertos.push_back(u);
         return true;
     });
+    // The topics stay in the program's help folder: the engines' runs of
+    // this test share that folder at once, and one taking it away under the
+    // other made F1 find no folder there.
     const QString pasta = ObterDiretorioPrograma() + QStringLiteral("ajuda");
-    const bool criouPasta = !QDir(pasta).exists() && QDir().mkpath(pasta);
-    QStringList criados;
+    ASSERT_TRUE(QDir().mkpath(pasta));
     for (const MembroTabelaCodigo& m : MembrosTabelaCodigo()) {
         const QString arquivo = pasta + QStringLiteral("/%1.html").arg(m.topicoAjuda);
         if (!QFile::exists(arquivo)) {
             QFile f(arquivo);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            criados << arquivo;
         }
     }
     QStringList topicos;
@@ -107,10 +108,6 @@ TEST_P(TabelasCodigo, F1HandsTheScreensHelpTopicToTheDesktop)
     }
     EXPECT_EQ(topicos, (QStringList{"8.html", "9.html", "7.html", "19.html"}));
     os::setDesktopHandOver(nullptr);
-    for (const QString& c : criados)
-        QFile::remove(c);
-    if (criouPasta)
-        QDir().rmdir(pasta);
 }
 
 TEST_P(TabelasCodigo, LookupsListTheirRowsInNameOrderAndAnswerTheCode)

@@ -2,6 +2,7 @@
 
 #include "frames/formularios.h"
 #include "frames/menu_principal.h"
+#include "frames/usenha.h"
 #include "frames/uprogresso.h"
 #include "payables/operacao_pagar.h"
 #include "receivables/campos_receber.h"
@@ -258,6 +259,12 @@ void Tfrmmov_programacao_pagamento_contas_pagar_baixa::baixar()
         return;
     }
     const int numero = p->numero;
+    // It pays every title of the schedule: the company's settlement
+    // password, as any other settlement of a title asks it.
+    if (!SenhaBaixaTitulo()) {
+        DBGrid1->setFocus();
+        return;
+    }
     const QDate data = perguntarData(*p);
     if (data.isValid() && OperarPagar([&](db::Transaction& tr) { BaixarProgramacaoPagar(tr, numero, data); }))
         terminar(QStringLiteral("Baixa da Programação"), numero);

@@ -9,7 +9,10 @@
 #include "payables/umov_programacao_pagamento_contas_pagar_baixa.h"
 #include "payables/umov_programacao_pagamento_contas_pagar.h"
 #include "services/mensagem_programas.h"
+#include "tests/support/consulta_roteirizada.h"
+#include "tests/support/consultas_teste.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/senha_prevencao_teste.h"
 #include "tests/support/telas_teste.h"
 
 #include <QApplication>
@@ -21,6 +24,7 @@
 #include <QTest>
 #include <QRegularExpression>
 #include <QTimer>
+#include <functional>
 #include "payables/globais_pagar.h"
 #include "treasury/titulos_pagar.h"
 #include "services/lancamento_conta.h"
@@ -468,6 +472,101 @@ TEST_P(ProgramacaoPagarTeste, F2DaBaixaAbreOHistoricoDoCliente)
     });
     QTest::keyClick(&tela, Qt::Key_F2);
     EXPECT_TRUE(aberta.contains(QStringLiteral("historico_cliente"))) << aberta.toStdString();
+}
+
+// Settling a schedule pays all its titles: "Baixar", Enter and a double click
+// on the list ask the company's settlement password of a user who is not an
+// administrator, as every settlement of a title does. Given up, nothing is
+// asked further and nothing is paid; typed, the date is asked and the
+// schedule settled. A company that settles without it is not asked.
+TEST_P(ProgramacaoPagarTeste, EveryWayToSettleAScheduleAsksTheSettlementPassword)
+{
+    RegistrarTelasPayables();
+    RegistrarFormulario<ConsultaRoteirizada>(QStringLiteral("Tfrmcons_conta_corrente"));
+    ConsultaRoteirizada::escolher = Conta;
+    concederAcesso({"frmmov_programacao_pagamento_contas_pagar_baixa"});
+    UsuarioAdministrador = false;
+    administradorComSenha(QStringLiteral("CHEFE"));
+    const auto usaSenha = [this](const char* flag) {
+        executar("UPDATE OR INSERT INTO PARSIS (EMPRESA, USA_SENHA_ADMIN_BAIXA_TITULO) VALUES (:E, :F) MATCHING "
+                 "(EMPRESA)",
+                 {{"E", EmpresaAtual}, {"F", QString::fromLatin1(flag)}});
+    };
+    // One schedule of one title for each settlement below.
+    for (int n = 1; n <= 6; ++n) {
+        const ProgramacaoPagar p = nova();
+        const auto t = titulo(n, 10 * n);
+        operar([&](db::Transaction& tr) { IncluirTitulosProgramacaoPagar(tr, p.numero, {t}); });
+    }
+    const auto pendentes = [this] {
+        return ler("SELECT COUNT(*) FROM PROGRAMACAO_PAGAMENTO_PAGAR WHERE EMPRESA = :E AND STATUS = :S",
+                   {{"E", EmpresaAtual}, {"S", ProgramacaoPendente}})
+            .toInt();
+    };
+    const auto emAberto = [this] {
+        return ler("SELECT COUNT(*) FROM PAGAR WHERE EMPRESA = :E AND SALDO > 0", {{"E", EmpresaAtual}}).toInt();
+    };
+    using Caminho = std::function<void(Tfrmmov_programacao_pagamento_contas_pagar_baixa&)>;
+    const std::pair<const char*, Caminho> caminhos[] = {
+        {"Baixar", [](auto& tela) { telasteste::clicar(tela.btnbaixar); }},
+        {"Enter", [](auto& tela) { telasteste::teclaNoCampo(tela.DBGrid1, Qt::Key_Return); }},
+        {"double click",
+         [](auto& tela) {
+             const QPoint ponto = tela.DBGrid1->visualItemRect(tela.DBGrid1->item(0, 1)).center();
+             QTest::mouseClick(tela.DBGrid1->viewport(), Qt::LeftButton, {}, ponto);
+             QTest::mouseDClick(tela.DBGrid1->viewport(), Qt::LeftButton, {}, ponto);
+         }},
+    };
+    const QString dataBaixa = Hoje.toString(QStringLiteral("ddMMyyyy"));
+    int baixadas = 0;
+
+    usaSenha("2");
+    {
+        testsupport::ScriptedDialogs d;
+        Tfrmmov_programacao_pagamento_contas_pagar_baixa tela;
+        telasteste::mostrar(tela);
+        ASSERT_EQ(tela.programacoes().size(), 6);
+        for (const auto& [nome, caminho] : caminhos) {
+            SCOPED_TRACE(nome);
+            // Given up: no date asked, nothing paid.
+            bool pediu = false;
+            telasteste::responderSenhaPrevencao(&pediu);
+            caminho(tela);
+            EXPECT_TRUE(pediu);
+            EXPECT_EQ(pendentes(), 6 - baixadas);
+            EXPECT_EQ(emAberto(), 6 - baixadas);
+            // Typed: the date, then the schedule settled.
+            pediu = false;
+            telasteste::responderSenhaPrevencao(&pediu, QStringLiteral("CHEFE"));
+            d.onDialog(consultasteste::digitarNoPrompt(dataBaixa));
+            caminho(tela);
+            EXPECT_TRUE(pediu);
+            ++baixadas;
+            EXPECT_EQ(pendentes(), 6 - baixadas);
+            EXPECT_EQ(emAberto(), 6 - baixadas);
+        }
+        tela.close();
+    }
+
+    // The company settles without the password: only the date is asked.
+    usaSenha("1");
+    {
+        testsupport::ScriptedDialogs d;
+        Tfrmmov_programacao_pagamento_contas_pagar_baixa tela;
+        telasteste::mostrar(tela);
+        ASSERT_EQ(tela.programacoes().size(), 3);
+        for (const auto& [nome, caminho] : caminhos) {
+            SCOPED_TRACE(nome);
+            d.onDialog(consultasteste::digitarNoPrompt(dataBaixa));
+            caminho(tela);
+            ++baixadas;
+            EXPECT_EQ(pendentes(), 6 - baixadas);
+            EXPECT_EQ(emAberto(), 6 - baixadas);
+        }
+        tela.close();
+    }
+    EXPECT_TRUE(testedinheiro::cadeiaConsistente(banco, EmpresaAtual, Conta));
+    ConsultaRoteirizada::escolher = 0;
 }
 
 KELMARIS_ON_BOTH_ENGINES(ProgramacaoPagarTeste);

@@ -51,27 +51,47 @@ protected:
                  {{"E", EmpresaAtual}});
         dm->AbrirParametrosEmpresa();
     }
-    // The size dialog confirmed with P/M/G 2, 5 and 3.
+    // The size dialog as its user meets it: P, M and G typed 2, 5 and 3 in
+    // turn (the caret starts in P, Tab goes on to the next size), then its
+    // own "&Gravar" clicked.
     static ScriptedDialogs::DialogHandler tamanhosConfirmados()
     {
         return [](QDialog& dialogo) {
             auto& g = dynamic_cast<Tfrmmov_pedido_venda_grade_produto&>(dialogo);
             g.show();
+            QApplication::setActiveWindow(&g);
             QApplication::processEvents();
             EXPECT_TRUE(g.edtquantidade[2]->isEnabled());
             EXPECT_FALSE(g.edtquantidade[3]->isEnabled());
-            g.edtquantidade[0]->setText("2");
-            g.edtquantidade[1]->setText("5");
-            g.edtquantidade[2]->setText("3");
-            g.gravar();
+            const char* quantidades[] = {"2", "5", "3"};
+            for (int n = 0; n < 3; ++n) {
+                if (QApplication::focusWidget() != g.edtquantidade[n]) {
+                    ADD_FAILURE() << "size " << n + 1 << " is not in focus";
+                    return int(QDialog::Rejected);
+                }
+                telasteste::digitar(g.edtquantidade[n], QString::fromLatin1(quantidades[n]));
+                QTest::keyClick(g.edtquantidade[n], Qt::Key_Tab);
+            }
+            telasteste::clicar(g.btngravar);
             return g.result();
         };
     }
-    static void informarTamanhos(Tfrmmov_pedido_venda_faccao& t, int linha)
+    // The size step as its user reaches it: Enter in the colour column of the
+    // item being typed opens the size dialog, answered as above.
+    static void informarTamanhos(Tfrmmov_pedido_venda_faccao& t)
     {
+        ASSERT_EQ(t.RxDBGrid1->currentColumn(), Tfrmmov_pedido_venda_faccao::ColCor);
         ScriptedDialogs d;
         d.onDialog(tamanhosConfirmados());
-        t.informarGrade(linha);
+        telasteste::teclaNoCampo(t.RxDBGrid1, Qt::Key_Return);
+        EXPECT_EQ(d.dialogsShown().size(), 1u);
+    }
+    // An item cell typed as its user types it: the cell's editor opened, the
+    // keys, then the key that leaves it (Enter goes on to the next column).
+    static void digitarItem(Tfrmmov_pedido_venda_faccao& t, int linha, int coluna, const QString& texto,
+                            Qt::Key saida = Qt::Key_Return)
+    {
+        telasteste::digitarNaCelula(t.RxDBGrid1, t.RxDBGrid1->model()->index(linha, coluna), texto, saida);
     }
     static void mostrar(Tfrmmov_pedido_venda_faccao& t)
     {
@@ -159,11 +179,11 @@ TEST_P(TelaPedidoFaccao, CustomerDefaultsSizesTotalsAndDeletion)
     EXPECT_EQ(cab("ALIQUOTA_ICMS", 1), 12);
     ASSERT_EQ(t.itens.size(), 1u);
 
-    t.itemDigitado(0, Tfrmmov_pedido_venda_faccao::ColProduto, "10");
+    digitarItem(t, 0, Tfrmmov_pedido_venda_faccao::ColProduto, "10");
     EXPECT_EQ(t.itens[0].descricaoProduto, "CAMISA");
     EXPECT_DOUBLE_EQ(t.itens[0].valor, 15);
     EXPECT_DOUBLE_EQ(t.itens[0].comissao, 5);
-    informarTamanhos(t, 0);
+    informarTamanhos(t);
     EXPECT_DOUBLE_EQ(t.itens[0].quantidade, 10);
     // Down stores the row and opens the next.
     telasteste::teclaNoCampo(t.RxDBGrid1, Qt::Key_Down);
@@ -172,10 +192,26 @@ TEST_P(TelaPedidoFaccao, CustomerDefaultsSizesTotalsAndDeletion)
     EXPECT_DOUBLE_EQ(cab("TOTAL", 1), 165);
     EXPECT_DOUBLE_EQ(cab("VALOR_ICMS", 1), 18);
     EXPECT_EQ(t.edttotal->text(), "165,00");
-    // Saving the stored order again writes every item again: nothing moves twice.
-    EXPECT_TRUE(t.gravar(false));
+    // Saving the stored order again ("Gravar", which then offers the print
+    // and clears the screen) writes every item again: nothing moves twice.
+    {
+        ScriptedDialogs d;
+        d.answer(ui::Button::No); // no print
+        telasteste::clicar(t.btnGravar);
+        QApplication::processEvents();
+        ASSERT_EQ(d.shown().size(), 1u) << d.lastText().toStdString();
+        EXPECT_EQ(d.lastText(), QStringLiteral("Desejas Imprimir o Pedido do Cliente ? "));
+    }
     EXPECT_DOUBLE_EQ(cab("TOTAL", 1), 165);
     EXPECT_DOUBLE_EQ(cab("QUANTIDADE", 1), 10);
+    EXPECT_EQ(t.edtnumero->text(), "2");
+    EXPECT_TRUE(t.edtcliente->text().isEmpty());
+    // The order opened again by its number typed.
+    telasteste::digitarESair(t.edtnumero, QStringLiteral("1"), telasteste::Saida::Tab);
+    EXPECT_EQ(t.ModoRegistro, 0);
+    ASSERT_FALSE(t.itens.empty());
+    EXPECT_DOUBLE_EQ(t.itens[0].quantidade, 10);
+    EXPECT_EQ(t.edttotal->text(), "165,00");
 
     // A price below the product's minimum asks; "Não" takes the product's price.
     executar("UPDATE PRODUTO SET PRECO_MINIMO = 12, PRECO_MAXIMO = 20 WHERE EMPRESA = :E AND CADASTRO = 10",
@@ -183,7 +219,7 @@ TEST_P(TelaPedidoFaccao, CustomerDefaultsSizesTotalsAndDeletion)
     {
         ScriptedDialogs d;
         d.answer(ui::Button::No);
-        t.itemDigitado(0, Tfrmmov_pedido_venda_faccao::ColValor, "10");
+        digitarItem(t, 0, Tfrmmov_pedido_venda_faccao::ColValor, "10");
         EXPECT_TRUE(d.lastText().startsWith("O Produto CAMISA se encontra abaixo do Preço Mínimo.")) << d.lastText().toStdString();
     }
     EXPECT_DOUBLE_EQ(t.itens[0].valor, 15);
@@ -193,8 +229,9 @@ TEST_P(TelaPedidoFaccao, CustomerDefaultsSizesTotalsAndDeletion)
     {
         ScriptedDialogs d;
         d.onDialog([](QDialog& dialogo) {
-            dialogo.findChild<QPushButton*>("btnNao")->click();
-            return 0;
+            dialogo.show();
+            telasteste::clicar(dialogo.findChild<QPushButton*>("btnNao"));
+            return dialogo.result();
         });
         t.edtnumero->setFocus();
         telasteste::digitar(t.edtnumero, "500");
@@ -212,7 +249,9 @@ TEST_P(TelaPedidoFaccao, CustomerDefaultsSizesTotalsAndDeletion)
     {
         ScriptedDialogs d;
         d.answer(ui::Button::Yes);
-        t.excluir();
+        telasteste::clicar(t.btnExcluir);
+        QApplication::processEvents();
+        ASSERT_FALSE(d.shown().empty());
         EXPECT_EQ(d.shown().front().text, "Confirma a exclusão permanente do registro?");
     }
     EXPECT_EQ(ler("SELECT COUNT(*) FROM PEDIDO_VENDA WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "0");
@@ -228,8 +267,8 @@ TEST_P(TelaPedidoFaccao, ItemsRefusedOnTheOrdersSaveAreToldBeforeAnyPrint)
     Tfrmmov_pedido_venda_faccao t;
     entrarNaGrade(t);
     ASSERT_EQ(t.itens.size(), 1u);
-    t.itemDigitado(0, Tfrmmov_pedido_venda_faccao::ColProduto, "10");
-    informarTamanhos(t, 0);
+    digitarItem(t, 0, Tfrmmov_pedido_venda_faccao::ColProduto, "10");
+    informarTamanhos(t);
     // Down stores the row and opens the next.
     telasteste::teclaNoCampo(t.RxDBGrid1, Qt::Key_Down);
     ASSERT_EQ(itensGravados(1), "1");
@@ -237,7 +276,7 @@ TEST_P(TelaPedidoFaccao, ItemsRefusedOnTheOrdersSaveAreToldBeforeAnyPrint)
     executar("DELETE FROM GRADE_PRODUTO WHERE EMPRESA = :E AND CADASTRO = 3", {{"E", EmpresaAtual}});
     ScriptedDialogs d;
     d.answerOk();
-    t.btnGravar->click();
+    telasteste::clicar(t.btnGravar);
     QApplication::processEvents();
     EXPECT_EQ(d.shown().size(), 1u);
     EXPECT_EQ(d.lastText(), "O Pedido de Venda Nº 1 foi gravado, mas estes itens não foram gravados de novo e "
@@ -273,7 +312,7 @@ TEST_P(TelaPedidoFaccao, ContactAndPurchaseOrderNumberAreStoredAsTheirColumnsHol
     telasteste::digitar(t.edtcontato, "MARIA APARECIDA DOS SANTOS PEREIRA");
     ScriptedDialogs d;
     d.answer(ui::Button::No); // no print
-    t.btnGravar->click();
+    telasteste::clicar(t.btnGravar);
     QApplication::processEvents();
     EXPECT_EQ(ler("SELECT CONTATO FROM PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = 1", {{"E", EmpresaAtual}}),
               QStringLiteral("MARIA APARECIDA DOS SANTOS PER"));
@@ -293,20 +332,20 @@ TEST_P(TelaPedidoFaccao, AnItemTakesThePriceOfTheOrdersPriceList)
     t.edtcliente->setFocus();
     telasteste::digitar(t.edtcliente, "1");
     t.edtdata_emissao->setFocus();
-    t.edttabela_preco_venda->setText("3");
+    telasteste::digitarESair(t.edttabela_preco_venda, QStringLiteral("3"), telasteste::Saida::Tab);
+    EXPECT_EQ(t.edtdescricao_tabela_preco_venda->text(), "LISTA 3");
     t.RxDBGrid1->setFocus();
     QApplication::processEvents();
     ASSERT_EQ(t.itens.size(), 1u);
-    t.itemDigitado(0, Tfrmmov_pedido_venda_faccao::ColProduto, "10");
+    digitarItem(t, 0, Tfrmmov_pedido_venda_faccao::ColProduto, "10");
     EXPECT_DOUBLE_EQ(t.itens[0].valor, 12.5);
 
     // The discount percentage takes the freight, insurance and expenses as typed, before any save.
     const double antes = os::parseNumber(t.edttotal_produto->text()) + os::parseNumber(t.edtvalor_ipi->text());
-    t.edtfrete->setText("10,00");
-    t.edtseguro->setText("4,00");
-    t.edtdespesa->setText("6,00");
-    t.edtpercentual_desconto->setText("10");
-    t.percentualDescontoDigitado();
+    telasteste::digitarESair(t.edtfrete, QStringLiteral("10,00"), telasteste::Saida::Tab);
+    telasteste::digitarESair(t.edtseguro, QStringLiteral("4,00"), telasteste::Saida::Tab);
+    telasteste::digitarESair(t.edtdespesa, QStringLiteral("6,00"), telasteste::Saida::Tab);
+    telasteste::digitarESair(t.edtpercentual_desconto, QStringLiteral("10"), telasteste::Saida::Tab);
     EXPECT_DOUBLE_EQ(os::parseNumber(t.edtvalor_desconto->text()), os::roundHalfAway((antes + 20) * 0.1, 2));
 }
 
@@ -382,8 +421,8 @@ TEST_P(TelaPedidoFaccao, ANegativeOrUnreadableQuantityOrPriceIsRefused)
     Tfrmmov_pedido_venda_faccao t;
     entrarNaGrade(t);
     ASSERT_EQ(t.itens.size(), 1u);
-    t.itemDigitado(0, Tfrmmov_pedido_venda_faccao::ColProduto, "10");
-    t.itemDigitado(0, Tfrmmov_pedido_venda_faccao::ColQuantidade, "4");
+    digitarItem(t, 0, Tfrmmov_pedido_venda_faccao::ColProduto, "10");
+    digitarItem(t, 0, Tfrmmov_pedido_venda_faccao::ColQuantidade, "4");
     ASSERT_DOUBLE_EQ(t.itens[0].valor, 15);
     const QString quantidade =
         QStringLiteral("Quantidade do Produto Inválida. Informe um número igual ou maior que zero. Verifique...");
@@ -463,8 +502,8 @@ TEST_P(TelaPedidoFaccao, TheFreshNumberFollowsOtherStationsAndTheCursorPassesRea
     QApplication::processEvents();
     EXPECT_EQ(cab("CLIENTE", 2), 1);
     ASSERT_EQ(t.itens.size(), 1u);
-    t.itemDigitado(0, T::ColProduto, "10");
-    informarTamanhos(t, 0);
+    digitarItem(t, 0, T::ColProduto, "10");
+    informarTamanhos(t);
     // Down stores the row and opens the next.
     telasteste::teclaNoCampo(t.RxDBGrid1, Qt::Key_Down);
     ASSERT_EQ(itensGravados(2), "1");
@@ -531,8 +570,7 @@ TEST_P(TelaPedidoFaccao, TheFreshNumberFollowsOtherStationsAndTheCursorPassesRea
     EXPECT_TRUE(t.edtpeso_bruto->hasFocus());
     // Enter on a due day from the second on: a day typed goes on to the
     // next day, an empty one to the items.
-    t.edtdias[1]->setText("30");
-    telasteste::teclaNoCampo(t.edtdias[1], Qt::Key_Return);
+    telasteste::entrar(t.edtdias[1], QStringLiteral("30"));
     EXPECT_TRUE(t.edtdias[2]->hasFocus());
     telasteste::teclaNoCampo(t.edtdias[2], Qt::Key_Return);
     EXPECT_TRUE(t.RxDBGrid1->hasFocus());
@@ -626,11 +664,17 @@ TEST_P(TelaPedidoFaccao, ReferenceColoursCommissionAndNatureRules)
     for (const CasoNatureza& c : {CasoNatureza{"1", "5102", false}, {"2", "6101", false}, {"3", "5102", false},
                                   {"3", "7101", true}, {"2", "5102", true}, {"1", "6101", true}}) {
         SCOPED_TRACE(std::string(c.cliente) + " " + c.natureza);
-        t.edtcliente->setText(QLatin1String(c.cliente));
+        {
+            ScriptedDialogs cliente;
+            // Customers 2 and 3 have an incomplete register: not opened.
+            if (QLatin1String(c.cliente) != QLatin1String("1"))
+                cliente.answer(ui::Button::No);
+            telasteste::digitarESair(t.edtcliente, QLatin1String(c.cliente), telasteste::Saida::Tab);
+        }
         ScriptedDialogs d;
         if (!c.aceita)
             d.answerOk();
-        t.naturezaDigitada(QLatin1String(c.natureza));
+        telasteste::digitarESair(t.edtnatureza, QLatin1String(c.natureza), telasteste::Saida::Tab);
         EXPECT_EQ(t.edtnatureza->text(), c.aceita ? QLatin1String(c.natureza) : QString());
         EXPECT_EQ(d.shown().size(), c.aceita ? 0u : 1u);
     }
@@ -640,7 +684,7 @@ TEST_P(TelaPedidoFaccao, ReferenceColoursCommissionAndNatureRules)
     t.edtdata_emissao->setFocus();
     ASSERT_EQ(t.edtcomissao->text(), "5,00");
     // A nature that gives no commission clears the order's.
-    t.naturezaDigitada("6102");
+    telasteste::digitarESair(t.edtnatureza, QStringLiteral("6102"), telasteste::Saida::Tab);
     EXPECT_EQ(t.edtcomissao->text(), "0,00");
     t.RxDBGrid1->setFocus();
     QApplication::processEvents();
@@ -655,7 +699,7 @@ TEST_P(TelaPedidoFaccao, ReferenceColoursCommissionAndNatureRules)
     for (const CasoReferencia& c : {CasoReferencia{"cam-1", 10, "CAM-1"}, {"20", 30, "20"}, {"10", 10, "CAM-1"},
                                     {"XYZ", 0, ""}, {"CAL-1", 20, "CAL-1"}}) {
         SCOPED_TRACE(c.texto);
-        t.itemDigitado(0, T::ColProduto, QLatin1String(c.texto));
+        digitarItem(t, 0, T::ColProduto, QLatin1String(c.texto));
         EXPECT_EQ(t.itens[0].produto, c.produto);
         EXPECT_EQ(t.itens[0].referencia, QLatin1String(c.referencia));
     }
@@ -665,25 +709,28 @@ TEST_P(TelaPedidoFaccao, ReferenceColoursCommissionAndNatureRules)
     {
         ScriptedDialogs d;
         d.answerOk();
-        t.itemDigitado(0, T::ColComissao, "3");
+        // Shift+Tab: back to the price, the row still being typed (Enter or
+        // Tab would go on past the last column and store it).
+        digitarItem(t, 0, T::ColComissao, "3", Qt::Key_Backtab);
         EXPECT_TRUE(d.lastText().startsWith("A CFOP 6102")) << d.lastText().toStdString();
     }
     EXPECT_DOUBLE_EQ(t.itens[0].comissao, 0);
 
-    // Colours limited to the product's own, of this company.
-    t.itemDigitado(0, T::ColProduto, "CAM-1");
+    // Colours limited to the product's own, of this company (each left by
+    // Tab: Enter in the colour goes on to the size step).
+    digitarItem(t, 0, T::ColProduto, "CAM-1");
     {
         ScriptedDialogs d;
         d.answerOk();
-        t.itemDigitado(0, T::ColCor, "2");
+        digitarItem(t, 0, T::ColCor, "2", Qt::Key_Tab);
         EXPECT_TRUE(d.lastText().endsWith("Impossível utilizar esta Cor. ")) << d.lastText().toStdString();
     }
     EXPECT_EQ(t.itens[0].cor, 0);
-    t.itemDigitado(0, T::ColCor, "1");
+    digitarItem(t, 0, T::ColCor, "1", Qt::Key_Tab);
     EXPECT_EQ(t.itens[0].cor, 1);
     executar("UPDATE PARSIS SET UTILIZA_TABELA_CORES_PRODUTO = '1' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
     dm->AbrirParametrosEmpresa();
-    t.itemDigitado(0, T::ColCor, "2");
+    digitarItem(t, 0, T::ColCor, "2", Qt::Key_Tab);
     EXPECT_EQ(t.itens[0].cor, 2);
     EXPECT_EQ(t.RxDBGrid1->item(0, T::ColDescricaoCor)->text(), "VERDE");
 

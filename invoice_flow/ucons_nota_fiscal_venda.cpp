@@ -37,8 +37,12 @@ DeclaracaoConsulta Tfrmcons_nota_fiscal_venda::declaracao()
     DeclararOrdensDocumento(d, QStringLiteral("Consultar pelo Número ( F2 )"),
                             QStringLiteral("Consultar pela Emissão   ( F3 )"), QStringLiteral("NOME_CLIENTE"),
                             QStringLiteral("Consultar pelo Cliente ( F4 )"));
-    // One customer's invoices, newest first.
-    d.ordens[2].desempate = QStringLiteral("NUMERO DESC");
+    // One customer's invoices go by number and series upwards, as the index on
+    // (EMPRESA, NOME_CLIENTE, NUMERO, SERIE) keeps them: the engine walks it for
+    // every window. The newest number first would be a mixed-direction order no
+    // index of the engine can give, so each window would sort all of the
+    // company's invoices.
+
     // Newest emission first, though a typed search looks for a number.
     d.ordemPrimeiraLista = 1;
     d.ordens[0].naoEncontrado = QStringLiteral("Número da Nota Fiscal não Encontrado. Verifique...");

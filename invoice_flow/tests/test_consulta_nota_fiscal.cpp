@@ -3,6 +3,8 @@
 #include "frames/formularios.h"
 #include "invoice_flow/ucons_nota_fiscal_venda.h"
 #include "frames/protocolo_pesquisa.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
 #include "services/mensagem_programas.h"
 #include "tests/support/consultas_teste.h"
 #include "tests/support/modulo_teste.h"
@@ -12,6 +14,11 @@
 #include <QDateTime>
 #include <QTableView>
 #include <QTest>
+
+#include <algorithm>
+#include <string>
+#include <tuple>
+#include <vector>
 
 using testsupport::ScriptedDialogs;
 
@@ -85,9 +92,9 @@ TEST_P(ConsultaNotas, OrdersStatusFilterAndAnswer)
     QTest::keyClick(c.grade, Qt::Key_F3);
     EXPECT_TRUE(c.caixasOrdem[1]->isChecked());
     EXPECT_EQ(numerosNotas(c.janela()), (QList<int>{3, 1, 3, 2, 4}));
-    // One customer's invoices, newest first.
+    // One customer's invoices by number, as the name index keeps them.
     QTest::keyClick(c.grade, Qt::Key_F4);
-    EXPECT_EQ(numerosNotas(c.janela()), (QList<int>{4, 2, 3, 1, 3}));
+    EXPECT_EQ(numerosNotas(c.janela()), (QList<int>{2, 4, 3, 1, 3}));
     QTest::keyClick(c.grade, Qt::Key_F2);
     EXPECT_EQ(numerosNotas(c.janela()), (QList<int>{4, 3, 3, 2, 1}));
 
@@ -125,6 +132,60 @@ TEST_P(ConsultaNotas, OrdersStatusFilterAndAnswer)
     QTest::keyClick(c.grade, Qt::Key_Return);
     EXPECT_EQ(CodigoSelecionado, 2);
     EXPECT_EQ(SerieDocumento, QStringLiteral("1"));
+}
+
+TEST_P(ConsultaNotas, CustomerOrderPagesEveryInvoiceOnceWalkingTheNameIndex)
+{
+    // Customers of many invoices, some numbers in both series.
+    QList<std::tuple<QString, int, int>> esperadas{
+        {"ANA", 2, 1}, {"BRUNO", 3, 1}, {"CARLOS", 1, 1}, {"DANI", 3, 2}};
+    executarEmLote([&] {
+        for (int numero = 10; numero < 140; ++numero)
+            for (int serie = 1; serie <= (numero % 5 == 0 ? 2 : 1); ++serie) {
+                const QString nome = QStringLiteral("CLIENTE %1").arg(numero * 7 % 13, 2, 10, QLatin1Char('0'));
+                executar("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, NOME_CLIENTE, STATUS) VALUES (:E, :S, :N, :C, 'Pendente')",
+                         {{"E", EmpresaAtual}, {"S", serie}, {"N", numero}, {"C", nome}});
+                esperadas.append({nome, numero, serie});
+            }
+    });
+    std::sort(esperadas.begin(), esperadas.end());
+    ScriptedDialogs dialogos;
+    Tfrmcons_nota_fiscal_venda c;
+    c.show();
+    QTest::keyClick(c.grade, Qt::Key_F4);
+    ASSERT_TRUE(c.caixasOrdem[2]->isChecked());
+    db::Transaction tr(banco);
+    // Every window is read walking the index on the name, never sorting the
+    // company's invoices.
+    const auto caminhaIndice = [&] {
+        const QString plano = db::Query(tr, c.janela().ultimoSql()).plan();
+        EXPECT_TRUE(plano.contains(QLatin1String("ORDER IDXNOME_CLIENTE_NOTA")) && !plano.contains(QLatin1String("SORT")))
+            << plano.toStdString();
+    };
+    caminhaIndice();
+    // Down, row after row, past the windows' edges to the last invoice.
+    const auto atual = [&] {
+        const auto& j = c.janela();
+        const int linha = c.grade->currentIndex().row();
+        return std::tuple{j.value(linha, j.columnIndex("NOME_CLIENTE")).toString(),
+                          j.value(linha, j.columnIndex("NUMERO")).toInt(), j.value(linha, j.columnIndex("SERIE")).toInt()};
+    };
+    QList<std::tuple<QString, int, int>> lidas{atual()};
+    for (int i = 0; i < 2 * esperadas.size(); ++i) {
+        QTest::keyClick(c.grade, Qt::Key_Down);
+        if (atual() == lidas.last())
+            break;
+        lidas.append(atual());
+    }
+    const auto texto = [](const QList<std::tuple<QString, int, int>>& notas) {
+        std::vector<std::string> t;
+        for (const auto& [nome, numero, serie] : notas)
+            t.push_back(QStringLiteral("%1 %2/%3").arg(nome).arg(numero).arg(serie).toStdString());
+        return t;
+    };
+    EXPECT_EQ(texto(lidas), texto(esperadas));
+    ASSERT_GT(lidas.size(), c.janela().declaracao().tamanhoJanela);
+    caminhaIndice();
 }
 
 TEST_P(ConsultaNotas, StatusFilterAndLeavingWithoutAChoice)

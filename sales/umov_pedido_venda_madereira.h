@@ -243,7 +243,7 @@ private:
     LogAcaoPedido logAcao() const;
     int numeroMostrado() const;
     void descartarEdicaoCabecalho();
-    void concluirAcaoPedido(const ResultadoAcaoPedido& r);
+    void concluirAcaoPedido(const ResultadoAcaoPedido& r, int numero);
 
     QString texto(const char* coluna) const;
     double valor(const char* coluna) const;

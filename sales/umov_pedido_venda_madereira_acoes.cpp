@@ -45,8 +45,12 @@ void Tfrmmov_pedido_venda_madereira::descartarEdicaoCabecalho()
         query1->cancel();
 }
 
-void Tfrmmov_pedido_venda_madereira::concluirAcaoPedido(const ResultadoAcaoPedido& r)
+void Tfrmmov_pedido_venda_madereira::concluirAcaoPedido(const ResultadoAcaoPedido& r, int numero)
 {
+    // A cancelled, released or reversed order is a changed order: its copy
+    // in company 2 follows it as it follows every save.
+    if (r.alterado)
+        copiarPedidoEmpresa2(numero);
     if (!r.mensagem.isEmpty())
         MensagemAtencao(r.mensagem);
     if (r.limparTela)
@@ -64,7 +68,7 @@ void Tfrmmov_pedido_venda_madereira::btnCancelarClick()
     descartarEdicaoCabecalho();
     if (!relerPedido(numero))
         return;
-    concluirAcaoPedido(CancelarPedidoVenda(dm->Interbase, EmpresaAtual, numero, dialogosAcao(), logAcao()));
+    concluirAcaoPedido(CancelarPedidoVenda(dm->Interbase, EmpresaAtual, numero, dialogosAcao(), logAcao()), numero);
 }
 
 void Tfrmmov_pedido_venda_madereira::btnliberarClick(bool pelobotao)
@@ -86,7 +90,7 @@ void Tfrmmov_pedido_venda_madereira::btnliberarClick(bool pelobotao)
     }
     DialogosAcaoPedido d = dialogosAcao();
     d.senhaSupervisor = [] { return true; }; // asked above, before the save
-    concluirAcaoPedido(LiberarPedidoVenda(dm->Interbase, EmpresaAtual, numero, somenteAdministrador, d, logAcao()));
+    concluirAcaoPedido(LiberarPedidoVenda(dm->Interbase, EmpresaAtual, numero, somenteAdministrador, d, logAcao()), numero);
 }
 
 void Tfrmmov_pedido_venda_madereira::btnestornoClick()
@@ -94,7 +98,7 @@ void Tfrmmov_pedido_venda_madereira::btnestornoClick()
     const int numero = numeroMostrado();
     descartarEdicaoCabecalho();
     const ResultadoAcaoPedido r = EstornarPedidoVenda(dm->Interbase, EmpresaAtual, numero, dialogosAcao(), logAcao());
-    concluirAcaoPedido(r);
+    concluirAcaoPedido(r, numero);
     // A number that is no longer stored: the focus goes to it.
     if (numero > 0 && !r.alterado && r.mensagem.startsWith(QLatin1String("Registro a ser estornado")))
         edtnumero->setFocus();
@@ -127,6 +131,6 @@ void Tfrmmov_pedido_venda_madereira::imprimirPedido(int numero)
         }
         TituloTelaAtiva = windowTitle();
     };
-    concluirAcaoPedido(ImprimirPedidoVenda(dm->Interbase, EmpresaAtual, numero, ParametrosImpressaoPedidoAtual(), d));
+    concluirAcaoPedido(ImprimirPedidoVenda(dm->Interbase, EmpresaAtual, numero, ParametrosImpressaoPedidoAtual(), d), numero);
     NumeroDocumento = numero;
 }

@@ -405,6 +405,63 @@ TEST_P(GradePedidoVenda, CancelReleaseAndReversalThroughTheButtons)
               QStringLiteral("Nr. Pedido 43"));
 }
 
+// With the copy into company 2 on, each status change made by the buttons
+// reaches the copy, as every save does: released, reversed, then cancelled
+// with its invoiced quantities made 0.
+TEST_P(GradePedidoVenda, CancelReleaseAndReversalReachTheCopyInCompanyTwo)
+{
+    executar("UPDATE PARSIS SET DUPLICA_PEDIDO_VENDA_EMPRESAS = '2' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    dm->AbrirParametrosEmpresa();
+    concederAcessoEmpresa(2, {QStringLiteral("frmmov_pedido_venda")});
+    pessoaComprovadaEm(2);
+    // A number of this test's own in company 2, which every test shares.
+    const int numero = 930000 + EmpresaAtual;
+    const QVariantMap chave{{"E", EmpresaAtual}, {"N", numero}};
+    const QVariantMap espelho{{"N", numero}};
+    const auto apagar = [&] {
+        for (const int empresa : {EmpresaAtual, 2}) {
+            executar("DELETE FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N", {{"E", empresa}, {"N", numero}});
+            executar("DELETE FROM PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N", {{"E", empresa}, {"N", numero}});
+        }
+    };
+    apagar();
+    pedido(numero, "Pendente");
+    executar("INSERT INTO IT_PEDIDO_VENDA (EMPRESA, NUMERO, SEQ, PRODUTO, DESCRICAO_PRODUTO, NATUREZA_OPERACAO, "
+             "QUANTIDADE, QUANTIDADE_FATURADA, VALOR, TOTAL) VALUES (:E, :N, 1, 20, 'CADEIRA', '5101', 2, 1, 10, 20)",
+             chave);
+    executar("INSERT INTO INSTRUCAO_COBRANCA (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 2, 'CARTEIRA')",
+             {{"E", EmpresaAtual}});
+    executar("UPDATE PEDIDO_VENDA SET DIAS_01 = 28, INSTRUCAO_COBRANCA = 2, NUMERO_PEDIDO = 'OC-1' "
+             "WHERE EMPRESA = :E AND NUMERO = :N",
+             chave);
+    const auto copia = [&] {
+        return ler("SELECT P.STATUS || '|' || LIST(CAST(I.QUANTIDADE_FATURADA AS INTEGER)) FROM PEDIDO_VENDA P "
+                   "JOIN IT_PEDIDO_VENDA I ON I.EMPRESA = P.EMPRESA AND I.NUMERO = P.NUMERO "
+                   "WHERE P.EMPRESA = 2 AND P.NUMERO = :N GROUP BY P.STATUS",
+                   espelho);
+    };
+    auto t = abrir(numero);
+    ScriptedDialogs dialogos;
+    // Release: the save first (no printing), then the question.
+    dialogos.answer(ui::Button::No).answer(ui::Button::Yes);
+    QTest::mouseClick(t->btnliberar, Qt::LeftButton);
+    ASSERT_EQ(cab("STATUS", numero), QStringLiteral("Liberado"));
+    EXPECT_EQ(copia(), QStringLiteral("Liberado|1"));
+    t->carregar(numero);
+    dialogos.answer(ui::Button::Yes);
+    QTest::mouseClick(t->btnestorno, Qt::LeftButton);
+    ASSERT_EQ(cab("STATUS", numero), QStringLiteral("Pendente"));
+    EXPECT_EQ(copia(), QStringLiteral("Pendente|1"));
+    t->carregar(numero);
+    dialogos.onDialog(consultasteste::digitarNoPrompt(QStringLiteral("cliente desistiu")));
+    QTest::mouseClick(t->btnCancelar, Qt::LeftButton);
+    ASSERT_EQ(cab("STATUS", numero), QStringLiteral("Cancelado"));
+    EXPECT_EQ(copia(), QStringLiteral("Cancelado|0"));
+    // The three questions only: no copy was refused on the way.
+    EXPECT_EQ(dialogos.shown().size(), 3u) << dialogos.lastText().toStdString();
+    apagar();
+}
+
 namespace {
 
 // The row being typed: its field's text through the column's rule.

@@ -1337,6 +1337,32 @@ std::optional<double> aliquotaNaturezaItem(const NaturezaTributoItem& n, const P
                               n.icms.cadastro, produto.usaAliquotaDiferenciada, produto.tipoTratamentoEspecifico);
 }
 
+// The taxes the order's customer and the item's nature give the item's
+// product: its situation, its ICMS rate (imported goods to another state
+// their own), the 00/20 and 10/70 switch and the ST percentages of the NCM
+// table. The nature read (nothing when it does not exist).
+std::optional<NaturezaTributoItem> tributarItemPedido(db::Transaction& tr, ItemPedidoVenda& item,
+                                                      const ProdutoTributoItem& produto, const PedidoCamposItem& pedido,
+                                                      const ParametrosCamposItem& p)
+{
+    const ClienteTributoItem cliente = lerClienteItem(tr, item.empresa, pedido.cliente);
+    const auto natureza = lerNaturezaItem(tr, item.empresa, item.naturezaOperacao);
+    if (natureza) {
+        item.tributo = DefinirTributoItem(*natureza, produto, pedido.consumidorFinal);
+        if (const auto aliquota = aliquotaNaturezaItem(*natureza, produto, pedido, p))
+            item.aliquotaIcms = *aliquota;
+    }
+    const auto estado = lerEstadoItem(tr, item.empresa, cliente.estado);
+    if (estado)
+        AplicarAliquotaImportado(item, p.item.empresa, cliente, *estado, produto, pedido.consumidorFinal);
+    item.tributo = AjustarTributoReducao(produto, item.tributo, item.aliquotaIcms, item.percentualReducaoSubstituicao);
+    if (natureza)
+        BuscarPercentuaisSubstituicao(item, *natureza, produto, p.item.empresa, cliente, estado,
+                                      lerNcmItem(tr, item.empresa, produto.classificacaoFiscal, cliente.estado),
+                                      pedido.consumidorFinal);
+    return natureza;
+}
+
 } // namespace
 
 std::optional<ImportadoItemPedido> AliquotaImportadoItemPedido(db::Transaction& tr, int empresa, int produto,
@@ -1378,18 +1404,7 @@ QStringList PreencherProdutoItem(db::Transaction& tr, ItemPedidoVenda& item, con
     item.valorUnitarioFrete = item.valorFrete =
         os::roundPrice(ObterFreteTabelaVenda(item.produto, item.descricaoProduto, pedido.tabelaPrecoVenda));
 
-    const ClienteTributoItem cliente = lerClienteItem(tr, item.empresa, pedido.cliente);
-    const auto natureza = lerNaturezaItem(tr, item.empresa, item.naturezaOperacao);
-    if (natureza) {
-        item.tributo = DefinirTributoItem(*natureza, produto->tributo, pedido.consumidorFinal);
-        if (const auto aliquota = aliquotaNaturezaItem(*natureza, produto->tributo, pedido, p))
-            item.aliquotaIcms = *aliquota;
-    }
-    const auto estado = lerEstadoItem(tr, item.empresa, cliente.estado);
-    if (estado)
-        AplicarAliquotaImportado(item, p.item.empresa, cliente, *estado, produto->tributo, pedido.consumidorFinal);
-    item.tributo = AjustarTributoReducao(produto->tributo, item.tributo, item.aliquotaIcms,
-                                         item.percentualReducaoSubstituicao);
+    const auto natureza = tributarItemPedido(tr, item, produto->tributo, pedido, p);
     if (p.usaObsFaturamentoProduto)
         item.observacao = produto->observacaoFaturamento;
     if (p.usaComplementoProduto)
@@ -1403,10 +1418,6 @@ QStringList PreencherProdutoItem(db::Transaction& tr, ItemPedidoVenda& item, con
     item.comissao = CalcularComissaoItem({natureza && natureza->geraComissao == QLatin1String("2"), true,
                                           p.utilizaComissaoProduto, pedido.comissao, pedido.tipoRepresentante,
                                           produto->percentualComissao, produto->percentualComissaoRepres});
-    if (natureza)
-        BuscarPercentuaisSubstituicao(item, *natureza, produto->tributo, p.item.empresa, cliente, estado,
-                                      lerNcmItem(tr, item.empresa, produto->tributo.classificacaoFiscal, cliente.estado),
-                                      pedido.consumidorFinal);
     // VerificarProdutoRepetido: product 1 is the free product, typed many times.
     if (item.produto > 1) {
         db::Query repetido(tr, QStringLiteral("SELECT FIRST 1 SEQ FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N "
@@ -1431,6 +1442,16 @@ QStringList PreencherProdutoItem(db::Transaction& tr, ItemPedidoVenda& item, con
     if (ContarSetoresProduto(tr, item.empresa, item.produto, p.usaSetorComposicaoProduto) == 0)
         avisos << QStringLiteral("O Produto selecionado não possui nenhum Setor de Produção cadastrado. Verifique...");
     return avisos;
+}
+
+bool RecalcularTributosItemPedido(db::Transaction& tr, ItemPedidoVenda& item, const PedidoCamposItem& pedido,
+                                  const ParametrosCamposItem& p)
+{
+    const auto produto = lerProdutoItem(tr, item.empresa, item.produto);
+    if (!produto)
+        return false;
+    tributarItemPedido(tr, item, produto->tributo, pedido, p);
+    return true;
 }
 
 RegraNaturezaItem AplicarNaturezaItem(db::Transaction& tr, ItemPedidoVenda& item, const QString& texto,

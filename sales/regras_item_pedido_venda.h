@@ -349,6 +349,14 @@ std::optional<QString> VerificarProdutoItem(db::Transaction& tr, int empresa, in
 QStringList PreencherProdutoItem(db::Transaction& tr, ItemPedidoVenda& item, const PedidoCamposItem& pedido,
                                  const ParametrosCamposItem& p, const std::function<bool(const QString&)>& confirmar);
 
+// An item taken to its order's customer and its own nature again (the
+// customer or the nature of the order changed): its situation, ICMS rate,
+// imported-goods rate and ST percentages as its product's choice gives them
+// (PreencherProdutoItem); what was typed for it (quantity, price, discounts)
+// stays. False when its product is gone (the item is left as it was).
+bool RecalcularTributosItemPedido(db::Transaction& tr, ItemPedidoVenda& item, const PedidoCamposItem& pedido,
+                                  const ParametrosCamposItem& p);
+
 // NATUREZA_OPERACAO typed: the item's nature, tax situation, ICMS rate and
 // ST percentages. A nature that does not exist is emptied silently; one that
 // does not fit the customer is emptied after the message returned.

@@ -39,6 +39,7 @@
 #include "platform/ui/data_controls.h"
 
 #include <QDate>
+#include <algorithm>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -519,8 +520,30 @@ bool Tfrmmov_pedido_venda_faccao::carregar(int numero)
                              .toString();
     ModoRegistro = 0;
     mostrarCabecalho();
+    compradorItens_ = compradorNaTela();
     carregarItens();
     return true;
+}
+
+QString Tfrmmov_pedido_venda_faccao::compradorNaTela() const
+{
+    return QStringList{QString::number(inteiroCampo(edtcliente->text())),
+                       cbvenda_consumidor->isChecked() ? QStringLiteral("2") : QStringLiteral("1"),
+                       edtnatureza->text().trimmed().toUpper()}
+        .join(QLatin1Char('|'));
+}
+
+void Tfrmmov_pedido_venda_faccao::retributarItensAoSair()
+{
+    if (ModoRegistro != 0 || carregando_ || inteiroCampo(edtcliente->text()) <= 0 ||
+        edtnatureza->text().trimmed().isEmpty() || compradorNaTela() == compradorItens_ ||
+        std::none_of(itens.begin(), itens.end(), [](const ItemPedidoFaccao& i) { return !i.novo; }))
+        return;
+    // The items are stored rows taxed at the stored order's rate: the order
+    // is stored as the way into the item grid stores it, and that save writes
+    // every item again at the new customer's or nature's rate. Refused (told),
+    // the items keep their figures until the order is stored.
+    gravar(false);
 }
 
 void Tfrmmov_pedido_venda_faccao::mostrarCabecalho()
@@ -872,6 +895,7 @@ void Tfrmmov_pedido_venda_faccao::clienteDigitado(int codigo, bool daPesquisa, b
         AbrirFormulario(QStringLiteral("Tfrmcons_historico_cliente"), nullptr, true);
         HistoricoClienteAutomatico = false;
     }
+    retributarItensAoSair();
 }
 
 void Tfrmmov_pedido_venda_faccao::naturezaDigitada(const QString& texto)
@@ -908,6 +932,7 @@ void Tfrmmov_pedido_venda_faccao::naturezaDigitada(const QString& texto)
     edtdescricao_natureza->setText(descricaoNatureza);
     if (gera == QLatin1String("1"))
         edtcomissao->setText(numeroTexto(0, 2));
+    retributarItensAoSair();
 }
 
 void Tfrmmov_pedido_venda_faccao::representanteDigitado(int codigo)

@@ -133,6 +133,14 @@ private:
     bool pesquisar(const QString& classe, const QString& indice, const QString& alternativo, const QString& modo,
                    const QString& texto, int semEscolha, int& codigo, QString* textoRetorno = nullptr);
 
+    // The customer, final-consumer flag and nature on the screen, and those
+    // the stored items were taxed for.
+    QString compradorNaTela() const;
+    QString compradorItens_;
+    // A customer or nature left with another value on an order with stored
+    // items: the items show the taxes it gives them at once.
+    void retributarItensAoSair();
+
     CabecalhoPedidoFaccao cab_;
     QString tipoRepresentante_;
     std::vector<bool> alterada_;

@@ -1056,6 +1056,8 @@ void Tfrmmov_pedido_venda_madereira::registroCarregado()
     }
     clienteAplicado_ = inteiro("CLIENTE");
     naturezaAplicada_ = texto("NATUREZA_OPERACAO");
+    compradorItens_ = novo ? QString() : compradorNaTela();
+    naturezaItens_ = novo ? QString() : naturezaAplicada_;
     SenhaLiberada = false;
     reabrirItens();
     if (dbvencimento) {

@@ -234,6 +234,11 @@ private:
     bool exigirTextoPedido(const QString& coluna, const QString& rotulo, QWidget* foco);
     bool verificarCamposBotao();
     void recalcularItens(int numero);
+    // The customer, final-consumer flag and nature the items are taxed for.
+    QString compradorNaTela() const;
+    // A customer or nature left with another value on an order with stored
+    // items: the items show the taxes it gives them at once.
+    void retributarItensAoSair();
     void oferecerOrdemProducao(int numero);
     void copiarPedidoEmpresa2(int numero);
     void irParaItensComissao();
@@ -255,6 +260,10 @@ private:
     bool gravou_ = false;
     int clienteAplicado_ = 0;
     QString naturezaAplicada_;
+    // The buyer (compradorNaTela) and the header nature the stored items
+    // were taxed for; whether the save under way takes them to a new one.
+    QString compradorItens_, naturezaItens_;
+    bool retributarItens_ = false;
     QString placaAoEntrar_;
     // The carrier the order held when its field was entered.
     int transportadoraAoEntrar_ = 0;

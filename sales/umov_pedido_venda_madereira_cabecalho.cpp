@@ -189,6 +189,36 @@ void Tfrmmov_pedido_venda_madereira::aplicarCliente(int codigo)
         HistoricoClienteAutomatico = false;
     }
     ClienteAtual = codigo;
+    retributarItensAoSair();
+}
+
+QString Tfrmmov_pedido_venda_madereira::compradorNaTela() const
+{
+    return QStringList{QString::number(inteiro("CLIENTE")), texto("VENDA_A_CONSUMIDOR_FINAL"),
+                       texto("NATUREZA_OPERACAO")}
+        .join(QLatin1Char('|'));
+}
+
+void Tfrmmov_pedido_venda_madereira::retributarItensAoSair()
+{
+    if (!query1->isActive() || query1->state() == db::DatasetState::Insert || inteiro("CLIENTE") <= 0 ||
+        texto("NATUREZA_OPERACAO").isEmpty() || compradorNaTela() == compradorItens_)
+        return;
+    {
+        trquery1->ensureActive();
+        db::Query q(*trquery1, QStringLiteral("SELECT FIRST 1 1 FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N"));
+        q.setInt(QStringLiteral("E"), EmpresaAtual);
+        q.setInt(QStringLiteral("N"), inteiro("NUMERO"));
+        q.open();
+        if (q.isEmpty())
+            return;
+    }
+    // The items are stored rows taxed against the stored header: the header
+    // is stored as the way into the item grid stores it, and that save takes
+    // every item to the new customer or nature. Refused (told), the items
+    // keep their figures until the order is stored.
+    if (gravarPedido(OrigemGravacaoPedido::Grade))
+        relerCabecalhoAposItem();
 }
 
 bool Tfrmmov_pedido_venda_madereira::verificarLimiteCliente()
@@ -279,6 +309,7 @@ void Tfrmmov_pedido_venda_madereira::aplicarNatureza(const QString& digitado)
     atualizarAliquotaCabecalho(QStringLiteral("0"), true);
     recarregar();
     naturezaMudou();
+    retributarItensAoSair();
 }
 
 void Tfrmmov_pedido_venda_madereira::naturezaMudou()

@@ -43,6 +43,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 // ---- Save ------------------------------------------------------------------------------
 
@@ -242,6 +243,9 @@ void Tfrmmov_pedido_venda_madereira::antesGravar()
     // query1BeforePost: the header nature's rate, then the totals moved by
     // the accessory amounts changed since the last post.
     pedidoNovo_ = query1->state() == db::DatasetState::Insert;
+    // Items stored for another customer or nature take the new one's taxes
+    // after the header is stored.
+    retributarItens_ = !pedidoNovo_ && compradorNaTela() != compradorItens_;
     if (!query1->isEditing())
         return;
     // The rate of the first item's product.
@@ -377,10 +381,14 @@ void Tfrmmov_pedido_venda_madereira::recalcularItens(int numero)
             itens.push_back({q.field(0).asInt(), q.field(1).asInt(), q.field(2).asString().trimmed(),
                              q.field(3).asString().trimmed(), {d("TOTAL"), d("VALOR_FRETE"), d("QUANTIDADE")}});
     }
-    if (itens.empty())
+    if (itens.empty()) {
+        retributarItens_ = false;
+        compradorItens_ = compradorNaTela();
+        naturezaItens_ = texto("NATUREZA_OPERACAO");
         return;
+    }
     db::Query h(tr, QStringLiteral("SELECT P.VALOR_FRETE, P.VALOR_SEGURO, P.VALOR_DESPESA, P.TOTAL_PRODUTO, P.CLIENTE, "
-                                   "P.VENDA_A_CONSUMIDOR_FINAL, E.ESTADO, P.VALOR_DESCONTO FROM PEDIDO_VENDA P "
+                                   "P.VENDA_A_CONSUMIDOR_FINAL, E.ESTADO, P.VALOR_DESCONTO, P.NATUREZA_OPERACAO FROM PEDIDO_VENDA P "
                                    "LEFT JOIN PARSIS E ON E.EMPRESA = P.EMPRESA "
                                    "WHERE P.EMPRESA = :E AND P.NUMERO = :N"));
     h.setInt(QStringLiteral("E"), EmpresaAtual);
@@ -398,6 +406,15 @@ void Tfrmmov_pedido_venda_madereira::recalcularItens(int numero)
     const int cliente = h.field(4).asInt();
     const QString consumidorFinal = h.field(5).asString().trimmed();
     const QString estadoEmpresa = h.field(6).asString().trimmed();
+    // Another customer or nature: each item as its product's choice would tax
+    // it now, those of the order's former nature under its new one.
+    const bool retributar = std::exchange(retributarItens_, false);
+    const QString naturezaAnterior = naturezaItens_;
+    const QString naturezaPedido = h.field(8).asString().trimmed();
+    PedidoCamposItem pedido = pedidoCamposItem();
+    pedido.cliente = cliente;
+    pedido.consumidorFinal = consumidorFinal == QLatin1String("2");
+    const ParametrosCamposItem parametrosCampos = ParametrosCamposItemAtual();
     std::vector<ItemPedidoVenda> recalcular;
     for (std::size_t k = 0; k < itens.size(); ++k) {
         const Item& i = itens[k];
@@ -419,7 +436,11 @@ void Tfrmmov_pedido_venda_madereira::recalcularItens(int numero)
         n.setInt(QStringLiteral("E"), EmpresaAtual);
         n.setString(QStringLiteral("N"), i.natureza);
         n.open();
-        if (cliente > 0 && !n.isEmpty() && (pedidovenda::sim(n.field(0).asString()) || pedidovenda::sim(n.field(1).asString()))) {
+        if (retributar && cliente > 0) {
+            if (item->naturezaOperacao.trimmed() == naturezaAnterior && !naturezaPedido.isEmpty())
+                item->naturezaOperacao = naturezaPedido;
+            RecalcularTributosItemPedido(tr, *item, pedido, parametrosCampos);
+        } else if (cliente > 0 && !n.isEmpty() && (pedidovenda::sim(n.field(0).asString()) || pedidovenda::sim(n.field(1).asString()))) {
             // Imported goods to another state keep the rate their choice gave them.
             if (const auto importado =
                     AliquotaImportadoItemPedido(tr, item->empresa, item->produto, item->tributo, cliente,
@@ -443,6 +464,8 @@ void Tfrmmov_pedido_venda_madereira::recalcularItens(int numero)
         recalcular.push_back(*item);
     }
     tr.commitRetaining();
+    compradorItens_ = compradorNaTela();
+    naturezaItens_ = naturezaPedido;
     // Each item goes through its own save rules, so its taxes follow the rate
     // and shares it now holds and the order totals move with them.
     const ParametrosItemPedido parametros = ParametrosItemPedidoAtual();

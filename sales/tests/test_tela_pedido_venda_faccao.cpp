@@ -287,6 +287,70 @@ TEST_P(TelaPedidoFaccao, ItemsRefusedOnTheOrdersSaveAreToldBeforeAnyPrint)
     t.close();
 }
 
+// A customer or a nature left with another value on an order with stored
+// items writes them again at once at the rate it gives: the order's ICMS
+// shown as soon as the field is left is what its items hold, each with the
+// quantity and price typed for it.
+TEST_P(TelaPedidoFaccao, ACustomerOrNatureLeftWithAnotherValueRetaxesTheItemsAtOnce)
+{
+    const QVariantMap e{{"E", EmpresaAtual}};
+    executar("UPDATE OR INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, ICMS_ORIGEM_ESTADO, ICMS_DESTINO_ESTADO) "
+             "VALUES (:E, 'SP', 17, 17)",
+             e);
+    executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, ESTADO, TIPO_PESSOA, IE_RG, INATIVO, NATUREZA, "
+             "VENDEDOR, MODALIDADE_FRETE, CONTATO) VALUES (:E, 2, 'LOJA SP', 'SP', 'Jurídica', '456', '1', '5101', 7, "
+             "0, 'BIA')",
+             e);
+    for (const auto& [natureza, icms] : {std::pair{"5101", "2"}, std::pair{"5949", "1"}})
+        executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, INCIDE_ICMS, INCIDE_IPI, TRIBUTO, "
+                 "GERA_COMISSAO) VALUES (:E, :N, 'VENDA', :I, '2', '000', '2')",
+                 {{"E", EmpresaAtual}, {"N", natureza}, {"I", icms}});
+    Tfrmmov_pedido_venda_faccao t;
+    entrarNaGrade(t);
+    digitarItem(t, 0, Tfrmmov_pedido_venda_faccao::ColProduto, "10");
+    informarTamanhos(t);
+    telasteste::teclaNoCampo(t.RxDBGrid1, Qt::Key_Down);
+    ASSERT_EQ(itensGravados(1), "1");
+    // 10 at 15,00; 12 % in RJ.
+    ASSERT_DOUBLE_EQ(cab("VALOR_ICMS", 1), 18);
+    const auto item = [&](const char* coluna) {
+        return ler(QStringLiteral("SELECT %1 FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = 1").arg(coluna), e)
+            .toDouble();
+    };
+    struct Passo {
+        QLineEdit* campo;
+        const char* digitado;
+        const char* aliquota, *valorIcms;
+        double icmsItem;
+    };
+    const Passo passos[] = {
+        // The company's state: its own rate, the customer's nature with it.
+        {t.edtcliente, "2", "17,00", "25,50", 25.5},
+        // A nature without ICMS.
+        {t.edtnatureza, "5949", "17,00", "0,00", 0},
+        // Back in RJ.
+        {t.edtcliente, "1", "12,00", "18,00", 18},
+    };
+    for (const Passo& p : passos) {
+        SCOPED_TRACE(p.digitado);
+        QApplication::setActiveWindow(&t);
+        ScriptedDialogs d;
+        p.campo->setFocus();
+        telasteste::digitar(p.campo, QString::fromLatin1(p.digitado));
+        QTest::keyClick(p.campo, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_TRUE(d.shown().empty()) << d.lastText().toStdString();
+        EXPECT_EQ(p.campo->text(), QString::fromLatin1(p.digitado));
+        EXPECT_EQ(t.edtaliquota_icms->text(), QString::fromLatin1(p.aliquota));
+        EXPECT_EQ(t.edtvalor_icms->text(), QString::fromLatin1(p.valorIcms));
+        EXPECT_DOUBLE_EQ(item("VALOR_ICMS"), p.icmsItem);
+        EXPECT_DOUBLE_EQ(cab("VALOR_ICMS", 1), p.icmsItem);
+        EXPECT_DOUBLE_EQ(item("QUANTIDADE"), 10);
+        EXPECT_DOUBLE_EQ(item("VALOR"), 15);
+    }
+    t.close();
+}
+
 // The customer's contact as long as its register holds reaches the order
 // whole; a purchase-order number and a contact typed past what their columns
 // hold stop there, and the order is stored.

@@ -30,6 +30,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <tuple>
 
 using testsupport::ScriptedDialogs;
 
@@ -137,6 +138,24 @@ protected:
     {
         const db::Field f = t.query1->field(QString::fromLatin1(coluna));
         return f.isNull() ? QStringLiteral("<null>") : f.asString().trimmed();
+    }
+    // An item whose product is chosen as the item grid chooses it, for the
+    // order's customer.
+    ItemPedidoVenda itemEscolhido(int numero, int produto, const char* natureza, int cliente, double quantidade)
+    {
+        ItemPedidoVenda i;
+        i.empresa = EmpresaAtual;
+        i.numero = numero;
+        i.produto = produto;
+        i.naturezaOperacao = QString::fromLatin1(natureza);
+        i.quantidade = quantidade;
+        db::Transaction tr(banco);
+        tr.start();
+        PedidoCamposItem pedido;
+        pedido.cliente = cliente;
+        PreencherProdutoItem(tr, i, pedido, ParametrosCamposItemAtual(), [](const QString&) { return true; });
+        tr.commit();
+        return i;
     }
     QStringList impressoes;
 };
@@ -649,20 +668,7 @@ TEST_P(TelaPedidoVenda, TheHeaderSaveKeepsTheRateTheProductsChoiceGaveEachItem)
         executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_PRODUTO, INATIVO, TRIBUTO, PRECO_VENDA) "
                  "VALUES (:E, :P, 'MESA', '2', '1', :T, 100)",
                  {{"E", EmpresaAtual}, {"P", produto}, {"T", c.tributo}});
-        ItemPedidoVenda i;
-        i.empresa = EmpresaAtual;
-        i.numero = c.pedido;
-        i.produto = produto;
-        i.naturezaOperacao = c.natureza;
-        i.quantidade = 2;
-        {
-            db::Transaction tr(banco);
-            tr.start();
-            PedidoCamposItem pedido;
-            pedido.cliente = c.cliente;
-            PreencherProdutoItem(tr, i, pedido, ParametrosCamposItemAtual(), [](const QString&) { return true; });
-            tr.commit();
-        }
+        ItemPedidoVenda i = itemEscolhido(c.pedido, produto, c.natureza, c.cliente, 2);
         ASSERT_DOUBLE_EQ(i.aliquotaIcms, c.aliquota);
         const ResultadoItemPedido r = GravarItemPedidoVenda(banco, i, ParametrosItemPedidoAtual());
         ASSERT_TRUE(r.gravado) << r.mensagem.toStdString();
@@ -689,6 +695,97 @@ TEST_P(TelaPedidoVenda, TheHeaderSaveKeepsTheRateTheProductsChoiceGaveEachItem)
         };
         EXPECT_DOUBLE_EQ(item("ALIQUOTA_ICMS"), c.aliquota);
         EXPECT_DOUBLE_EQ(item("VALOR_ICMS"), os::roundMoney(item("BASE_ICMS") * c.aliquota / 100));
+    }
+}
+
+// A customer or a nature left with another value on an order with stored
+// items takes them at once to the taxes they now give: the rate of the
+// customer's state, the ICMS on it and the order's totals, shown as soon as
+// the field is left; the quantity, price and discount typed for each item
+// stay, and the items of the order's former nature take its new one.
+TEST_P(TelaPedidoVenda, ACustomerOrNatureLeftWithAnotherValueRetaxesTheItemsAtOnce)
+{
+    const QVariantMap e{{"E", EmpresaAtual}};
+    for (const auto& [estado, destino] : {std::pair{"SC", 17.0}, std::pair{"PR", 12.0}})
+        executar("UPDATE OR INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, ICMS_ORIGEM_ESTADO, ICMS_DESTINO_ESTADO) "
+                 "VALUES (:E, :U, 17, :D) MATCHING (EMPRESA, ESTADO)",
+                 {{"E", EmpresaAtual}, {"U", estado}, {"D", destino}});
+    for (const auto& [natureza, icms] : {std::pair{"5102", "2"}, std::pair{"6102", "2"}, std::pair{"6949", "1"}})
+        executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, GERA_COMISSAO, GERA_DUPLICATA, "
+                 "INCIDE_ICMS, CREDITO_DEBITO_ICMS, INCIDE_IPI, INCIDE_SUBSTITUICAO_TRIBUTARIA, TRIBUTO) "
+                 "VALUES (:E, :N, 'VENDA', '1', '1', :I, :I, '1', '1', '000')",
+                 {{"E", EmpresaAtual}, {"N", natureza}, {"I", icms}});
+    for (const auto& [codigo, estado, natureza] : {std::tuple{31, "SC", "5102"}, std::tuple{32, "PR", "6102"}})
+        executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, INATIVO, BAIRRO, ESTADO, VENDEDOR, CONSUMIDOR_FINAL, "
+                 "TIPO_IE, IE_RG, TRANSPORTADORA, MODALIDADE_FRETE, INSTRUCAO_COBRANCA, NATUREZA) "
+                 "VALUES (:E, :C, :N, '1', 'CENTRO', :U, 7, '1', 'Contribuinte', '123', 3, 1, 2, :NAT)",
+                 {{"E", EmpresaAtual}, {"C", codigo}, {"N", QStringLiteral("CLIENTE %1").arg(codigo)}, {"U", estado},
+                  {"NAT", natureza}});
+    executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_PRODUTO, INATIVO, TRIBUTO, PRECO_VENDA) "
+             "VALUES (:E, 40, 'CADEIRA', '2', '1', '000', 100)",
+             e);
+    executar("INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, CLIENTE, STATUS, EMISSAO, REPRESENTANTE, NATUREZA_OPERACAO, "
+             "COMISSAO, MODALIDADE_FRETE, VENDA_A_CONSUMIDOR_FINAL, ALIQUOTA_ICMS) "
+             "VALUES (:E, 50, 31, 'Pendente', '2024-01-05', 7, '5102', 0, 1, '1', 17)",
+             e);
+    {
+        // The item as typed: two at 95,00 less 10 %.
+        ItemPedidoVenda i = itemEscolhido(50, 40, "5102", 31, 2);
+        i.valor = 95;
+        i.percentualDesconto01 = 10;
+        const ResultadoItemPedido r = GravarItemPedidoVenda(banco, i, ParametrosItemPedidoAtual());
+        ASSERT_TRUE(r.gravado) << r.mensagem.toStdString();
+    }
+    auto t = abrir();
+    ScriptedDialogs dialogos;
+    digitarESair(*t, t->edtnumero, QStringLiteral("50"));
+    ASSERT_EQ(t->ModoCadastro, 0);
+    const auto* m = static_cast<const ui::DataTableModel*>(t->dbpedido_venda->model());
+    const auto celula = [&](const char* coluna) {
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (m->column(c).field == QLatin1String(coluna))
+                return m->data(m->index(0, c)).toString().trimmed();
+        return QStringLiteral("<sem coluna>");
+    };
+    const auto guardado = [&](const char* coluna) {
+        return ler(QStringLiteral("SELECT %1 FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = 50").arg(coluna), e);
+    };
+    ASSERT_EQ(m->rowCount(), 1);
+    EXPECT_EQ(celula("ALIQUOTA_ICMS"), QStringLiteral("17,00"));
+    EXPECT_EQ(celula("VALOR_ICMS"), QStringLiteral("29,07"));
+
+    struct Passo {
+        const char* campo; // "cliente" or "natureza"
+        const char* digitado;
+        const char* natureza, *aliquota, *valorIcms;
+    };
+    const Passo passos[] = {
+        // Another state: its interstate rate, the customer's nature with it.
+        {"cliente", "32", "6102", "12,00", "20,52"},
+        // A nature without ICMS: the item follows it and takes none.
+        {"natureza", "6949", "6949", "12,00", "0,00"},
+        // Back in the company's state.
+        {"cliente", "31", "5102", "17,00", "29,07"},
+    };
+    for (const Passo& p : passos) {
+        SCOPED_TRACE(p.digitado);
+        QLineEdit* campo = QByteArray(p.campo) == "cliente" ? t->edtcliente->codeEdit() : t->edtnatureza->codeEdit();
+        digitarESair(*t, campo, QString::fromLatin1(p.digitado));
+        EXPECT_TRUE(dialogos.shown().empty()) << dialogos.lastText().toStdString();
+        EXPECT_EQ(campo->text().trimmed(), QString::fromLatin1(p.digitado));
+        EXPECT_EQ(celula("NATUREZA_OPERACAO"), QString::fromLatin1(p.natureza));
+        EXPECT_EQ(celula("ALIQUOTA_ICMS"), QString::fromLatin1(p.aliquota));
+        EXPECT_EQ(celula("VALOR_ICMS"), QString::fromLatin1(p.valorIcms));
+        EXPECT_EQ(celula("QUANTIDADE"), QStringLiteral("2,000"));
+        EXPECT_EQ(celula("TOTAL"), QStringLiteral("171,00"));
+        EXPECT_EQ(t->edtvalor_icms->text().trimmed(), QString::fromLatin1(p.valorIcms));
+        // What the screen shows is what the order holds.
+        EXPECT_EQ(QString::number(guardado("VALOR_ICMS").toDouble(), 'f', 2).replace('.', ','),
+                  QString::fromLatin1(p.valorIcms));
+        EXPECT_EQ(QString::number(coluna("VALOR_ICMS", 50).toDouble(), 'f', 2).replace('.', ','),
+                  QString::fromLatin1(p.valorIcms));
+        EXPECT_DOUBLE_EQ(guardado("VALOR").toDouble(), 95);
+        EXPECT_DOUBLE_EQ(guardado("PERCENTUAL_DESCONTO_01").toDouble(), 10);
     }
 }
 

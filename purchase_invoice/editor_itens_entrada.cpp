@@ -1060,21 +1060,33 @@ void EditorItensEntrada::conferirValorPedido()
     if (!editavel() || pedido <= 0 || seqPedido_.trimmed().isEmpty())
         return;
     db::Transaction tr(banco_);
-    db::Query q(tr, QStringLiteral("SELECT VALOR FROM IT_PEDIDO_COMPRA WHERE EMPRESA = :E AND NUMERO = :N AND SEQ = :S"));
+    db::Query q(tr, QStringLiteral("SELECT I.QUANTIDADE_COMPRA, I.QUANTIDADE_CONSUMO, I.VALOR, E.FORNECEDOR FROM "
+                                   "IT_PEDIDO_COMPRA I LEFT JOIN ENTRADA E ON E.EMPRESA = I.EMPRESA AND E.NUMERO = :ENTRADA "
+                                   "WHERE I.EMPRESA = :E AND I.NUMERO = :N AND I.SEQ = :S"));
     q.setInt(QStringLiteral("E"), EmpresaAtual);
     q.setInt(QStringLiteral("N"), pedido);
     q.setInt(QStringLiteral("S"), seqPedido_.toInt());
+    q.setInt(QStringLiteral("ENTRADA"), lig_.numeroEntrada ? lig_.numeroEntrada() : 0);
     q.open();
-    const double valorPedido = q.isEmpty() || q.field(0).isNull() ? 0.0 : q.field(0).asDouble();
+    if (q.isEmpty() || q.field(2).isNull() || !(q.field(2).asDouble() > 0)) {
+        tr.commit();
+        return;
+    }
+    // The typed price per unit invoiced, against the order's in the unit it keeps it.
+    const double fator = itens_entrada::FatorConversaoItem(tr, EmpresaAtual, edtmateria_prima_item->text().trimmed().toInt(),
+                                                           q.field(3).asInt(), edtunidade_item->text());
+    const pedidos_entrada::ComparacaoItemPedido c = pedidos_entrada::CompararItemComPedido(
+        {q.field(0).asDouble(), q.field(1).asDouble(), q.field(2).asDouble()}, 0, num(edtvalor_item), fator,
+        ParsisEmpresaAtual().USA_UNIDADE_CONSUMO_PED_COMPRA());
     tr.commit();
-    if (!(valorPedido > 0) || os::roundHalfAway(valorPedido, 4) == os::roundHalfAway(num(edtvalor_item), 4))
+    if (c.valorConfere)
         return;
     if (lig_.senhaInformada && lig_.senhaInformada())
         return;
     const bool aceita = lig_.pedirSenha && lig_.pedirSenha(QStringLiteral(
                                                "O Valor Digitado não Confere com o Valor do Item no Pedido de Compra."));
     if (!aceita)
-        definir(edtvalor_item, valorPedido, 4);
+        definir(edtvalor_item, c.valorPedidoNaNota, 4);
 }
 
 void EditorItensEntrada::edtnumero_pedidoButtonClick()

@@ -31,6 +31,15 @@ FigurasEntrada somarItens(db::Transaction& tr, int empresa, int numero)
     return {soma(0), soma(1), soma(2), soma(3), soma(4), soma(5), soma(6)};
 }
 
+int fornecedorEntrada(db::Transaction& tr, int empresa, int numero)
+{
+    db::Query q(tr, QStringLiteral("SELECT FORNECEDOR FROM ENTRADA WHERE EMPRESA = :E AND NUMERO = :N"));
+    q.setInt("E", empresa);
+    q.setInt("N", numero);
+    q.open();
+    return q.isEmpty() ? 0 : q.field(0).asInt();
+}
+
 struct CabecalhoLido {
     CabecalhoImportado valores;
     bool despesa = false, ipiNaBaseIcms = false;
@@ -399,6 +408,25 @@ QList<int> ImportarPedidosEntrada(db::Transaction& tr, int empresa, int numero, 
     return seqs;
 }
 
+ComparacaoItemPedido CompararItemComPedido(const LinhaPedidoComparada& pedido, double quantidadeEstoque, double valor,
+                                           double fator, bool emUnidadeConsumo)
+{
+    const auto r4 = [](double v) { return os::roundHalfAway(v, 4); };
+    if (!(fator > 0))
+        fator = 1;
+    ComparacaoItemPedido c;
+    if (emUnidadeConsumo) {
+        c.quantidadeConfere = r4(pedido.quantidadeConsumo) == r4(quantidadeEstoque);
+        c.valorConfere = r4(pedido.valor) == r4(valor / fator);
+        c.valorPedidoNaNota = r4(pedido.valor * fator);
+    } else {
+        c.quantidadeConfere = r4(pedido.quantidadeCompra) == r4(quantidadeEstoque);
+        c.valorConfere = r4(pedido.valor) == r4(valor);
+        c.valorPedidoNaNota = r4(pedido.valor);
+    }
+    return c;
+}
+
 QString VincularItemPedido(db::Transaction& tr, int empresa, int numero, int seqItem, const EscolhaPedido& e,
                            const itens_entrada::ParametrosItemEntrada& par)
 {
@@ -407,17 +435,23 @@ QString VincularItemPedido(db::Transaction& tr, int empresa, int numero, int seq
         return QStringLiteral("Material não Informado ou Inexistente. Verifique...");
     if (item.value("NUMERO_PEDIDO").toString().trimmed().toLongLong() > 0)
         return QStringLiteral("O item selecionado já possui um Pedido de Compra informado. Verifique...");
-    db::Query q(tr, QStringLiteral("SELECT QUANTIDADE_COMPRA, VALOR FROM IT_PEDIDO_COMPRA WHERE EMPRESA = :E AND NUMERO "
-                                   "= :N AND SEQ = :S AND MATERIA_PRIMA = :P AND A_FATURAR > 0"));
+    const int produto = item.value("MATERIA_PRIMA").toInt();
+    db::Query q(tr, QStringLiteral("SELECT QUANTIDADE_COMPRA, QUANTIDADE_CONSUMO, VALOR FROM IT_PEDIDO_COMPRA WHERE "
+                                   "EMPRESA = :E AND NUMERO = :N AND SEQ = :S AND MATERIA_PRIMA = :P AND A_FATURAR > 0"));
     q.setInt("E", empresa);
     q.setInt("N", e.numero);
     q.setInt("S", e.seq);
-    q.setInt("P", item.value("MATERIA_PRIMA").toInt());
+    q.setInt("P", produto);
     q.open();
     if (q.isEmpty())
         return QStringLiteral("Nenhum Pedido de Compra pendente foi localizado. Verifique...");
-    if (os::roundMoney(q.field(0).asDouble()) != os::roundMoney(item.value("QUANTIDADE").toDouble()) ||
-        os::roundMoney(q.field(1).asDouble()) != os::roundMoney(item.value("VALOR").toDouble()))
+    const ComparacaoItemPedido c = CompararItemComPedido(
+        {q.field(0).asDouble(), q.field(1).asDouble(), q.field(2).asDouble()}, item.value("QUANTIDADE").toDouble(),
+        item.value("VALOR").toDouble(),
+        itens_entrada::FatorConversaoItem(tr, empresa, produto, fornecedorEntrada(tr, empresa, numero),
+                                          item.value("UNIDADE").toString()),
+        ParsisEmpresaAtual().USA_UNIDADE_CONSUMO_PED_COMPRA());
+    if (!c.quantidadeConfere || !c.valorConfere)
         return QStringLiteral("O Valor Digitado não Confere com o Valor do Item no Pedido de Compra. Verifique...");
     itens_entrada::GravarItemEntrada(tr, empresa, numero,
                                      {{"SEQ", seqItem}, {"NUMERO_PEDIDO", QString::number(e.numero)}, {"SEQ_PEDIDO", e.seq}},
@@ -443,8 +477,10 @@ qint64 SomenteNumeros(const QString& texto)
 QList<ConferenciaPedidoXml> ConferirPedidosXml(db::Transaction& tr, int empresa, int numero)
 {
     QList<ConferenciaPedidoXml> linhas;
-    db::Query q(tr, QStringLiteral("SELECT SEQ, MATERIA_PRIMA, QUANTIDADE, VALOR, XPED, NITEMPED FROM IT_ENTRADA WHERE "
-                                   "EMPRESA = :E AND NUMERO = :N ORDER BY SEQ"));
+    const int fornecedor = fornecedorEntrada(tr, empresa, numero);
+    const bool emUnidadeConsumo = ParsisEmpresaAtual().USA_UNIDADE_CONSUMO_PED_COMPRA();
+    db::Query q(tr, QStringLiteral("SELECT SEQ, MATERIA_PRIMA, QUANTIDADE, VALOR, XPED, NITEMPED, UNIDADE FROM "
+                                   "IT_ENTRADA WHERE EMPRESA = :E AND NUMERO = :N ORDER BY SEQ"));
     q.setInt("E", empresa);
     q.setInt("N", numero);
     for (q.open(); !q.eof(); q.next()) {
@@ -454,18 +490,23 @@ QList<ConferenciaPedidoXml> ConferirPedidosXml(db::Transaction& tr, int empresa,
         l.xped = q.field(4).asString();
         l.nitemped = q.field(5).asInt();
         const double quantidade = q.field(2).asDouble(), valor = q.field(3).asDouble();
-        db::Query p(tr, QStringLiteral("SELECT FIRST 1 MATERIA_PRIMA, QUANTIDADE_COMPRA, VALOR FROM IT_PEDIDO_COMPRA WHERE "
-                                       "EMPRESA = :E AND NUMERO = :N AND MATERIA_PRIMA = :P AND (:S = 0 OR SEQ = :S) "
-                                       "ORDER BY SEQ"));
+        db::Query p(tr, QStringLiteral("SELECT FIRST 1 MATERIA_PRIMA, QUANTIDADE_COMPRA, VALOR, QUANTIDADE_CONSUMO FROM "
+                                       "IT_PEDIDO_COMPRA WHERE EMPRESA = :E AND NUMERO = :N AND MATERIA_PRIMA = :P AND "
+                                       "(:S = 0 OR SEQ = :S) ORDER BY SEQ"));
         p.setInt("E", empresa);
         p.setInt64("N", SomenteNumeros(l.xped));
         p.setInt("P", l.materiaPrima);
         p.setInt("S", l.nitemped);
         p.open();
+        ComparacaoItemPedido c;
         if (!p.isEmpty()) {
             l.pedidoMateriaPrima = p.field(0).asInt();
             l.pedidoQuantidade = p.field(1).asDouble();
             l.pedidoValor = p.field(2).asDouble();
+            c = CompararItemComPedido({l.pedidoQuantidade, p.field(3).asDouble(), l.pedidoValor}, quantidade, valor,
+                                      itens_entrada::FatorConversaoItem(tr, empresa, l.materiaPrima, fornecedor,
+                                                                        q.field(6).asString()),
+                                      emUnidadeConsumo);
         }
         if (l.xped.trimmed().isEmpty())
             l.mensagem = QStringLiteral("Campo xped não informado no arquivo xml");
@@ -473,9 +514,9 @@ QList<ConferenciaPedidoXml> ConferirPedidosXml(db::Transaction& tr, int empresa,
             l.mensagem = QStringLiteral("Pedido de Compra \"%1\" não encontrado").arg(l.xped);
         else if (*l.pedidoMateriaPrima != l.materiaPrima)
             l.mensagem = QStringLiteral("Material inconsistente");
-        else if (os::roundHalfAway(l.pedidoQuantidade, 4) != os::roundHalfAway(quantidade, 4))
+        else if (!c.quantidadeConfere)
             l.mensagem = QStringLiteral("Quantidade inconsistente");
-        else if (os::roundHalfAway(l.pedidoValor, 4) != os::roundHalfAway(valor, 4))
+        else if (!c.valorConfere)
             l.mensagem = QStringLiteral("Valor unitário inconsistente");
         linhas << l;
     }

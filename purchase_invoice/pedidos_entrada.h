@@ -112,8 +112,26 @@ QList<ParcelaPedido> ParcelasDoPedido(const QDate& emissao, const QList<std::opt
 QList<int> ImportarPedidosEntrada(db::Transaction& tr, int empresa, int numero, const QList<EscolhaPedido>& escolhas,
                                   const itens_entrada::ParametrosItemEntrada& par);
 
+// What of a purchase-order line an entry item is compared with.
+struct LinhaPedidoComparada {
+    double quantidadeCompra = 0, quantidadeConsumo = 0, valor = 0;
+};
+// An entry item against the order line it bills: `quantidadeEstoque` is the
+// item's quantity in the stock unit, `valor` its price per unit invoiced and
+// `fator` that unit's factor to the stock unit. A company that orders in the
+// consumption unit (`emUnidadeConsumo`) keeps the order's price per stock
+// unit and its quantity in QUANTIDADE_CONSUMO: both sides are compared in
+// the stock unit. Otherwise the order's purchase quantity and price are
+// compared as they are. Four decimals, as prices and quantities are kept.
+struct ComparacaoItemPedido {
+    bool quantidadeConfere = false, valorConfere = false;
+    double valorPedidoNaNota = 0; // the order's price per unit invoiced
+};
+ComparacaoItemPedido CompararItemComPedido(const LinhaPedidoComparada& pedido, double quantidadeEstoque, double valor,
+                                           double fator, bool emUnidadeConsumo);
+
 // Links a stored entry item to an order item of the same quantity and unit
-// value; the refusal's message, empty when linked.
+// value (CompararItemComPedido); the refusal's message, empty when linked.
 QString VincularItemPedido(db::Transaction& tr, int empresa, int numero, int seqItem, const EscolhaPedido& e,
                            const itens_entrada::ParametrosItemEntrada& par);
 

@@ -31,6 +31,8 @@ struct OpcoesNfe {
     QString ieEmitente = QStringLiteral("254123456");
     QString fantasiaEmitente = QStringLiteral("Pecas Sul");
     QString bairroEmitente = QStringLiteral("Centro");
+    QString uCom = QStringLiteral("UN");   // the unit every item is sold in
+    QString xPed = QStringLiteral("4512"); // the buyer's order every item names
 };
 
 inline QString chaveNfe(const QString& cnpj, const QString& modelo = QStringLiteral("55"), int numero = 1234)
@@ -79,12 +81,12 @@ inline QByteArray nfe(const OpcoesNfe& o = {})
     for (int n = 1; n <= o.itens; ++n) {
         x += QStringLiteral("<%1det nItem=\"%2\"><%1prod>").arg(p).arg(n) + e("cProd", QStringLiteral("P-%1").arg(n))
              + e("cEAN", n == 1 ? QStringLiteral("7891234567895") : QStringLiteral("SEM GTIN")) + e("xProd", o.xProd)
-             + e("NCM", "73181500") + e("CEST", "0100100") + e("CFOP", "5101") + e("uCom", "UN")
+             + e("NCM", "73181500") + e("CEST", "0100100") + e("CFOP", "5101") + e("uCom", o.uCom)
              + e("qCom", "10.0000") + e("vUnCom", "2.5000000000") + e("vProd", "25.00")
              + e("cEANTrib", n == 1 ? QStringLiteral("7891234567895") : QStringLiteral("SEM GTIN")) + e("uTrib", "CX")
              + e("qTrib", "1.0000") + e("vUnTrib", "25.0000000000") + e("vFrete", "1.50")
              + e("vSeg", o.totaisDosItens ? QStringLiteral("0.00") : QStringLiteral("0.50"))
-             + e("vDesc", "2.00") + e("vOutro", "0.75") + e("indTot", "1") + e("xPed", "4512")
+             + e("vDesc", "2.00") + e("vOutro", "0.75") + e("indTot", "1") + e("xPed", o.xPed)
              + e("nItemPed", QString::number(n)) + QStringLiteral("</%1prod><%1imposto>").arg(p);
         if (o.csosn)
             x += QStringLiteral("<%1ICMS><%1ICMSSN102>").arg(p) + e("orig", "0") + e("CSOSN", "102")

@@ -6,6 +6,8 @@
 #include "purchase_invoice/busca_produto.h"
 #include "purchase_invoice/dialogos_importacao_xml.h"
 #include "purchase_invoice/importacao_xml_compra.h"
+#include "purchase_invoice/itens_entrada.h"
+#include "purchase_invoice/pedidos_entrada.h"
 #include "purchase_invoice/regras_nota_compra.h"
 #include "purchase_invoice/tests/exemplo_documento_xml.h"
 #include "purchase_invoice/telas_purchase_invoice.h"
@@ -581,6 +583,64 @@ TEST_P(ImportacaoXmlCompraBanco, IpiInTheIcmsBaseDecidedOnTheFirstItem)
                   esperado)
             << baseItem;
     }
+}
+
+// The supplier's file names the buyer's order of its items, an order of a
+// company that orders in the consumption unit: screws and nuts bought in
+// boxes of 12 at 2,50 a box, kept in stock in units, the order holding 10
+// boxes as 120 units at 0,2083. The import takes the file's 10 in the
+// product's unit, which the order tab tells as a quantity the order does not
+// have; the items set to the box they were sold in hold 120 units at 2,50 a
+// box, the order's quantity and price, and the tab tells nothing.
+TEST_P(ImportacaoXmlCompraBanco, TheFilesItemsAreComparedWithTheirOrderInTheStockUnit)
+{
+    ParsisEmpresaAtual().definir(parsis::Coluna::USA_UNIDADE_CONSUMO_PED_COMPRA, QStringLiteral("2"));
+    fornecedor(50, CnpjEmitenteXml);
+    relacao(ProdutoPorcaXml, 1, 50, QStringLiteral("P-2"), QString());
+    executar("UPDATE OR INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, FATOR_CONVERSAO) VALUES (:E, 'CX', 0)",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO PEDIDO_COMPRA (EMPRESA, NUMERO, FORNECEDOR, STATUS) VALUES (:E, 4512, 50, 'Liberado')",
+             {{"E", EmpresaAtual}});
+    for (const auto& [seq, produto] : {std::pair{1, ProdutoParafusoXml}, std::pair{2, ProdutoPorcaXml}}) {
+        executar("UPDATE PRODUTO SET UNIDADE_COMPRA = 'CX', UNIDADE_CONVERSAO = 12 WHERE EMPRESA = :E AND CADASTRO = :P",
+                 {{"E", EmpresaAtual}, {"P", produto}});
+        executar("INSERT INTO PRODUTO_UNIDADE_COMPRA (EMPRESA, PRODUTO, SEQ, FORNECEDOR, UNIDADE, UNIDADE_CONVERSAO) "
+                 "VALUES (:E, :P, 1, 50, 'CX', 12)",
+                 {{"E", EmpresaAtual}, {"P", produto}});
+        executar("INSERT INTO IT_PEDIDO_COMPRA (EMPRESA, NUMERO, SEQ, MATERIA_PRIMA, DESCRICAO, UNIDADE_COMPRA, "
+                 "UNIDADE_CONSUMO, QUANTIDADE_COMPRA, QUANTIDADE_CONSUMO, QUANTIDADE_FATURADA, VALOR, DESCONTO, TOTAL, "
+                 "STATUS) VALUES (:E, 4512, :S, :P, 'ITEM', 'CX', 'UN', 10, 120, 0, 0.2083, 0, 25, 'Pendente')",
+                 {{"E", EmpresaAtual}, {"S", seq}, {"P", produto}});
+    }
+    // The file names the order by a text of the buyer's: the items are
+    // compared with it, not billed from it.
+    exemplo_xml::OpcoesNfe o;
+    o.uCom = QStringLiteral("CX");
+    o.xPed = QStringLiteral("PC-4512");
+    BuscaProduto b = busca();
+    std::optional<ImportacaoXmlCompra> plano = resolver(exemplo_xml::nfe(o), b);
+    ASSERT_TRUE(plano);
+    const int numero = GravarImportacaoXml(banco, EmpresaAtual, *plano, CabecalhoNovoXml, 0);
+    const auto mensagens = [&] {
+        db::Transaction tr(banco, db::readCommittedNoWait());
+        QStringList r;
+        for (const auto& l : pedidos_entrada::ConferirPedidosXml(tr, EmpresaAtual, numero))
+            r << QStringLiteral("%1:%2").arg(l.nitemped).arg(l.mensagem);
+        tr.commit();
+        return r;
+    };
+    EXPECT_EQ(juntar(mensagens()), juntar({"1:Quantidade inconsistente", "2:Quantidade inconsistente"}));
+
+    for (int seq : {1, 2}) {
+        db::Transaction tr(banco, db::readCommittedNoWait());
+        itens_entrada::GravarItemEntrada(tr, EmpresaAtual, numero, {{"SEQ", seq}, {"UNIDADE", QStringLiteral("CX")}},
+                                         itens_entrada::ParametrosItemEntrada::daEmpresaAtual());
+        tr.commit();
+    }
+    EXPECT_EQ(juntar(linhas("SELECT QUANTIDADE, VALOR FROM IT_ENTRADA WHERE EMPRESA = :E AND NUMERO = :N ORDER BY SEQ",
+                            {{"E", EmpresaAtual}, {"N", numero}})),
+              juntar({"120|2.5", "120|2.5"}));
+    EXPECT_EQ(juntar(mensagens()), juntar({"1:", "2:"}));
 }
 
 // An instalment of the file that a due date typed on the screen could not be

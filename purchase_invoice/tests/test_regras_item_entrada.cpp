@@ -306,6 +306,38 @@ TEST(PedidosEntrada, ToleranceOfTheQuantityChosenAndOrderReferenceDigits)
     EXPECT_EQ(SomenteNumeros("ABC"), 0);
 }
 
+// A box of 12 bought, pieces kept in stock: a company that orders in the
+// consumption unit keeps the order's price per piece and its quantity in
+// pieces, so the item (boxes at a price per box) is compared in pieces; one
+// that does not compares the order's purchase figures as they are.
+TEST(PedidosEntrada, AnEntryItemIsComparedWithItsOrderInTheUnitTheOrderKeeps)
+{
+    using namespace pedidos_entrada;
+    const struct {
+        const char* caso;
+        LinhaPedidoComparada pedido;
+        double quantidadeEstoque, valor, fator;
+        bool emUnidadeConsumo, quantidade, preco;
+        double valorPedidoNaNota;
+    } casos[] = {
+        {"10 boxes at 18,00 against 120 pieces at 1,50", {10, 120, 1.5}, 120, 18, 12, true, true, true, 18},
+        {"a box at 19,00", {10, 120, 1.5}, 120, 19, 12, true, true, false, 18},
+        {"9 boxes and a half", {10, 120, 1.5}, 114, 18, 12, true, false, true, 18},
+        {"a box at 10,00: 0,8333 a piece", {10, 120, 0.8333}, 120, 10, 12, true, true, true, 9.9996},
+        {"invoiced in pieces", {10, 120, 1.5}, 120, 1.5, 1, true, true, true, 1.5},
+        {"ordered in the purchase unit", {10, 10, 18}, 10, 18, 1, false, true, true, 18},
+        {"ordered in the purchase unit, another price", {10, 10, 18}, 10, 18.5, 1, false, true, false, 18},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        const ComparacaoItemPedido r =
+            CompararItemComPedido(c.pedido, c.quantidadeEstoque, c.valor, c.fator, c.emUnidadeConsumo);
+        EXPECT_EQ(r.quantidadeConfere, c.quantidade);
+        EXPECT_EQ(r.valorConfere, c.preco);
+        EXPECT_DOUBLE_EQ(r.valorPedidoNaNota, c.valorPedidoNaNota);
+    }
+}
+
 // What an entry billed from an order derives: the instalments of the order's
 // days, and the header figures that were the items' (or nothing) following
 // the items while figures the user typed stay.

@@ -1002,4 +1002,82 @@ TEST_P(TelaItensEntrada, ItemLinkedToAnOrderKeepsTheOrderPriceUnlessTheSuperviso
     EXPECT_TRUE(tela.ConferirPedidosXml());
 }
 
+// A company that orders in the consumption unit: screws bought in boxes of
+// 12, kept in stock in pieces; the order holds 10 boxes as 120 pieces at
+// 1,50 a piece. The supplier's invoice typed as it reads, 10 boxes at 18,00,
+// is the order's quantity and price in pieces: it links to the order, its
+// price is taken without the supervisor and the order tab finds nothing to
+// tell. Another price asks the password, and refused, the order's price per
+// box comes back.
+TEST_P(TelaItensEntrada, AnItemInBoxesOfAnOrderInPiecesIsComparedInPieces)
+{
+    const QVariantMap e{{"E", EmpresaAtual}};
+    ParsisEmpresaAtual().definir(parsis::Coluna::USA_UNIDADE_CONSUMO_PED_COMPRA, QStringLiteral("2"));
+    for (const char* unidade : {"CX", "PC"})
+        executar("UPDATE OR INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, :U, :U)",
+                 {{"E", EmpresaAtual}, {"U", QString::fromLatin1(unidade)}});
+    executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, UNIDADE, UNIDADE_COMPRA, UNIDADE_CONVERSAO, INATIVO, "
+             "TIPO_MATERIA_PRIMA, CONTROLA_ESTOQUE, SALDO) VALUES (:E, 9, 'PARAFUSO', 'PC', 'CX', 12, '1', '2', '2', 0)",
+             e);
+    executar("INSERT INTO PRODUTO_UNIDADE_COMPRA (EMPRESA, PRODUTO, SEQ, FORNECEDOR, UNIDADE, UNIDADE_CONVERSAO) "
+             "VALUES (:E, 9, 1, 40, 'CX', 12)",
+             e);
+    executar("INSERT INTO PEDIDO_COMPRA (EMPRESA, NUMERO, FORNECEDOR, STATUS) VALUES (:E, 79, 40, 'Liberado')", e);
+    executar("INSERT INTO IT_PEDIDO_COMPRA (EMPRESA, NUMERO, SEQ, MATERIA_PRIMA, DESCRICAO, UNIDADE_COMPRA, "
+             "UNIDADE_CONSUMO, QUANTIDADE_COMPRA, QUANTIDADE_CONSUMO, QUANTIDADE_FATURADA, VALOR, DESCONTO, TOTAL, "
+             "STATUS, A_FATURAR) VALUES (:E, 79, 1, 9, 'PARAFUSO', 'CX', 'PC', 10, 120, 0, 1.5, 0, 180, 'Pendente', 120)",
+             e);
+    ScriptedDialogs d;
+    d.answerOk(); // the pending entries at the opening
+    Tfrmmov_nota_fiscal_compra tela;
+    abrirItens(tela);
+    EditorItensEntrada* ed = tela.editorItens;
+    telasteste::clicar(ed->btnnovo_item);
+    campo(ed->edtmateria_prima_item, "9");
+    EXPECT_EQ(ed->edtunidade_item->text().trimmed(), "PC");
+    campo(ed->edtunidade_item, "CX");
+    campo(ed->edtquantidade_item, "10");
+    campo(ed->edtvalor_item, "18");
+    d.answer(ui::Button::No); // no further item
+    telasteste::clicar(ed->btngravar_item);
+    ASSERT_EQ(d.lastText(), "Desejas Incluir um Novo Item na Nota Fiscal ?");
+    // 120 pieces reach the stock.
+    EXPECT_EQ(ler("SELECT CAST(QUANTIDADE AS INTEGER) || '|' || CAST(VALOR AS INTEGER) FROM IT_ENTRADA WHERE EMPRESA "
+                  "= :E AND NUMERO = 5",
+                  e),
+              "120|18");
+    ed->carregar(1);
+
+    // Linked by the order-number button: the same quantity and price.
+    ed->escolherPedido = [](int, int) { return std::optional<QList<pedidos_entrada::EscolhaPedido>>({{79, 1, 120}}); };
+    telasteste::clicar(ed->btnnumero_pedido);
+    EXPECT_EQ(ler("SELECT NUMERO_PEDIDO || ':' || SEQ_PEDIDO FROM IT_ENTRADA WHERE EMPRESA = :E AND NUMERO = 5", e),
+              "79:1");
+    EXPECT_EQ(ed->edtnumero_pedido->text(), "79");
+
+    // The box's price typed again asks nothing; another one asks the
+    // password, and refused, the order's price per box comes back.
+    int senhas = 0;
+    tela.solicitarSenha = [&] {
+        ++senhas;
+        return false;
+    };
+    campo(ed->edtvalor_item, "18");
+    EXPECT_EQ(senhas, 0);
+    d.answerOk(); // the reason the password is asked
+    campo(ed->edtvalor_item, "19");
+    EXPECT_EQ(senhas, 1);
+    EXPECT_TRUE(d.lastText().startsWith(
+        QStringLiteral("O Valor Digitado não Confere com o Valor do Item no Pedido de Compra.")))
+        << qPrintable(d.lastText());
+    EXPECT_EQ(ed->edtvalor_item->text(), "18,0000");
+
+    // The supplier's file named that order line: the order tab tells nothing.
+    executar("UPDATE IT_ENTRADA SET XPED = 'PC-0079', NITEMPED = 1 WHERE EMPRESA = :E AND NUMERO = 5", e);
+    tela.pgcnota_fiscal->setCurrentWidget(tela.tspedido_compra);
+    ASSERT_EQ(tela.dbpedido_compra->rowCount(), 1);
+    EXPECT_EQ(tela.dbpedido_compra->item(0, 7)->text(), "");
+    EXPECT_FALSE(tela.ConferirPedidosXml());
+}
+
 KELMARIS_ON_BOTH_ENGINES(TelaItensEntrada);

@@ -457,6 +457,8 @@ bool TfrmCadastroBase::alteracoesDigitadas() const
 
 bool TfrmCadastroBase::deixarLinha(bool fechando)
 {
+    if (!podeDeixarRegistro())
+        return false;
     if (!alteracoesDigitadas())
         return true;
     return SairComAlteracoes(
@@ -583,6 +585,11 @@ void TfrmCadastroBase::saiuCodigo()
         return;
     }
     digitou_ = false;
+    // Another code: the row shown is let go first.
+    if (!podeDeixarRegistro()) {
+        edtCadastro->setText(codigoAoEntrar_);
+        return;
+    }
     if (inteiro() && decl_.codigoZeroValido && decl_.codigoVazioEZero && textoCodigo().isEmpty())
         edtCadastro->setText(QStringLiteral("0"));
     if (inteiro() && decl_.codigoZeroValido && textoCodigo().isEmpty()) {
@@ -1252,7 +1259,7 @@ void TfrmCadastroBase::pesquisar()
     }
     escolheuNaPesquisa_ = escolhido.isValid();
     // Nothing chosen: the row stays as it was (a new row stays new).
-    if (escolhido.isValid())
+    if (escolhido.isValid() && (escolhido == codigoDaLinha() || podeDeixarRegistro()))
         carregar(escolhido);
     QWidget* foco = focusWidget();
     if (foco == edtdescricao && edtdescricao)

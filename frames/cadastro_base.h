@@ -430,6 +430,10 @@ protected:
     virtual QString textoPesquisaPropria() const;
     // The remark of the history row (with a parent: its description and code).
     virtual QString observacaoLog() const;
+    // What the stored row shown needs before the screen lets it go (closing,
+    // a step, "&Limpar", another code typed or chosen), asked before what was
+    // typed and not saved; false keeps the row, the screen having said why.
+    virtual bool podeDeixarRegistro() { return true; }
 
     void screenShown() override;
     void screenRefused() override;

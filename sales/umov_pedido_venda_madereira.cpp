@@ -1059,9 +1059,13 @@ void Tfrmmov_pedido_venda_madereira::registroCarregado()
     compradorItens_ = novo ? QString() : compradorNaTela();
     naturezaItens_ = novo ? QString() : naturezaAplicada_;
     SenhaLiberada = false;
+    // Another order opened: its credit limit stands as it was stored.
+    const int numero = novo ? 0 : inteiro("NUMERO");
+    if (numero == 0 || numero != numeroCarregado_)
+        limiteConferido_ = novo ? LimiteConferido{} : LimiteConferido{inteiro("CLIENTE"), valor("TOTAL")};
+    numeroCarregado_ = numero;
     reabrirItens();
     if (dbvencimento) {
-        const int numero = novo ? 0 : inteiro("NUMERO");
         dbvencimento->reabrir([numero](db::Query& q) {
             q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
             q.setInt(QStringLiteral("NUMERO"), numero);

@@ -197,6 +197,7 @@ protected:
     void iniciarRegistro() override;
     QString referenciaLog(const QVariant& codigo) const override;
     QString observacaoLog() const override;
+    bool podeDeixarRegistro() override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
@@ -233,6 +234,11 @@ private:
     bool confirmarSeBotao(const QString& pergunta, QWidget* foco);
     bool exigirTextoPedido(const QString& coluna, const QString& rotulo, QWidget* foco);
     bool verificarCamposBotao();
+    // The customer's credit limit against the order's total, on the button's
+    // save and on letting the order go: the password is asked once for a
+    // total past the limit that no password on this order covers yet.
+    // False: refused, the focus on the customer.
+    bool conferirLimiteCredito(int cliente, double total);
     void recalcularItens(int numero);
     // The customer, final-consumer flag and nature the items are taxed for.
     QString compradorNaTela() const;
@@ -272,6 +278,13 @@ private:
     CabecalhoPedido ultimo_;
     CabecalhoPedido ultimoPendente_;
     bool pedidoNovo_ = false; // the save being made is the order's first
+    // The stored order shown (0: a new one), and the customer and total the
+    // credit limit was last passed for on it: as opened, or as released.
+    int numeroCarregado_ = 0;
+    struct LimiteConferido {
+        int cliente = 0;
+        double total = 0;
+    } limiteConferido_;
     std::unique_ptr<db::Transaction> trgeralPedido_;
     // The item grid's rows.
     db::Query* qrit_pedido_venda = nullptr;

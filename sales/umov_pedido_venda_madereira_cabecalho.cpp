@@ -233,6 +233,7 @@ bool Tfrmmov_pedido_venda_madereira::verificarLimiteCliente()
     SenhaLiberada = false;
     if (SolicitarSenhaPrevencao()) {
         SenhaLiberada = true;
+        limiteConferido_ = {cliente, valor("TOTAL")};
         return true;
     }
     definir("CLIENTE", QVariant());

@@ -210,19 +210,45 @@ bool Tfrmmov_pedido_venda_madereira::verificarCamposBotao()
                                          "Deseja informar agora?"),
                           edtvolume))
         return false;
-    // The credit limit with the order's total, unless released on this order.
-    if (!SenhaLiberada) {
-        const QString limite = VerificarLimiteCredito(inteiro("CLIENTE"), valor("TOTAL"));
-        if (!limite.isEmpty()) {
-            MensagemAtencao(limite);
-            if (!SolicitarSenhaPrevencao()) {
-                FocarNaPagina(edtcliente->codeEdit());
-                return false;
-            }
-            SenhaLiberada = true;
-        }
+    return conferirLimiteCredito(inteiro("CLIENTE"), valor("TOTAL"));
+}
+
+bool Tfrmmov_pedido_venda_madereira::conferirLimiteCredito(int cliente, double total)
+{
+    if (SenhaLiberada || cliente <= 0)
+        return true;
+    if (cliente == limiteConferido_.cliente &&
+        os::roundHalfAway(total, 2) <= os::roundHalfAway(limiteConferido_.total, 2))
+        return true;
+    const QString limite = VerificarLimiteCredito(cliente, total);
+    if (limite.isEmpty())
+        return true;
+    MensagemAtencao(limite);
+    if (!SolicitarSenhaPrevencao()) {
+        FocarNaPagina(edtcliente->codeEdit());
+        return false;
     }
+    SenhaLiberada = true;
+    limiteConferido_ = {cliente, total};
     return true;
+}
+
+bool Tfrmmov_pedido_venda_madereira::podeDeixarRegistro()
+{
+    // Items and an imported quote store the order as they go, past the
+    // button's save: the total they left past the customer's limit is
+    // released before the order is let go, and a refusal keeps it on screen.
+    if (numeroCarregado_ <= 0)
+        return true;
+    trgeralPedido_->ensureActive();
+    db::Query q(*trgeralPedido_, QStringLiteral("SELECT CLIENTE, TOTAL, STATUS FROM PEDIDO_VENDA "
+                                               "WHERE EMPRESA = :E AND NUMERO = :N"));
+    q.setInt(QStringLiteral("E"), EmpresaAtual);
+    q.setInt(QStringLiteral("N"), numeroCarregado_);
+    q.open();
+    if (q.isEmpty() || q.field(2).asString().trimmed() == QLatin1String("Cancelado"))
+        return true;
+    return conferirLimiteCredito(q.field(0).asInt(), q.field(1).asDouble());
 }
 
 void Tfrmmov_pedido_venda_madereira::irParaItensComissao()
@@ -297,6 +323,9 @@ void Tfrmmov_pedido_venda_madereira::aposGravar(const QVariant& codigo)
 {
     ultimo_ = ultimoPendente_;
     const int numero = codigo.toInt();
+    // A new order stored is still the order on screen, whatever its limit passed.
+    if (pedidoNovo_)
+        numeroCarregado_ = numero;
     if (pedidoNovo_ && !ParametroAtivo(QStringLiteral("GERA_PRODUCAO_PEDIDO_VENDA"))) {
         // Without the production-order step the order's own number names its
         // production order, taken once the number is final.
@@ -734,4 +763,6 @@ void Tfrmmov_pedido_venda_madereira::importarOrcamentoPedido(int orcamento)
     }
     OrcamentoParaPedido = 0;
     carregar(r.numeroPedido);
+    // The whole total came with the quote: no limit was passed for it yet.
+    limiteConferido_ = {};
 }

@@ -453,6 +453,8 @@ void Tfrmmov_orcamento::copiarCliente(const QVariant& codigo)
         query1->field(QStringLiteral("NATUREZA_OPERACAO")).setValue(q.field(QStringLiteral("NATUREZA")).value());
     query1->field(QStringLiteral("ALIQUOTA_ICMS")).setValue(AliquotaIcmsOrcamento(tr, cabecalhoNaTela()));
     dsquery->reload();
+    tr.commit();
+    retributarItensAoSair();
 }
 
 void Tfrmmov_orcamento::conferirNatureza(const QString& codigo)
@@ -466,12 +468,18 @@ void Tfrmmov_orcamento::conferirNatureza(const QString& codigo)
     q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
     q.setString(QStringLiteral("ESTADO"), estado.trimmed().toUpper());
     q.open();
-    if (q.isEmpty())
+    if (q.isEmpty()) {
+        tr.commit();
+        retributarItensAoSair();
         return;
+    }
     const QString m = MensagemNaturezaOrcamento(codigo, query1->field(QStringLiteral("NOME_CLIENTE")).asString(), estado,
                                                 ParsisEmpresaAtual().ESTADO());
-    if (m.isEmpty())
+    if (m.isEmpty()) {
+        tr.commit();
+        retributarItensAoSair();
         return;
+    }
     MensagemAtencao(m);
     query1->field(QStringLiteral("NATUREZA_OPERACAO")).setValue(QVariant());
     dsquery->reload();
@@ -632,6 +640,21 @@ QString Tfrmmov_orcamento::compradorNaTela() const
                                "ENQUADRAMENTO_TRIBUTARIO", "TIPO_SUBSTITUICAO_TRIBUTARIA"})
         r << query1->field(QLatin1String(coluna)).asString().trimmed();
     return r.join(QLatin1Char('|'));
+}
+
+void Tfrmmov_orcamento::retributarItensAoSair()
+{
+    const QString natureza = query1->field(QStringLiteral("NATUREZA_OPERACAO")).asString().trimmed();
+    // A stored quote's nature does not change (its save says so): nothing to show for it.
+    if (ModoCadastro != 0 || !query1->isActive() || compradorNaTela() == compradorGuardado_ ||
+        (!lastNatureza_.trimmed().isEmpty() && natureza != lastNatureza_.trimmed()) ||
+        std::none_of(itens_.begin(), itens_.end(), [](const ItemOrcamento& i) { return !i.novo; }))
+        return;
+    // The items are stored rows taxed against the stored header: the quote is
+    // stored as the way into the item grid stores it, and that save takes
+    // every item to the new buyer. Refused (told), the items keep their
+    // figures until the quote is stored.
+    gravar(ui::Trigger::Program);
 }
 
 void Tfrmmov_orcamento::registroCarregado()

@@ -101,6 +101,9 @@ private:
     // The buyer and nature the stored items were taxed for.
     QString compradorGuardado_;
     QString compradorNaTela() const;
+    // A customer or nature left with another value on a quote with stored
+    // items: the items show the taxes it gives them at once.
+    void retributarItensAoSair();
     QList<ItemOrcamento> itens_;
     bool carregandoItens_ = false;
     int linhaEditada_ = -1;

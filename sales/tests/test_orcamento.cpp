@@ -1406,11 +1406,19 @@ TEST_P(OrcamentoBanco, ANewQuoteTakesTheCustomersNatureAndItsItemsFollowAChanged
                            "FROM IT_ORCAMENTO WHERE EMPRESA = :E AND NUMERO = :N";
     ASSERT_EQ(ler(icmsItem, n), "12.00/12.00");
 
-    // The same quote, its customer changed to one of another state.
+    // The same quote, its customer changed to one of another state: the
+    // item shows the new state's rate as soon as the field is left, and the
+    // quote holds what it shows.
     t.carregar(numero);
     digitarCliente("8");
     EXPECT_EQ(t.query1->field("NOME_CLIENTE").asString().trimmed(), "BIA");
     EXPECT_EQ(t.query1->field("NATUREZA_OPERACAO").asString().trimmed(), "6101"); // a stored quote keeps its nature
+    EXPECT_DOUBLE_EQ(t.query1->field("ALIQUOTA_ICMS").asDouble(), 7);
+    ASSERT_EQ(t.dborcamento->rowCount(), 1);
+    EXPECT_EQ(t.dborcamento->item(0, 15)->text(), "7,00");
+    EXPECT_EQ(ler(icmsItem, n), "7.00/7.00");
+    EXPECT_DOUBLE_EQ(t.query1->field("VALOR_ICMS").asDouble(), 7);
+    EXPECT_DOUBLE_EQ(orc("VALOR_ICMS", numero).toDouble(), 7);
     d.answer(ui::Button::No);
     telasteste::clicar(t.btnGravar);
     EXPECT_EQ(orc("ALIQUOTA_ICMS", numero).toDouble(), 7);

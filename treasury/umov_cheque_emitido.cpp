@@ -6,6 +6,7 @@
 #include "frames/maiusculas_digitadas.h"
 #include "frames/protocolo_pesquisa.h"
 #include "frames/uconsulta.h"
+#include "frames/usenha.h"
 #include "services/globais.h"
 #include "services/mensagens.h"
 #include "services/sistema.h"
@@ -243,6 +244,10 @@ void Tfrmmov_cheque_emitido::focarGrade()
 void Tfrmmov_cheque_emitido::btnconsultaClick()
 {
     if (!salvarCabecalho())
+        return;
+    // The titles chosen are settled by the cheque: the company's settlement
+    // password, as the payables list asks it of a settlement by cheque.
+    if (!SenhaBaixaTitulo())
         return;
     const int numero = lido_->numero;
     QList<TituloPagarCheque> titulos;

@@ -8,6 +8,7 @@
 #include "tests/support/consulta_roteirizada.h"
 #include "tests/support/dinheiro_teste.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/senha_prevencao_teste.h"
 #include "tests/support/telas_teste.h"
 #include "treasury/tests/telas_treasury_teste.h"
 #include "treasury/titulos_pagar_cheque.h"
@@ -22,6 +23,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QRadioButton>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -169,6 +171,70 @@ TEST_P(TelasChequesEmitidos, TheFilterStoresItsDatesMonthFirstAndTheListTakesThe
     EXPECT_TRUE(FiltroEmissaoInicialChequeEmitido.isEmpty());
 }
 
+// Paying titles with a cheque settles them: "Consultar" asks the company's
+// settlement password of a user who is not an administrator, as the payables
+// list's settlement by cheque does. Given up, the titles are not offered and
+// none is paid; typed, the chosen title is paid. A company that settles
+// without it is not asked.
+TEST_P(TelasChequesEmitidos, PayingTitlesWithTheChequeAsksTheSettlementPassword)
+{
+    ScriptedDialogs d;
+    executar("INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME) VALUES (:E, 9, 'MADEIREIRA SUL')",
+             {{"E", EmpresaAtual}});
+    for (int seq : {1, 2})
+        executar("INSERT INTO PAGAR (EMPRESA, DOCUMENTO, FORNECEDOR, NUMERO, SERIE, SEQ, VALOR, SALDO, SALDO_LIQUIDO, "
+                 "VALOR_PAGO, JURO, DESCONTO, REFERENCIA) VALUES (:E, 'NF', 9, 78, '1', :S, 100, 100, 100, 0, 0, 0, "
+                 "'COMPRA DE MADEIRA')",
+                 {{"E", EmpresaAtual}, {"S", seq}});
+    const auto usaSenha = [this](const char* flag) {
+        executar("UPDATE OR INSERT INTO PARSIS (EMPRESA, USA_SENHA_ADMIN_BAIXA_TITULO) VALUES (:E, :F) MATCHING "
+                 "(EMPRESA)",
+                 {{"E", EmpresaAtual}, {"F", QString::fromLatin1(flag)}});
+        dm->AbrirParametrosEmpresa();
+    };
+    const auto saldo = [this](int seq) {
+        return ler("SELECT CAST(SALDO AS INTEGER) FROM PAGAR WHERE EMPRESA = :E AND NUMERO = 78 AND SEQ = :S",
+                   {{"E", EmpresaAtual}, {"S", seq}});
+    };
+    int consultas = 0;
+    int parcela = 1;
+    AbrirConsultaTitulosPagarCheque = [&] {
+        ++consultas;
+        return QList<TituloPagarCheque>{TituloPagarCheque{ChaveTituloPagar{"NF", 9, 78, "1", parcela}, 100, 100, 0}};
+    };
+    const auto esquecer = qScopeGuard([] { AbrirConsultaTitulosPagarCheque = nullptr; });
+    UsuarioAdministrador = false;
+    administradorComSenha(QStringLiteral("CHEFE"));
+    usaSenha("2");
+
+    Tfrmmov_cheque_emitido t;
+    telasteste::mostrar(t);
+    telasteste::entrar(t.edtnumero, QStringLiteral("3"));
+    ASSERT_TRUE(t.lido());
+    ASSERT_EQ(t.lido()->numero, 3);
+    bool pediu = false;
+    telasteste::responderSenhaPrevencao(&pediu);
+    telasteste::clicar(t.btnconsulta);
+    EXPECT_TRUE(pediu);
+    EXPECT_EQ(consultas, 0);
+    EXPECT_EQ(saldo(1), "100");
+
+    pediu = false;
+    telasteste::responderSenhaPrevencao(&pediu, QStringLiteral("CHEFE"));
+    telasteste::clicar(t.btnconsulta);
+    EXPECT_TRUE(pediu);
+    EXPECT_EQ(consultas, 1);
+    EXPECT_EQ(saldo(1), "0");
+
+    usaSenha("1");
+    parcela = 2;
+    telasteste::clicar(t.btnconsulta);
+    EXPECT_EQ(consultas, 2);
+    EXPECT_EQ(saldo(2), "0");
+    EXPECT_EQ(t.edttotal->text(), "200,00");
+    t.close();
+}
+
 TEST_P(TelasChequesEmitidos, TheEntryWritesACheckPaysTitlesFromTheLookupAndPrintsItsCopy)
 {
     ScriptedDialogs d;
@@ -179,8 +245,9 @@ TEST_P(TelasChequesEmitidos, TheEntryWritesACheckPaysTitlesFromTheLookupAndPrint
                  "VALOR_PAGO, JURO, DESCONTO, REFERENCIA) VALUES (:E, 'NF', 9, 77, '1', :S, 100, 100, 100, 0, 0, 0, "
                  "'COMPRA DE MADEIRA')",
                  {{"E", EmpresaAtual}, {"S", seq}});
-    executar("UPDATE OR INSERT INTO PARSIS (EMPRESA, CIDADE, INSTITUICAO, CNPJ) VALUES (:E, 'Blumenau', "
-             "'Malharia Teste', '12.345.678/0001-90') MATCHING (EMPRESA)",
+    // The company settles titles without the supervisor's password.
+    executar("UPDATE OR INSERT INTO PARSIS (EMPRESA, CIDADE, INSTITUICAO, CNPJ, USA_SENHA_ADMIN_BAIXA_TITULO) VALUES "
+             "(:E, 'Blumenau', 'Malharia Teste', '12.345.678/0001-90', '1') MATCHING (EMPRESA)",
              {{"E", EmpresaAtual}});
     dm->AbrirParametrosEmpresa();
 

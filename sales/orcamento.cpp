@@ -667,7 +667,6 @@ bool AplicarProdutoItemOrcamento(db::Transaction& tr, const CabecalhoOrcamento& 
     empresaTributo.reducaoSubstituicaoSimples = parsis.REDUCAO_SUBSTITUICAO_SIMPLES();
     ItemTributo regra;
     regra.aliquotaIcms = item.aliquotaIcms;
-    regra.tributo = DefinirTributoItem(natureza, produto, consumidorFinal);
     std::optional<EstadoTributoItem> estado;
     db::Query e(tr, QStringLiteral("SELECT ICMS_ORIGEM_ESTADO, ICMS_DESTINO_ESTADO, ALIQ_ICMS_INTER_PROD_IMPORTADO, "
                                    "CST_ICMS_INTER_PROD_IMPORTADO FROM ALIQUOTA_ESTADO WHERE EMPRESA = :EMPRESA AND "
@@ -675,11 +674,9 @@ bool AplicarProdutoItemOrcamento(db::Transaction& tr, const CabecalhoOrcamento& 
     e.setInt(QStringLiteral("EMPRESA"), empresa);
     e.setString(QStringLiteral("ESTADO"), cliente.estado);
     e.open();
-    if (!e.isEmpty()) {
+    if (!e.isEmpty())
         estado = EstadoTributoItem{e.field(0).asDouble(), e.field(1).asDouble(), e.field(2).asDouble(),
                                    e.field(3).asString()};
-        AplicarAliquotaImportado(regra, empresaTributo, cliente, *estado, produto, consumidorFinal);
-    }
     std::optional<NcmTributoItem> ncm;
     if (natureza.icms.incideSubstituicaoTributaria && !item.classificacaoFiscal.trimmed().isEmpty()) {
         db::Query t(tr, QStringLiteral("SELECT MVA, ICMS_ST FROM IMPOSTOS_CLASSIFICACAO_FISCAL WHERE EMPRESA = :EMPRESA "
@@ -691,7 +688,7 @@ bool AplicarProdutoItemOrcamento(db::Transaction& tr, const CabecalhoOrcamento& 
         if (!t.isEmpty())
             ncm = NcmTributoItem{t.field(0).asDouble(), t.field(1).asDouble(), 0};
     }
-    BuscarPercentuaisSubstituicao(regra, natureza, produto, empresaTributo, cliente, estado, ncm, consumidorFinal);
+    TributarItem(regra, &natureza, produto, empresaTributo, cliente, estado, ncm, consumidorFinal, std::nullopt, false);
     item.tributo = regra.tributo;
     item.aliquotaIcms = os::roundMoney(regra.aliquotaIcms);
     item.percentualIcmsSubstituicao = os::roundMoney(regra.percentualIcmsSubstituicao);

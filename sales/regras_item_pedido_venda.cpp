@@ -1347,19 +1347,11 @@ std::optional<NaturezaTributoItem> tributarItemPedido(db::Transaction& tr, ItemP
 {
     const ClienteTributoItem cliente = lerClienteItem(tr, item.empresa, pedido.cliente);
     const auto natureza = lerNaturezaItem(tr, item.empresa, item.naturezaOperacao);
-    if (natureza) {
-        item.tributo = DefinirTributoItem(*natureza, produto, pedido.consumidorFinal);
-        if (const auto aliquota = aliquotaNaturezaItem(*natureza, produto, pedido, p))
-            item.aliquotaIcms = *aliquota;
-    }
-    const auto estado = lerEstadoItem(tr, item.empresa, cliente.estado);
-    if (estado)
-        AplicarAliquotaImportado(item, p.item.empresa, cliente, *estado, produto, pedido.consumidorFinal);
-    item.tributo = AjustarTributoReducao(produto, item.tributo, item.aliquotaIcms, item.percentualReducaoSubstituicao);
-    if (natureza)
-        BuscarPercentuaisSubstituicao(item, *natureza, produto, p.item.empresa, cliente, estado,
-                                      lerNcmItem(tr, item.empresa, produto.classificacaoFiscal, cliente.estado),
-                                      pedido.consumidorFinal);
+    TributarItem(item, natureza ? &*natureza : nullptr, produto, p.item.empresa, cliente,
+                 lerEstadoItem(tr, item.empresa, cliente.estado),
+                 natureza ? lerNcmItem(tr, item.empresa, produto.classificacaoFiscal, cliente.estado) : std::nullopt,
+                 pedido.consumidorFinal, natureza ? aliquotaNaturezaItem(*natureza, produto, pedido, p) : std::nullopt,
+                 true);
     return natureza;
 }
 

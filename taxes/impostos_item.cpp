@@ -126,6 +126,24 @@ void BuscarPercentuaisSubstituicao(ItemTributo& item, const NaturezaTributoItem&
             : 0;
 }
 
+void TributarItem(ItemTributo& item, const NaturezaTributoItem* natureza, const ProdutoTributoItem& produto,
+                  const EmpresaTributoItem& empresa, const ClienteTributoItem& cliente,
+                  const std::optional<EstadoTributoItem>& estado, const std::optional<NcmTributoItem>& ncm,
+                  bool consumidorFinal, std::optional<double> aliquota, bool ajustarReducao)
+{
+    if (natureza)
+        item.tributo = DefinirTributoItem(*natureza, produto, consumidorFinal);
+    if (aliquota)
+        item.aliquotaIcms = *aliquota;
+    if (estado)
+        AplicarAliquotaImportado(item, empresa, cliente, *estado, produto, consumidorFinal);
+    if (ajustarReducao)
+        item.tributo =
+            AjustarTributoReducao(produto, item.tributo, item.aliquotaIcms, item.percentualReducaoSubstituicao);
+    if (natureza)
+        BuscarPercentuaisSubstituicao(item, *natureza, produto, empresa, cliente, estado, ncm, consumidorFinal);
+}
+
 QString AvisarSubstituicaoNcm(const ItemTributo& item, const QString& classificacaoFiscal,
                               bool naturezaIncideSt, bool ncmTemLinha)
 {

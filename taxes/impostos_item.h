@@ -178,6 +178,18 @@ void BuscarPercentuaisSubstituicao(ItemTributo& item, const NaturezaTributoItem&
                                    const ClienteTributoItem& cliente, const std::optional<EstadoTributoItem>& estado,
                                    const std::optional<NcmTributoItem>& ncm, bool consumidorFinal);
 
+// The taxes a document item takes from its buyer and its nature, when its
+// product is chosen and again when the buyer or the nature changes: the
+// nature's situation (DefinirTributoItem), the ICMS rate given (nothing: the
+// item keeps its own), the interstate rate of imported goods where the
+// buyer's state has its row, the 00/20 and 10/70 switch where the document
+// makes it (ajustarReducao), then the ST percentages of the NCM table.
+// Without a nature (nullptr) the situation and the ST percentages stay.
+void TributarItem(ItemTributo& item, const NaturezaTributoItem* natureza, const ProdutoTributoItem& produto,
+                  const EmpresaTributoItem& empresa, const ClienteTributoItem& cliente,
+                  const std::optional<EstadoTributoItem>& estado, const std::optional<NcmTributoItem>& ncm,
+                  bool consumidorFinal, std::optional<double> aliquota, bool ajustarReducao);
+
 // The warning when the NCM has ST percentages for the customer's state but
 // the nature computes no ST; empty otherwise.
 QString AvisarSubstituicaoNcm(const ItemTributo& item, const QString& classificacaoFiscal,

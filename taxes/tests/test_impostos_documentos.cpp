@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <tuple>
 #include <vector>
 #include <random>
@@ -543,3 +544,60 @@ TEST(ImpostosDocumentos, CadaDocumentoComASuaRegra)
 }
 
 } // namespace
+
+// The taxes an item takes from its buyer and nature when its product is
+// chosen and again when the buyer or the nature changes: the nature's
+// situation, the rate given, imported goods' interstate rate in another
+// state, the situation switched by the product's reduction where the
+// document asks it, and the ST percentages of the NCM row; without a nature
+// the item keeps its situation and ST percentages.
+TEST(ImpostosDocumentos, TributarItemPeloCompradorEPelaNatureza)
+{
+    struct Caso {
+        const char* nome;
+        bool comNatureza, naturezaSt, comNcm, ajustar;
+        const char* estadoCliente;
+        const char* tributoProduto;
+        double reducaoProduto;
+        std::optional<double> aliquota;
+        const char* tributo;
+        double aliquotaIcms, percentualSt, mva;
+    };
+    const Caso casos[] = {
+        {"sem natureza", false, false, false, true, "RJ", "100", 0, std::nullopt, "090", 17, 5, 30},
+        {"importado a outro estado", true, false, false, true, "RJ", "100", 0, 12.0, "190", 4, 0, 0},
+        {"importado no estado", true, false, false, true, "SP", "100", 0, 18.0, "100", 18, 0, 0},
+        {"reducao da aliquota", true, false, false, true, "RJ", "000", 10, 12.0, "020", 12, 0, 0},
+        {"reducao sem ajuste", true, false, false, false, "RJ", "000", 10, 12.0, "000", 12, 0, 0},
+        {"substituicao pela ncm", true, true, true, true, "RJ", "000", 0, 17.0, "000", 12, 18, 40},
+        {"substituicao sem linha da ncm", true, true, false, true, "RJ", "000", 0, 17.0, "000", 17, 0, 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ProdutoTributoItem produto;
+        produto.tributo = QString::fromLatin1(c.tributoProduto);
+        produto.classificacaoFiscal = QStringLiteral("94036000");
+        produto.reducaoAliquota12 = c.reducaoProduto;
+        NaturezaTributoItem natureza;
+        natureza.tributo = QStringLiteral("000");
+        natureza.icms.incideIcms = true;
+        natureza.icms.incideSubstituicaoTributaria = c.naturezaSt;
+        EmpresaTributoItem empresa;
+        empresa.estado = QStringLiteral("SP");
+        ClienteTributoItem cliente{QString::fromLatin1(c.estadoCliente), QStringLiteral("Normal"), QString(), QString()};
+        const EstadoTributoItem estado{18, 12, 4, QStringLiteral("090")};
+        const std::optional<NcmTributoItem> ncm =
+            c.comNcm ? std::optional(NcmTributoItem{40, 18, 0}) : std::nullopt;
+        ItemTributo item;
+        item.tributo = QStringLiteral("090");
+        item.aliquotaIcms = 17;
+        item.percentualIcmsSubstituicao = 5;
+        item.mvaSubstituicaoTributaria = 30;
+        TributarItem(item, c.comNatureza ? &natureza : nullptr, produto, empresa, cliente, estado, ncm, false,
+                     c.aliquota, c.ajustar);
+        EXPECT_EQ(item.tributo, QLatin1String(c.tributo));
+        EXPECT_DOUBLE_EQ(item.aliquotaIcms, c.aliquotaIcms);
+        EXPECT_DOUBLE_EQ(item.percentualIcmsSubstituicao, c.percentualSt);
+        EXPECT_DOUBLE_EQ(item.mvaSubstituicaoTributaria, c.mva);
+    }
+}

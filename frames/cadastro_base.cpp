@@ -441,36 +441,57 @@ QVariantList TfrmCadastroBase::valoresForaDoCodigo() const
     return valores;
 }
 
-bool TfrmCadastroBase::alteracoesDigitadas() const
+bool EntradaPendente(const QWidget& tela)
 {
-    // A code typed to go to another row is no change of the row.
-    if (query1->isActive() && query1->isEditing() && dsquery->userTypedBesides(edtCadastro))
-        return true;
-    // Nor is only the row's own fields' typing at stake: an item typed in an
-    // item editor of its own, which the screen's save stores first.
-    for (const QWidget* parte : findChildren<QWidget*>())
+    for (const QWidget* parte : tela.findChildren<QWidget*>())
         if (const auto* pendente = dynamic_cast<const ui::InputSettler*>(parte);
-            pendente && parte->window() == window() && pendente->hasInput())
+            pendente && parte->window() == tela.window() && pendente->hasInput())
             return true;
     return false;
+}
+
+bool GravarEntradasPendentes(QWidget& tela, bool somenteGrades)
+{
+    for (QWidget* parte : tela.findChildren<QWidget*>()) {
+        auto* pendente = dynamic_cast<ui::InputSettler*>(parte);
+        if (!pendente || parte->window() != tela.window() || (somenteGrades && !qobject_cast<GradeDetalhe*>(parte)))
+            continue;
+        if (!pendente->settleInput())
+            return false;
+    }
+    return true;
+}
+
+bool DeixarDigitacao(const std::function<bool()>& digitado, const std::function<void()>& gravar, bool fechando)
+{
+    if (!digitado())
+        return true;
+    return SairComAlteracoes(
+        [&] {
+            gravar();
+            // A save shows the stored row (or starts the next one); a refused
+            // one leaves what was typed on screen.
+            return !digitado();
+        },
+        fechando);
+}
+
+bool TfrmCadastroBase::alteracoesDigitadas() const
+{
+    // A code typed to go to another row is no change of the row; an item
+    // typed in a grid or an item editor of the screen is one.
+    return (query1->isActive() && query1->isEditing() && dsquery->userTypedBesides(edtCadastro)) ||
+           EntradaPendente(*this);
 }
 
 bool TfrmCadastroBase::deixarLinha(bool fechando)
 {
     if (!podeDeixarRegistro())
         return false;
-    if (!alteracoesDigitadas())
-        return true;
-    return SairComAlteracoes(
-        [this] {
-            // The screen's save as its button runs it: the field being typed
-            // in is left first, and a refusal stores nothing.
-            runAction(QStringLiteral("gravar"), ui::Trigger::Button);
-            // A save shows the stored row (or starts the next one); a refused
-            // one leaves what was typed on screen.
-            return !alteracoesDigitadas();
-        },
-        fechando);
+    // The screen's save as its button runs it: the field being typed in is
+    // left first, and a refusal stores nothing.
+    return DeixarDigitacao([this] { return alteracoesDigitadas(); },
+                           [this] { runAction(QStringLiteral("gravar"), ui::Trigger::Button); }, fechando);
 }
 
 bool TfrmCadastroBase::linhaNovaDigitada() const
@@ -992,14 +1013,8 @@ void TfrmCadastroBase::gravar(ui::Trigger origem)
     // (or the row) still in the grid. An item typed in an item editor of its
     // own is stored first, as its own save would, by the user's save (a
     // save on the way into a grid leaves it as typed).
-    for (QWidget* parte : findChildren<QWidget*>()) {
-        auto* pendente = dynamic_cast<ui::InputSettler*>(parte);
-        if (!pendente || parte->window() != window() ||
-            (origem == ui::Trigger::Program && !qobject_cast<GradeDetalhe*>(parte)))
-            continue;
-        if (!pendente->settleInput())
-            return;
-    }
+    if (!GravarEntradasPendentes(*this, origem == ui::Trigger::Program))
+        return;
     origemGravacao_ = origem;
     // Text codes are checked before the fields, numbered codes after them.
     // A screen of stored rows only has no code to check: no row, no save.

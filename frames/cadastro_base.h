@@ -549,6 +549,24 @@ private:
     CampoReferencia* campoPai_ = nullptr;
 };
 
+// What a screen holds typed besides its own fields: a part of it that
+// settles its own input (a detail grid's row, an item editor's item) holding
+// what the user typed and did not store. Leaving the screen would drop it.
+bool EntradaPendente(const QWidget& tela);
+// Each such part of the screen stores what was typed in it, as leaving it or
+// its own save would; false at the first refusal (told, the typing kept and
+// the focus on it). somenteGrades: the detail grids alone (a save on the way
+// into a grid leaves an item editor's item as typed).
+bool GravarEntradasPendentes(QWidget& tela, bool somenteGrades = false);
+// The one question of every way out of a screen or its record (Esc, the close
+// box, "Sair", the step buttons and keys, "Limpar") while digitado() holds:
+// "Sim" runs gravar, the screen's save as its button runs it, and goes on only
+// when nothing typed is left; "Não" drops what was typed; "Cancelar" stays.
+// fechando: the screen closes (else only its record is left). True when the
+// way out may go on.
+bool DeixarDigitacao(const std::function<bool()>& digitado, const std::function<void()>& gravar,
+                     bool fechando);
+
 // The registration screen of a table of code and description only (the
 // department model): the frame with the description field required.
 class TfrmCadastroSimples : public TfrmCadastroBase {

@@ -176,22 +176,42 @@ void GradeDetalhe::colunaCodigo(const QString& campo, std::function<QString()> p
     if (!d)
         return;
     if (pesquisa) {
-        d->setCellKey(campo, Qt::Key_F4, [pesquisa](int) { return pesquisa(); });
+        d->setCellKey(campo, Qt::Key_F4, [this, pesquisa](int) { return pesquisarNaColuna(pesquisa); });
         // The ellipsis of the cell does what F4 does.
         const int c = coluna(campo);
         if (c >= 0) {
             colunas_[c].buttonClick = [this, campo, pesquisa](int linha) {
-                const QString codigo = pesquisa();
+                const QString codigo = pesquisarNaColuna(pesquisa);
                 const int col = coluna(campo);
-                if (!codigo.isEmpty() && col >= 0 && linha >= 0 && linha < modelo->rowCount())
+                if (!codigo.isEmpty() && col >= 0 && linha >= 0 && linha < modelo->rowCount()) {
                     modelo->setData(modelo->index(linha, col), codigo, Qt::EditRole);
-                    digitado_ = dados.isEditing();
+                    if (dados.isEditing())
+                        digitado_ = true;
+                }
             };
             modelo->setColumns(colunas_);
         }
     }
     if (cadastro)
-        d->setCellKey(campo, Qt::Key_F3, [cadastro](int) { return cadastro(); });
+        d->setCellKey(campo, Qt::Key_F3, [this, cadastro](int) { return pesquisarNaColuna(cadastro); });
+}
+
+QString GradeDetalhe::pesquisarNaColuna(const std::function<QString()>& pesquisa)
+{
+    // A lookup may write into the row itself (a description chosen) rather
+    // than answer a code for the cell.
+    const auto linha = [this] {
+        QVariantList valores;
+        if (dados.isActive() && dados.isEditing())
+            for (int i = 0; i < dados.fieldCount(); ++i)
+                valores << dados.field(i).value();
+        return valores;
+    };
+    const QVariantList antes = linha();
+    const QString codigo = pesquisa();
+    if (dados.isActive() && dados.isEditing() && linha() != antes)
+        digitado_ = true;
+    return codigo;
 }
 
 void GradeDetalhe::colunaRetorno(const QString& de, const QString& para)
@@ -415,13 +435,6 @@ bool GradeDetalhe::gravarPendente()
         return true;
     voltarParaLinha();
     return false;
-}
-
-bool FecharComLinhaDigitada(GradeDetalhe& grade)
-{
-    if (!grade.linhaDigitada())
-        return true;
-    return SairComAlteracoes([&grade] { return grade.gravarPendente() && !grade.linhaDigitada(); }, true);
 }
 
 bool GradeDetalhe::hasInput() const

@@ -124,8 +124,9 @@ public:
     // (values the screen set itself do not count).
     // Leaving the screen asks about it, as about typed fields.
     bool hasInput() const override;
-    // A row (or an open cell) holds what the user typed and is not stored;
-    // an untouched new row does not count.
+    // A row is being edited and is not stored (or a cell is open), whoever
+    // changed it; an untouched new row does not count. Leaving the screen
+    // asks about hasInput() alone.
     bool linhaDigitada() const;
 
     // The grid's keys on its screen. Enter ends the typing in the cell and
@@ -202,6 +203,9 @@ private:
     int coluna(const QString& campo) const;
     bool saiPeloEnter();
     QWidget* destinoVisivel() const;
+    // A lookup of a column (F4, its ellipsis, F3) run for the row being
+    // typed: what it puts into the row is the user's typing.
+    QString pesquisarNaColuna(const std::function<QString()>& pesquisa);
     QList<ui::ColumnSpec> colunas_;
     QHash<QString, QString> retornos_;
     // A cell of the row being typed took what the user typed (or a code
@@ -217,11 +221,6 @@ private:
     // since: leaving it again (the action's button, then its save) asks once.
     bool celulaAcertada_ = false;
 };
-
-// A screen closing with a row of `grade` typed and not stored: the closing
-// question (save, drop, stay); "Sim" stores the row as leaving the grid does.
-// True when the screen may close (nothing typed, dropped, or stored).
-bool FecharComLinhaDigitada(GradeDetalhe& grade);
 
 // Saves the screen's row before its detail rows are typed (they refer to it);
 // the row stays on the screen. False when it was not saved (told why).

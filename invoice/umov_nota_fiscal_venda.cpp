@@ -474,7 +474,11 @@ void Tfrmmov_nota_fiscal_venda::montar()
 
     declareAction(QStringLiteral("gravar"),
                   {[this](ui::Trigger t) { btnGravarClick(t); }, btnGravar, Qt::Key_F10, true, true});
-    declareAction(QStringLiteral("limpar"), {[this](ui::Trigger) { btnLimparClick(); }, btnLimpar, Qt::Key_F5, true});
+    declareAction(QStringLiteral("limpar"), {[this](ui::Trigger) {
+                                                 if (deixarNota())
+                                                     btnLimparClick();
+                                             },
+                                             btnLimpar, Qt::Key_F5, true});
     declareAction(QStringLiteral("excluir"), {[this](ui::Trigger) { btnExcluirClick(); }, btnExcluir, Qt::Key_F6, true});
     // A click on "Sair" leaves the field where it is: a value the field
     // refuses would otherwise be told on every click and keep the screen;
@@ -485,9 +489,18 @@ void Tfrmmov_nota_fiscal_venda::montar()
         keys().addAction({tecla, Qt::NoModifier, std::move(f), false, edtnumero});
     };
     teclaNumero(Qt::Key_F4, [this] { PesquisarNota(); });
-    teclaNumero(Qt::Key_F7, [this] { nota_->NavegarAnterior(edtnumero->text()); });
-    teclaNumero(Qt::Key_F8, [this] { nota_->NavegarProximo(edtnumero->text()); });
-    teclaNumero(Qt::Key_F9, [this] { nota_->NavegarMaisProximo(edtnumero->text()); });
+    // A step to another invoice leaves the one shown: from the number shown
+    // when the key was pressed, whatever a save asked for leaves shown.
+    const auto passo = [this](bool (NotaFiscalVenda::*navegar)(const QString&)) {
+        return [this, navegar] {
+            const QString numero = edtnumero->text();
+            if (deixarNota())
+                (nota_.get()->*navegar)(numero);
+        };
+    };
+    teclaNumero(Qt::Key_F7, passo(&NotaFiscalVenda::NavegarAnterior));
+    teclaNumero(Qt::Key_F8, passo(&NotaFiscalVenda::NavegarProximo));
+    teclaNumero(Qt::Key_F9, passo(&NotaFiscalVenda::NavegarMaisProximo));
     keys().addAction({Qt::Key_F2, Qt::NoModifier, [this] {
                           ClienteAtual = nota_->query1.field(QStringLiteral("CLIENTE")).asInt();
                           AbrirFormulario(QStringLiteral("Tfrmcons_historico_cliente"), nullptr, true);
@@ -863,29 +876,20 @@ void Tfrmmov_nota_fiscal_venda::screenShown()
 
 bool Tfrmmov_nota_fiscal_venda::alteracoesDigitadas() const
 {
-    if (nota_->query1.isActive() && nota_->query1.isEditing() && ds_->userTyped())
-        return true;
-    for (const GradeDetalhe* g : {static_cast<const GradeDetalhe*>(dbnota_fiscal_produto),
-                                  static_cast<const GradeDetalhe*>(dbnota_fiscal_servico),
-                                  static_cast<const GradeDetalhe*>(dbnota_fiscal_referenciada)})
-        if (g && g->linhaDigitada())
-            return true;
-    return false;
+    // A number typed to go to another invoice is no change of the one shown.
+    return (nota_->query1.isActive() && nota_->query1.isEditing() && ds_->userTypedBesides(edtnumero)) ||
+           EntradaPendente(*this);
+}
+
+bool Tfrmmov_nota_fiscal_venda::deixarNota(bool fechando)
+{
+    return DeixarDigitacao([this] { return alteracoesDigitadas(); },
+                           [this] { runAction(QStringLiteral("gravar"), ui::Trigger::Button); }, fechando);
 }
 
 bool Tfrmmov_nota_fiscal_venda::screenMayClose()
 {
-    if (!alteracoesDigitadas())
-        return true;
-    return SairComAlteracoes([this] {
-        for (GradeDetalhe* g : {static_cast<GradeDetalhe*>(dbnota_fiscal_produto),
-                                static_cast<GradeDetalhe*>(dbnota_fiscal_servico),
-                                static_cast<GradeDetalhe*>(dbnota_fiscal_referenciada)})
-            if (g && !g->gravarPendente())
-                return false;
-        runAction(QStringLiteral("gravar"), ui::Trigger::Button);
-        return !alteracoesDigitadas();
-    });
+    return deixarNota(true);
 }
 
 void Tfrmmov_nota_fiscal_venda::screenClosing()
@@ -898,6 +902,10 @@ void Tfrmmov_nota_fiscal_venda::screenClosing()
 
 void Tfrmmov_nota_fiscal_venda::btnGravarClick(ui::Trigger trigger)
 {
+    // The rows typed in the item, service and reference grids are stored
+    // first, as leaving each grid stores them; a refused one stops the save.
+    if (!GravarEntradasPendentes(*this))
+        return;
     guardarTitulo();
     ds_->storeAll();
     nota_->Gravar(trigger == ui::Trigger::Button || trigger == ui::Trigger::Key);

@@ -135,6 +135,10 @@ private:
     ui::DataLineEdit* campo(const QString& coluna, int largura = 0);
     // The header or a row of a grid holds what the user typed, not stored.
     bool alteracoesDigitadas() const;
+    // Leaving the invoice shown (closing, "Limpar", a step to another one):
+    // typed changes are saved, dropped or kept as the user answers; false:
+    // the invoice stays.
+    bool deixarNota(bool fechando = false);
 
     std::unique_ptr<NotaFiscalVenda> nota_;
     QString serieRecusada_; // the caller's series, when it was not a number

@@ -134,7 +134,7 @@ Tfrmcad_produto_embalagem::Tfrmcad_produto_embalagem(QWidget* parent)
     // Every package is stored as its row is left; "&Gravar" stores the one
     // being typed first and closes once it is stored (a refusal keeps it).
     declareAction(QStringLiteral("gravar"), {[this](ui::Trigger) {
-                                                 if (dbgembalagem->gravarPendente() && !dbgembalagem->linhaDigitada())
+                                                 if (GravarEntradasPendentes(*this) && !EntradaPendente(*this))
                                                      close();
                                              },
                                              btnGravar, Qt::Key_F10, true, true});
@@ -268,7 +268,9 @@ void Tfrmcad_produto_embalagem::screenShown()
 
 bool Tfrmcad_produto_embalagem::screenMayClose()
 {
-    return FecharComLinhaDigitada(*dbgembalagem);
+    // "Sim" stores the package as leaving its row does; nothing else waits.
+    return DeixarDigitacao([this] { return EntradaPendente(*this); }, [this] { GravarEntradasPendentes(*this); },
+                           true);
 }
 
 void Tfrmcad_produto_embalagem::screenClosing()

@@ -29,6 +29,7 @@
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QDialog>
+#include <optional>
 #include <stdexcept>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -81,6 +82,45 @@ protected:
         for (int i = 0; i < dias.size(); ++i)
             n.query1.field(QStringLiteral("DIAS_%1").arg(i + 1, 2, 10, QLatin1Char('0'))).setInt(dias[i]);
         ASSERT_TRUE(n.Gravar(false));
+    }
+    // Product 10 (MESA at 12.50) under the stock check, sold through a
+    // nature that makes titles and moves stock.
+    void mesaComEstoqueControlado()
+    {
+        executar("UPDATE PARSIS SET VERIFICA_ESTOQUE_PRODUTO_VENDA = '2' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+        executar("UPDATE NATUREZA_OPERACAO SET GERA_DUPLICATA = '2', CONTROLA_ESTOQUE = '2' WHERE EMPRESA = :E",
+                 {{"E", EmpresaAtual}});
+        const QString ncm = QStringLiteral("9403.%1").arg(EmpresaAtual);
+        executar("INSERT INTO CLASSIFICACAO_FISCAL (CADASTRO, INATIVO) VALUES (:C, '1')", {{"C", ncm}});
+        executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, UNIDADE, TIPO_PRODUTO, INATIVO, PRECO_VENDA, "
+                 "CLASSIFICACAO_FISCAL, CONTROLA_ESTOQUE) VALUES (:E, 10, 'MESA', 'UN', '2', '1', 12.5, :N, '2')",
+                 {{"E", EmpresaAtual}, {"N", ncm}});
+    }
+    // In the item grid, product `produto` typed, Enter to the quantity and
+    // `quantidade` typed with its cell left open; each key where the focus
+    // is (the first opens the cell's editor).
+    void digitarItemComCelulaAberta(Tfrmmov_nota_fiscal_venda& t, const QString& produto, const QString& quantidade)
+    {
+        auto* g = t.dbnota_fiscal_produto;
+        t.pc->setCurrentWidget(g);
+        g->setFocus();
+        QApplication::processEvents();
+        const auto tecla = [](Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); };
+        const auto texto = [](const QString& x) {
+            for (const QChar c : x)
+                telasteste::teclar(QApplication::focusWidget(), QString(c));
+        };
+        texto(produto);
+        tecla(Qt::Key_Return);
+        const auto coluna = [g] {
+            const int c = g->currentIndex().column();
+            return c >= 0 && c < g->modelo->columnCount() ? g->modelo->column(c).field : QString();
+        };
+        for (int i = 0; i < 10 && coluna() != QLatin1String("QUANTIDADE"); ++i)
+            tecla(Qt::Key_Return);
+        ASSERT_EQ(coluna(), QStringLiteral("QUANTIDADE"));
+        texto(quantidade);
+        ASSERT_TRUE(g->isAncestorOf(QApplication::focusWidget())) << "the quantity's cell is open";
     }
     // A new invoice to customer 1 with freight 9, the payment indicator,
     // an account and the payment days, its header stored, and two of
@@ -434,6 +474,110 @@ TEST_P(TelaNotaFiscal, LeavingWithTypedChangesAsksToSaveDropOrStay)
     EXPECT_EQ(notas(), QStringLiteral("0"));
 }
 
+// "Limpar" (F5) and the steps to another invoice (F7, F8, F9 in the number
+// field) leave the invoice shown: with something typed they ask first, as
+// closing does. A row typed in the item grid and still open: F5 asks (stay,
+// drop, or store it with the invoice); the number field reached by a click
+// stores the row as leaving the grid does, and a step has nothing to ask.
+TEST_P(TelaNotaFiscal, LimparAndTheStepsAskBeforeLeavingWhatWasTyped)
+{
+    const QString pergunta = QStringLiteral("O sistema detectou que campos foram alterados.\n\n"
+                                            "Deseja gravar as alterações antes de sair do registro?");
+    mesaComEstoqueControlado();
+    executar("UPDATE PRODUTO SET SALDO = 100 WHERE EMPRESA = :E AND CADASTRO = 10", {{"E", EmpresaAtual}});
+    // Invoice 1 stored: the one a step back reaches.
+    executar("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, STATUS, EMISSAO) VALUES (:E, 1, 1, 'Pendente', '2024-01-05')",
+             {{"E", EmpresaAtual}});
+    const auto notas = [this] { return ler("SELECT COUNT(*) FROM NOTA WHERE EMPRESA = :E", {{"E", EmpresaAtual}}); };
+    const auto itens = [this](int numero) {
+        return ler("SELECT COALESCE(LIST(PRODUTO || '/' || CAST(QUANTIDADE AS NUMERIC(9, 2))), '') FROM IT_NOTA "
+                   "WHERE EMPRESA = :E AND NUMERO = :N",
+                   {{"E", EmpresaAtual}, {"N", numero}});
+    };
+    const auto pressionar = [](Tfrmmov_nota_fiscal_venda& t, Qt::Key k) {
+        if (k == Qt::Key_F5)
+            telasteste::teclaDeFuncao(&t, k);
+        else
+            telasteste::teclaNoCampo(t.edtnumero, k);
+        QApplication::processEvents();
+    };
+
+    // A customer typed into the new invoice 2: stay keeps it, drop leaves
+    // for a new invoice or the one stepped to, nothing stored.
+    const struct {
+        Qt::Key tecla;
+        ui::Button resposta;
+        const char* mostrada; // the invoice shown after
+    } cabecalho[] = {{Qt::Key_F5, ui::Button::Cancel, "2"}, {Qt::Key_F5, ui::Button::No, "2"},
+                     {Qt::Key_F7, ui::Button::Cancel, "2"}, {Qt::Key_F7, ui::Button::No, "1"},
+                     {Qt::Key_F8, ui::Button::Cancel, "2"}, {Qt::Key_F9, ui::Button::No, "1"}};
+    for (const auto& c : cabecalho) {
+        SCOPED_TRACE(QTest::toString(QKeySequence(c.tecla).toString()) + std::string(" ") +
+                     std::to_string(int(c.resposta)));
+        testsupport::ScriptedDialogs dialogos; // any other message fails the test
+        Tfrmmov_nota_fiscal_venda t;
+        telasteste::mostrar(t);
+        ASSERT_EQ(t.edtnumero->text(), QStringLiteral("2"));
+        digitarCliente(t);
+        dialogos.answer(c.resposta);
+        pressionar(t, c.tecla);
+        ASSERT_EQ(dialogos.shown().size(), 1u);
+        EXPECT_EQ(dialogos.lastText(), pergunta);
+        EXPECT_EQ(t.edtnumero->text(), QString::fromLatin1(c.mostrada));
+        EXPECT_EQ(t.edtcliente->codeEdit()->text(),
+                  c.resposta == ui::Button::Cancel ? QStringLiteral("1") : QString());
+        EXPECT_EQ(notas(), QStringLiteral("1"));
+    }
+
+    // A row typed in the item grid of invoice 2 (its header stored on the
+    // way in), its quantity's cell open: F5 asks, "Sim" storing the row with
+    // the invoice's save. A click on the number field instead stores the row
+    // as the grid is left, and F7 there steps back without a question.
+    const std::optional<ui::Button> respostas[] = {ui::Button::Cancel, ui::Button::No, ui::Button::Yes, std::nullopt};
+    for (const std::optional<ui::Button>& resposta : respostas) {
+        SCOPED_TRACE(resposta ? int(*resposta) : -1);
+        testsupport::ScriptedDialogs dialogos;
+        Tfrmmov_nota_fiscal_venda t;
+        telasteste::mostrar(t);
+        cabecalhoGravado(t, 1, {30});
+        const int numero = t.nota().query1.field("NUMERO").asInt();
+        digitarItemComCelulaAberta(t, QStringLiteral("10"), QStringLiteral("4"));
+        if (HasFatalFailure())
+            return;
+        if (!resposta) {
+            QTest::mouseClick(t.edtnumero, Qt::LeftButton);
+            QApplication::processEvents();
+            EXPECT_EQ(itens(numero), QStringLiteral("10/4.00"));
+            QTest::keyClick(t.edtnumero, Qt::Key_F7);
+            QApplication::processEvents();
+            EXPECT_EQ(t.edtnumero->text(), QStringLiteral("1"));
+            EXPECT_TRUE(dialogos.shown().empty()) << dialogos.lastText().toStdString();
+        } else {
+            dialogos.answer(*resposta);
+            if (resposta == ui::Button::Yes) {
+                // The save's commission question, the instalments form, then
+                // printing and billing declined.
+                dialogos.onDialog([](QDialog&) { return 0; });
+                dialogos.answer(ui::Button::No).answer(ui::Button::No).answer(ui::Button::No);
+            }
+            pressionar(t, Qt::Key_F5);
+            ASSERT_FALSE(dialogos.shown().empty());
+            EXPECT_EQ(dialogos.shown().front().text, pergunta);
+            EXPECT_EQ(itens(numero), resposta == ui::Button::Yes ? QStringLiteral("10/4.00") : QString());
+            if (resposta == ui::Button::Cancel) {
+                EXPECT_EQ(t.edtnumero->text(), QString::number(numero));
+                EXPECT_TRUE(t.dbnota_fiscal_produto->hasInput()) << "the row is still there to be completed";
+                t.dbnota_fiscal_produto->cancelar();
+            } else {
+                EXPECT_EQ(t.edtnumero->text(), QString::number(numero + 1)) << "a new invoice";
+            }
+        }
+        executar("DELETE FROM IT_NOTA WHERE EMPRESA = :E AND NUMERO = :N", {{"E", EmpresaAtual}, {"N", numero}});
+        executar("DELETE FROM RECEBER WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+        executar("DELETE FROM NOTA WHERE EMPRESA = :E AND NUMERO = :N", {{"E", EmpresaAtual}, {"N", numero}});
+    }
+}
+
 TEST_P(TelaNotaFiscal, FullSaveGeneratesTheTitlesAndStopsWhenTheyFail)
 {
     executar("UPDATE NATUREZA_OPERACAO SET GERA_DUPLICATA = '2' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
@@ -600,14 +744,7 @@ TEST_P(TelaNotaFiscal, ItemTypedInTheGridMovesStockAndTotals)
 // count it.
 TEST_P(TelaNotaFiscal, TheItemRowBeingTypedIsStoredBeforeEveryWayOfSaving)
 {
-    executar("UPDATE PARSIS SET VERIFICA_ESTOQUE_PRODUTO_VENDA = '2' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
-    executar("UPDATE NATUREZA_OPERACAO SET GERA_DUPLICATA = '2', CONTROLA_ESTOQUE = '2' WHERE EMPRESA = :E",
-             {{"E", EmpresaAtual}});
-    const QString ncm = QStringLiteral("9403.%1").arg(EmpresaAtual);
-    executar("INSERT INTO CLASSIFICACAO_FISCAL (CADASTRO, INATIVO) VALUES (:C, '1')", {{"C", ncm}});
-    executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, UNIDADE, TIPO_PRODUTO, INATIVO, PRECO_VENDA, "
-             "CLASSIFICACAO_FISCAL, CONTROLA_ESTOQUE) VALUES (:E, 10, 'MESA', 'UN', '2', '1', 12.5, :N, '2')",
-             {{"E", EmpresaAtual}, {"N", ncm}});
+    mesaComEstoqueControlado();
     using telasteste::Acionamento;
     // The invoice's "Gravar" has no mnemonic. A row its rules refuse (more
     // than the stock) stops the save with the row's message, nothing stored.
@@ -629,27 +766,9 @@ TEST_P(TelaNotaFiscal, TheItemRowBeingTypedIsStoredBeforeEveryWayOfSaving)
         cabecalhoGravado(t, 1, {30});
         const int numero = t.nota().query1.field("NUMERO").asInt();
         auto* g = t.dbnota_fiscal_produto;
-        t.pc->setCurrentWidget(g);
-        g->setFocus();
-        QApplication::processEvents();
-        const auto tecla = [](Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); };
-        // The product, then Enter to the quantity, typed with its cell left
-        // open; each key where the focus is (the first opens the editor).
-        const auto texto = [](const QString& x) {
-            for (const QChar c : x)
-                telasteste::teclar(QApplication::focusWidget(), QString(c));
-        };
-        texto(QStringLiteral("10"));
-        tecla(Qt::Key_Return);
-        const auto coluna = [g] {
-            const int c = g->currentIndex().column();
-            return c >= 0 && c < g->modelo->columnCount() ? g->modelo->column(c).field : QString();
-        };
-        for (int i = 0; i < 10 && coluna() != QLatin1String("QUANTIDADE"); ++i)
-            tecla(Qt::Key_Return);
-        ASSERT_EQ(coluna(), QStringLiteral("QUANTIDADE"));
-        texto(QStringLiteral("4"));
-        ASSERT_TRUE(g->isAncestorOf(QApplication::focusWidget())) << "the quantity's cell is open";
+        digitarItemComCelulaAberta(t, QStringLiteral("10"), QStringLiteral("4"));
+        if (HasFatalFailure())
+            return;
         const auto itens = [&] {
             return ler("SELECT COALESCE(LIST(PRODUTO || '/' || CAST(QUANTIDADE AS NUMERIC(9, 2))), '') FROM IT_NOTA "
                        "WHERE EMPRESA = :E AND NUMERO = :N",

@@ -342,4 +342,76 @@ TEST_P(MotoristasVeiculos, LeavingWithAPlateTypedInTheGridAsksFirst)
     }
 }
 
+// A plate typed in the grid and not stored is asked about by the step
+// buttons and "Limpar" (F5), as by closing: stay with it, drop it, or store
+// it before going on. The code field reached by a click stores the plate as
+// the grid is left, and F7, F8 and F9 there have nothing to ask.
+TEST_P(MotoristasVeiculos, StepsAndLimparWithAPlateTypedAskFirst)
+{
+    using T = Tfrmcad_motorista;
+    const struct {
+        const char* caminho;
+        std::function<void(T&)> acionar;
+        ui::Button resposta;
+        int passo; // the driver shown after: -1 the previous, 0 this one, 1 the next, 2 a new one
+    } casos[] = {
+        {"<", [](T& t) { QTest::mouseClick(t.btnAnterior, Qt::LeftButton); }, ui::Button::Cancel, 0},
+        {"<", [](T& t) { QTest::mouseClick(t.btnAnterior, Qt::LeftButton); }, ui::Button::No, -1},
+        {">", [](T& t) { QTest::mouseClick(t.btnProximo, Qt::LeftButton); }, ui::Button::Yes, 1},
+        {"<=", [](T& t) { QTest::mouseClick(t.btnProcurar, Qt::LeftButton); }, ui::Button::No, 0},
+        {"F5", [](T& t) { telasparties::pressionar(t, Qt::Key_F5); }, ui::Button::Cancel, 0},
+        {"F5", [](T& t) { telasparties::pressionar(t, Qt::Key_F5); }, ui::Button::Yes, 2},
+    };
+    const int maior = ler("SELECT COALESCE(MAX(CADASTRO), 0) FROM MOTORISTA").toInt();
+    executar("INSERT INTO MOTORISTA (EMPRESA, CADASTRO, NOME) VALUES (:E, :C, 'ANTERIOR')",
+             {{"E", EmpresaAtual}, {"C", maior + 1}});
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.caminho) + " " + std::to_string(int(c.resposta)));
+        ScriptedDialogs d;
+        T t;
+        const int codigo = entrarNasPlacas(t);
+        ASSERT_EQ(codigo, maior + 2);
+        executar("INSERT INTO MOTORISTA (EMPRESA, CADASTRO, NOME) VALUES (:E, :C, 'PROXIMO')",
+                 {{"E", EmpresaAtual}, {"C", codigo + 1}});
+        digitarPlaca(t, QStringLiteral("abc1d23"));
+        d.answer(c.resposta);
+        c.acionar(t);
+        QApplication::processEvents();
+        ASSERT_EQ(d.shown().size(), 1u);
+        EXPECT_TRUE(d.lastText().startsWith(QStringLiteral("O sistema detectou que campos foram alterados.")))
+            << d.lastText().toStdString();
+        EXPECT_EQ(placas(codigo), c.resposta == ui::Button::Yes ? QStringList{"ABC-1D23|"} : QStringList{});
+        if (c.passo == 2)
+            EXPECT_GT(t.edtCadastro->text().toInt(), codigo + 1);
+        else
+            EXPECT_EQ(t.edtCadastro->text().toInt(), codigo + c.passo);
+        if (c.resposta == ui::Button::Cancel)
+            EXPECT_TRUE(t.dbit_placa_motorista->hasInput()) << "the plate is still there to be stored";
+        t.dbit_placa_motorista->cancelar();
+        executar("DELETE FROM IT_MOTORISTA_PLACA WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+        executar("DELETE FROM MOTORISTA WHERE EMPRESA = :E AND CADASTRO > :C", {{"E", EmpresaAtual}, {"C", maior + 1}});
+    }
+
+    // F7, F8 and F9 act in the code field: the click that takes the focus
+    // there stores the plate, and the step has nothing to ask.
+    for (const auto& [tecla, passo] : {std::pair{Qt::Key_F7, -1}, std::pair{Qt::Key_F8, 1}, std::pair{Qt::Key_F9, 0}}) {
+        SCOPED_TRACE(int(tecla));
+        ScriptedDialogs d;
+        T t;
+        const int codigo = entrarNasPlacas(t);
+        executar("INSERT INTO MOTORISTA (EMPRESA, CADASTRO, NOME) VALUES (:E, :C, 'PROXIMO')",
+                 {{"E", EmpresaAtual}, {"C", codigo + 1}});
+        digitarPlaca(t, QStringLiteral("abc1d23"));
+        QTest::mouseClick(t.edtCadastro, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(placas(codigo), QStringList{"ABC-1D23|"});
+        QTest::keyClick(t.edtCadastro, tecla);
+        QApplication::processEvents();
+        EXPECT_EQ(t.edtCadastro->text().toInt(), codigo + passo);
+        EXPECT_TRUE(d.shown().empty()) << d.lastText().toStdString();
+        executar("DELETE FROM IT_MOTORISTA_PLACA WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+        executar("DELETE FROM MOTORISTA WHERE EMPRESA = :E AND CADASTRO > :C", {{"E", EmpresaAtual}, {"C", maior + 1}});
+    }
+}
+
 KELMARIS_ON_BOTH_ENGINES(MotoristasVeiculos);

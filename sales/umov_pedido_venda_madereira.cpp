@@ -216,7 +216,11 @@ void Tfrmmov_pedido_venda_madereira::montarCabecalho()
         ClienteAtual = 0;
         TelaAtual = CodigoTelaSistema(pedidovenda::telaPedido);
     });
-    connect(edtcliente, &ui::DataCodeEdit::left, this, [this] { verificarLimiteCliente(); });
+    // The items follow a customer the credit limit let stand.
+    connect(edtcliente, &ui::DataCodeEdit::left, this, [this] {
+        if (verificarLimiteCliente())
+            retributarItensAoSair();
+    });
     lblcliente_dados = new QLabel(this);
     lblcliente_dados->setObjectName(QStringLiteral("lblcliente_dados"));
     formulario()->addRow(QString(), lblcliente_dados);

@@ -189,7 +189,6 @@ void Tfrmmov_pedido_venda_madereira::aplicarCliente(int codigo)
         HistoricoClienteAutomatico = false;
     }
     ClienteAtual = codigo;
-    retributarItensAoSair();
 }
 
 QString Tfrmmov_pedido_venda_madereira::compradorNaTela() const

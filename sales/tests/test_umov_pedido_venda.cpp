@@ -787,6 +787,20 @@ TEST_P(TelaPedidoVenda, ACustomerOrNatureLeftWithAnotherValueRetaxesTheItemsAtOn
         EXPECT_DOUBLE_EQ(guardado("VALOR").toDouble(), 95);
         EXPECT_DOUBLE_EQ(guardado("PERCENTUAL_DESCONTO_01").toDouble(), 10);
     }
+    // A customer whose credit limit is refused (the supervisor's password
+    // refused) leaves the items and the stored order as they were.
+    executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, INATIVO, BAIRRO, ESTADO, VENDEDOR, CONSUMIDOR_FINAL, "
+             "TIPO_IE, IE_RG, TRANSPORTADORA, MODALIDADE_FRETE, INSTRUCAO_COBRANCA, NATUREZA, LIMITE_CREDITO) "
+             "VALUES (:E, 33, 'CLIENTE 33', '1', 'CENTRO', 'PR', 7, '1', 'Contribuinte', '123', 3, 1, 2, '6102', 10)",
+             e);
+    dialogos.answerOk();
+    telasteste::aoAbrirModal([](QWidget* janela) { static_cast<QDialog*>(janela)->reject(); });
+    digitarESair(*t, t->edtcliente->codeEdit(), QStringLiteral("33"));
+    EXPECT_EQ(t->focusWidget(), t->edtcliente->codeEdit());
+    EXPECT_EQ(celula("ALIQUOTA_ICMS"), QStringLiteral("17,00"));
+    EXPECT_EQ(celula("VALOR_ICMS"), QStringLiteral("29,07"));
+    EXPECT_EQ(coluna("CLIENTE", 50), QStringLiteral("31"));
+    EXPECT_DOUBLE_EQ(guardado("VALOR_ICMS").toDouble(), 29.07);
 }
 
 // With the copy into company 2 on, a copy that cannot be made (a lot of

@@ -440,6 +440,14 @@ void Tfrmmov_pedido_venda_madereira::recalcularItens(int numero)
     const bool retributar = std::exchange(retributarItens_, false);
     const QString naturezaAnterior = naturezaItens_;
     const QString naturezaPedido = h.field(8).asString().trimmed();
+    bool naturezaPedidoSemComissao = false;
+    if (retributar) {
+        db::Query g(tr, QStringLiteral("SELECT GERA_COMISSAO FROM NATUREZA_OPERACAO WHERE EMPRESA = :E AND CADASTRO = :N"));
+        g.setInt(QStringLiteral("E"), EmpresaAtual);
+        g.setString(QStringLiteral("N"), naturezaPedido);
+        g.open();
+        naturezaPedidoSemComissao = !g.isEmpty() && g.field(0).asString().trimmed() == QLatin1String("1");
+    }
     PedidoCamposItem pedido = pedidoCamposItem();
     pedido.cliente = cliente;
     pedido.consumidorFinal = consumidorFinal == QLatin1String("2");
@@ -466,8 +474,13 @@ void Tfrmmov_pedido_venda_madereira::recalcularItens(int numero)
         n.setString(QStringLiteral("N"), i.natureza);
         n.open();
         if (retributar && cliente > 0) {
-            if (item->naturezaOperacao.trimmed() == naturezaAnterior && !naturezaPedido.isEmpty())
+            if (item->naturezaOperacao.trimmed() == naturezaAnterior && !naturezaPedido.isEmpty() &&
+                item->naturezaOperacao.trimmed() != naturezaPedido) {
                 item->naturezaOperacao = naturezaPedido;
+                // As the nature typed into the item: one that pays no commission takes it away.
+                if (naturezaPedidoSemComissao)
+                    item->comissao = 0;
+            }
             RecalcularTributosItemPedido(tr, *item, pedido, parametrosCampos);
         } else if (cliente > 0 && !n.isEmpty() && (pedidovenda::sim(n.field(0).asString()) || pedidovenda::sim(n.field(1).asString()))) {
             // Imported goods to another state keep the rate their choice gave them.

@@ -710,11 +710,13 @@ TEST_P(TelaPedidoVenda, ACustomerOrNatureLeftWithAnotherValueRetaxesTheItemsAtOn
         executar("UPDATE OR INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, ICMS_ORIGEM_ESTADO, ICMS_DESTINO_ESTADO) "
                  "VALUES (:E, :U, 17, :D) MATCHING (EMPRESA, ESTADO)",
                  {{"E", EmpresaAtual}, {"U", estado}, {"D", destino}});
-    for (const auto& [natureza, icms] : {std::pair{"5102", "2"}, std::pair{"6102", "2"}, std::pair{"6949", "1"}})
+    // Sales in the state pay the representative's commission.
+    for (const auto& [natureza, icms, comissao] :
+         {std::tuple{"5102", "2", "2"}, std::tuple{"6102", "2", "1"}, std::tuple{"6949", "1", "1"}})
         executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, GERA_COMISSAO, GERA_DUPLICATA, "
                  "INCIDE_ICMS, CREDITO_DEBITO_ICMS, INCIDE_IPI, INCIDE_SUBSTITUICAO_TRIBUTARIA, TRIBUTO) "
-                 "VALUES (:E, :N, 'VENDA', '1', '1', :I, :I, '1', '1', '000')",
-                 {{"E", EmpresaAtual}, {"N", natureza}, {"I", icms}});
+                 "VALUES (:E, :N, 'VENDA', :G, '1', :I, :I, '1', '1', '000')",
+                 {{"E", EmpresaAtual}, {"N", natureza}, {"I", icms}, {"G", comissao}});
     for (const auto& [codigo, estado, natureza] : {std::tuple{31, "SC", "5102"}, std::tuple{32, "PR", "6102"}})
         executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, INATIVO, BAIRRO, ESTADO, VENDEDOR, CONSUMIDOR_FINAL, "
                  "TIPO_IE, IE_RG, TRANSPORTADORA, MODALIDADE_FRETE, INSTRUCAO_COBRANCA, NATUREZA) "
@@ -731,6 +733,7 @@ TEST_P(TelaPedidoVenda, ACustomerOrNatureLeftWithAnotherValueRetaxesTheItemsAtOn
     {
         // The item as typed: two at 95,00 less 10 %.
         ItemPedidoVenda i = itemEscolhido(50, 40, "5102", 31, 2);
+        i.comissao = 5;
         i.valor = 95;
         i.percentualDesconto01 = 10;
         const ResultadoItemPedido r = GravarItemPedidoVenda(banco, i, ParametrosItemPedidoAtual());
@@ -753,6 +756,7 @@ TEST_P(TelaPedidoVenda, ACustomerOrNatureLeftWithAnotherValueRetaxesTheItemsAtOn
     ASSERT_EQ(m->rowCount(), 1);
     EXPECT_EQ(celula("ALIQUOTA_ICMS"), QStringLiteral("17,00"));
     EXPECT_EQ(celula("VALOR_ICMS"), QStringLiteral("29,07"));
+    ASSERT_DOUBLE_EQ(guardado("COMISSAO").toDouble(), 5);
 
     struct Passo {
         const char* campo; // "cliente" or "natureza"
@@ -786,6 +790,8 @@ TEST_P(TelaPedidoVenda, ACustomerOrNatureLeftWithAnotherValueRetaxesTheItemsAtOn
                   QString::fromLatin1(p.valorIcms));
         EXPECT_DOUBLE_EQ(guardado("VALOR").toDouble(), 95);
         EXPECT_DOUBLE_EQ(guardado("PERCENTUAL_DESCONTO_01").toDouble(), 10);
+        // The item's nature taken to one that pays no commission takes it away.
+        EXPECT_DOUBLE_EQ(guardado("COMISSAO").toDouble(), 0);
     }
     // A customer whose credit limit is refused (the supervisor's password
     // refused) leaves the items and the stored order as they were.

@@ -294,6 +294,12 @@ void Tfrmmov_programacao_pagamento_contas_pagar_baixa::estornar()
         MensagemAtencao(QStringLiteral("Somente é possível excluir Programações Baixadas. Verifique..."));
         return;
     }
+    // It takes back the payment of every title of the schedule: the password
+    // that reversing a payment on the title's settlement screen asks.
+    if (!SenhaBaixaTitulo()) {
+        DBGrid1->setFocus();
+        return;
+    }
     if (!Confirmar(QStringLiteral("Excluindo a Baixa da Programação, o sistema irá estornar na conta corrente %1\r"
                                   "Desejas realmente excluir a Baixa da Programação ?")
                        .arg(descricaoConta_)))

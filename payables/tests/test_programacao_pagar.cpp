@@ -113,6 +113,47 @@ protected:
         return ler("SELECT COUNT(*) FROM IT_PAGAR WHERE EMPRESA = :E AND NUMERO = :N", {{"E", EmpresaAtual}, {"N", numero}})
             .toInt();
     }
+    // The settlement screen's account and right, for a user who is not an
+    // administrator; the supervisor's password is "CHEFE".
+    void baixaSemAdministrador()
+    {
+        RegistrarTelasPayables();
+        RegistrarFormulario<ConsultaRoteirizada>(QStringLiteral("Tfrmcons_conta_corrente"));
+        ConsultaRoteirizada::escolher = Conta;
+        concederAcesso({"frmmov_programacao_pagamento_contas_pagar_baixa"});
+        UsuarioAdministrador = false;
+        administradorComSenha(QStringLiteral("CHEFE"));
+    }
+    // Schedules of one title each (the n-th of 10 * n), settled today when asked.
+    void programacoesDeUmTitulo(int quantas, bool baixadas)
+    {
+        for (int n = 1; n <= quantas; ++n) {
+            const ProgramacaoPagar p = nova();
+            const auto t = titulo(n, 10 * n);
+            operar([&](db::Transaction& tr) {
+                IncluirTitulosProgramacaoPagar(tr, p.numero, {t});
+                if (baixadas)
+                    BaixarProgramacaoPagar(tr, p.numero, Hoje);
+            });
+        }
+    }
+    // "1": the company settles titles without the supervisor's password.
+    void usarSenhaBaixa(const char* opcao)
+    {
+        executar("UPDATE OR INSERT INTO PARSIS (EMPRESA, USA_SENHA_ADMIN_BAIXA_TITULO) VALUES (:E, :F) MATCHING "
+                 "(EMPRESA)",
+                 {{"E", EmpresaAtual}, {"F", QString::fromLatin1(opcao)}});
+    }
+    int programacoes(const QString& status)
+    {
+        return ler("SELECT COUNT(*) FROM PROGRAMACAO_PAGAMENTO_PAGAR WHERE EMPRESA = :E AND STATUS = :S",
+                   {{"E", EmpresaAtual}, {"S", status}})
+            .toInt();
+    }
+    int titulosEmAberto()
+    {
+        return ler("SELECT COUNT(*) FROM PAGAR WHERE EMPRESA = :E AND SALDO > 0", {{"E", EmpresaAtual}}).toInt();
+    }
     const QStringList Tabelas{"PAGAR", "IT_PAGAR", "IT_CONTA", "CONTA", "PROGRAMACAO_PAGAMENTO_PAGAR"};
 };
 
@@ -481,31 +522,11 @@ TEST_P(ProgramacaoPagarTeste, F2DaBaixaAbreOHistoricoDoCliente)
 // schedule settled. A company that settles without it is not asked.
 TEST_P(ProgramacaoPagarTeste, EveryWayToSettleAScheduleAsksTheSettlementPassword)
 {
-    RegistrarTelasPayables();
-    RegistrarFormulario<ConsultaRoteirizada>(QStringLiteral("Tfrmcons_conta_corrente"));
-    ConsultaRoteirizada::escolher = Conta;
-    concederAcesso({"frmmov_programacao_pagamento_contas_pagar_baixa"});
-    UsuarioAdministrador = false;
-    administradorComSenha(QStringLiteral("CHEFE"));
-    const auto usaSenha = [this](const char* flag) {
-        executar("UPDATE OR INSERT INTO PARSIS (EMPRESA, USA_SENHA_ADMIN_BAIXA_TITULO) VALUES (:E, :F) MATCHING "
-                 "(EMPRESA)",
-                 {{"E", EmpresaAtual}, {"F", QString::fromLatin1(flag)}});
-    };
+    baixaSemAdministrador();
     // One schedule of one title for each settlement below.
-    for (int n = 1; n <= 6; ++n) {
-        const ProgramacaoPagar p = nova();
-        const auto t = titulo(n, 10 * n);
-        operar([&](db::Transaction& tr) { IncluirTitulosProgramacaoPagar(tr, p.numero, {t}); });
-    }
-    const auto pendentes = [this] {
-        return ler("SELECT COUNT(*) FROM PROGRAMACAO_PAGAMENTO_PAGAR WHERE EMPRESA = :E AND STATUS = :S",
-                   {{"E", EmpresaAtual}, {"S", ProgramacaoPendente}})
-            .toInt();
-    };
-    const auto emAberto = [this] {
-        return ler("SELECT COUNT(*) FROM PAGAR WHERE EMPRESA = :E AND SALDO > 0", {{"E", EmpresaAtual}}).toInt();
-    };
+    programacoesDeUmTitulo(6, false);
+    const auto pendentes = [this] { return programacoes(ProgramacaoPendente); };
+    const auto emAberto = [this] { return titulosEmAberto(); };
     using Caminho = std::function<void(Tfrmmov_programacao_pagamento_contas_pagar_baixa&)>;
     const std::pair<const char*, Caminho> caminhos[] = {
         {"Baixar", [](auto& tela) { telasteste::clicar(tela.btnbaixar); }},
@@ -520,7 +541,7 @@ TEST_P(ProgramacaoPagarTeste, EveryWayToSettleAScheduleAsksTheSettlementPassword
     const QString dataBaixa = Hoje.toString(QStringLiteral("ddMMyyyy"));
     int baixadas = 0;
 
-    usaSenha("2");
+    usarSenhaBaixa("2");
     {
         testsupport::ScriptedDialogs d;
         Tfrmmov_programacao_pagamento_contas_pagar_baixa tela;
@@ -549,7 +570,7 @@ TEST_P(ProgramacaoPagarTeste, EveryWayToSettleAScheduleAsksTheSettlementPassword
     }
 
     // The company settles without the password: only the date is asked.
-    usaSenha("1");
+    usarSenhaBaixa("1");
     {
         testsupport::ScriptedDialogs d;
         Tfrmmov_programacao_pagamento_contas_pagar_baixa tela;
@@ -565,6 +586,71 @@ TEST_P(ProgramacaoPagarTeste, EveryWayToSettleAScheduleAsksTheSettlementPassword
         }
         tela.close();
     }
+    EXPECT_TRUE(testedinheiro::cadeiaConsistente(banco, EmpresaAtual, Conta));
+    ConsultaRoteirizada::escolher = 0;
+}
+
+// Reversing a schedule's settlement takes back the payment of every title in
+// it and credits the account: "&Excluir" (click or Alt+E) and Delete on the
+// list ask the company's settlement password of a user who is not an
+// administrator, as reversing a payment on a title's settlement screen does.
+// Given up, no question follows and the schedule stays settled; typed, the
+// question, then the reversal. A company that settles without it is not asked.
+TEST_P(ProgramacaoPagarTeste, ReversingAScheduleSettlementAsksTheSettlementPassword)
+{
+    baixaSemAdministrador();
+    // Six settled schedules of one title each, one for each reversal below.
+    programacoesDeUmTitulo(6, true);
+    using Tela = Tfrmmov_programacao_pagamento_contas_pagar_baixa;
+    using Caminho = std::function<void(Tela&)>;
+    const std::pair<const char*, Caminho> caminhos[] = {
+        {"Excluir clicked", [](Tela& tela) { telasteste::clicar(tela.btnexcluir); }},
+        {"Excluir by Alt+E", [](Tela& tela) { telasteste::mnemonico(tela.btnexcluir); }},
+        {"Delete on the list", [](Tela& tela) { telasteste::teclaNoCampo(tela.DBGrid1, Qt::Key_Delete); }},
+    };
+    int estornadas = 0;
+    const auto conferir = [&] {
+        EXPECT_EQ(programacoes(ProgramacaoBaixada), 6 - estornadas);
+        EXPECT_EQ(titulosEmAberto(), estornadas);
+    };
+    const auto abrir = [](Tela& tela) {
+        telasteste::mostrar(tela);
+        telasteste::teclaDeFuncao(tela.DBGrid1, Qt::Key_F8); // the settled ones
+        tela.DBGrid1->setFocus();
+    };
+
+    // With the password, then in a company that settles without it.
+    for (const bool comSenha : {true, false}) {
+        SCOPED_TRACE(comSenha ? "password asked" : "company settles without it");
+        usarSenhaBaixa(comSenha ? "2" : "1");
+        testsupport::ScriptedDialogs d;
+        Tela tela;
+        abrir(tela);
+        ASSERT_EQ(tela.programacoes().size(), 6 - estornadas);
+        for (const auto& [nome, caminho] : caminhos) {
+            SCOPED_TRACE(nome);
+            bool pediu = false;
+            if (comSenha) {
+                // Given up: no question, nothing reversed.
+                telasteste::responderSenhaPrevencao(&pediu);
+                caminho(tela);
+                EXPECT_TRUE(pediu);
+                conferir();
+                pediu = false;
+                telasteste::responderSenhaPrevencao(&pediu, QStringLiteral("CHEFE"));
+            }
+            // Typed, or not asked: the question, then the reversal.
+            d.answer(ui::Button::Yes);
+            caminho(tela);
+            EXPECT_EQ(pediu, comSenha);
+            EXPECT_TRUE(d.lastText().startsWith(QStringLiteral("Excluindo a Baixa da Programação")))
+                << d.lastText().toStdString();
+            ++estornadas;
+            conferir();
+        }
+        tela.close();
+    }
+    EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, Conta), 1000);
     EXPECT_TRUE(testedinheiro::cadeiaConsistente(banco, EmpresaAtual, Conta));
     ConsultaRoteirizada::escolher = 0;
 }

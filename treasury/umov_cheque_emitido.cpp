@@ -280,6 +280,8 @@ void Tfrmmov_cheque_emitido::removerPagamento()
     const int linha = dbgrid->currentIndex().row();
     if (!lido_ || linha < 0 || linha >= pagamentos_.size())
         return;
+    if (!senhaEstornoPagamentos())
+        return;
     if (!Confirmar(QStringLiteral("Confirma a exclusão do Item do Cheque Emitido ?")))
         return;
     const int numero = lido_->numero;
@@ -313,7 +315,15 @@ bool Tfrmmov_cheque_emitido::podeExcluir()
                                                                              "Verifique...")));
         return false;
     }
-    return true;
+    return senhaEstornoPagamentos();
+}
+
+bool Tfrmmov_cheque_emitido::senhaEstornoPagamentos()
+{
+    // Taking its payments back opens the titles the cheque settled: the
+    // password that reversing a payment on the payables list asks. A cheque
+    // that paid nothing settles nothing.
+    return pagamentos_.isEmpty() || SenhaBaixaTitulo();
 }
 
 bool Tfrmmov_cheque_emitido::encerrarCheque(
@@ -357,6 +367,8 @@ void Tfrmmov_cheque_emitido::btnCancelarClick()
         return;
     }
     if (recusarSeNaoPendente(QStringLiteral("Impossível cancelar o Cheque Emitido. Verifique...")))
+        return;
+    if (!senhaEstornoPagamentos())
         return;
     if (!Confirmar(QStringLiteral("Cancelando o Cheque Emitido, o Sistema irá estornar todos os Pagamentos Vinculados "
                                   "ao Cheque.\rDesejas Realmente Cancelar o Cheque Emitido?")))

@@ -66,6 +66,9 @@ private:
     void mostrarPagamentos();
     // "O Cheque da Conta Corrente ... se encontra <status>" when not pending.
     bool recusarSeNaoPendente(const QString& fim);
+    // The settlement password before the cheque's payments are taken back;
+    // true at once when it has none.
+    bool senhaEstornoPagamentos();
     // Deletes or cancels the loaded cheque through `operacao` in its own
     // transaction and records the payments it removed and the cheque; false
     // (told) when refused.

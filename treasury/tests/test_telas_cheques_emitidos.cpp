@@ -6,6 +6,7 @@
 #include "frames/uconsulta.h"
 #include "services/relogio.h"
 #include "tests/support/consulta_roteirizada.h"
+#include "tests/support/consultas_teste.h"
 #include "tests/support/dinheiro_teste.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/senha_prevencao_teste.h"
@@ -27,6 +28,9 @@
 #include <QRadioButton>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTest>
+
+#include <functional>
 
 #include <QApplication>
 
@@ -72,6 +76,14 @@ protected:
         ReiniciarFiltroChequeEmitido();
         DefinirRelogioEstacao(nullptr);
         TelasTreasury::TearDown();
+    }
+    // "1": the company settles titles without the supervisor's password.
+    void usarSenhaBaixa(const char* opcao)
+    {
+        executar("UPDATE OR INSERT INTO PARSIS (EMPRESA, USA_SENHA_ADMIN_BAIXA_TITULO) VALUES (:E, :F) MATCHING "
+                 "(EMPRESA)",
+                 {{"E", EmpresaAtual}, {"F", QString::fromLatin1(opcao)}});
+        dm->AbrirParametrosEmpresa();
     }
     void marcar(Tfrmmov_cheque_emitido_baixa& t, int linha)
     {
@@ -186,12 +198,6 @@ TEST_P(TelasChequesEmitidos, PayingTitlesWithTheChequeAsksTheSettlementPassword)
                  "VALOR_PAGO, JURO, DESCONTO, REFERENCIA) VALUES (:E, 'NF', 9, 78, '1', :S, 100, 100, 100, 0, 0, 0, "
                  "'COMPRA DE MADEIRA')",
                  {{"E", EmpresaAtual}, {"S", seq}});
-    const auto usaSenha = [this](const char* flag) {
-        executar("UPDATE OR INSERT INTO PARSIS (EMPRESA, USA_SENHA_ADMIN_BAIXA_TITULO) VALUES (:E, :F) MATCHING "
-                 "(EMPRESA)",
-                 {{"E", EmpresaAtual}, {"F", QString::fromLatin1(flag)}});
-        dm->AbrirParametrosEmpresa();
-    };
     const auto saldo = [this](int seq) {
         return ler("SELECT CAST(SALDO AS INTEGER) FROM PAGAR WHERE EMPRESA = :E AND NUMERO = 78 AND SEQ = :S",
                    {{"E", EmpresaAtual}, {"S", seq}});
@@ -205,7 +211,7 @@ TEST_P(TelasChequesEmitidos, PayingTitlesWithTheChequeAsksTheSettlementPassword)
     const auto esquecer = qScopeGuard([] { AbrirConsultaTitulosPagarCheque = nullptr; });
     UsuarioAdministrador = false;
     administradorComSenha(QStringLiteral("CHEFE"));
-    usaSenha("2");
+    usarSenhaBaixa("2");
 
     Tfrmmov_cheque_emitido t;
     telasteste::mostrar(t);
@@ -226,12 +232,149 @@ TEST_P(TelasChequesEmitidos, PayingTitlesWithTheChequeAsksTheSettlementPassword)
     EXPECT_EQ(consultas, 1);
     EXPECT_EQ(saldo(1), "0");
 
-    usaSenha("1");
+    usarSenhaBaixa("1");
     parcela = 2;
     telasteste::clicar(t.btnconsulta);
     EXPECT_EQ(consultas, 2);
     EXPECT_EQ(saldo(2), "0");
     EXPECT_EQ(t.edttotal->text(), "200,00");
+    t.close();
+}
+
+// Taking a payment off a cheque, deleting a cheque that paid titles or
+// cancelling it opens those titles again: each asks the company's settlement
+// password of a user who is not an administrator, as reversing a payment on
+// the payables list does. Given up, nothing follows and nothing changes;
+// typed, the screen's own question (and reason) and the change. A cheque that
+// paid nothing is deleted or cancelled without it, and a company that settles
+// without it is not asked.
+TEST_P(TelasChequesEmitidos, UndoingTheChequesPaymentsAsksTheSettlementPassword)
+{
+    ScriptedDialogs d;
+    executar("INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME) VALUES (:E, 9, 'MADEIREIRA SUL')",
+             {{"E", EmpresaAtual}});
+    // Cheque 10 + n of 100,00 pays title NF 79 parcel n in full.
+    const auto chequePago = [this](int n) {
+        executar("INSERT INTO PAGAR (EMPRESA, DOCUMENTO, FORNECEDOR, NUMERO, SERIE, SEQ, VALOR, SALDO, SALDO_LIQUIDO, "
+                 "VALOR_PAGO, JURO, DESCONTO, REFERENCIA) VALUES (:E, 'NF', 9, 79, '1', :S, 100, 100, 100, 0, 0, 0, "
+                 "'COMPRA DE MADEIRA')",
+                 {{"E", EmpresaAtual}, {"S", n}});
+        executar("INSERT INTO CHEQUE_EMITIDO (EMPRESA, NUMERO, CONTA, NUMERO_CHEQUE, EMISSAO, VENCIMENTO, VALOR, "
+                 "TOTAL, STATUS) VALUES (:E, :N, 1, :F, '2024-04-01', '2024-04-20', 100, 0, 'Pendente')",
+                 {{"E", EmpresaAtual}, {"N", 10 + n}, {"F", 9100 + n}});
+        db::Transaction tr(banco, db::readCommittedNoWait());
+        PagarTitulosComChequeEmitido(tr, 10 + n,
+                                     {TituloPagarCheque{ChaveTituloPagar{"NF", 9, 79, "1", n}, 100, 100, 0}});
+        tr.commit();
+    };
+    const auto saldo = [this](int n) {
+        return ler("SELECT CAST(SALDO AS INTEGER) FROM PAGAR WHERE EMPRESA = :E AND NUMERO = 79 AND SEQ = :S",
+                   {{"E", EmpresaAtual}, {"S", n}});
+    };
+    // "<nenhum>" once deleted.
+    const auto cheque = [this](int numero) {
+        return ler("SELECT STATUS || '|' || CAST(TOTAL AS INTEGER) FROM CHEQUE_EMITIDO WHERE EMPRESA = :E AND NUMERO = :N",
+                   {{"E", EmpresaAtual}, {"N", numero}});
+    };
+    enum class Ato { Retirar, Excluir, Cancelar };
+    struct Caminho {
+        const char* nome;
+        Ato ato;
+        std::function<void(Tfrmmov_cheque_emitido&)> acao;
+    };
+    const Caminho caminhos[] = {
+        {"Delete on a payment", Ato::Retirar,
+         [](Tfrmmov_cheque_emitido& t) {
+             // The row clicked, as the user enters the grid, then Delete.
+             const QRect linha = t.dbgrid->visualRect(t.modelo->index(0, 0));
+             QTest::mouseClick(t.dbgrid->viewport(), Qt::LeftButton, {}, linha.center());
+             QApplication::processEvents();
+             telasteste::teclaNoCampo(t.dbgrid, Qt::Key_Delete);
+         }},
+        {"Excluir clicked", Ato::Excluir, [](Tfrmmov_cheque_emitido& t) { telasteste::clicar(t.btnExcluir); }},
+        {"Excluir by Alt+E", Ato::Excluir, [](Tfrmmov_cheque_emitido& t) { telasteste::mnemonico(t.btnExcluir); }},
+        {"F6", Ato::Excluir, [](Tfrmmov_cheque_emitido& t) { telasteste::teclaDeFuncao(t.edtnumero, Qt::Key_F6); }},
+        {"Cancelar clicked", Ato::Cancelar, [](Tfrmmov_cheque_emitido& t) { telasteste::clicar(t.btnCancelar); }},
+        {"Cancelar by Alt+C", Ato::Cancelar,
+         [](Tfrmmov_cheque_emitido& t) { telasteste::mnemonico(t.btnCancelar); }},
+    };
+    // The screen's own questions once the password is past.
+    const auto responder = [&d](Ato ato) {
+        d.answer(ui::Button::Yes);
+        if (ato == Ato::Cancelar)
+            d.onDialog(consultasteste::digitarNoPrompt(QStringLiteral("EMITIDO ERRADO")));
+    };
+    const auto feito = [](Ato ato) {
+        return ato == Ato::Retirar ? QStringLiteral("Pendente|0")
+               : ato == Ato::Excluir ? QStringLiteral("<nenhum>")
+                                     : QStringLiteral("Cancelado|0");
+    };
+    // All on file before the screen opens: the number it offers after a
+    // delete is never one of them.
+    const int nCaminhos = int(std::size(caminhos));
+    for (int n = 1; n <= 2 * nCaminhos; ++n)
+        chequePago(n);
+    for (int numero = 31; numero < 31 + nCaminhos; ++numero)
+        executar("INSERT INTO CHEQUE_EMITIDO (EMPRESA, NUMERO, CONTA, NUMERO_CHEQUE, EMISSAO, VENCIMENTO, VALOR, "
+                 "TOTAL, STATUS) VALUES (:E, :N, 1, :F, '2024-04-01', '2024-04-20', 100, 0, 'Pendente')",
+                 {{"E", EmpresaAtual}, {"N", numero}, {"F", 9200 + numero}});
+    UsuarioAdministrador = false;
+    administradorComSenha(QStringLiteral("CHEFE"));
+    Tfrmmov_cheque_emitido t;
+    telasteste::mostrar(t);
+    const auto abrir = [&t](int numero) {
+        telasteste::digitarESair(t.edtnumero, QString::number(numero), telasteste::Saida::Enter);
+        ASSERT_TRUE(t.lido());
+        ASSERT_EQ(t.lido()->numero, numero);
+    };
+
+    usarSenhaBaixa("2");
+    int n = 0;
+    for (const Caminho& c : caminhos) {
+        SCOPED_TRACE(c.nome);
+        const int numero = 10 + ++n;
+        abrir(numero);
+        // Given up: nothing asked further, the title stays paid.
+        bool pediu = false;
+        telasteste::responderSenhaPrevencao(&pediu);
+        c.acao(t);
+        EXPECT_TRUE(pediu);
+        EXPECT_EQ(saldo(n), "0");
+        EXPECT_EQ(cheque(numero), "Pendente|100");
+        // Typed: the question, then the title open again.
+        abrir(numero);
+        pediu = false;
+        telasteste::responderSenhaPrevencao(&pediu, QStringLiteral("CHEFE"));
+        responder(c.ato);
+        c.acao(t);
+        EXPECT_TRUE(pediu);
+        EXPECT_EQ(saldo(n), "100");
+        EXPECT_EQ(cheque(numero), feito(c.ato));
+    }
+
+    // A cheque that paid nothing: deleting or cancelling it opens no title.
+    int semPagamento = 30;
+    for (const Caminho& c : caminhos) {
+        if (c.ato == Ato::Retirar)
+            continue;
+        SCOPED_TRACE(std::string("unpaid, ") + c.nome);
+        abrir(++semPagamento);
+        responder(c.ato);
+        c.acao(t);
+        EXPECT_EQ(cheque(semPagamento), feito(c.ato));
+    }
+
+    // The company settles without the password: only the screen's questions.
+    usarSenhaBaixa("1");
+    for (const Caminho& c : caminhos) {
+        SCOPED_TRACE(std::string("no password, ") + c.nome);
+        const int numero = 10 + ++n;
+        abrir(numero);
+        responder(c.ato);
+        c.acao(t);
+        EXPECT_EQ(saldo(n), "100");
+        EXPECT_EQ(cheque(numero), feito(c.ato));
+    }
     t.close();
 }
 

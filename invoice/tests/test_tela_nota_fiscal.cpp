@@ -19,6 +19,8 @@
 #include "services/mensagens.h"
 #include "services/parsis.h"
 #include "services/programas_companheiros.h"
+#include "tests/support/consulta_roteirizada.h"
+#include "tests/support/grade_teste.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/telas_teste.h"
@@ -576,6 +578,49 @@ TEST_P(TelaNotaFiscal, LimparAndTheStepsAskBeforeLeavingWhatWasTyped)
         executar("DELETE FROM RECEBER WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
         executar("DELETE FROM NOTA WHERE EMPRESA = :E AND NUMERO = :N", {{"E", EmpresaAtual}, {"N", numero}});
     }
+}
+
+// A description chosen with F4 in a stored item's row is typing of the row,
+// as a typed one is: closing asks about it, and "Não" leaves the item as
+// stored.
+TEST_P(TelaNotaFiscal, ADescriptionChosenInTheItemsLookupIsAskedAboutOnClosing)
+{
+    executar("UPDATE PARSIS SET USA_DESCRICAO_MULTIPLA_PRODUTO = '2' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    testsupport::ScriptedDialogs dialogos;
+    Tfrmmov_nota_fiscal_venda t;
+    telasteste::mostrar(t);
+    notaComItem(t, 1);
+    // Its number typed again: the invoice opens with its item.
+    QTest::mouseClick(t.edtnumero, Qt::LeftButton);
+    t.edtnumero->selectAll();
+    QTest::keyClicks(t.edtnumero, QStringLiteral("1"));
+    QTest::keyClick(t.edtnumero, Qt::Key_Tab);
+    QApplication::processEvents();
+    auto* g = t.dbnota_fiscal_produto;
+    t.pc->setCurrentWidget(g);
+    g->setFocus();
+    QApplication::processEvents();
+    ASSERT_GE(g->model()->rowCount(), 1);
+    g->setCurrentIndex(g->model()->index(0, gradeteste::celulaUltimaLinha(g, "DESCRICAO").column()));
+    QApplication::processEvents();
+    ASSERT_EQ(g->dados.field("PRODUTO").asInt(), 10);
+    const auto descricaoGuardada = [this] {
+        return ler("SELECT DESCRICAO FROM IT_NOTA WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    };
+    const QString guardada = descricaoGuardada();
+    // The lookup of the product's descriptions answers one of them.
+    RegistrarFormulario(QStringLiteral("Tfrmcons_produto_descricao_multipla"), [] { return new ConsultaRoteirizada; });
+    ConsultaRoteirizada::escolherTexto = QStringLiteral("PARAFUSO SEXTAVADO");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+    ConsultaRoteirizada::escolherTexto.reset();
+    QApplication::processEvents();
+    ASSERT_EQ(g->dados.field("DESCRICAO").asString().trimmed(), QStringLiteral("PARAFUSO SEXTAVADO"));
+    dialogos.answer(ui::Button::No);
+    t.close();
+    ASSERT_EQ(dialogos.shown().size(), 1u);
+    EXPECT_TRUE(dialogos.lastText().startsWith(QStringLiteral("O sistema detectou que campos foram alterados.")));
+    EXPECT_FALSE(t.isVisible());
+    EXPECT_EQ(descricaoGuardada(), guardada);
 }
 
 TEST_P(TelaNotaFiscal, FullSaveGeneratesTheTitlesAndStopsWhenTheyFail)

@@ -3,6 +3,7 @@
 #include "treasury/grade_titulos_pagos.h"
 #include "frames/formularios.h"
 #include "frames/menu_principal.h"
+#include "frames/usenha.h"
 #include "services/globais.h"
 #include "services/mensagem_programas.h"
 #include "services/mensagens.h"
@@ -205,9 +206,11 @@ void Tfrmmov_cheque_recebido_estorno_repassado::btnGravarClick()
         return;
     // The refusals that can be told now come before the question; the
     // reversal checks them again under lock.
+    bool pagouTitulos = false;
     {
         db::Transaction tr(dm->Interbase, db::readCommitted());
         QString recusa;
+        pagouTitulos = !PagamentosChequeRepassado(tr, c->numero).isEmpty();
         if (c->status != ChequeRepassado)
             recusa = DescricaoSituacaoCheque(tr, c->numero)
                      + QStringLiteral("\rImpossível Fazer o Estorno do Cheque Repassado. Verifique...");
@@ -219,6 +222,13 @@ void Tfrmmov_cheque_recebido_estorno_repassado::btnGravarClick()
             btnlimparClick();
             return;
         }
+    }
+    // Taking back the cheque opens again the supplier's titles it paid: the
+    // password that reversing a payment on the payables list asks. A cheque
+    // passed on by hand settled no title.
+    if (pagouTitulos && !SenhaBaixaTitulo()) {
+        btnlimparClick();
+        return;
     }
     if (!Confirmar(QStringLiteral("Fazendo o Estorno do Cheque Repassado do Cliente, o Sistema irá estornar todos os "
                                   "Pagamentos Vinculados ao Cheque.\rDesejas Realmente fazer o Estorno do Cheque ao "

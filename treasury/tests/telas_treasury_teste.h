@@ -4,6 +4,7 @@
 // own (as another station sees the data).
 #include "frames/formularios.h"
 #include "frames/protocolo_pesquisa.h"
+#include "services/udm.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/telas_teste.h"
 #include "treasury/telas_treasury.h"
@@ -45,6 +46,13 @@ protected:
         executar(QStringLiteral("UPDATE OR INSERT INTO PARSIS (EMPRESA, %1) VALUES (:E, :V) MATCHING (EMPRESA)")
                      .arg(coluna),
                  {{"E", EmpresaAtual}, {"V", valor}});
+    }
+    // The company's settlement password: "2" asks it of a user who is not an
+    // administrator, "1" settles titles without it. Read again at once.
+    void usarSenhaBaixa(const char* opcao)
+    {
+        parametro(QStringLiteral("USA_SENHA_ADMIN_BAIXA_TITULO"), QString::fromLatin1(opcao));
+        dm->AbrirParametrosEmpresa();
     }
     void conta(const QString& codigo, const QString& descricao, const QString& tipo = QStringLiteral("Analítico"),
                const QString& lancamento = {})

@@ -13,6 +13,7 @@
 #include "tests/support/consulta_roteirizada.h"
 #include "tests/support/dinheiro_teste.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/senha_prevencao_teste.h"
 #include "tests/support/telas_teste.h"
 #include "treasury/tests/telas_treasury_teste.h"
 #include "treasury/ucad_conta_corrente.h"
@@ -150,6 +151,31 @@ protected:
                  {{"E", filial}});
         concederAcessoEmpresa(filial, {"frmmov_cheque_recebido_transferencia"});
         return filial;
+    }
+    // A cheque passed on to supplier 9 paying in full its title NF `titulo`
+    // of 100,00 (paid from account 3).
+    int repassadoPagando(int folha, int titulo)
+    {
+        const int n = cheque(folha, 100);
+        executar("UPDATE CHEQUE_RECEBIDO SET STATUS = 'Repassado', FORNECEDOR = 9, DATA_BAIXA = '2024-03-10' "
+                 "WHERE EMPRESA = :E AND NUMERO = :N",
+                 {{"E", EmpresaAtual}, {"N", n}});
+        executar("INSERT INTO PAGAR (EMPRESA, DOCUMENTO, FORNECEDOR, NUMERO, SERIE, SEQ, VALOR, SALDO, SALDO_LIQUIDO, "
+                 "VALOR_PAGO, JURO, DESCONTO, DATA_PAGAMENTO, CONTA) VALUES (:E, 'NF', 9, :T, '1', 1, 100, 0, 0, 100, "
+                 "0, 0, '2024-03-10', 3)",
+                 {{"E", EmpresaAtual}, {"T", titulo}});
+        executar("INSERT INTO IT_PAGAR (EMPRESA, DOCUMENTO, FORNECEDOR, NUMERO, SERIE, SEQ, ITEM, DATA, VALOR, JURO, "
+                 "DESCONTO, CONTA) VALUES (:E, 'NF', 9, :T, '1', 1, 1, '2024-03-10', 100, 0, 0, 3)",
+                 {{"E", EmpresaAtual}, {"T", titulo}});
+        executar("INSERT INTO IT_PAGAR_CHEQUE_RECEBIDO (EMPRESA, DOCUMENTO, FORNECEDOR, NUMERO, SERIE, SEQ, ITEM, "
+                 "CHEQUE_RECEBIDO, VALOR, JUROS, DESCONTO) VALUES (:E, 'NF', 9, :T, '1', 1, 1, :N, 100, 0, 0)",
+                 {{"E", EmpresaAtual}, {"T", titulo}, {"N", n}});
+        return n;
+    }
+    QString saldoTitulo(int titulo)
+    {
+        return ler("SELECT '' || CAST(SALDO AS NUMERIC(15,2)) FROM PAGAR WHERE EMPRESA = :E AND NUMERO = :T",
+                   {{"E", EmpresaAtual}, {"T", titulo}});
     }
     QString status(int numero)
     {
@@ -596,30 +622,11 @@ TEST_P(TelasCheques, PassedOnChequesAreTakenBackOrReturnedFromTheirScreens)
     executar("INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME) VALUES (:E, 9, 'MADEIREIRA SUL')",
              {{"E", EmpresaAtual}});
     // Two cheques passed on to supplier 9, each paying one of its titles.
-    const auto repassado = [&](int folha, int titulo) {
-        const int n = cheque(folha, 100);
-        executar("UPDATE CHEQUE_RECEBIDO SET STATUS = 'Repassado', FORNECEDOR = 9, DATA_BAIXA = '2024-03-10' "
-                 "WHERE EMPRESA = :E AND NUMERO = :N",
-                 {{"E", EmpresaAtual}, {"N", n}});
-        executar("INSERT INTO PAGAR (EMPRESA, DOCUMENTO, FORNECEDOR, NUMERO, SERIE, SEQ, VALOR, SALDO, SALDO_LIQUIDO, "
-                 "VALOR_PAGO, JURO, DESCONTO, DATA_PAGAMENTO, CONTA) VALUES (:E, 'NF', 9, :T, '1', 1, 100, 0, 0, 100, "
-                 "0, 0, '2024-03-10', 3)",
-                 {{"E", EmpresaAtual}, {"T", titulo}});
-        executar("INSERT INTO IT_PAGAR (EMPRESA, DOCUMENTO, FORNECEDOR, NUMERO, SERIE, SEQ, ITEM, DATA, VALOR, JURO, "
-                 "DESCONTO, CONTA) VALUES (:E, 'NF', 9, :T, '1', 1, 1, '2024-03-10', 100, 0, 0, 3)",
-                 {{"E", EmpresaAtual}, {"T", titulo}});
-        executar("INSERT INTO IT_PAGAR_CHEQUE_RECEBIDO (EMPRESA, DOCUMENTO, FORNECEDOR, NUMERO, SERIE, SEQ, ITEM, "
-                 "CHEQUE_RECEBIDO, VALOR, JUROS, DESCONTO) VALUES (:E, 'NF', 9, :T, '1', 1, 1, :N, 100, 0, 0)",
-                 {{"E", EmpresaAtual}, {"T", titulo}, {"N", n}});
-        return n;
-    };
-    const int a = repassado(71, 500);
-    const int b = repassado(72, 501);
+    const int a = repassadoPagando(71, 500);
+    const int b = repassadoPagando(72, 501);
     const int pendente = cheque(73, 40);
-    const auto saldoTitulo = [&](int titulo) {
-        return ler("SELECT '' || CAST(SALDO AS NUMERIC(15,2)) FROM PAGAR WHERE EMPRESA = :E AND NUMERO = :T",
-                   {{"E", EmpresaAtual}, {"T", titulo}});
-    };
+    // The company takes back payments without the supervisor's password.
+    usarSenhaBaixa("1");
     {
         Tfrmmov_cheque_recebido_estorno_repassado t;
         t.show();
@@ -729,6 +736,74 @@ TEST_P(TelasCheques, EveryWayToReverseTakesTheLeafTypedFirst)
         EXPECT_EQ(status(mostrado), QStringLiteral("Repassado"));
         d.clear();
     }
+}
+
+// Taking back a passed-on cheque that paid a supplier's title opens the title
+// again: "&Estorno" by a click, Alt+E or F10 asks the company's settlement
+// password of a user who is not an administrator, as reversing a payment on
+// the payables list does. Given up, no question follows and the cheque stays
+// passed on; typed, the question, then the reversal. A cheque passed on by
+// hand is taken back without it, and so is every cheque in a company that
+// settles without it.
+TEST_P(TelasCheques, TakingBackAChequeThatPaidATitleAsksTheSettlementPassword)
+{
+    ScriptedDialogs d;
+    executar("INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME) VALUES (:E, 9, 'MADEIREIRA SUL')",
+             {{"E", EmpresaAtual}});
+    using T = Tfrmmov_cheque_recebido_estorno_repassado;
+    using telasteste::Acionamento;
+    const Acionamento caminhos[] = {Acionamento::Clique, Acionamento::Mnemonico, Acionamento::Tecla};
+    // Every cheque on file before the screen opens: for each way, with the
+    // password and without it, one paying title NF 600 + n; one by hand.
+    QList<int> pagaram;
+    for (int n = 1; n <= 2 * int(std::size(caminhos)); ++n)
+        pagaram << repassadoPagando(90 + n, 600 + n);
+    const int aMao = cheque(99, 100);
+    executar("UPDATE CHEQUE_RECEBIDO SET STATUS = 'Repassado', FORNECEDOR = 9, DATA_BAIXA = '2024-03-10' "
+             "WHERE EMPRESA = :E AND NUMERO = :N",
+             {{"E", EmpresaAtual}, {"N", aMao}});
+    administradorComSenha(QStringLiteral("CHEFE"));
+    const auto estornar = [](T& t, int numero, Acionamento como) {
+        telasteste::digitarESair(t.edtnumero, QString::number(numero), telasteste::Saida::Enter);
+        t.edtmotivo_devolucao->setFocus();
+        telasteste::digitar(t.edtmotivo_devolucao, QStringLiteral("PAGO EM DINHEIRO"));
+        telasteste::acionar(t.btnGravar, como, Qt::Key_F10);
+    };
+    int n = 0;
+    for (const bool comSenha : {true, false}) {
+        SCOPED_TRACE(comSenha ? "password asked" : "company settles without it");
+        usarSenhaBaixa(comSenha ? "2" : "1");
+        T t;
+        telasteste::mostrar(t);
+        for (const Acionamento como : caminhos) {
+            SCOPED_TRACE(telasteste::nomeAcionamento(como));
+            const int numero = pagaram.at(n++);
+            bool pediu = false;
+            if (comSenha) {
+                // Given up: no question, the cheque and the title as they were.
+                telasteste::responderSenhaPrevencao(&pediu);
+                estornar(t, numero, como);
+                EXPECT_TRUE(pediu);
+                EXPECT_EQ(status(numero), ChequeRepassado);
+                EXPECT_EQ(saldoTitulo(600 + n), "0.00");
+                pediu = false;
+                telasteste::responderSenhaPrevencao(&pediu, QStringLiteral("CHEFE"));
+            }
+            // Typed, or not asked: the question, then the reversal.
+            d.answer(ui::Button::Yes);
+            estornar(t, numero, como);
+            EXPECT_EQ(pediu, comSenha);
+            EXPECT_EQ(status(numero), ChequePendente);
+            EXPECT_EQ(saldoTitulo(600 + n), "100.00");
+        }
+        if (comSenha) {
+            SCOPED_TRACE("passed on by hand");
+            d.answer(ui::Button::Yes);
+            estornar(t, aMao, Acionamento::Clique);
+            EXPECT_EQ(status(aMao), ChequePendente);
+        }
+    }
+    EXPECT_TRUE(testedinheiro::cadeiaConsistente(banco, EmpresaAtual, 3));
 }
 
 TEST_P(TelasCheques, ATransferIsBuiltChequeByChequeAndFinalizedFromTheSaveButton)

@@ -77,14 +77,6 @@ protected:
         DefinirRelogioEstacao(nullptr);
         TelasTreasury::TearDown();
     }
-    // "1": the company settles titles without the supervisor's password.
-    void usarSenhaBaixa(const char* opcao)
-    {
-        executar("UPDATE OR INSERT INTO PARSIS (EMPRESA, USA_SENHA_ADMIN_BAIXA_TITULO) VALUES (:E, :F) MATCHING "
-                 "(EMPRESA)",
-                 {{"E", EmpresaAtual}, {"F", QString::fromLatin1(opcao)}});
-        dm->AbrirParametrosEmpresa();
-    }
     void marcar(Tfrmmov_cheque_emitido_baixa& t, int linha)
     {
         t.dbgrid->setCurrentIndex(t.modelo->index(linha, 0));

@@ -807,6 +807,21 @@ TEST_P(TelaPedidoVenda, ACustomerOrNatureLeftWithAnotherValueRetaxesTheItemsAtOn
     EXPECT_EQ(celula("VALOR_ICMS"), QStringLiteral("29,07"));
     EXPECT_EQ(coluna("CLIENTE", 50), QStringLiteral("31"));
     EXPECT_DOUBLE_EQ(guardado("VALOR_ICMS").toDouble(), 29.07);
+    // F10 straight after typing another customer: the order is stored with
+    // its items at the new rate, and the button's save goes on to its print.
+    focar(*t, t->edtcliente->codeEdit());
+    telasteste::digitar(t->edtcliente->codeEdit(), QStringLiteral("32"));
+    const std::size_t antes = dialogos.shown().size();
+    dialogos.answer(ui::Button::Yes).answer(ui::Button::No);
+    QTest::keyClick(t->edtcliente->codeEdit(), Qt::Key_F10);
+    QApplication::processEvents();
+    ASSERT_EQ(dialogos.shown().size(), antes + 2);
+    EXPECT_EQ(dialogos.shown()[antes].text, QStringLiteral("Número da Ordem de Compra não Informado. Deseja realmente "
+                                                           "gravar o Pedido de Venda?"));
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("Desejas Imprimir o Pedido do Cliente ? "));
+    EXPECT_EQ(coluna("CLIENTE", 50), QStringLiteral("32"));
+    EXPECT_DOUBLE_EQ(guardado("VALOR_ICMS").toDouble(), 20.52);
+    EXPECT_DOUBLE_EQ(coluna("VALOR_ICMS", 50).toDouble(), 20.52);
 }
 
 // With the copy into company 2 on, a copy that cannot be made (a lot of

@@ -127,6 +127,14 @@ QString MotivoNaoExcluirPedido(const QString& status, bool permiteAlterarFaturad
     return {};
 }
 
+QString MotivoNaoAlterarPedido(const QString& status, bool permiteAlterarFaturado, bool permiteAlterarProgramado)
+{
+    if (status == QLatin1String("Cancelado") || (status == QLatin1String("Faturado") && !permiteAlterarFaturado) ||
+        (status == QLatin1String("Programado") && !permiteAlterarProgramado))
+        return QStringLiteral("Pedido de Venda ") + status + QStringLiteral(". Impossível alterar o referido Pedido de Venda...");
+    return {};
+}
+
 ExclusaoPedido ExcluirPedidoVenda(const db::Database& banco, int empresa, int numero, bool permiteAlterarFaturado,
                                   const std::function<void(db::Transaction&, int seq)>& aoExcluirItem)
 {

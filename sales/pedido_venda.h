@@ -23,6 +23,9 @@ int InserirPedidoNumerado(db::Transaction& tr, int empresa, bool sequencialUnico
 
 // Why an order of this status cannot be deleted (empty: it can).
 QString MotivoNaoExcluirPedido(const QString& status, bool permiteAlterarFaturado);
+// Why an order of this status, its header or its items, cannot be changed
+// (empty: it can), by the company's switches for billed and scheduled orders.
+QString MotivoNaoAlterarPedido(const QString& status, bool permiteAlterarFaturado, bool permiteAlterarProgramado);
 
 struct ExclusaoPedido {
     bool excluido = false;

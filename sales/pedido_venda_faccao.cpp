@@ -140,6 +140,7 @@ void gravarItemFaccao(db::Transaction& tr, const ItemPedidoFaccao& item)
 // The order row as the item steps move it, locked.
 struct CabecalhoFaccao {
     int cliente = 0;
+    QString status;
     QString natureza;
     bool consumidorFinal = false;
     double aliquotaIcms = 0;
@@ -152,7 +153,7 @@ std::optional<CabecalhoFaccao> travarCabecalhoFaccao(db::Transaction& tr, int em
 {
     auto q = repeticao::abrirComTrava(
         tr,
-        QStringLiteral("SELECT CLIENTE, NATUREZA_OPERACAO, VENDA_A_CONSUMIDOR_FINAL, ALIQUOTA_ICMS, BASE_ICMS, VALOR_ICMS, "
+        QStringLiteral("SELECT CLIENTE, STATUS, NATUREZA_OPERACAO, VENDA_A_CONSUMIDOR_FINAL, ALIQUOTA_ICMS, BASE_ICMS, VALOR_ICMS, "
                        "DESCONTO_ICMS, BASE_IPI, VALOR_IPI, TOTAL_PRODUTO, TOTAL, PESO_BRUTO, PESO_LIQUIDO, VOLUME, "
                        "CUBAGEM, QUANTIDADE, VALOR_FRETE, VALOR_SEGURO, VALOR_DESPESA, VALOR_DESCONTO "
                        "FROM PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N"),
@@ -166,6 +167,7 @@ std::optional<CabecalhoFaccao> travarCabecalhoFaccao(db::Transaction& tr, int em
     const auto d = [&](const char* c) { return q->field(QLatin1String(c)).asDouble(); };
     CabecalhoFaccao c;
     c.cliente = q->field(QStringLiteral("CLIENTE")).asInt();
+    c.status = q->field(QStringLiteral("STATUS")).asString().trimmed();
     c.natureza = q->field(QStringLiteral("NATUREZA_OPERACAO")).asString();
     c.consumidorFinal = simFaccao(q->field(QStringLiteral("VENDA_A_CONSUMIDOR_FINAL")).asString());
     c.aliquotaIcms = d("ALIQUOTA_ICMS");
@@ -337,6 +339,15 @@ struct RecusaItemFaccao {
     QString mensagem;
 };
 
+// The items of an order its header may not change (cancelled, or billed
+// where the company keeps billed orders) are not changed either, read under
+// the header's lock: another station may have closed it meanwhile.
+void recusarPeloStatusFaccao(const CabecalhoFaccao& cab, const ParametrosItemFaccao& p)
+{
+    if (const QString recusa = MotivoNaoAlterarPedido(cab.status, p.alteraFaturado, true); !recusa.isEmpty())
+        throw RecusaItemFaccao{recusa};
+}
+
 ResultadoItemFaccao executarItemFaccao(const db::Database& banco, int numero,
                                        const std::function<void(db::Transaction&)>& passo)
 {
@@ -376,6 +387,7 @@ void gravarItemNaTransacaoFaccao(db::Transaction& tr, ItemPedidoFaccao& item, co
     const auto cab = travarCabecalhoFaccao(tr, item.empresa, item.numero);
     if (!cab)
         throw RecusaItemFaccao{kPedidoInexistenteFaccao};
+    recusarPeloStatusFaccao(*cab, p);
     std::optional<ItemPedidoFaccao> gravado;
     if (!item.novo)
         gravado = lerItemFaccao(tr, item.empresa, item.numero, item.seq, true);
@@ -552,6 +564,7 @@ ParametrosItemFaccao ParametrosItemFaccaoAtual()
     p.utilizaGrade = s.UTILIZA_GRADE_PRODUTO();
     p.loteProducao = s.TIPO_LOTE() == QStringLiteral("Lote Producao");
     p.pesoBrutoPelaCubagem = s.FORMULA_CALCULO_PESO_BRUTO_PV() == QStringLiteral("Cubagem do Produto X Peso Bruto");
+    p.alteraFaturado = s.PERMITE_ALTERAR_PEDIDO_FATURADO();
     return p;
 }
 
@@ -593,6 +606,9 @@ void excluirItemNaTransacaoFaccao(db::Transaction& tr, int empresa, int numero, 
     const auto cab = travarCabecalhoFaccao(tr, empresa, numero);
     if (!cab)
         throw RecusaItemFaccao{kPedidoInexistenteFaccao};
+    // The whole order's deletion takes its items whatever its status.
+    if (!mesmoFaturado)
+        recusarPeloStatusFaccao(*cab, p);
     const auto item = lerItemFaccao(tr, empresa, numero, seq, true);
     if (!item)
         throw RecusaItemFaccao{QStringLiteral("Item do Pedido não encontrado. Verifique...")};
@@ -999,11 +1015,9 @@ ResultadoCabecalhoFaccao GravarPedidoFaccao(const db::Database& banco, const Cab
                 s.setInt(QStringLiteral("E"), c.empresa);
                 s.setInt(QStringLiteral("N"), c.numero);
                 s.open();
-                const QString status = s.field(0).asString();
-                if (status == QLatin1String("Cancelado") ||
-                    (status == QLatin1String("Faturado") && !permiteAlterarFaturado)) {
-                    r.mensagem = QStringLiteral("Pedido de Venda ") + status +
-                                 QStringLiteral(". Impossível alterar o referido Pedido de Venda...");
+                if (const QString recusa = MotivoNaoAlterarPedido(s.field(0).asString(), permiteAlterarFaturado, true);
+                    !recusa.isEmpty()) {
+                    r.mensagem = recusa;
                     return r;
                 }
             }

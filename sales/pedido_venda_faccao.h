@@ -56,6 +56,7 @@ struct ParametrosItemFaccao {
     bool utilizaGrade = false;       // UTILIZA_GRADE_PRODUTO
     bool loteProducao = false;       // TIPO_LOTE "Lote Producao"
     bool pesoBrutoPelaCubagem = false; // FORMULA_CALCULO_PESO_BRUTO_PV
+    bool alteraFaturado = false;     // PERMITE_ALTERAR_PEDIDO_FATURADO
 };
 ParametrosItemFaccao ParametrosItemFaccaoAtual();
 

@@ -176,6 +176,7 @@ std::optional<ItemPedidoVenda> lerItemPedido(db::Transaction& tr, int empresa, i
 // The order header as the item save needs it, locked.
 struct CabecalhoItemPedido {
     int cliente = 0;
+    QString status;
     bool consumidorFinal = false;
     double percentualDesconto = 0;
     CabecalhoTributoItem tributo;
@@ -215,7 +216,7 @@ std::optional<CabecalhoItemPedido> travarCabecalhoItem(db::Transaction& tr, int 
     QStringList colunas;
     for (const auto& c : kTotaisPedido)
         colunas << QLatin1String(c.nome);
-    const QString sql = QStringLiteral("SELECT CLIENTE, VENDA_A_CONSUMIDOR_FINAL, PERCENTUAL_DESCONTO, VALOR_SEGURO, "
+    const QString sql = QStringLiteral("SELECT CLIENTE, STATUS, VENDA_A_CONSUMIDOR_FINAL, PERCENTUAL_DESCONTO, VALOR_SEGURO, "
                                        "VALOR_DESPESA, VALOR_DESCONTO, %1 FROM PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N")
                             .arg(colunas.join(QStringLiteral(", ")));
     auto q = repeticao::abrirComTrava(
@@ -229,6 +230,7 @@ std::optional<CabecalhoItemPedido> travarCabecalhoItem(db::Transaction& tr, int 
         return std::nullopt;
     CabecalhoItemPedido c;
     c.cliente = q->field(QStringLiteral("CLIENTE")).asInt();
+    c.status = q->field(QStringLiteral("STATUS")).asString().trimmed();
     c.consumidorFinal = q->field(QStringLiteral("VENDA_A_CONSUMIDOR_FINAL")).asString() == QLatin1String("2");
     c.percentualDesconto = q->field(QStringLiteral("PERCENTUAL_DESCONTO")).asDouble();
     c.valorDesconto = q->field(QStringLiteral("VALOR_DESCONTO")).asDouble();
@@ -453,7 +455,18 @@ const QString kMensagemQuantidadeItem = QStringLiteral("Quantidade do Pedido nã
 struct RecusaItemPedido {
     QString mensagem;
     bool descartar = false; // a new row: dropped rather than refused
+    bool fechado = false;   // the order's status refuses it
 };
+
+// The items of an order its header may not change (cancelled, or billed or
+// scheduled where the company keeps those) are not changed either, read
+// under the header's lock: another station may have closed it meanwhile.
+void recusarPeloStatus(const CabecalhoItemPedido& cab, const ParametrosItemPedido& p)
+{
+    if (const QString recusa = MotivoNaoAlterarPedido(cab.status, p.alteraFaturado, p.alteraProgramado);
+        !recusa.isEmpty())
+        throw RecusaItemPedido{recusa, false, true};
+}
 
 } // namespace
 
@@ -922,6 +935,8 @@ ParametrosItemPedido ParametrosItemPedidoAtual()
     p.pesoBrutoPelaCubagem = s.FORMULA_CALCULO_PESO_BRUTO_PV() == QStringLiteral("Cubagem do Produto X Peso Bruto");
     p.casasCubagem = s.CASAS_DECIMAIS_CUBAGEM();
     p.totalPelaCubagem = s.USA_CUBAGEM_ITEM_PV_TOTAL();
+    p.alteraFaturado = s.PERMITE_ALTERAR_PEDIDO_FATURADO();
+    p.alteraProgramado = s.PERMITE_ALTERAR_PEDIDO_PROGRAM();
     return p;
 }
 
@@ -1046,6 +1061,7 @@ void gravarItemNaTransacao(db::Transaction& tr, ItemPedidoVenda& item, const Par
     const auto cab = travarCabecalhoItem(tr, item.empresa, item.numero);
     if (!cab)
         throw RecusaItemPedido{kMensagemPedidoInexistente};
+    recusarPeloStatus(*cab, p);
     // What the item added until now is what is stored, whatever the caller holds.
     std::optional<ItemPedidoVenda> gravado;
     if (!item.novo)
@@ -1203,6 +1219,7 @@ ResultadoItemPedido executarItemPedido(const db::Database& banco, const QString&
                     tr.rollback();
                     r.mensagem = recusa.mensagem;
                     r.descartado = recusa.descartar;
+                    r.pedidoFechado = recusa.fechado;
                 }
             },
             [&] {
@@ -1262,6 +1279,7 @@ ResultadoItemPedido ExcluirItemPedidoVenda(const db::Database& banco, int empres
             const auto cab = travarCabecalhoItem(tr, empresa, numero);
             if (!cab)
                 throw RecusaItemPedido{kMensagemPedidoInexistente};
+            recusarPeloStatus(*cab, p);
             const auto item = lerItemPedido(tr, empresa, numero, seq, true);
             if (!item)
                 throw RecusaItemPedido{QStringLiteral("Item do Pedido não encontrado. Verifique...")};

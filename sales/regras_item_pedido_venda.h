@@ -224,6 +224,8 @@ struct ParametrosItemPedido {
     bool pesoBrutoPelaCubagem = false; // FORMULA_CALCULO_PESO_BRUTO_PV
     int casasCubagem = 5;
     bool totalPelaCubagem = false;    // USA_CUBAGEM_ITEM_PV_TOTAL
+    bool alteraFaturado = false;      // PERMITE_ALTERAR_PEDIDO_FATURADO
+    bool alteraProgramado = false;    // PERMITE_ALTERAR_PEDIDO_PROGRAM
 };
 // The switches of the current company.
 ParametrosItemPedido ParametrosItemPedidoAtual();
@@ -232,6 +234,7 @@ ParametrosItemPedido ParametrosItemPedidoAtual();
 struct ResultadoItemPedido {
     bool gravado = false;   // stored (or deleted); false: nothing changed
     bool descartado = false; // a new row left without product or quantity: dropped, nothing stored
+    bool pedidoFechado = false; // refused by the order's status: its items change no more
     QString mensagem;        // refusal
     QStringList avisos;      // warnings shown, the save went on
     double totalFrete = 0;   // "Total Frete" after the save

@@ -309,5 +309,7 @@ private:
     // The rate of an item's nature becomes the header's.
     void aliquotaCabecalhoDoItem(double aliquota);
     void relerCabecalhoAposItem();
+    // An item refused by the order's status: told, and the order shown again.
+    void pedidoFechadoNoItem(const QString& mensagem);
     void mostrarTotalFrete();
 };

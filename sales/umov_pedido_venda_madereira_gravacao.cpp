@@ -95,12 +95,10 @@ bool Tfrmmov_pedido_venda_madereira::verificarCampos()
     const bool botao = origem_ != OrigemGravacaoPedido::Grade;
     dsquery->storeAll();
     const Parsis& p = ParsisEmpresaAtual();
-    const QString status = texto("STATUS");
-    if (status == QLatin1String("Cancelado") ||
-        (status == QLatin1String("Faturado") && !p.ativo(QStringLiteral("PERMITE_ALTERAR_PEDIDO_FATURADO"))) ||
-        (status == QLatin1String("Programado") && !p.ativo(QStringLiteral("PERMITE_ALTERAR_PEDIDO_PROGRAM")))) {
-        MensagemAtencao(QStringLiteral("Pedido de Venda ") + status +
-                        QStringLiteral(". Impossível alterar o referido Pedido de Venda..."));
+    if (const QString recusa = MotivoNaoAlterarPedido(texto("STATUS"), p.PERMITE_ALTERAR_PEDIDO_FATURADO(),
+                                                      p.PERMITE_ALTERAR_PEDIDO_PROGRAM());
+        !recusa.isEmpty()) {
+        MensagemAtencao(recusa);
         {
             ui::LoadingGuard guarda(*dsquery);
             if (query1->isEditing())

@@ -204,6 +204,12 @@ void Tfrmmov_pedido_venda_madereira::montarGradeItens()
         const ResultadoItemPedido r = GravarItemPedidoVenda(dm->Interbase, item, ParametrosItemPedidoAtual());
         for (const QString& a : r.avisos)
             MensagemAtencao(a);
+        if (r.pedidoFechado) {
+            // The row takes back what is stored; nothing is to be mended.
+            pedidoFechadoNoItem(r.mensagem);
+            EscreverColunasItem(item, definir);
+            return;
+        }
         if (!r.gravado)
             MensagemAtencao(r.mensagem.isEmpty() ? QStringLiteral("Quantidade do Pedido não informado. Verifique...")
                                                  : r.mensagem,
@@ -215,6 +221,10 @@ void Tfrmmov_pedido_venda_madereira::montarGradeItens()
         const ResultadoItemPedido r = ExcluirItemPedidoVenda(dm->Interbase, valor(QStringLiteral("EMPRESA")).toInt(),
                                                              valor(QStringLiteral("NUMERO")).toInt(),
                                                              valor(QStringLiteral("SEQ")).toInt(), ParametrosItemPedidoAtual());
+        if (r.pedidoFechado) {
+            pedidoFechadoNoItem(r.mensagem);
+            return;
+        }
         if (!r.gravado && !r.mensagem.isEmpty())
             MensagemAtencao(r.mensagem, true);
     };
@@ -615,6 +625,24 @@ QString Tfrmmov_pedido_venda_madereira::pesquisarNaturezaItem()
     RespostaPesquisa r = PesquisarDaTela(windowTitle(), p, QStringLiteral("Tfrmcons_natureza_operacao"));
     const QString codigo = r.texto.trimmed();
     return r.escolheu() && !codigo.isEmpty() && codigo.size() <= 10 ? codigo : QString();
+}
+
+void Tfrmmov_pedido_venda_madereira::pedidoFechadoNoItem(const QString& mensagem)
+{
+    // Another station closed the order while its items were typed here: the
+    // order is shown again as stored, as the header's own refusal shows it,
+    // once the grid's post has ended.
+    const int numero = inteiro("NUMERO");
+    MensagemAtencao(mensagem);
+    QTimer::singleShot(0, this, [this, numero] {
+        {
+            ui::LoadingGuard guarda(*dsquery);
+            if (query1->isEditing())
+                query1->cancel();
+        }
+        carregar(numero);
+        FocarNaPagina(edtnumero);
+    });
 }
 
 void Tfrmmov_pedido_venda_madereira::relerCabecalhoAposItem()

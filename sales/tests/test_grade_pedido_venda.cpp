@@ -1160,6 +1160,98 @@ TEST_P(GradePedidoVenda, AnOrderTakenPastTheCreditLimitIsLetGoOnlyWithThePasswor
     }
 }
 
+// The items of an order the header refuses to change ("Cancelado", or
+// "Faturado" while the company does not let a billed order change): a double
+// click on a cell is an entering of the grid, which the header refuses, and
+// the focus goes to the number; no editor opens, and what is typed then, or
+// the Delete key, reaches no item.
+TEST_P(GradePedidoVenda, AnOrderTheHeaderRefusesKeepsItsItemsAsTheyAre)
+{
+    const QVariantMap e{{"E", EmpresaAtual}};
+    for (const char* status : {"Cancelado", "Faturado"}) {
+        for (const bool excluir : {false, true}) {
+            SCOPED_TRACE(std::string(status) + (excluir ? " delete" : " quantity"));
+            const int numero = excluir ? 71 : 70;
+            executar("DELETE FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E", e);
+            executar("DELETE FROM PEDIDO_VENDA WHERE EMPRESA = :E", e);
+            pedido(numero, QString::fromLatin1(status));
+            executar("INSERT INTO IT_PEDIDO_VENDA (EMPRESA, NUMERO, SEQ, PRODUTO, QUANTIDADE, VALOR, TOTAL, "
+                     "NATUREZA_OPERACAO) VALUES (:E, :N, 1, 20, 2, 10, 20, '5101')",
+                     {{"E", EmpresaAtual}, {"N", numero}});
+            auto t = abrir(numero);
+            ScriptedDialogs dialogos;
+            GradeDetalhe* g = t->dbpedido_venda;
+            t->pc->setCurrentIndex(0);
+            QApplication::processEvents();
+            // The click and the double click's press: each an entering refused.
+            dialogos.answerOk().answerOk();
+            EXPECT_EQ(telasteste::abrirCelula(g, g->model()->index(0, gradeteste::celulaUltimaLinha(g, "QUANTIDADE").column())),
+                      nullptr);
+            EXPECT_EQ(dialogos.lastText(), QStringLiteral("Pedido de Venda %1. Impossível alterar o referido Pedido de "
+                                                          "Venda...")
+                                               .arg(QString::fromLatin1(status)));
+            if (excluir)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+            else
+                telasteste::teclar(QApplication::focusWidget(), QStringLiteral("5"));
+            QTest::mouseClick(t->edtcliente->codeEdit(), Qt::LeftButton);
+            QApplication::processEvents();
+            QApplication::processEvents();
+            EXPECT_EQ(dialogos.shown().size(), 2u);
+            EXPECT_EQ(linhas("SELECT SEQ, QUANTIDADE FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N",
+                             {{"E", EmpresaAtual}, {"N", numero}}),
+                      QStringList{QStringLiteral("1|2")});
+        }
+    }
+}
+
+// An order another station cancels or bills while its items are being
+// typed here: the item changed or deleted after that is refused with the
+// header's own message, and nothing of it is stored.
+TEST_P(GradePedidoVenda, AnItemOfAnOrderClosedMeanwhileIsRefused)
+{
+    const QVariantMap e{{"E", EmpresaAtual}};
+    for (const char* status : {"Cancelado", "Faturado"}) {
+        for (const bool excluir : {false, true}) {
+            SCOPED_TRACE(std::string(status) + (excluir ? " delete" : " quantity"));
+            executar("DELETE FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E", e);
+            executar("DELETE FROM PEDIDO_VENDA WHERE EMPRESA = :E", e);
+            pedido(72, QStringLiteral("Pendente"));
+            executar("INSERT INTO IT_PEDIDO_VENDA (EMPRESA, NUMERO, SEQ, PRODUTO, QUANTIDADE, VALOR, TOTAL, "
+                     "NATUREZA_OPERACAO) VALUES (:E, 72, 1, 20, 2, 10, 20, '5101')",
+                     e);
+            auto t = abrir(72);
+            ScriptedDialogs dialogos;
+            itempedidoteste::entrarNaGrade(*t);
+            GradeDetalhe* g = t->dbpedido_venda;
+            g->setCurrentIndex(g->model()->index(0, gradeteste::celulaUltimaLinha(g, "QUANTIDADE").column()));
+            QApplication::processEvents();
+            executar("UPDATE PEDIDO_VENDA SET STATUS = :S WHERE EMPRESA = :E AND NUMERO = 72",
+                     {{"E", EmpresaAtual}, {"S", QString::fromLatin1(status)}});
+            if (excluir) {
+                dialogos.answer(ui::Button::Yes).answerOk();
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+            } else {
+                dialogos.answerOk();
+                telasteste::teclar(QApplication::focusWidget(), QStringLiteral("5"));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                QTest::mouseClick(t->edtcliente->codeEdit(), Qt::LeftButton);
+            }
+            QApplication::processEvents();
+            QApplication::processEvents();
+            EXPECT_EQ(dialogos.lastText(), QStringLiteral("Pedido de Venda %1. Impossível alterar o referido Pedido de "
+                                                          "Venda...")
+                                               .arg(QString::fromLatin1(status)));
+            EXPECT_EQ(linhas("SELECT SEQ, QUANTIDADE FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = 72", e),
+                      QStringList{QStringLiteral("1|2")});
+            // The order shown again as stored, its status with it.
+            EXPECT_EQ(t->pnstatus->text(), QString::fromLatin1(status));
+            EXPECT_DOUBLE_EQ(t->dbpedido_venda->dados.field(QStringLiteral("QUANTIDADE")).asDouble(), 2);
+            EXPECT_EQ(QApplication::focusWidget(), t->edtnumero);
+        }
+    }
+}
+
 // F5 starts a new order on the first page of each page control, the number
 // having the focus; nothing of the page left behind is asked.
 TEST_P(GradePedidoVenda, LimparReturnsThePagesToTheirFirst)

@@ -478,6 +478,48 @@ TEST_P(TelaPedidoFaccao, TheItemBeingTypedIsStoredByEveryWayTheOrderIsSaved)
     t.close();
 }
 
+// The items of an order the header refuses to change (cancelled, here or by
+// another station while the order was on the screen): a quantity typed or
+// the Delete key on an item is refused with the header's message and the item
+// stays as it is stored.
+TEST_P(TelaPedidoFaccao, TheItemsOfACancelledOrderStayAsTheyAre)
+{
+    executar("UPDATE PARSIS SET UTILIZA_GRADE_PRODUTO = '1' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    dm->AbrirParametrosEmpresa();
+    using T = Tfrmmov_pedido_venda_faccao;
+    const QString recusa = QStringLiteral("Pedido de Venda Cancelado. Impossível alterar o referido Pedido de Venda...");
+    for (const bool excluir : {false, true}) {
+        SCOPED_TRACE(excluir ? "delete" : "quantity");
+        ScriptedDialogs d;
+        T t;
+        entrarNaGrade(t);
+        const int numero = t.edtnumero->text().toInt();
+        digitarItem(t, 0, T::ColProduto, "10");
+        digitarItem(t, 0, T::ColQuantidade, "4");
+        telasteste::teclaNoCampo(t.RxDBGrid1, Qt::Key_Down);
+        ASSERT_EQ(itensGravados(numero), "1");
+        // Cancelled elsewhere while it is on the screen.
+        executar("UPDATE PEDIDO_VENDA SET STATUS = 'Cancelado' WHERE EMPRESA = :E AND NUMERO = :N",
+                 {{"E", EmpresaAtual}, {"N", numero}});
+        if (excluir) {
+            t.RxDBGrid1->setCurrentCell(0, T::ColProduto);
+            d.answer(ui::Button::Yes).answerOk();
+            telasteste::teclaNoCampo(t.RxDBGrid1, Qt::Key_Delete);
+        } else {
+            d.answerOk();
+            digitarItem(t, 0, T::ColQuantidade, "6", Qt::Key_Down);
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(d.lastText(), recusa);
+        EXPECT_EQ(linhas("SELECT PRODUTO, CAST(QUANTIDADE AS INTEGER) FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND "
+                         "NUMERO = :N",
+                         {{"E", EmpresaAtual}, {"N", numero}}),
+                  QStringList{QStringLiteral("10|4")});
+        EXPECT_DOUBLE_EQ(cab("TOTAL", numero), 66);
+        t.close();
+    }
+}
+
 TEST_P(TelaPedidoFaccao, ANegativeOrUnreadableQuantityOrPriceIsRefused)
 {
     executar("UPDATE PARSIS SET UTILIZA_GRADE_PRODUTO = '1' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});

@@ -345,6 +345,40 @@ TEST_P(Manifesto, TotaisSeguemOsDocumentosListados)
     tr.rollback();
 }
 
+// A manifest that may no longer change ("MDFE Autorizado"): a double click
+// on a document's cell is an entering of the grid, which the header refuses
+// with its message, the focus going to the number; no editor opens on the
+// document, and nothing of it changes.
+TEST_P(Manifesto, DocumentosDeManifestoAutorizadoNaoMudamPelaGrade)
+{
+    const QString chave = ChaveAcessoDacte(chaveDocumento("57", 1, 7));
+    executar("INSERT INTO MANIFESTO_DOC_ELETRONICO (EMPRESA, SERIE, NUMERO, STATUS, UNIDADE_MEDIDA_CARGA) "
+             "VALUES (:E, 1, 1, 'MDFE Autorizado', 'KG')",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO IT_MANIFESTO_DOCUMENTO (EMPRESA, SERIE, NUMERO, SEQ, IDENTIFICACAO_ARQUIVO_XML, SERIE_CTE, "
+             "NUMERO_CTE) VALUES (:E, 1, 1, 1, :K, 1, 7)",
+             {{"E", EmpresaAtual}, {"K", chave}});
+    const QStringList antes = documentos();
+    ScriptedDialogs d;
+    Tfrmmov_manifesto_documento_fiscal tela;
+    mostrar(tela);
+    entrar(tela.edtnumero, "1");
+    ASSERT_EQ(tela.edtstatus->text(), mdfe::Autorizado);
+    GradeDetalhe* g = tela.dbdocumentos;
+    for (int i = 0; i < tela.pc->count(); ++i) // the documents' page shown, the focus left where it is
+        if (tela.pc->widget(i)->isAncestorOf(g))
+            tela.pc->setCurrentIndex(i);
+    QApplication::processEvents();
+    ASSERT_TRUE(g->isVisible());
+    // The click and the double click's press: each an entering refused.
+    d.answerOk().answerOk();
+    EXPECT_EQ(telasteste::abrirCelula(g, g->modelo->index(0, 0)), nullptr);
+    EXPECT_EQ(d.lastText(), mdfe::MensagemStatusManifesto(mdfe::Autorizado, false));
+    EXPECT_EQ(QApplication::focusWidget(), tela.edtnumero);
+    EXPECT_EQ(documentos(), antes);
+    EXPECT_EQ(manifesto("STATUS"), mdfe::Autorizado);
+}
+
 TEST_P(Manifesto, CatalogoDeCamposNumeradoEProtegido)
 {
     ScriptedDialogs d;

@@ -73,6 +73,17 @@ std::optional<int> LoteComFaixa(db::Transaction& tr, int empresa, const QString&
     return q.field(0).asInt();
 }
 
+QString RecusaQuantidadeLote(int quantidade, int empenhada, int faturado)
+{
+    if (quantidade >= empenhada && quantidade >= faturado)
+        return {};
+    return QStringLiteral("A Quantidade do Lote ( %1 ) é menor do que as peças empenhadas ( %2 ) ou faturadas ( %3 ). "
+                          "Verifique...")
+        .arg(quantidade)
+        .arg(empenhada)
+        .arg(faturado);
+}
+
 QString MensagemFaixaOcupada(const FaixaPecas& faixa, int lote)
 {
     return QStringLiteral("A faixa de peças %1 a %2 já pertence ao Lote %3. Verifique...")

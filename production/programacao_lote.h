@@ -50,6 +50,9 @@ std::optional<ContadoresReferencia> LerContadoresReferencia(db::Transaction& tr,
 std::optional<int> LoteComFaixa(db::Transaction& tr, int empresa, const QString& referencia, int numeroProprio,
                                 const FaixaPecas& faixa);
 QString MensagemFaixaOcupada(const FaixaPecas& faixa, int lote);
+// Why a lot may not hold that quantity: fewer pieces than sales documents
+// committed (the invoiced among them) or invoiced. Empty: it may.
+QString RecusaQuantidadeLote(int quantidade, int empenhada, int faturado);
 
 // After a lot is written: a lot at least as new as the reference's last one
 // moves the counters to itself (number, last piece); an older one leaves them.

@@ -277,11 +277,42 @@ bool Tfrmmov_programacao_lote::verificarCampos()
         return parar(edtproduto->codeEdit(),
                      QStringLiteral("O Registro esta sendo utilizado por outro usuário. Aguarde a Liberação..."));
     }
+    // The lot keeps room for the pieces sales documents committed and
+    // invoiced, read under a lock held until the save commits, so that none
+    // is committed meanwhile past the quantity stored.
+    const bool novo = query1->state() == db::DatasetState::Insert;
+    {
+        int empenhada = inteiroDe(query1->field(QStringLiteral("EMPENHADA"))), faturado = 0;
+        if (!novo) {
+            db::Query l(*trquery1, QStringLiteral("SELECT EMPENHADA, FATURADO FROM LOTE WHERE EMPRESA = :EMPRESA AND "
+                                                  "NUMERO = :NUMERO FOR UPDATE WITH LOCK"));
+            l.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
+            l.setInt(QStringLiteral("NUMERO"), codigoDigitado());
+            try {
+                l.open();
+            } catch (const db::Error& e) {
+                if (!e.isLockConflict())
+                    throw;
+                trquery1->rollbackRetaining();
+                return parar(edtquantidade,
+                             QStringLiteral("O Registro esta sendo utilizado por outro usuário. Aguarde a Liberação..."));
+            }
+            if (!l.isEmpty()) {
+                empenhada += inteiroDe(l.field(0)) - empenhadaCarregada_;
+                faturado = inteiroDe(l.field(1));
+            }
+        }
+        if (const QString recusa =
+                RecusaQuantidadeLote(inteiroDe(query1->field(QStringLiteral("QUANTIDADE"))), empenhada, faturado);
+            !recusa.isEmpty()) {
+            trquery1->rollbackRetaining();
+            return parar(edtquantidade, recusa);
+        }
+    }
     if (proposta_ && faixaDigitada() == *proposta_)
         if (const auto faixa = PropostaFaixaLote(situacao(), contadores))
             gravarFaixa(*faixa);
     const FaixaPecas faixa = faixaDigitada();
-    const bool novo = query1->state() == db::DatasetState::Insert;
     if (const auto outro = LoteComFaixa(*trquery1, EmpresaAtual, referencia, novo ? 0 : codigoDigitado(), faixa)) {
         trquery1->rollbackRetaining();
         return parar(edtnumero_inicial, MensagemFaixaOcupada(faixa, *outro));

@@ -10,6 +10,7 @@
 #include "sales/pedido_venda_faccao.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/telas_teste.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -273,6 +274,57 @@ TEST_P(ProgramacaoLote, OtherStationsWorkIsKept)
     EXPECT_EQ(lote(8), "701-750/50/0/0");
     EXPECT_EQ(lote(9), "751-780/30/0/0");
     EXPECT_EQ(contadores(), "9/780");
+}
+
+// A lot keeps room for the pieces sales documents committed and invoiced: a
+// quantity typed below them, or commitments typed past the quantity, are
+// refused at F10 with the counts, and nothing of the lot changes.
+TEST_P(ProgramacaoLote, AQuantityBelowThePiecesCommittedOrInvoicedIsRefused)
+{
+    const struct {
+        int empenhada, faturado;
+        const char* quantidade;
+        const char* empenhadaDigitada;
+        QString recusa;
+    } casos[] = {
+        {10, 0, "5", nullptr,
+         QStringLiteral("A Quantidade do Lote ( 5 ) é menor do que as peças empenhadas ( 10 ) ou faturadas ( 0 ). Verifique...")},
+        {10, 0, "10", nullptr, {}},
+        {12, 3, "11", nullptr,
+         QStringLiteral("A Quantidade do Lote ( 11 ) é menor do que as peças empenhadas ( 12 ) ou faturadas ( 3 ). Verifique...")},
+        {4, 4, "15", "20",
+         QStringLiteral("A Quantidade do Lote ( 15 ) é menor do que as peças empenhadas ( 20 ) ou faturadas ( 4 ). Verifique...")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.quantidade);
+        executar("UPDATE LOTE SET QUANTIDADE = 100, NUMERO_INICIAL = 601, NUMERO_FINAL = 700, EMPENHADA = :U, "
+                 "FATURADO = :F WHERE EMPRESA = :E AND NUMERO = 7",
+                 {{"E", EmpresaAtual}, {"U", c.empenhada}, {"F", c.faturado}});
+        executar("UPDATE REFERENCIA SET ULTIMO_LOTE = 7, ULTIMO_NUMERO = 700 WHERE EMPRESA = :E AND REFERENCIA = 'REF-30'",
+                 e);
+        testsupport::ScriptedDialogs d;
+        Tfrmmov_programacao_lote t;
+        telasteste::mostrar(t);
+        telasteste::entrar(t.edtCadastro, QStringLiteral("7"));
+        ASSERT_EQ(t.edtempenhada->text(), QStringLiteral("%1,00").arg(c.empenhada));
+        telasteste::entrar(t.edtquantidade, QString::fromLatin1(c.quantidade));
+        if (c.empenhadaDigitada)
+            telasteste::entrar(t.edtempenhada, QString::fromLatin1(c.empenhadaDigitada));
+        if (!c.recusa.isEmpty())
+            d.answerOk();
+        telasteste::tecla(&t, Qt::Key_F10);
+        QApplication::processEvents();
+        if (c.recusa.isEmpty()) {
+            EXPECT_EQ(d.shown().size(), 0u);
+            EXPECT_EQ(ler("SELECT QUANTIDADE || '/' || EMPENHADA FROM LOTE WHERE EMPRESA = :E AND NUMERO = 7", e),
+                      QStringLiteral("%1/%2").arg(QString::fromLatin1(c.quantidade)).arg(c.empenhada));
+            continue;
+        }
+        EXPECT_EQ(d.lastText(), c.recusa);
+        EXPECT_EQ(t.focusWidget(), t.edtquantidade);
+        EXPECT_EQ(lote(7), QStringLiteral("601-700/100/%1/%2").arg(c.empenhada).arg(c.faturado));
+        EXPECT_EQ(contadores(), "7/700");
+    }
 }
 
 TEST_P(ProgramacaoLote, AFailedStepLeavesNothingOfTheSave)

@@ -476,6 +476,12 @@ bool DeixarDigitacao(const std::function<bool()>& digitado, const std::function<
         fechando);
 }
 
+bool FecharComEntradaPendente(QWidget& tela)
+{
+    return DeixarDigitacao([&tela] { return EntradaPendente(tela); }, [&tela] { GravarEntradasPendentes(tela); },
+                           true);
+}
+
 bool TfrmCadastroBase::alteracoesDigitadas() const
 {
     // A code typed to go to another row is no change of the row; an item

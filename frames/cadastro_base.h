@@ -566,6 +566,10 @@ bool GravarEntradasPendentes(QWidget& tela, bool somenteGrades = false);
 // way out may go on.
 bool DeixarDigitacao(const std::function<bool()>& digitado, const std::function<void()>& gravar,
                      bool fechando);
+// Closing a screen whose typing lives in its grids and item editors alone
+// (it has no save of its own): the question above, "Sim" storing what was
+// typed as leaving them does.
+bool FecharComEntradaPendente(QWidget& tela);
 
 // The registration screen of a table of code and description only (the
 // department model): the frame with the description field required.

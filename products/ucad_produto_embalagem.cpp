@@ -269,8 +269,7 @@ void Tfrmcad_produto_embalagem::screenShown()
 bool Tfrmcad_produto_embalagem::screenMayClose()
 {
     // "Sim" stores the package as leaving its row does; nothing else waits.
-    return DeixarDigitacao([this] { return EntradaPendente(*this); }, [this] { GravarEntradasPendentes(*this); },
-                           true);
+    return FecharComEntradaPendente(*this);
 }
 
 void Tfrmcad_produto_embalagem::screenClosing()

@@ -159,6 +159,11 @@ void Tfrmmov_configuracao_cfop_entrada::screenShown()
     dbconfiguracao_cfop_entrada->setFocus();
 }
 
+bool Tfrmmov_configuracao_cfop_entrada::screenMayClose()
+{
+    return FecharComEntradaPendente(*this);
+}
+
 void Tfrmmov_configuracao_cfop_entrada::screenClosing()
 {
     dbconfiguracao_cfop_entrada->cancelar();

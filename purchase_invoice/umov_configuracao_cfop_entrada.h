@@ -31,5 +31,7 @@ public:
 
 protected:
     void screenShown() override;
+    // Closing with a row typed and not stored asks first.
+    bool screenMayClose() override;
     void screenClosing() override;
 };

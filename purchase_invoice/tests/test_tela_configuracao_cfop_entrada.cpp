@@ -9,6 +9,7 @@
 #include "frames/grade_detalhe.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -109,6 +110,63 @@ TEST_P(TelaConfiguracaoCfopEntrada, EnterOnAnEmptyNewRowLeavesFromTheEntryColumn
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), tela.btnsair);
+}
+
+// A row typed and not stored, its last code still in the open cell: Esc,
+// "Sair" and the close box ask first. "Cancelar" keeps it to be completed,
+// "Não" drops it, "Sim" stores it as leaving the row does (a row the grid
+// refuses is told and stays).
+TEST_P(TelaConfiguracaoCfopEntrada, ClosingWithARowTypedAsksFirst)
+{
+    const struct {
+        const char* caso;
+        const char* entrada; // the entry nature typed; empty: none, refused at the store
+        ui::Button resposta;
+        std::function<void(Tfrmmov_configuracao_cfop_entrada&)> sair;
+        bool fecha;
+        const char* guardada;
+    } casos[] = {
+        {"Esc, stay", "1.556.01", ui::Button::Cancel,
+         [](Tfrmmov_configuracao_cfop_entrada& t) { telasteste::teclaDeFuncao(&t, Qt::Key_Escape); }, false, ""},
+        {"Sair, drop", "1.556.01", ui::Button::No,
+         [](Tfrmmov_configuracao_cfop_entrada& t) { QTest::mouseClick(t.btnsair, Qt::LeftButton); }, true, ""},
+        {"close box, store", "1.556.01", ui::Button::Yes, [](Tfrmmov_configuracao_cfop_entrada& t) { t.close(); },
+         true, "5.102.01|1.556.01"},
+        {"close box, store refused", "", ui::Button::Yes, [](Tfrmmov_configuracao_cfop_entrada& t) { t.close(); },
+         false, ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        executar("DELETE FROM CONFIG_CFOP_ENTRADA WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+        testsupport::ScriptedDialogs dialogos;
+        Tfrmmov_configuracao_cfop_entrada tela;
+        telasteste::mostrar(tela);
+        GradeDetalhe* g = tela.dbconfiguracao_cfop_entrada;
+        const int linha = g->model()->rowCount() - 1;
+        telasteste::digitarNaCelula(g, g->model()->index(linha, 0), QStringLiteral("5.102.01"));
+        if (*c.entrada) {
+            QLineEdit* celula = telasteste::abrirCelula(g, g->model()->index(linha, 2));
+            ASSERT_NE(celula, nullptr);
+            telasteste::teclar(celula, QString::fromLatin1(c.entrada));
+        }
+        dialogos.answer(c.resposta);
+        if (!*c.entrada)
+            dialogos.answerOk();
+        c.sair(tela);
+        QApplication::processEvents();
+        ASSERT_FALSE(dialogos.shown().empty()) << "no question";
+        EXPECT_TRUE(dialogos.shown().front().text.startsWith(QStringLiteral("O sistema detectou que campos foram alterados.")));
+        if (!*c.entrada)
+            EXPECT_EQ(dialogos.lastText(), QStringLiteral("Informe a CFOP de Saída e a CFOP de Entrada."));
+        EXPECT_EQ(tela.isVisible(), !c.fecha);
+        EXPECT_EQ(ler("SELECT COALESCE(LIST(CFOP_SAIDA || '|' || CFOP_ENTRADA), '') FROM CONFIG_CFOP_ENTRADA "
+                      "WHERE EMPRESA = :E",
+                      {{"E", EmpresaAtual}}),
+                  QString::fromLatin1(c.guardada));
+        if (!c.fecha)
+            EXPECT_TRUE(g->hasInput()) << "the row is still there to be completed";
+        g->cancelar();
+    }
 }
 
 KELMARIS_ON_BOTH_ENGINES(TelaConfiguracaoCfopEntrada);

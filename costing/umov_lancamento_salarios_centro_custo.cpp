@@ -3,6 +3,7 @@
 #include "costing/campos_centro_custo.h"
 #include "costing/lancamentos_centro_custo.h"
 #include "frames/usenha.h"
+#include "frames/colunas_cadastro_grade.h"
 #include "frames/formularios.h"
 #include "frames/protocolo_pesquisa.h"
 #include "payables/regras_despesa.h"
@@ -108,6 +109,9 @@ Tfrmmov_lancamento_salarios_centro_custo::Tfrmmov_lancamento_salarios_centro_cus
         QString descricao;
         if (codigo.trimmed().isEmpty() || !contaExiste(*trquery1, codigo, &descricao)) {
             RxDBGrid1->dados.field(QStringLiteral("DESCRICAO_PLANO_CONTAS")).setNull();
+            // One typed that the chart lacks is refused in its cell.
+            if (!ExtrairDigitos(codigo).isEmpty())
+                RecusarCodigoDaColuna(*RxDBGrid1, QStringLiteral("PLANO_CONTAS"), codigo.trimmed(), false);
             return {};
         }
         RxDBGrid1->dados.field(QStringLiteral("DESCRICAO_PLANO_CONTAS")).setString(descricao);

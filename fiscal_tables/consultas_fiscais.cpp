@@ -74,12 +74,6 @@ FiltroPesquisaEstruturado FiltroCestPorNcm(const QString& ncm)
     return f;
 }
 
-QStringList PrefixosNcm(const QString& ncm)
-{
-    const QString n = ncm.trimmed();
-    return {n, n.left(7), n.left(6), n.left(5), n.left(4), n.left(2)};
-}
-
 FiltroPesquisaEstruturado FiltroMotivoPorTributo(const QString& tributoIcms)
 {
     FiltroPesquisaEstruturado f;

@@ -55,9 +55,6 @@ ColunaConsulta ColunaCadastro(const QString& titulo = QStringLiteral("Cadastro")
 FiltroPesquisaEstruturado FiltroLegislacao(const QString& tipoLancamento);
 // CESTs that IT_CEST lists for an NCM or one of its leading parts.
 FiltroPesquisaEstruturado FiltroCestPorNcm(const QString& ncm);
-// The NCM and the leading parts of it a CEST list may name: the whole code,
-// then its first 7, 6, 5, 4 and 2 characters (chapter, heading, sub-heading).
-QStringList PrefixosNcm(const QString& ncm);
 // Relief reasons allowed for an item's ICMS code ("020": CST 20).
 FiltroPesquisaEstruturado FiltroMotivoPorTributo(const QString& tributoIcms);
 

@@ -1,6 +1,7 @@
 #include "fiscal_tables/ucad_produto_classificacao_fiscal.h"
 
 #include "services/erros.h"
+#include "frames/cadastros.h"
 #include "frames/formularios.h"
 #include "services/funcoes_texto.h"
 #include "services/globais.h"
@@ -11,6 +12,7 @@
 #include "fiscal_tables/ucons_classificacao_fiscal.h"
 #include "platform/db/query.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/key_filter.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -19,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -85,7 +88,11 @@ Tfrmcad_produto_classificacao_fiscal::Tfrmcad_produto_classificacao_fiscal(QWidg
         botoes->addWidget(b);
     }
     layout->addLayout(botoes);
-    connect(btnGravar, &QPushButton::clicked, this, [this] { btnGravarClick(); });
+    // A click that left a code field refused on the way stores nothing.
+    connect(btnGravar, &QPushButton::clicked, this, [this] {
+        if (leaveField(btnGravar))
+            btnGravarClick();
+    });
     connect(btnLimpar, &QPushButton::clicked, this, [this] { btnLimparClick(); });
     connect(btnSair, &QPushButton::clicked, this, [this] { close(); });
 
@@ -137,20 +144,64 @@ QLineEdit* Tfrmcad_produto_classificacao_fiscal::descricaoDe(QLineEdit* codigo) 
     return codigo == edtclassificacao_fiscal_atual ? edtdescricao_atual : edtdescricao_nova;
 }
 
-void Tfrmcad_produto_classificacao_fiscal::sairCodigo(QLineEdit* codigo)
+bool Tfrmcad_produto_classificacao_fiscal::sairCodigo(QLineEdit* codigo)
 {
     if (!codigo->isModified())
-        return;
+        return true;
+    // The leaving is seen twice (the focus and the end of the editing): the
+    // code is told once.
+    if (recusando_)
+        return false;
+    // Refused, it stays as typed (and counts as typed) until it is mended.
+    if (!LerDigitada(codigo)) {
+        recusando_ = true;
+        QTimer::singleShot(0, this, [this] { recusando_ = false; });
+        return false;
+    }
     codigo->setModified(false);
-    LerClassificacao(codigo, descricaoDe(codigo), codigo->text());
+    return true;
+}
+
+bool Tfrmcad_produto_classificacao_fiscal::LerDigitada(QLineEdit* codigo)
+{
+    QLineEdit* descricao = descricaoDe(codigo);
+    // Only the mask's dots: nothing was typed.
+    if (ExtrairDigitos(codigo->text()).isEmpty()) {
+        codigo->clear();
+        descricao->clear();
+        return true;
+    }
+    const std::optional<std::pair<QString, QString>> ncm = LerNcm(codigo->text());
+    if (ncm) {
+        codigo->setText(ncm->first);
+        descricao->setText(ncm->second);
+        return true;
+    }
+    const QString rotulo = codigo == edtclassificacao_fiscal_atual ? QStringLiteral("NCM Atual")
+                                                                   : QStringLiteral("NCM Nova");
+    return CodigoDigitadoNoCampo(codigo, descricao, rotulo, std::nullopt);
+}
+
+std::optional<std::pair<QString, QString>> Tfrmcad_produto_classificacao_fiscal::LerNcm(const QString& texto)
+{
+    tr_->ensureActive();
+    db::Query q(*tr_, QStringLiteral("SELECT CADASTRO, DESCRICAO FROM CLASSIFICACAO_FISCAL "
+                                     "WHERE CADASTRO = CAST(:CADASTRO AS VARCHAR(25))"));
+    q.setString(QStringLiteral("CADASTRO"), texto.left(25));
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    return std::make_pair(q.field(QStringLiteral("CADASTRO")).asString(),
+                          q.field(QStringLiteral("DESCRICAO")).asString().toUpper());
 }
 
 bool Tfrmcad_produto_classificacao_fiscal::eventFilter(QObject* objeto, QEvent* evento)
 {
     // A masked field emits no editingFinished for a half-typed code, so
     // leaving it reads the code here as well.
+    // (Another window taking the focus, such as a message, leaves nothing.)
     if ((objeto == edtclassificacao_fiscal_atual || objeto == edtclassificacao_fiscal_nova) &&
-        evento->type() == QEvent::FocusOut)
+        evento->type() == QEvent::FocusOut && ui::focusMovedByUser(evento))
         sairCodigo(static_cast<QLineEdit*>(objeto));
     if ((objeto == edtclassificacao_fiscal_atual || objeto == edtclassificacao_fiscal_nova) &&
         evento->type() == QEvent::KeyPress) {
@@ -169,19 +220,10 @@ bool Tfrmcad_produto_classificacao_fiscal::eventFilter(QObject* objeto, QEvent* 
 void Tfrmcad_produto_classificacao_fiscal::LerClassificacao(QLineEdit* codigo, QLineEdit* descricao,
                                                             const QString& texto)
 {
-    tr_->ensureActive();
-    db::Query q(*tr_, QStringLiteral("SELECT CADASTRO, DESCRICAO FROM CLASSIFICACAO_FISCAL "
-                                     "WHERE CADASTRO = CAST(:CADASTRO AS VARCHAR(25))"));
-    q.setString(QStringLiteral("CADASTRO"), texto.left(25));
-    q.open();
-    if (q.isEmpty()) {
-        codigo->clear();
-        descricao->clear();
-        return;
-    }
-    codigo->setText(q.field(QStringLiteral("CADASTRO")).asString());
+    const std::optional<std::pair<QString, QString>> ncm = LerNcm(texto);
+    codigo->setText(ncm ? ncm->first : QString());
     codigo->setModified(false);
-    descricao->setText(q.field(QStringLiteral("DESCRICAO")).asString().toUpper());
+    descricao->setText(ncm ? ncm->second : QString());
 }
 
 void Tfrmcad_produto_classificacao_fiscal::ConsultarClassificacao(QLineEdit* codigo, QLineEdit* descricao)
@@ -209,10 +251,12 @@ void Tfrmcad_produto_classificacao_fiscal::btnLimparClick()
 
 void Tfrmcad_produto_classificacao_fiscal::btnGravarClick()
 {
-    // The codes are read again at the save: only registered codes are written.
+    // The codes are read again at the save: only registered codes are
+    // written; one typed that is not is refused in its field.
     for (QLineEdit* codigo : {edtclassificacao_fiscal_atual, edtclassificacao_fiscal_nova}) {
+        if (!LerDigitada(codigo))
+            return;
         codigo->setModified(false);
-        LerClassificacao(codigo, descricaoDe(codigo), codigo->text());
     }
     const QString atual = edtclassificacao_fiscal_atual->text();
     const QString nova = edtclassificacao_fiscal_nova->text();

@@ -5,6 +5,8 @@
 #include "platform/ui/screen.h"
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 class QLineEdit;
 class QPushButton;
@@ -46,6 +48,14 @@ protected:
 private:
     QLineEdit* descricaoDe(QLineEdit* codigo) const;
     // Leaving a code field: a registered code shows its description, any other text is cleared.
-    void sairCodigo(QLineEdit* codigo);
+    // Leaving a code field typed into: false when its code was refused.
+    bool sairCodigo(QLineEdit* codigo);
+    bool recusando_ = false;
+    // The code typed read: a registered one shows its description, nothing
+    // typed empties both, one not registered is refused where it was typed
+    // (CodigoDigitadoNoCampo). False when refused.
+    bool LerDigitada(QLineEdit* codigo);
+    // The NCM row of a code: its code and description, nothing when absent.
+    std::optional<std::pair<QString, QString>> LerNcm(const QString& texto);
     std::unique_ptr<db::Transaction> tr_;
 };

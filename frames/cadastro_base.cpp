@@ -1423,11 +1423,17 @@ QString TfrmCadastroBase::recusaReferencia(const CampoReferencia& referencia, co
 {
     if (texto.isEmpty())
         return {};
-    if (!nome)
-        return !referencia.mensagemCodigoInexistente.isEmpty()
-                   ? referencia.mensagemCodigoInexistente
-                   : MensagemCodigoInexistente(referencia.rotulo, texto,
-                                               !referencia.cadastro.classeCadastro.isEmpty());
+    if (!nome) {
+        if (!referencia.mensagemCodigoInexistente.isEmpty())
+            return referencia.mensagemCodigoInexistente;
+        // A row its table has, outside what the field's lookup lists, is not
+        // one to register: the field does not take it.
+        const FiltroPesquisaEstruturado filtro =
+            referencia.filtroAoPesquisar ? referencia.filtroAoPesquisar() : referencia.filtro;
+        if (!filtro.vazio() && lerReferencia(referencia, texto))
+            return MensagemCodigoNaoAceito(referencia.rotulo, texto);
+        return MensagemCodigoInexistente(referencia.rotulo, texto, !referencia.cadastro.classeCadastro.isEmpty());
+    }
     if (!referencia.recusar)
         return {};
     return referencia.recusar(referencia.cadastro.codigoTexto ? QVariant(texto)

@@ -17,6 +17,12 @@
 
 // ---------------------------------------------------------------------------
 
+QStringList PrefixosNcm(const QString& ncm)
+{
+    const QString n = ncm.trimmed();
+    return {n, n.left(7), n.left(6), n.left(5), n.left(4), n.left(2)};
+}
+
 namespace cadastros {
 
 namespace {
@@ -285,8 +291,33 @@ CadastroCodigo classificacaoFiscal()
 }
 CadastroCodigo cest()
 {
-    return comCodigoTexto(
+    auto c = comCodigoTexto(
         novo("CEST", "CADASTRO", "DESCRICAO", false, "Tfrmcons_cest", "IDXDESCRICAO_CEST", "", "Tfrmcad_cest"));
+    // The caller's NCM lets through the CESTs whose list (IT_CEST) names it or
+    // one of its leading parts, each CEST once; no NCM: every CEST.
+    c.filtroDaConsulta = [](const FiltroPesquisaEstruturado& f) {
+        CondicoesConsulta r;
+        for (const CondicaoPesquisa& condicao : f.condicoes) {
+            if (condicao.coluna.compare(QLatin1String("CLASSIFICACAO_FISCAL"), Qt::CaseInsensitive) != 0 &&
+                condicao.coluna.compare(QLatin1String("IC.CLASSIFICACAO_FISCAL"), Qt::CaseInsensitive) != 0)
+                continue;
+            const QString ncm = condicao.valor.toString().trimmed();
+            if (ncm.isEmpty())
+                continue;
+            QStringList nomes;
+            for (const QString& prefixo : PrefixosNcm(ncm)) {
+                const QString nome = QStringLiteral("NCM_%1").arg(nomes.size() + 1);
+                r.valores.insert(nome, prefixo);
+                nomes << QLatin1Char(':') + nome;
+            }
+            r.sql = QStringLiteral(" AND EXISTS (SELECT 1 FROM IT_CEST IC WHERE IC.CADASTRO = CEST.CADASTRO"
+                                   " AND IC.CLASSIFICACAO_FISCAL IN (%1))")
+                        .arg(nomes.join(QStringLiteral(", ")));
+            break;
+        }
+        return r;
+    };
+    return c;
 }
 CadastroCodigo beneficioFiscal()
 {
@@ -731,6 +762,17 @@ QString MensagemCodigoInexistente(const QString& rotulo, const QString& codigo, 
     if (abreCadastro)
         texto += QStringLiteral("\r\n") + DicaF3Cadastro;
     return texto;
+}
+
+QString MensagemCodigoNaoAceito(const QString& rotulo, const QString& codigo)
+{
+    QString campo = rotulo.trimmed();
+    campo.remove(QLatin1Char('&'));
+    QString texto = QStringLiteral("O código ") + codigo.trimmed() + QStringLiteral(" está cadastrado, mas não é aceito");
+    texto += campo.isEmpty() ? QStringLiteral(" neste campo") : QStringLiteral(" em ") + campo;
+    if (!texto.endsWith(QLatin1Char('.')))
+        texto += QLatin1Char('.');
+    return texto + QStringLiteral(" Verifique...");
 }
 
 void RecusarCodigoDigitado(QWidget* campo, const QString& mensagem)

@@ -30,6 +30,10 @@ struct CondicoesConsulta {
     QVariantMap valores;
 };
 
+// The NCM and the leading parts of it a CEST list may name: the whole code,
+// then its first 7, 6, 5, 4 and 2 characters (chapter, heading, sub-heading).
+QStringList PrefixosNcm(const QString& ncm);
+
 struct CadastroCodigo {
     QString tabela;                 // "CLIENTE"
     QString colunaCodigo;           // "CADASTRO"
@@ -190,6 +194,9 @@ QString MensagemExclusaoEmUso(const QStringList& tabelas);
 QString MensagemCodigoInexistente(const QString& rotulo, const QString& codigo, bool abreCadastro = false);
 // The hint of F3 in a field that names a row of another table.
 inline const QString DicaF3Cadastro = QStringLiteral("F3 - Abre tela de cadastro");
+// A code typed that its table has but the field does not take (outside the
+// rows its lookup lists): names the field and the code.
+QString MensagemCodigoNaoAceito(const QString& rotulo, const QString& codigo);
 // The one way a code field refuses what was typed when it is left: the
 // message, the refusal counted (the action the leaving was for does not go
 // on), and the focus back in the field with the typing as it stands.

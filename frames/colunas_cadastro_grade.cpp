@@ -1,6 +1,8 @@
 #include "frames/colunas_cadastro_grade.h"
 
 #include "frames/formularios.h"
+#include "platform/ui/data_controls.h"
+#include "platform/ui/table_model.h"
 
 std::function<QString()> CadastroDaColuna(const QString& classe, const QString& tituloTela)
 {
@@ -30,6 +32,23 @@ QString PesquisarColunaCadastro(const ColunaCadastroGrade& c, const QString& tit
     return r.escolheu() && r.codigo > 0 ? QString::number(r.codigo) : QString();
 }
 
+QString TituloColunaGrade(const GradeDetalhe& grade, const QString& campo)
+{
+    if (grade.modelo)
+        for (const ui::ColumnSpec& c : grade.modelo->columns())
+            if (c.field.compare(campo, Qt::CaseInsensitive) == 0)
+                return c.caption;
+    return campo;
+}
+
+[[noreturn]] void RecusarCodigoDaColuna(const GradeDetalhe& grade, const QString& campo, const QString& codigo,
+                                        bool abreCadastro, bool cadastrado)
+{
+    const QString titulo = TituloColunaGrade(grade, campo);
+    ui::refuseInput(cadastrado ? MensagemCodigoNaoAceito(titulo, codigo)
+                               : MensagemCodigoInexistente(titulo, codigo, abreCadastro));
+}
+
 void ColunaCadastro(GradeDetalhe& grade, db::Transaction& tr, const ColunaCadastroGrade& coluna,
                     const QString& tituloTela)
 {
@@ -39,13 +58,17 @@ void ColunaCadastro(GradeDetalhe& grade, db::Transaction& tr, const ColunaCadast
         auto& d = g->dados;
         if (c.podeAlterar && !c.podeAlterar())
             return d.field(c.campo).value();
-        // A code typed is held to the filter the column's lookup applies.
+        // A code typed is held to the filter the column's lookup applies; one
+        // outside it, or one the registry lacks, is refused in the cell.
         if (c.cadastro.codigoTexto) {
             const QString codigo = t.trimmed().toUpper();
             const std::optional<QString> nome =
                 codigo.isEmpty()     ? std::nullopt
                 : c.filtro.vazio() ? BuscarCadastroTexto(tr, c.cadastro, codigo)
                                      : BuscarCadastroFiltrado(tr, c.cadastro, codigo, c.filtro);
+            if (!nome && !codigo.isEmpty())
+                RecusarCodigoDaColuna(*g, c.campo, codigo, !c.cadastro.classeCadastro.isEmpty(),
+                                      !c.filtro.vazio() && BuscarCadastroTexto(tr, c.cadastro, codigo));
             d.field(c.campoDescricao).setValue(nome ? QVariant(*nome) : QVariant());
             return nome ? QVariant(codigo) : QVariant();
         }
@@ -55,6 +78,9 @@ void ColunaCadastro(GradeDetalhe& grade, db::Transaction& tr, const ColunaCadast
             nome = BuscarCadastroFiltrado(tr, c.cadastro, codigo, c.filtro);
         else if (const std::optional<LinhaCadastro> linha = BuscarCadastro(tr, c.cadastro, codigo))
             nome = linha->nome;
+        if (!nome && codigo > 0)
+            RecusarCodigoDaColuna(*g, c.campo, QString::number(codigo), !c.cadastro.classeCadastro.isEmpty(),
+                                  !c.filtro.vazio() && BuscarCadastro(tr, c.cadastro, codigo));
         d.field(c.campoDescricao).setValue(nome ? QVariant(*nome) : QVariant());
         return nome ? QVariant(codigo) : QVariant();
     });

@@ -1,5 +1,6 @@
 #include "hr/cadastro_pessoa_rh.h"
 
+#include "frames/cadastros.h"
 #include "frames/formularios.h"
 #include "parties/endereco.h"
 #include "printing/uimprimir_dos.h"
@@ -84,7 +85,7 @@ bool ConferirCpfAoGravar(TfrmCadastroBase& tela, ui::DataLineEdit* campo, const 
 }
 
 void MostrarCidadeDoCep(TfrmCadastroBase& tela, QLineEdit* cidade, QLineEdit* estado, const QString& cep,
-                        bool digitado)
+                        bool digitado, ui::DataCodeEdit* campoCep)
 {
     if (!tela.query1->isActive())
         return;
@@ -95,9 +96,15 @@ void MostrarCidadeDoCep(TfrmCadastroBase& tela, QLineEdit* cidade, QLineEdit* es
     estado->setText(lido ? lido->estado.trimmed() : QString());
     if (!digitado)
         return;
-    // A whole postal code the table does not hold is kept as typed (the
-    // field's mask), without city and state; an incomplete one goes.
-    const QVariant valor = lido ? QVariant(lido->cep) : ExtrairDigitos(t).size() == 8 ? QVariant(t) : QVariant();
+    if (!lido) {
+        // Typed since the row was shown, a postal code the table lacks stays
+        // as typed, to be mended or registered (F3); one only passed over
+        // stays as it was stored.
+        if (campoCep && TemDigitos(t) && DigitadoNoRegistro(tela, campoCep->codeEdit()))
+            RecusarCodigoDigitado(campoCep->codeEdit(), MensagemCepRecusado(leitor, t));
+        return;
+    }
+    const QVariant valor(lido->cep);
     if (tela.query1->field(QStringLiteral("CEP")).value() == valor)
         return;
     cadastropessoarh::editar(tela);

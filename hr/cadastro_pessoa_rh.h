@@ -21,12 +21,11 @@ std::optional<QString> ConferirCpfAoSair(TfrmCadastroBase& tela, ui::DataLineEdi
 // the save; a valid one is stored formatted, an empty one as NULL.
 bool ConferirCpfAoGravar(TfrmCadastroBase& tela, ui::DataLineEdit* campo, const QString& mensagemInvalida);
 
-// Shows the city and state of the row's postal code. A whole code typed that
-// is not on file is kept, with no city and state (the postal code table
-// holds only what was registered); an incomplete one (or only the mask) is
-// emptied with them.
+// Shows the city and state of the row's postal code. One typed into
+// `campoCep` that is not on file (whole or not) is refused where it was
+// typed (MensagemCepRecusado), the typing kept, with no city and state.
 void MostrarCidadeDoCep(TfrmCadastroBase& tela, QLineEdit* cidade, QLineEdit* estado, const QString& cep,
-                        bool digitado);
+                        bool digitado, ui::DataCodeEdit* campoCep = nullptr);
 
 // The question before closing over unsaved typing: for a new row with a
 // name (novo: a new row the screen numbers itself), "registro não foi

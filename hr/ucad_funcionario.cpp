@@ -499,7 +499,7 @@ QString Tfrmcad_funcionario::textoPesquisaPropria() const
 
 void Tfrmcad_funcionario::lerCep(const QString& cep, bool digitado)
 {
-    MostrarCidadeDoCep(*this, edtcidade, edtestado, cep, digitado);
+    MostrarCidadeDoCep(*this, edtcidade, edtestado, cep, digitado, edtcep);
 }
 
 void Tfrmcad_funcionario::recalcularCustoHora()

@@ -446,8 +446,7 @@ QString Tfrmcad_solicitacao_emprego::textoPesquisaPropria() const
 
 void Tfrmcad_solicitacao_emprego::lerCep(const QString& cep, bool digitado)
 {
-    // A postal code that is not on file is erased with its city.
-    MostrarCidadeDoCep(*this, edtcidade, edtestado, cep, digitado);
+    MostrarCidadeDoCep(*this, edtcidade, edtestado, cep, digitado, edtcep);
 }
 
 void Tfrmcad_solicitacao_emprego::calcularCampos()

@@ -164,6 +164,12 @@ bool CopiarCepTexto(TfrmCadastroBase& tela, const QString& cep, const QString& c
     return true;
 }
 
+bool DigitadoNoRegistro(TfrmCadastroBase& tela, const ui::DataLineEdit* campo)
+{
+    const auto tocados = tela.dsquery->typedControls();
+    return std::find(tocados.begin(), tocados.end(), campo) != tocados.end();
+}
+
 void CepTextoAoSair(TfrmCadastroBase& tela, ui::DataCodeEdit* campo, const QString& colunaCep,
                     const QString& colunaCidade, const QString& colunaEstado)
 {
@@ -176,14 +182,26 @@ void CepTextoAoSair(TfrmCadastroBase& tela, ui::DataCodeEdit* campo, const QStri
                          const bool digitado = cep != entrada->texto();
                          entrada->lembrar();
                          db::EditableDataset& linha = *tela.query1;
-                         if (!digitado || !linha.isActive() ||
-                             !std::any_of(cep.begin(), cep.end(), [](QChar c) { return c.isDigit(); }))
+                         if (!linha.isActive() || !TemDigitos(cep))
                              return;
-                         if (!linha.isEditing())
-                             linha.edit();
-                         linha.field(colunaCidade).setNull();
-                         linha.field(colunaEstado).setNull();
-                         tela.dsquery->reload();
+                         // What the user typed into the row stays typed
+                         // through the city's emptying.
+                         const auto tocados = tela.dsquery->typedControls();
+                         const bool noRegistro = DigitadoNoRegistro(tela, campo->codeEdit());
+                         if (digitado) {
+                             if (!linha.isEditing())
+                                 linha.edit();
+                             linha.field(colunaCidade).setNull();
+                             linha.field(colunaEstado).setNull();
+                             tela.dsquery->reload();
+                             tela.dsquery->keepTyped(tocados);
+                         }
+                         if (!noRegistro)
+                             return;
+                         // One the postal-code table lacks stays as typed,
+                         // to be mended or registered (F3).
+                         LeitorEnderecoBanco leitor(*tela.trquery1);
+                         RecusarCodigoDigitado(campo->codeEdit(), MensagemCepRecusado(leitor, cep));
                      });
 }
 

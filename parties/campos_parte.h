@@ -34,9 +34,14 @@ ui::DataCodeEdit* AdicionarCampoPais(TfrmCadastroBase& tela);
 bool CopiarCepTexto(TfrmCadastroBase& tela, const QString& cep, const QString& colunaCep = QStringLiteral("CEP"),
                     const QString& colunaCidade = QStringLiteral("CIDADE"),
                     const QString& colunaEstado = QStringLiteral("ESTADO"));
+// Whether the user typed into the field since the row was shown (a value
+// only passed over, or loaded, was not typed).
+bool DigitadoNoRegistro(TfrmCadastroBase& tela, const ui::DataLineEdit* campo);
 // Leaving the postal-code field of such a screen: a postal code on file
 // fills the row as CopiarCepTexto does; one typed that is not on file
-// empties the city and the state, which were the former postal code's. A
+// empties the city and the state, which were the former postal code's, and
+// is refused where it was typed (MensagemCepRecusado), the typing kept,
+// when typed since the row was shown (DigitadoNoRegistro). A
 // postal code only passed through, or emptied, leaves them as they are.
 void CepTextoAoSair(TfrmCadastroBase& tela, ui::DataCodeEdit* campo, const QString& colunaCep = QStringLiteral("CEP"),
                     const QString& colunaCidade = QStringLiteral("CIDADE"),

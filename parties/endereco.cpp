@@ -123,12 +123,16 @@ Endereco CepDigitadoNaTela(db::Transaction& transacao, const QString& tituloTela
         RestaurarTelaAtiva restaurar{tituloTela};
         AbrirCadastroCep(codigo, abertura);
     });
-    if (recusa && e.cep.isEmpty() && TemDigitos(cep)) {
-        const QString codigo = cep.trimmed().toUpper();
-        const QString motivo = leitor.cep(codigo) ? cepSemCidade(codigo) : cepInexistente(codigo);
-        ui::refuseInput(motivo + QStringLiteral("\r\n") + DicaF3Cadastro);
-    }
+    if (recusa && e.cep.isEmpty() && TemDigitos(cep))
+        ui::refuseInput(MensagemCepRecusado(leitor, cep));
     return e;
+}
+
+QString MensagemCepRecusado(LeitorEndereco& leitor, const QString& cep)
+{
+    const QString codigo = cep.trimmed().toUpper();
+    const QString motivo = leitor.cep(codigo) ? cepSemCidade(codigo) : cepInexistente(codigo);
+    return motivo + QStringLiteral("\r\n") + DicaF3Cadastro;
 }
 
 std::optional<CidadeEndereco> CidadeDigitadaNaTela(db::Transaction& transacao, const QString& cep,

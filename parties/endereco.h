@@ -90,5 +90,9 @@ bool TemDigitos(const QString& texto);
 // with F3's hint: the typing stays in the field (ui::refuseInput).
 Endereco CepDigitadoNaTela(db::Transaction& transacao, const QString& tituloTela, const QString& cep,
                            bool recusa = false);
+// Why an address field refuses a postal code typed that gives it no city,
+// as the address check tells it (not registered, or registered without its
+// city), with F3's hint on a line of its own.
+QString MensagemCepRecusado(LeitorEndereco& leitor, const QString& cep);
 std::optional<CidadeEndereco> CidadeDigitadaNaTela(db::Transaction& transacao, const QString& cep,
                                                    const QString& textoCidade);

@@ -10,6 +10,7 @@
 #include "services/globais.h"
 #include "services/mensagens.h"
 #include "platform/db/query.h"
+#include "platform/ui/data_controls.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -50,32 +51,13 @@ void limparNcmItem(TfrmCadastroBase& tela, const CamposFiscaisItem& c, bool ncm)
     c.edtcest->setDescriptionText(QString());
 }
 
-// A CEST typed or chosen: its code when related to the item's NCM (or one of
-// its leading parts), the description shown beside it.
-QVariant cestItemDigitado(TfrmCadastroBase& tela, const CamposFiscaisItem& c, const QString& texto)
+// No CEST is taken for an item without its NCM: the CESTs it takes are those
+// the NCM's list names (empty: it has one).
+QString cestSemNcmItem(TfrmCadastroBase& tela)
 {
-    const QString cest = NormalizarCest(texto);
-    QString descricao;
-    QVariant aceito;
-    if (!cest.isEmpty()) {
-        tela.trquery1->ensureActive();
-        const QStringList prefixos =
-            PrefixosNcm(tela.query1->field(QStringLiteral("CLASSIFICACAO_FISCAL")).asString().trimmed());
-        db::Query q(*tela.trquery1, QStringLiteral("SELECT FIRST 1 C.CADASTRO, C.DESCRICAO FROM CEST C "
-                                                   "LEFT OUTER JOIN IT_CEST I ON (I.CADASTRO = C.CADASTRO) "
-                                                   "WHERE C.CADASTRO = :CADASTRO AND I.CLASSIFICACAO_FISCAL IN "
-                                                   "(:NCM_1, :NCM_2, :NCM_3, :NCM_4, :NCM_5, :NCM_6)"));
-        q.setString(QStringLiteral("CADASTRO"), cest);
-        for (int i = 0; i < 6; ++i)
-            q.setString(QStringLiteral("NCM_%1").arg(i + 1), prefixos.value(i));
-        q.open();
-        if (!q.isEmpty()) {
-            aceito = q.field(0).asString().trimmed();
-            descricao = TrocarQuebraLinhaPorEspaco(q.field(1).asString()).left(100);
-        }
-    }
-    c.edtcest->setDescriptionText(descricao);
-    return aceito;
+    if (!tela.query1->field(QStringLiteral("CLASSIFICACAO_FISCAL")).asString().trimmed().isEmpty())
+        return {};
+    return QStringLiteral("Informe a Classificação Fiscal antes do CEST: o CEST aceito depende dela. Verifique...");
 }
 
 } // namespace
@@ -167,18 +149,26 @@ CamposFiscaisItem AdicionarCamposFiscaisItem(TfrmCadastroBase& tela, QFormLayout
     CampoReferencia cest = referencia(cadastros::cest(), "CEST", "CEST");
     cest.descricaoEmUmaLinha = true;
     cest.tamanhoDescricao = 100;
-    cest.validaAoSair = false;
+    // Typed or chosen, a CEST is one its lookup lists for the item's NCM (the
+    // register's one rule: the NCM or one of its leading parts on its list).
     cest.filtroAoPesquisar = [&tela] {
         return FiltroCestPorNcm(tela.query1->field(QStringLiteral("CLASSIFICACAO_FISCAL")).asString().trimmed());
     };
-    // A CEST chosen goes through the same check as one typed.
-    cest.aoEscolher = [&tela, c](const QVariant& codigo) {
-        tela.query1->field(QStringLiteral("CEST")).setValue(cestItemDigitado(tela, *c, codigo.toString()));
+    // Seven digits typed with or without the points are one code; a text
+    // without digits stays as typed, to be refused as such.
+    cest.codigoDigitado = [](const QString& digitado) {
+        const QString codigo = NormalizarCest(digitado);
+        return codigo.isEmpty() ? digitado : codigo;
     };
+    cest.antesPesquisar = [&tela] {
+        const QString semNcm = cestSemNcmItem(tela);
+        if (semNcm.isEmpty())
+            return true;
+        MensagemAtencao(semNcm);
+        return false;
+    };
+    cest.recusar = [&tela](const QVariant&) { return cestSemNcmItem(tela); };
     c->edtcest = tela.adicionarReferencia(cest);
-    tela.query1->setTextSetter(QStringLiteral("CEST"), [&tela, c](db::Field, const QString& texto) {
-        return cestItemDigitado(tela, *c, texto);
-    });
 
     CampoReferencia beneficio = referencia(cadastros::beneficioFiscal(), "BENEFICIO_FISCAL", "Benefício Fiscal");
     beneficio.descricaoEmUmaLinha = true;
@@ -225,20 +215,18 @@ ui::DataCodeEdit* AdicionarUnidadeItem(TfrmCadastroBase& tela, const QString& co
     campo->codeEdit()->setMaximumWidth(60);
     QPointer<ui::DataCodeEdit> ponteiro(campo);
     tela.query1->setTextSetter(coluna, [&tela, ponteiro, nomeItem, nomeUnidade](db::Field, const QString& texto) -> QVariant {
-        // A unit cleared by hand is told as one that does not exist.
+        // A unit cleared by hand is told as one that does not exist. Refused,
+        // the typing stays in the field with the focus, to be mended or
+        // looked up (F4).
         const QString t = texto.trimmed().toUpper();
-        if (!t.isEmpty() && tela.lerReferencia(CampoReferencia{cadastros::unidadeMedida()}, t))
+        const std::optional<QString> nome =
+            t.isEmpty() ? std::nullopt : tela.lerReferencia(CampoReferencia{cadastros::unidadeMedida()}, t);
+        if (ponteiro)
+            ponteiro->setDescriptionText(nome.value_or(QString()));
+        if (nome)
             return t;
-        MensagemAtencao(nomeUnidade + QStringLiteral(" do ") + nomeItem +
-                        QStringLiteral(" não Informado ou Inexistente") + QStringLiteral("\r\n") +
-                        QStringLiteral("Pressione a Tecla F4 para Consultar"));
-        QTimer::singleShot(0, &tela, [ponteiro] {
-            if (!ponteiro)
-                return;
-            ponteiro->codeEdit()->setFocus(Qt::OtherFocusReason);
-            ponteiro->codeEdit()->selectAll();
-        });
-        return QVariant();
+        ui::refuseInput(nomeUnidade + QStringLiteral(" do ") + nomeItem + QStringLiteral(" não Informado ou Inexistente") +
+                        QStringLiteral("\r\n") + QStringLiteral("Pressione a Tecla F4 para Consultar"));
     });
     return campo;
 }

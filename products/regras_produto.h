@@ -135,7 +135,7 @@ std::optional<QPair<double, double>> PrecosDoIntervalo(double venda, double inte
 // A CEST as typed, written "99.999.99": its digits, completed with zeros to
 // seven, with the two points (an eighth to tenth digit follow the second
 // point). Empty when nothing but blanks or points was typed. The NCM prefixes
-// a CEST list may name: PrefixosNcm (fiscal_tables/consultas_fiscais.h).
+// a CEST list may name: PrefixosNcm (frames/cadastros.h).
 QString NormalizarCest(const QString& texto);
 
 // ---- Bar codes ----------------------------------------------------------------------------------

@@ -212,8 +212,12 @@ void Tfrmmov_cotacao::montarFornecedores()
     });
     d.setTextSetter(QStringLiteral("CEP_FORNECEDOR"), [this](db::Field f, const QString& t) -> QVariant {
         trquery1->ensureActive();
-        const Endereco e = CepDigitadoNaTela(*trquery1, windowTitle(), t.trimmed());
         auto& d = dbfornecedor->dados;
+        // Without a city on the row, a postal code that brings none (not on
+        // file, or on file without one, after the questions) is refused in
+        // its cell, the typing kept.
+        const Endereco e = CepDigitadoNaTela(*trquery1, windowTitle(), t.trimmed(),
+                                             d.field("CIDADE_FORNECEDOR").asString().trimmed().isEmpty());
         if (e.cidade) {
             d.field(QStringLiteral("CIDADE_FORNECEDOR")).setValue(e.cidade->nome.left(50));
             d.field(QStringLiteral("ESTADO_FORNECEDOR")).setValue(e.cidade->estado.left(2));

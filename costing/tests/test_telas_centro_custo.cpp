@@ -11,6 +11,7 @@
 #include "costing/umov_lancamento_salarios_centro_custo.h"
 #include "frames/grade_detalhe.h"
 #include "services/relogio.h"
+#include "platform/ui/dialogs.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/tela_modal_teste.h"
@@ -255,13 +256,18 @@ TEST_P(TelasCentroCusto, PayrollEntryKeepsTheSumOfItsLinesAndOneEntryPerPeriod)
     EXPECT_TRUE(linha("30102000001", "2000"));
     EXPECT_EQ(g->dados.field(QStringLiteral("DESCRICAO_PLANO_CONTAS")).asString(), "SALARIOS");
     EXPECT_TRUE(linha("30102000002", "450,55"));
-    // An amount of 0 is told and the line goes; an unknown account goes silently.
+    // An amount of 0 is told and the line goes; an account the chart lacks
+    // is refused where it is typed, naming the column, and reaches no line.
     d.answerOk();
     linha("30102000002", "0");
     EXPECT_EQ(d.lastText(), "Valor não Informado. Verifique...");
-    const size_t mensagens = d.shown().size();
-    linha("9999999999", "10");
-    EXPECT_EQ(d.shown().size(), mensagens);
+    g->dados.cancel();
+    g->dados.append();
+    d.answerOk();
+    EXPECT_THROW(g->dados.field(QStringLiteral("PLANO_CONTAS")).setText("9999999999"), ui::SilentAbort);
+    EXPECT_EQ(d.lastText(), QString::fromUtf8("O código 99.99.99.99.99 não está cadastrado em Plano Contas. Verifique..."));
+    EXPECT_TRUE(g->dados.field(QStringLiteral("PLANO_CONTAS")).isNull());
+    g->dados.cancel();
     EXPECT_EQ(linhas("SELECT PLANO_CONTAS, VALOR FROM IT_FOLHA_PAGAMENTO WHERE EMPRESA = :E ORDER BY SEQ",
                      {{"E", EmpresaAtual}}),
               (QStringList{"30.10.20.00.001|2000", "30.10.20.00.002|450.55"}));

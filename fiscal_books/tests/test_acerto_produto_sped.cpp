@@ -4,12 +4,15 @@
 #include "fiscal_books/telas_fiscal_books.h"
 #include "fiscal_books/tests/fixture_sped.h"
 #include "fiscal_books/ucad_produto_acerto_sped_fiscal.h"
+#include "frames/cadastro_base.h"
 #include "frames/protocolo_pesquisa.h"
 #include "services/udm.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/telas_teste.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QTableView>
 #include <QTest>
 
@@ -73,20 +76,36 @@ TEST_P(AcertoProdutoSped, VerificacoesNaOrdem)
 }
 
 // A unit cleared by hand is told as an unknown one is, and stays empty.
+// A unit emptied or typed that the company does not have is told with the
+// register's message and refused where it was typed: the typing stays, the
+// focus comes back, and the row keeps the unit it had.
 TEST_P(AcertoProdutoSped, UnidadeApagadaOuInexistenteAvisa)
 {
     for (const char* texto : {"", "ZZZ"}) {
         SCOPED_TRACE(texto);
         testsupport::ScriptedDialogs d;
-        d.answerOk();
         Tfrmcad_produto_acerto_sped_fiscal t;
-        t.show();
+        telasteste::mostrar(t);
         t.carregar(10);
-        t.query1->edit();
-        t.query1->field(QStringLiteral("UNIDADE")).setText(QString::fromLatin1(texto));
+        const QString guardada = t.query1->field(QStringLiteral("UNIDADE")).asString();
+        QLineEdit* unidade = t.edtunidade->codeEdit();
+        FocarNaPagina(unidade);
+        telasteste::digitar(unidade, QString::fromLatin1(texto));
+        d.answerOk();
+        telasteste::tecla(unidade, Qt::Key_Tab);
+        QApplication::processEvents();
         EXPECT_EQ(d.lastText(), "Unidade de Medida do Produto não Informado ou Inexistente\r\nPressione a Tecla F4 "
                                 "para Consultar");
-        EXPECT_TRUE(t.query1->field(QStringLiteral("UNIDADE")).isNull());
+        EXPECT_EQ(QApplication::focusWidget(), unidade);
+        EXPECT_EQ(unidade->text(), QString::fromLatin1(texto));
+        EXPECT_EQ(t.query1->field(QStringLiteral("UNIDADE")).asString(), guardada);
+        // Mended, it is left without a word.
+        telasteste::digitar(unidade, guardada);
+        telasteste::tecla(unidade, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(d.shown().size(), 1u);
+        EXPECT_NE(QApplication::focusWidget(), unidade);
+        t.query1->cancel();
         t.close();
     }
 }

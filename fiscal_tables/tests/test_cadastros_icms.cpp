@@ -444,7 +444,7 @@ TEST_P(CadastrosIcms, StateRateTakesATypedLegalTextOnlyAsItsLookupListsIt)
         telasteste::digitarESair(t.edtlegislacao->codeEdit(), QString::fromLatin1(c.digitado), c.saida, t.btnGravar);
         if (recusado) {
             ASSERT_EQ(d.shown().size(), 1u);
-            EXPECT_TRUE(d.lastText().startsWith(QString::fromUtf8("O código 7 não está cadastrado em ")))
+            EXPECT_TRUE(d.lastText().startsWith(QString::fromUtf8("O código 7 está cadastrado, mas não é aceito em ")))
                 << d.lastText().toStdString();
             EXPECT_EQ(t.edtlegislacao->codeEdit()->text().trimmed(), "7");
             EXPECT_EQ(ler("SELECT COUNT(*) FROM ALIQUOTA_ESTADO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "0");

@@ -3,6 +3,7 @@
 #include "fiscal_tables/ucad_produto_classificacao_fiscal.h"
 #include "platform/db/query.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/telas_teste.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -153,24 +154,66 @@ TEST_P(AlteracaoNcmTest, ChangesOnlyTheCompanysProductsAndCountsThem)
     EXPECT_EQ(ncm(EmpresaAtual, 3), "1111.11.11");
 }
 
-TEST_P(AlteracaoNcmTest, LeavingAFieldKeepsOnlyARegisteredCode)
+// A code typed and left by Tab: a registered one shows its description; one
+// not registered, whole or half-typed, is refused naming the field, with
+// F3's hint, the typing kept and the focus back; emptied, it is left. The
+// save clicked from a refused field meets the same refusal and changes no
+// product.
+TEST_P(AlteracaoNcmTest, ACodeTypedThatIsNotRegisteredIsRefusedWithTheTypingKept)
 {
     produto(EmpresaAtual, 1, "2", "1111.11.11");
     concederAcesso({"frmcad_produto_classificacao_fiscal"});
     Tfrmcad_produto_classificacao_fiscal tela;
-    tela.show();
+    telasteste::mostrar(tela);
+    QLineEdit* nova = tela.edtclassificacao_fiscal_nova;
+    const QString dica = QStringLiteral("\r\nF3 - Abre tela de cadastro");
+    const struct {
+        const char* digitado;
+        QString recusa; // empty: taken
+        const char* descricao;
+    } casos[] = {
+        {"33333333", {}, "NCM"},
+        {"84713", QString::fromUtf8("O código 8471.3. não está cadastrado em NCM Nova. Verifique...") + dica, ""},
+        {"88888888", QString::fromUtf8("O código 8888.88.88 não está cadastrado em NCM Nova. Verifique...") + dica, ""},
+        {"", {}, ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.digitado);
+        dialogos.clear();
+        nova->setFocus(Qt::MouseFocusReason);
+        telasteste::digitar(nova, QString::fromLatin1(c.digitado));
+        const QString mostrado = nova->displayText();
+        if (!c.recusa.isEmpty())
+            dialogos.answerOk();
+        telasteste::tecla(nova, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(tela.edtdescricao_nova->text(), QString::fromLatin1(c.descricao));
+        if (c.recusa.isEmpty()) {
+            EXPECT_TRUE(dialogos.shown().empty()) << dialogos.lastText().toStdString();
+            EXPECT_NE(QApplication::focusWidget(), nova);
+            continue;
+        }
+        ASSERT_EQ(dialogos.shown().size(), 1u);
+        EXPECT_EQ(dialogos.lastText(), c.recusa);
+        EXPECT_EQ(QApplication::focusWidget(), nova);
+        EXPECT_EQ(nova->displayText(), mostrado);
+    }
+    // Gravar clicked from a refused code.
+    tela.edtclassificacao_fiscal_atual->setFocus(Qt::MouseFocusReason);
+    telasteste::digitar(tela.edtclassificacao_fiscal_atual, QStringLiteral("11111111"));
+    telasteste::tecla(tela.edtclassificacao_fiscal_atual, Qt::Key_Tab);
+    dialogos.clear();
+    nova->setFocus(Qt::MouseFocusReason);
+    telasteste::digitar(nova, QStringLiteral("88888888"));
+    dialogos.answerOk();
+    telasteste::clicar(tela.btnGravar);
     QApplication::processEvents();
-    // A registered code left shows its description; a half-typed one left is cleared with it.
-    tela.edtclassificacao_fiscal_nova->setFocus();
-    QTest::keyClicks(tela.edtclassificacao_fiscal_nova, "33333333");
-    tela.edtclassificacao_fiscal_atual->setFocus();
-    EXPECT_EQ(tela.edtdescricao_nova->text(), "NCM");
-    tela.edtclassificacao_fiscal_nova->setFocus();
-    tela.edtclassificacao_fiscal_nova->selectAll();
-    QTest::keyClicks(tela.edtclassificacao_fiscal_nova, "84713");
-    tela.edtclassificacao_fiscal_atual->setFocus();
-    EXPECT_EQ(tela.edtclassificacao_fiscal_nova->text().remove('.').trimmed(), QString());
-    EXPECT_EQ(tela.edtdescricao_nova->text(), QString());
+    ASSERT_EQ(dialogos.shown().size(), 1u);
+    EXPECT_EQ(dialogos.lastText(), casos[2].recusa);
+    EXPECT_EQ(QApplication::focusWidget(), nova);
+    EXPECT_EQ(nova->displayText(), QStringLiteral("8888.88.88"));
+    EXPECT_EQ(ncm(EmpresaAtual, 1), "1111.11.11");
+    EXPECT_EQ(logs(), 0);
     tela.close();
 }
 
@@ -183,9 +226,12 @@ TEST_P(AlteracaoNcmTest, RequiresBothCodesAndTheConfirmation)
     } casos[] = {
         {"", "3333.33.33", "NCM Atual não informado. Preencha o campo para poder salvar o registro..."},
         {"1111.11.11", "", "NCM Nova não informado. Preencha o campo para poder salvar o registro..."},
-        // Saved without leaving the field (Alt+G): a code not registered or half-typed is refused.
-        {"1111.11.11", "8888.88.88", "NCM Nova não informado. Preencha o campo para poder salvar o registro..."},
-        {"1111.11.", "3333.33.33", "NCM Atual não informado. Preencha o campo para poder salvar o registro..."},
+        // Saved without leaving the field (Alt+G): a code not registered or
+        // half-typed is refused naming its field.
+        {"1111.11.11", "8888.88.88",
+         "O código 8888.88.88 não está cadastrado em NCM Nova. Verifique...\r\nF3 - Abre tela de cadastro"},
+        {"1111.11.", "3333.33.33",
+         "O código 1111.11. não está cadastrado em NCM Atual. Verifique...\r\nF3 - Abre tela de cadastro"},
     };
     for (const auto& c : casos) {
         dialogos.clear();

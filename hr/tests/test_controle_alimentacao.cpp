@@ -108,9 +108,10 @@ TEST_P(ControleAlimentacao, RefusedLinesAreToldInOrderAndStayOnScreen)
         const char* valor;
         const char* mensagem;
     } casos[] = {
-        {"9", "5", "10", "Funcionário não informado. Verifique..."},
+        // (A code not on file is refused where it is typed, in its cell.)
+        {"", "5", "10", "Funcionário não informado. Verifique..."},
         // The cost centre is told before the value is looked at.
-        {"2", "77", "0", "Centro de Custo não informado. Verifique..."},
+        {"2", "", "0", "Centro de Custo não informado. Verifique..."},
         {"2", "5", "0", "Valor da Refeição não informado. Verifique..."},
         {"2", "5", "-3", "Valor da Refeição não informado. Verifique..."},
     };

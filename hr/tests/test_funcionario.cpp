@@ -7,6 +7,7 @@
 #include "hr/rl_advertencia.h"
 #include "hr/tests/telas_rh_teste.h"
 #include "hr/ucad_funcionario.h"
+#include "services/funcoes_texto.h"
 #include "hr/ucons_funcionario.h"
 #include "frames/protocolo_pesquisa.h"
 #include "tests/support/dinheiro_teste.h"
@@ -532,36 +533,71 @@ TEST_P(CadastroFuncionario, PositionScheduleAndEmployeeTypedByKeyboard)
               QStringList{"MARIA SOUZA|89.010-000|123.456.789-09|1|1|1"});
 }
 
-// A whole postal code that the postal code table does not hold (it holds
-// only what was registered) is kept, without city and state, and saved; an
-// incomplete one is emptied.
-TEST_P(CadastroFuncionario, AWholePostalCodeNotOnFileIsKept)
+// A postal code typed that the postal code table does not hold, whole or
+// not, is refused where it was typed, with F3's hint: the typing stays, the
+// focus comes back, and the save meets the same refusal. Emptied it is left;
+// one on file gives its city.
+TEST_P(CadastroFuncionario, APostalCodeNotOnFileIsRefusedWithTheTypingKept)
 {
     referencias();
     executar("UPDATE OR INSERT INTO CEP (CADASTRO, CIDADE, ESTADO) VALUES ('89.010-000', 'BLUMENAU', 'SC') "
              "MATCHING (CADASTRO)");
+    executar("DELETE FROM CEP WHERE CADASTRO = '88.015-600'");
     ScriptedDialogs d;
     auto t = abrir();
-    const struct {
-        const char* digitado;
-        const char* cep;
-        const char* cidade;
-    } casos[] = {{"89010000", "89.010-000", "BLUMENAU"}, {"88015600", "88.015-600", ""}, {"8801", "", ""},
-                 {"88015600", "88.015-600", ""}};
-    for (const auto& c : casos) {
-        SCOPED_TRACE(c.digitado);
-        teclarCampo(*t, t->edtcep->codeEdit(), QString::fromLatin1(c.digitado));
-        const db::Field cep = t->query1->field("CEP");
-        EXPECT_EQ(cep.isNull() ? QString() : cep.asString().trimmed(), QString::fromLatin1(c.cep));
-        EXPECT_EQ(t->edtcidade->text(), QString::fromLatin1(c.cidade));
-    }
     definir(*t, "NOME", QStringLiteral("JOANA"));
     definir(*t, "DEPARTAMENTO", 1);
     definir(*t, "CARGO", 1);
     definir(*t, "HORARIO", 1);
     t->dsquery->reload();
+    QLineEdit* cep = t->edtcep->codeEdit();
+    const struct {
+        const char* digitado;
+        const char* recusa; // nullptr: taken
+        const char* cidade;
+    } casos[] = {
+        {"88015600", "CEP  88.015-600  Inexistente. Verifique...", ""},
+        {"8801", "CEP  88.01-  Inexistente. Verifique...", ""},
+        {"", nullptr, ""},
+        {"89010000", nullptr, "BLUMENAU"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.digitado);
+        d.clear();
+        if (c.recusa)
+            d.answerOk();
+        if (*c.digitado) {
+            teclarCampo(*t, cep, QString::fromLatin1(c.digitado));
+        } else {
+            // Emptied: the text selected and deleted.
+            cep->selectAll();
+            QTest::keyClick(cep, Qt::Key_Delete);
+            QTest::keyClick(cep, Qt::Key_Return);
+            QApplication::processEvents();
+        }
+        EXPECT_EQ(t->edtcidade->text(), QString::fromLatin1(c.cidade));
+        if (!c.recusa) {
+            EXPECT_TRUE(d.shown().empty()) << d.lastText().toStdString();
+            EXPECT_NE(QApplication::focusWidget(), cep);
+            continue;
+        }
+        const QString mostrado = cep->displayText();
+        EXPECT_EQ(d.lastText(), QString::fromLatin1(c.recusa) + QStringLiteral("\r\nF3 - Abre tela de cadastro"));
+        EXPECT_EQ(QApplication::focusWidget(), cep);
+        EXPECT_EQ(ExtrairDigitos(mostrado), QString::fromLatin1(c.digitado));
+        // Gravar clicked from the field: the same refusal, nothing stored.
+        d.answerOk();
+        telasteste::clicar(t->btnGravar);
+        QApplication::processEvents();
+        EXPECT_EQ(d.shown().size(), 2u);
+        EXPECT_EQ(d.lastText(), QString::fromLatin1(c.recusa) + QStringLiteral("\r\nF3 - Abre tela de cadastro"));
+        EXPECT_EQ(QApplication::focusWidget(), cep);
+        EXPECT_EQ(cep->displayText(), mostrado);
+        EXPECT_EQ(ler("SELECT COUNT(*) FROM FUNCIONARIO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "0");
+    }
+    d.clear();
     d.answer(ui::Button::No);
-    t->gravar(ui::Trigger::Button);
+    telasteste::clicar(t->btnGravar);
     EXPECT_EQ(linhas("SELECT NOME, CEP FROM FUNCIONARIO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}),
-              QStringList{"JOANA|88.015-600"});
+              QStringList{"JOANA|89.010-000"});
 }

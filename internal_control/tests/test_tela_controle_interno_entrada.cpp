@@ -443,7 +443,7 @@ TEST_P(TelaControleEntrada, FornecedorTrazSuaContaESoContaAnaliticaEntra)
     d.answerOk();
     digitarESair(t->edtplano_contas->codeEdit(), QStringLiteral("01010101001"));
     ASSERT_EQ(d.shown().size(), antesConta + 1);
-    EXPECT_TRUE(d.lastText().startsWith(QString::fromUtf8("O código 01.01.01.01.001 não está cadastrado em ")))
+    EXPECT_TRUE(d.lastText().startsWith(QString::fromUtf8("O código 01.01.01.01.001 está cadastrado, mas não é aceito em ")))
         << d.lastText().toStdString();
     EXPECT_EQ(t->edtplano_contas->codeEdit()->displayText(), QStringLiteral("01.01.01.01.001"));
     EXPECT_TRUE(t->edtplano_contas->descriptionEdit()->text().isEmpty());

@@ -577,7 +577,7 @@ TEST_P(CadastroMateriaPrima, AReliefReasonTypedIsHeldToTheItemsIcmsSituation)
     d.answerOk();
     telasteste::digitarESair(motivo->codeEdit(), QString::number(deOutra), Saida::Tab);
     ASSERT_EQ(d.shown().size(), 1u);
-    EXPECT_TRUE(d.lastText().startsWith(QStringLiteral("O código %1 não está cadastrado em Motivo Deson").arg(deOutra)))
+    EXPECT_TRUE(d.lastText().startsWith(QStringLiteral("O código %1 está cadastrado, mas não é aceito em Motivo Deson").arg(deOutra)))
         << d.lastText().toStdString();
     EXPECT_EQ(motivo->codeEdit()->text(), QString::number(deOutra));
     EXPECT_EQ(motivo->descriptionText(), "");

@@ -157,7 +157,8 @@ TEST_P(Fornecedores, RepresentativeNeedsOnlyNameCityAndState)
     EXPECT_EQ(t.focusWidget(), t.edtcidade);
 
     // A postal code fills city and state from its own row; an unknown one
-    // empties them, as they were the former postal code's.
+    // empties them, as they were the former postal code's, and is refused
+    // where it was typed; emptied, it is left.
     telasparties::focarCampo(t, t.edtcep->codeEdit());
     telasteste::digitar(t.edtcep->codeEdit(), "89020000");
     telasparties::focarCampo(t, t.edtcidade);
@@ -165,10 +166,16 @@ TEST_P(Fornecedores, RepresentativeNeedsOnlyNameCityAndState)
     EXPECT_EQ(t.query1->field("ESTADO").asString(), "RS");
     telasparties::focarCampo(t, t.edtcep->codeEdit());
     telasteste::digitar(t.edtcep->codeEdit(), "11111111");
+    d.answerOk();
     telasparties::focarCampo(t, t.edtcidade);
+    QApplication::processEvents();
+    EXPECT_EQ(d.lastText(), "CEP  11.111-111  Inexistente. Verifique...\r\nF3 - Abre tela de cadastro");
+    EXPECT_EQ(t.focusWidget(), t.edtcep->codeEdit());
     EXPECT_TRUE(t.query1->field("CIDADE").isNull());
     EXPECT_TRUE(t.query1->field("ESTADO").isNull());
     EXPECT_EQ(t.query1->field("CEP").asString(), "11.111-111");
+    telasteste::digitar(t.edtcep->codeEdit(), "");
+    telasparties::focarCampo(t, t.edtcidade);
     telasteste::digitar(t.edtcidade, "NOME GUARDADO NO CEP");
 
     t.query1->field("ESTADO").setString(" ");

@@ -824,18 +824,23 @@ TEST_P(Transportadoras, TypingTheNumberOfAnotherCarrier)
 KELMARIS_ON_BOTH_ENGINES(Transportadoras);
 
 // Leaving the postal code: one on file gives its city and state; one typed
-// that is not on file empties them, as they were the former postal code's;
-// one only passed through keeps the city, also one typed by hand.
+// that is not on file empties them, as they were the former postal code's,
+// and is refused where it was typed, with F3's hint, the typing kept (the
+// save meets the same refusal); one only passed through keeps the city,
+// also one stored that is not on file.
 TEST_P(Transportadoras, APostalCodeNotOnFileTakesTheFormerCityAway)
 {
     const struct {
         const char* gravado;  // the carrier's stored postal code
         const char* digitado; // nullptr: the field passed through
         const char* fica;
+        const char* recusa = nullptr;
     } casos[] = {
         {"89.010-000", nullptr, "CEP=89.010-000 CIDADE=BLUMENAU ESTADO=SC"},
-        {"89.010-000", "01001999", "CEP=01.001-999 CIDADE=<null> ESTADO=<null>"},
+        {"89.010-000", "01001999", "CEP=01.001-999 CIDADE=<null> ESTADO=<null>",
+         "CEP  01.001-999  Inexistente. Verifique...\r\nF3 - Abre tela de cadastro"},
         {"01.001-000", nullptr, "CEP=01.001-000 CIDADE=SAO PAULO ESTADO=SP"},
+        {"01.001-999", nullptr, "CEP=01.001-999 CIDADE=SAO PAULO ESTADO=SP"},
         {"01.001-000", "89010000", "CEP=89.010-000 CIDADE=BLUMENAU ESTADO=SC"},
     };
     for (const auto& c : casos) {
@@ -855,10 +860,29 @@ TEST_P(Transportadoras, APostalCodeNotOnFileTakesTheFormerCityAway)
         telasparties::focarCampo(t, cep);
         if (c.digitado)
             telasteste::digitar(cep, QString::fromLatin1(c.digitado));
+        if (c.recusa)
+            d.answerOk();
         QTest::keyClick(cep, Qt::Key_Tab);
         QApplication::processEvents();
         EXPECT_EQ(telasparties::valoresRegistro(*t.query1, {"CEP", "CIDADE", "ESTADO"}), QString::fromLatin1(c.fica));
-        EXPECT_TRUE(d.shown().empty()) << d.lastText().toStdString();
+        if (!c.recusa) {
+            EXPECT_TRUE(d.shown().empty()) << d.lastText().toStdString();
+            EXPECT_NE(QApplication::focusWidget(), cep);
+            continue;
+        }
+        EXPECT_EQ(d.lastText(), QString::fromLatin1(c.recusa));
+        EXPECT_EQ(QApplication::focusWidget(), cep);
+        const QString mostrado = cep->displayText();
+        EXPECT_EQ(mostrado, QStringLiteral("01.001-999"));
+        d.answerOk();
+        telasteste::clicar(t.btnGravar);
+        QApplication::processEvents();
+        EXPECT_EQ(d.shown().size(), 2u);
+        EXPECT_EQ(d.lastText(), QString::fromLatin1(c.recusa));
+        EXPECT_EQ(QApplication::focusWidget(), cep);
+        EXPECT_EQ(cep->displayText(), mostrado);
+        EXPECT_EQ(ler("SELECT CEP FROM TRANSPORTADORA WHERE EMPRESA = :E AND CADASTRO = 9", {{"E", EmpresaAtual}}),
+                  QString::fromLatin1(c.gravado));
     }
 }
 

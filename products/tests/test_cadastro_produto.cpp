@@ -2,6 +2,8 @@
 // the materials, the save and its retry under a fresh code, the balance typed
 // and the balances of the bar codes moving the stored one by differences, the
 // delete with its refusals and cascade.
+#include "fiscal_tables/ucons_cest.h"
+#include "frames/consulta_base.h"
 #include "frames/formularios.h"
 #include "frames/menu_principal.h"
 #include "frames/protocolo_pesquisa.h"
@@ -484,6 +486,8 @@ TEST_P(CadastroProduto, ACodeItsTableLacksIsRefusedWithTheTypingKept)
         const char* digitado;
         QString mensagem; // empty: taken
         const char* descricao;
+        const char* guardado = "-"; // the column while refused
+        const char* saida = "";     // typed to leave the field after a refusal
     } casos[] = {
         {"NCM unknown", t->edtclassificacao_fiscal, "CLASSIFICACAO_FISCAL", "99999999",
          uc("O código 99999999 não está cadastrado em Classif. Fiscal. Verifique...") + dica, ""},
@@ -497,6 +501,11 @@ TEST_P(CadastroProduto, ACodeItsTableLacksIsRefusedWithTheTypingKept)
         {"account one digit short", t->edtplano_contas, "PLANO_CONTAS", "3010200001",
          uc("O código 30.10.20.00.01 não está cadastrado em Plano Contas. Verifique...") + dica, ""},
         {"account typed whole", t->edtplano_contas, "PLANO_CONTAS", "30102000001", {}, "VENDAS"},
+        // The unit: the register's own message; it is never left empty.
+        {"unit unknown", t->edtunidade, "UNIDADE", "XY",
+         uc("Unidade de Medida do Produto não Informado ou Inexistente\r\nPressione a Tecla F4 para Consultar"), "",
+         "PC", "PC"},
+        {"unit registered", t->edtunidade, "UNIDADE", "pc", {}, "PECA"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -530,15 +539,137 @@ TEST_P(CadastroProduto, ACodeItsTableLacksIsRefusedWithTheTypingKept)
         EXPECT_EQ(ler(QStringLiteral("SELECT COALESCE(CAST(%1 AS VARCHAR(30)), '-') FROM PRODUTO WHERE EMPRESA = :E "
                                      "AND CADASTRO = 10").arg(QLatin1String(c.coluna)),
                       e),
-                  "-");
-        // Emptied, the field is left without a word.
+                  c.guardado);
+        // Emptied (or mended), the field is left without a word.
         d.clear();
-        telasteste::digitar(codigo, QString());
+        telasteste::digitar(codigo, QString::fromLatin1(c.saida));
         telasteste::tecla(codigo, Qt::Key_Tab);
         QApplication::processEvents();
         EXPECT_TRUE(d.shown().empty());
         EXPECT_NE(QApplication::focusWidget(), codigo);
     }
+}
+
+// The CEST typed and the CEST chosen in its lookup are one rule: the lookup
+// F4 opens lists the CESTs whose list names the item's NCM or one of its
+// leading parts, and a CEST typed is taken exactly when it is listed there;
+// one outside is refused as not taken there, one the table lacks as not
+// registered, the typing kept. Without an NCM neither the lookup nor a typed
+// CEST is taken.
+TEST_P(CadastroProduto, ACestTypedIsTakenExactlyWhenItsLookupListsIt)
+{
+    RegistrarFormulario<Tfrmcons_cest>("Tfrmcons_cest");
+    executar("UPDATE OR INSERT INTO CLASSIFICACAO_FISCAL (CADASTRO, DESCRICAO, INATIVO) VALUES ('94036000', 'MOVEIS', '1')",
+             {});
+    executar("DELETE FROM IT_CEST WHERE CADASTRO STARTING WITH '91.'", {});
+    executar("DELETE FROM CEST WHERE CADASTRO STARTING WITH '91.'", {});
+    const std::pair<const char*, const char*> listas[] = {
+        {"91.001.00", "9403"}, {"91.002.00", "94036000"}, {"91.003.00", "8501"}, {"91.004.00", "94"}};
+    int seq = 0;
+    for (const auto& [cest, ncm] : listas) {
+        executar("INSERT INTO CEST (CADASTRO, DESCRICAO, INATIVO) VALUES (:C, :D, '1')",
+                 {{"C", cest}, {"D", QStringLiteral("CEST ") + cest}});
+        executar("INSERT INTO IT_CEST (CADASTRO, SEQ, CLASSIFICACAO_FISCAL) VALUES (:C, :S, :N)",
+                 {{"C", cest}, {"S", ++seq}, {"N", ncm}});
+    }
+    item(10, "MESA");
+    ScriptedDialogs d;
+    auto t = abrir(10);
+    telasteste::mostrar(*t);
+    QLineEdit* ncm = t->edtclassificacao_fiscal->codeEdit();
+    QLineEdit* cest = t->edtcest->codeEdit();
+    FocarNaPagina(ncm);
+    telasteste::digitar(ncm, QStringLiteral("94036000"));
+    telasteste::tecla(ncm, Qt::Key_Tab);
+
+    // F4 in the field: what its lookup lists.
+    std::vector<QString> listados;
+    FocarNaPagina(cest);
+    telasteste::aoAbrirModal([&listados](QWidget* janela) {
+        auto* c = qobject_cast<TfrmConsultaBase*>(janela);
+        ASSERT_NE(c, nullptr);
+        c->janela().definirOrdem(-1); // code order
+        c->janela().listar("91.");
+        for (int i = 0; i < c->janela().rowCount(); ++i)
+            if (c->janela().chaveTexto(i).startsWith(QLatin1String("91.")))
+                listados.push_back(c->janela().chaveTexto(i));
+        c->btnSair->click();
+    });
+    telasteste::tecla(cest, Qt::Key_F4);
+    EXPECT_EQ(listados, (std::vector<QString>{"91.001.00", "91.002.00", "91.004.00"}));
+
+    const struct {
+        const char* digitado;
+        const char* mostrado;
+        QString mensagem; // empty: taken
+    } casos[] = {
+        {"9100100", "91.001.00", {}},   // listed for the heading
+        {"91.002.00", "91.002.00", {}}, // listed for the whole NCM
+        {"91004", "91.004.00", {}},     // listed for the chapter
+        {"9100300", "91.003.00", uc("O código 91.003.00 está cadastrado, mas não é aceito em CEST. Verifique...")},
+        {"9100900", "91.009.00",
+         uc("O código 91.009.00 não está cadastrado em CEST. Verifique...\r\nF3 - Abre tela de cadastro")},
+        {"ABC", "ABC", uc("O código ABC não está cadastrado em CEST. Verifique...\r\nF3 - Abre tela de cadastro")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.digitado);
+        d.clear();
+        FocarNaPagina(cest);
+        telasteste::digitar(cest, QString::fromLatin1(c.digitado));
+        if (!c.mensagem.isEmpty())
+            d.answerOk();
+        telasteste::tecla(cest, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(cest->displayText().trimmed(), QString::fromLatin1(c.mostrado));
+        const bool listado = std::find(listados.begin(), listados.end(), QString::fromLatin1(c.mostrado)) !=
+                             listados.end();
+        EXPECT_EQ(c.mensagem.isEmpty(), listado);
+        if (c.mensagem.isEmpty()) {
+            EXPECT_TRUE(d.shown().empty());
+            EXPECT_EQ(t->edtcest->descriptionText(), QStringLiteral("CEST ") + QString::fromLatin1(c.mostrado));
+            EXPECT_NE(QApplication::focusWidget(), cest);
+            continue;
+        }
+        EXPECT_EQ(d.lastText(), c.mensagem);
+        EXPECT_EQ(QApplication::focusWidget(), cest);
+        EXPECT_EQ(t->edtcest->descriptionText(), QString());
+    }
+
+    // Without an NCM: the lookup does not open and a CEST typed is not taken,
+    // each saying why.
+    const QString semNcm = uc("Informe a Classificação Fiscal antes do CEST: o CEST aceito depende dela. Verifique...");
+    d.clear();
+    FocarNaPagina(cest);
+    telasteste::digitar(cest, QString());
+    FocarNaPagina(ncm);
+    telasteste::digitar(ncm, QString());
+    telasteste::tecla(ncm, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_TRUE(d.shown().empty());
+    FocarNaPagina(cest);
+    telasteste::digitar(cest, QStringLiteral("9100100"));
+    d.answerOk();
+    telasteste::tecla(cest, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(d.lastText(), semNcm);
+    EXPECT_EQ(QApplication::focusWidget(), cest);
+    EXPECT_EQ(cest->displayText().trimmed(), QStringLiteral("91.001.00"));
+    d.answerOk();
+    telasteste::tecla(cest, Qt::Key_F4);
+    QApplication::processEvents();
+    EXPECT_EQ(d.shown().size(), 2u);
+    EXPECT_EQ(d.lastText(), semNcm);
+    EXPECT_EQ(QApplication::focusWidget(), cest);
+    // The save meets the same refusal and stores no CEST.
+    d.answerOk();
+    telasteste::clicar(t->btnGravar);
+    QApplication::processEvents();
+    EXPECT_EQ(d.shown().size(), 3u);
+    EXPECT_EQ(d.lastText(), semNcm);
+    EXPECT_EQ(QApplication::focusWidget(), cest);
+    EXPECT_EQ(ler("SELECT COALESCE(CEST, '-') FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = 10",
+                  {{"E", EmpresaAtual}}),
+              "-");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CadastroProduto,

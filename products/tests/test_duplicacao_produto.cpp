@@ -410,7 +410,7 @@ TEST_P(DuplicacaoProduto, AMaterialTypedAsTheInProcessProductIsNoProduct)
     d.answerOk();
     telasteste::digitarESair(emProcesso->codeEdit(), QStringLiteral("302"), telasteste::Saida::Tab);
     ASSERT_EQ(d.shown().size(), 1u);
-    EXPECT_TRUE(d.lastText().startsWith(QString::fromUtf8("O código 302 não está cadastrado em Em Processo")))
+    EXPECT_TRUE(d.lastText().startsWith(QString::fromUtf8("O código 302 está cadastrado, mas não é aceito em Em Processo")))
         << d.lastText().toStdString();
     EXPECT_EQ(emProcesso->codeEdit()->text(), QStringLiteral("302"));
     EXPECT_EQ(emProcesso->descriptionText(), "");

@@ -10,6 +10,7 @@
 #include "tests/support/telas_teste.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 
 namespace {
@@ -152,6 +153,42 @@ TEST_P(TelaCotacao, FornecedoresDigitadosPeloTecladoSaoGravados)
                                  "WHERE EMPRESA = :E AND NUMERO = 1 ORDER BY SEQ)"),
                   {{"E", EmpresaAtual}}),
               QStringLiteral("7:GAMA FERRO,8:BETA METAIS"));
+    t->dbfornecedor->cancelar();
+}
+
+// A postal code typed in a supplier row without a city, left without one
+// after the questions ("Não"), is refused in its cell with F3's hint (it
+// was emptied without a word): the row takes no postal code; one on file
+// gives the row its city and state.
+TEST_P(TelaCotacao, UmCepSemCidadeDigitadoNaGradeERecusadoNaCelula)
+{
+    executar("DELETE FROM CEP WHERE CADASTRO IN ('89.999-111', '89.010-000')");
+    executar("UPDATE OR INSERT INTO CIDADE (CADASTRO, NOME, ESTADO, CODIGO_ESTADO_IBGE, PAIS) "
+             "VALUES (9900002, 'BLUMENAU', 'SC', 42, 1058) MATCHING (CADASTRO)");
+    executar("INSERT INTO CEP (CADASTRO, CODIGO_CIDADE, CIDADE, ESTADO) VALUES ('89.010-000', 9900002, 'BLUMENAU', 'SC')");
+    testsupport::ScriptedDialogs dialogos;
+    auto t = abrir();
+    ASSERT_TRUE(t->gravarAntesDasGrades());
+    GradeDetalhe* g = t->dbfornecedor;
+    const auto* m = static_cast<const ui::DataTableModel*>(g->model());
+    g->setFocus();
+    focarColuna(g, "CEP_FORNECEDOR");
+    const QModelIndex celula = g->currentIndex();
+    ASSERT_TRUE(celula.isValid());
+    ASSERT_EQ(m->column(celula.column()).field, QStringLiteral("CEP_FORNECEDOR"));
+    dialogos.answer(ui::Button::No).answerOk();
+    telasteste::digitarNaCelula(g, celula, QStringLiteral("89999111"), Qt::Key_Tab);
+    ASSERT_EQ(dialogos.shown().size(), 2u);
+    EXPECT_EQ(dialogos.shown()[0].text, QStringLiteral("CEP  89.999-111  Inexistente.\r\rDesejas Cadastrar o CEP ?"));
+    EXPECT_EQ(dialogos.shown()[1].text,
+              QStringLiteral("CEP  89.999-111  Inexistente. Verifique...\r\nF3 - Abre tela de cadastro"));
+    EXPECT_TRUE(g->dados.field("CEP_FORNECEDOR").isNull());
+
+    dialogos.clear();
+    telasteste::digitarNaCelula(g, celula, QStringLiteral("89010000"), Qt::Key_Tab);
+    EXPECT_TRUE(dialogos.shown().empty()) << dialogos.lastText().toStdString();
+    EXPECT_EQ(g->dados.field("CEP_FORNECEDOR").asString(), QStringLiteral("89.010-000"));
+    EXPECT_EQ(g->dados.field("CIDADE_FORNECEDOR").asString(), QStringLiteral("BLUMENAU"));
     t->dbfornecedor->cancelar();
 }
 

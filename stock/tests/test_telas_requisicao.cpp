@@ -158,19 +158,37 @@ TEST_P(TelasRequisicao, AnAccountTypedInTheGridIsHeldToTheKindItsLookupLists)
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
     QApplication::processEvents();
     ASSERT_GT(m->rowCount(), 0) << d.lastText().toStdString();
+    // An income account is registered but not one the column takes; an
+    // account not registered is told so, with F3's hint. Refused, the row
+    // gets no account (the cell shows what the row holds, as the grid shows
+    // every value it refuses).
     struct Caso {
         const char* digitado;
         const char* conta;
         const char* descricao;
+        const char* recusa;
     };
-    for (const Caso& c : {Caso{"01.01.01.01.001", "", ""}, Caso{"02.01.01.01.001", "02.01.01.01.001", "COMPRAS"}}) {
+    const Caso casos[] = {
+        {"01.01.01.01.001", "", "", "O código 01.01.01.01.001 está cadastrado, mas não é aceito em Plano Contas. Verifique..."},
+        {"09.09.09.09.009", "", "",
+         "O código 09.09.09.09.009 não está cadastrado em Plano Contas. Verifique...\r\nF3 - Abre tela de cadastro"},
+        {"02.01.01.01.001", "02.01.01.01.001", "COMPRAS", nullptr},
+    };
+    for (const Caso& c : casos) {
         SCOPED_TRACE(c.digitado);
-        telasteste::digitarNaCelula(g, m->index(std::max(0, m->rowCount() - 1), coluna), QString::fromLatin1(c.digitado),
-                                    Qt::Key_Tab);
+        d.clear();
+        if (c.recusa)
+            d.answerOk();
+        const QModelIndex celula = m->index(std::max(0, m->rowCount() - 1), coluna);
+        telasteste::digitarNaCelula(g, celula, QString::fromLatin1(c.digitado), Qt::Key_Tab);
         EXPECT_EQ(g->dados.field("PLANO_CONTAS").asString().trimmed(), QString::fromLatin1(c.conta));
         EXPECT_EQ(g->dados.field("DESCRICAO_PLANO_CONTAS").asString().trimmed(), QString::fromLatin1(c.descricao));
+        if (!c.recusa) {
+            EXPECT_TRUE(d.shown().empty()) << d.lastText().toStdString();
+            continue;
+        }
+        EXPECT_EQ(d.lastText(), QString::fromUtf8(c.recusa));
     }
-    EXPECT_TRUE(d.shown().empty()) << d.lastText().toStdString();
 }
 
 TEST_P(TelasRequisicao, FinishingIsAskedOnlyWhenTheUserSavesAndTheSalesOrderIsChecked)

@@ -325,7 +325,7 @@ void GradeDetalhe::teclaEnter()
     }
     // Past the last column: the next row, or a new one after the last.
     if (atual.row() + 1 < modelo->rowCount()) {
-        setCurrentIndex(modelo->index(atual.row() + 1, 0));
+        setCurrentIndex(modelo->index(atual.row() + 1, primeiraColuna()));
         return;
     }
     if (!sairDaCelula())
@@ -334,7 +334,7 @@ void GradeDetalhe::teclaEnter()
         dados.post();
     novaLinha();
     if (modelo->rowCount() > 0)
-        setCurrentIndex(modelo->index(modelo->rowCount() - 1, 0));
+        setCurrentIndex(modelo->index(modelo->rowCount() - 1, primeiraColuna()));
 }
 
 bool GradeDetalhe::saiPeloEnter()
@@ -516,7 +516,7 @@ void GradeDetalhe::focusInEvent(QFocusEvent* evento)
     if (dados.isActive() && dados.isEmpty())
         novaLinha();
     if (modelo && modelo->columnCount() > 0)
-        setCurrentIndex(modelo->index(qMax(0, modelo->currentRow()), 0));
+        setCurrentIndex(modelo->index(qMax(0, modelo->currentRow()), primeiraColuna()));
 }
 
 void GradeDetalhe::focusOutEvent(QFocusEvent* evento)
@@ -606,8 +606,20 @@ void GradeDetalhe::keyReleaseEvent(QKeyEvent* evento)
     QTableView::keyReleaseEvent(evento);
 }
 
+int GradeDetalhe::primeiraColuna() const
+{
+    for (int c = 0; c < modelo->columnCount(); ++c)
+        if (!isColumnHidden(c))
+            return c;
+    return 0;
+}
+
 bool GradeDetalhe::pulada(int coluna) const
 {
+    // A column the screen hides is not the user's to type: the cursor goes
+    // past it as past a skipped one.
+    if (isColumnHidden(coluna))
+        return true;
     const QString campo = modelo->column(coluna).field;
     return colunasPuladas.contains(campo, Qt::CaseInsensitive) && !(colunaLiberada && colunaLiberada(campo));
 }

@@ -130,15 +130,18 @@ public:
     bool linhaDigitada() const;
 
     // The grid's keys on its screen. Enter ends the typing in the cell and
-    // moves to the next column (past colunasPuladas; after the last one, the
-    // next row or a new one); in colunaSaida, while saiNoEnter holds for the
-    // current row, it leaves the grid for destinoSaida instead. Up on the first
-    // row in colunaSubida leaves for destinoSubida.
+    // moves to the next column (past colunasPuladas and hidden columns; after
+    // the last one, the next row or a new one); in colunaSaida, while
+    // saiNoEnter holds for the current row, it leaves the grid for
+    // destinoSaida instead. Up on the first row in colunaSubida leaves for
+    // destinoSubida.
     void definirTeclas(ui::KeyFilter& teclas);
     QStringList colunasPuladas;
     // A column of colunasPuladas the current row lets the user type in.
     std::function<bool(const QString& campo)> colunaLiberada;
     bool pulada(int coluna) const;
+    // The first column the screen shows: where a row is entered.
+    int primeiraColuna() const;
     // Entering one of colunasPuladas by any move (a click, Tab, an arrow)
     // passes on to the next column that is not one, or the last.
     bool pularAoEntrar = false;

@@ -14,6 +14,7 @@
 #include "services/relogio.h"
 #include "tests/support/consulta_roteirizada.h"
 #include "tests/support/dinheiro_teste.h"
+#include "tests/support/grade_teste.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/senha_prevencao_teste.h"
@@ -193,12 +194,23 @@ TEST_P(TelaControleEntrada, DoPedidoAoFechamentoReaberturaEExclusaoPelaTela)
               QStringLiteral("2"));
 
     // One due date typed on its grid: the days from the entry's issue date.
+    // A click enters the grid on a new row's days; Enter goes on through the
+    // due date to the value, and past it stores the row and opens a new one.
     t->pgcnota_fiscal->setCurrentWidget(t->tsvencimentos);
-    auto& v = t->dbvencimentos->dados;
-    v.append();
-    v.field("DIAS").setText(QStringLiteral("30"));
-    v.field("VALOR").setDouble(125);
-    v.post();
+    QApplication::setActiveWindow(t.get());
+    gradeteste::entrarNaGrade(t->dbvencimentos);
+    ASSERT_EQ(gradeteste::colunaAtual(t->dbvencimentos), QStringLiteral("DIAS"));
+    gradeteste::digitarCelula(QStringLiteral("30"));
+    ASSERT_EQ(gradeteste::colunaAtual(t->dbvencimentos), QStringLiteral("VENCIMENTO"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(gradeteste::colunaAtual(t->dbvencimentos), QStringLiteral("VALOR"));
+    gradeteste::digitarCelula(QStringLiteral("125"));
+    // The document column is hidden here (the company does not type it):
+    // Enter in the value is past the last column the user sees.
+    ASSERT_TRUE(t->dbvencimentos->isColumnHidden(5));
+    EXPECT_FALSE(t->dbvencimentos->linhaDigitada());
+    EXPECT_EQ(t->dbvencimentos->currentIndex().row(), 1) << "on to a new row";
+    EXPECT_EQ(gradeteste::colunaAtual(t->dbvencimentos), QStringLiteral("DIAS"));
     EXPECT_EQ(ler("SELECT CAST(VENCIMENTO AS DATE) || ' ' || DOCUMENTO FROM IT_CONTROLE_INTERNO_ENTRADA_VEN WHERE "
                   "EMPRESA = :E AND NUMERO = 1 AND SEQ = 1",
                   {{"E", EmpresaAtual}}),

@@ -24,6 +24,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 const QString MaterialNaoInformadoEntrada = QStringLiteral("Material não Informado ou Inexistente. Verifique...");
@@ -178,15 +180,23 @@ EditorItensControleEntrada::EditorItensControleEntrada(db::Database banco, Ligac
     connect(btngravar_item, &QPushButton::clicked, this, [this] { btngravar_itemClick(); });
     connect(btnexcluir_item, &QPushButton::clicked, this, [this] { btnexcluir_itemClick(); });
 
-    // The leave rules, while a field was changed by the user or left empty.
-    connect(edtmateria_prima_item, &QLineEdit::editingFinished, this, [this] { saiuMaterial(); });
-    connect(edtunidade_item, &QLineEdit::editingFinished, this, [this] { saiuUnidade(); });
-    connect(edtquantidade_item, &QLineEdit::editingFinished, this, [this] { saiuQuantidade(); });
-    connect(edtvalor_item, &QLineEdit::editingFinished, this, [this] { saiuValor(); });
-    connect(edtvalor_desconto_item, &QLineEdit::editingFinished, this, [this] { saiuDesconto(); });
-    connect(edttotal_item, &QLineEdit::editingFinished, this, [this] { saiuTotal(); });
-    connect(edtnatureza_operacao_item, &QLineEdit::editingFinished, this, [this] { saiuNatureza(); });
-    connect(edtplano_contas_item, &QLineEdit::editingFinished, this, [this] { saiuPlanoContas(); });
+    // The leave rules, while a field was changed by the user or left empty;
+    // none for a field the focus only passes through on its way back to a
+    // field whose rule refused what was typed (ficar).
+    const auto aoSair = [this](QLineEdit* e, std::function<void()> regra) {
+        connect(e, &QLineEdit::editingFinished, this, [this, regra = std::move(regra)] {
+            if (!voltando_)
+                regra();
+        });
+    };
+    aoSair(edtmateria_prima_item, [this] { saiuMaterial(); });
+    aoSair(edtunidade_item, [this] { saiuUnidade(); });
+    aoSair(edtquantidade_item, [this] { saiuQuantidade(); });
+    aoSair(edtvalor_item, [this] { saiuValor(); });
+    aoSair(edtvalor_desconto_item, [this] { saiuDesconto(); });
+    aoSair(edttotal_item, [this] { saiuTotal(); });
+    aoSair(edtnatureza_operacao_item, [this] { saiuNatureza(); });
+    aoSair(edtplano_contas_item, [this] { saiuPlanoContas(); });
     edtvalor_pis_item->setEnabled(false);
     edtvalor_cofins_item->setEnabled(false);
 }
@@ -225,8 +235,10 @@ bool EditorItensControleEntrada::indoParaBotao() const
 
 void EditorItensControleEntrada::ficar(QLineEdit* campo)
 {
-    QTimer::singleShot(0, campo, [campo] {
+    QTimer::singleShot(0, campo, [this, campo] {
+        const bool antes = std::exchange(voltando_, true);
         campo->setFocus();
+        voltando_ = antes;
         campo->selectAll();
     });
 }

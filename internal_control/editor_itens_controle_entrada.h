@@ -120,6 +120,8 @@ private:
     void recalcular();
     void pisCofinsDoTotal();
     bool indoParaBotao() const;
+    // The focus back in a field whose rule refused what was typed, once the
+    // rule is over.
     void ficar(QLineEdit* campo);
     double num(QLineEdit* e) const;
     void definir(QLineEdit* e, double v, int casas);
@@ -129,5 +131,8 @@ private:
     int seq_ = 0;
     QVariantMap linha_; // the stored line shown (empty for a new one)
     bool desligado_ = false;
+    // The focus going back to a refused field (ficar): the field it leaves
+    // was only passed through.
+    bool voltando_ = false;
     ItemDoEditor item_{*this};
 };

@@ -472,44 +472,49 @@ TEST_P(TelaControleEntrada, EditorDoItemCalculaERecusaPelasRegras)
     ScriptedDialogs d;
     cabecalhoGravadoNosItens(*t, 77, 7);
     auto* e = t->editorItens;
-    e->btnnovo_itemClick();
+    telasteste::clicar(e->btnnovo_item);
     EXPECT_EQ(e->edtplano_contas_item->text(), QStringLiteral("02.01.01.01.001"));
-    // Material 1 is never an entry's item.
+    EXPECT_EQ(QApplication::focusWidget(), e->edtmateria_prima_item);
+    // Material 1 is never an entry's item: told as it is left, emptied, the
+    // caret back in it.
     d.answerOk();
-    e->edtmateria_prima_item->setText(QStringLiteral("1"));
-    EXPECT_FALSE(e->saiuMaterial());
+    digitarESair(e->edtmateria_prima_item, QStringLiteral("1"));
     EXPECT_TRUE(d.lastText().contains(QStringLiteral("não pode ser Utilizado no Lançamento da Nota Fiscal.")));
     EXPECT_TRUE(e->edtmateria_prima_item->text().isEmpty());
-    e->edtmateria_prima_item->setText(QStringLiteral("801"));
-    EXPECT_TRUE(e->saiuMaterial());
+    EXPECT_EQ(QApplication::focusWidget(), e->edtmateria_prima_item);
+    const size_t antesMaterial = d.shown().size();
+    digitarESair(e->edtmateria_prima_item, QStringLiteral("801"));
+    EXPECT_EQ(d.shown().size(), antesMaterial) << d.lastText().toStdString();
+    EXPECT_EQ(e->edtdescricao_materia_prima_item->text(), QStringLiteral("CHAPA"));
     EXPECT_EQ(e->edtunidade_item->text(), QStringLiteral("UN"));
     // 3 × 2.5 − 0.5 and PIS at 1.65 %.
-    e->edtquantidade_item->setText(QStringLiteral("3"));
-    e->edtvalor_item->setText(QStringLiteral("2,5"));
-    e->edtvalor_desconto_item->setText(QStringLiteral("0,5"));
-    e->saiuDesconto();
+    digitarESair(e->edtquantidade_item, QStringLiteral("3"));
+    digitarESair(e->edtvalor_item, QStringLiteral("2,5"));
+    digitarESair(e->edtvalor_desconto_item, QStringLiteral("0,5"));
     EXPECT_EQ(e->edttotal_item->text(), QStringLiteral("7,00"));
     EXPECT_EQ(e->edtvalor_pis_item->text(), QStringLiteral("0,12"));
     // A supplier in the company's state takes natures starting with 1 only.
     d.answerOk();
-    e->edtnatureza_operacao_item->setText(QStringLiteral("2.102"));
-    EXPECT_FALSE(e->saiuNatureza());
+    digitarESair(e->edtnatureza_operacao_item, QStringLiteral("2.102"));
     EXPECT_TRUE(d.lastText().contains(QStringLiteral("somente é Utilizada para Fornecedores que Residem Fora do Estado de")))
         << d.lastText().toStdString();
     EXPECT_TRUE(e->edtnatureza_operacao_item->text().isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), e->edtnatureza_operacao_item);
     // A line without a nature is not stored.
     d.answerOk();
-    e->btngravar_item->click();
+    telasteste::clicar(e->btngravar_item);
     EXPECT_EQ(d.lastText(), QStringLiteral("Natureza de Operação não Informado ou Inexistente. Verifique..."));
     EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_CONTROLE_INTERNO_ENTRADA WHERE EMPRESA = :E AND NUMERO = 1",
                   {{"E", EmpresaAtual}}),
               QStringLiteral("0"));
-    e->edtnatureza_operacao_item->setText(CompraTela);
-    EXPECT_TRUE(e->saiuNatureza());
+    const size_t antesNatureza = d.shown().size();
+    digitarESair(e->edtnatureza_operacao_item, CompraTela);
+    EXPECT_EQ(d.shown().size(), antesNatureza) << d.lastText().toStdString();
+    EXPECT_EQ(e->edtdescricao_natureza_operacao_item->text(), QStringLiteral("COMPRA"));
     EXPECT_TRUE(e->edtvalor_pis_item->isEnabled());
     EXPECT_FALSE(e->edtvalor_cofins_item->isEnabled());
     d.answer(ui::Button::No);
-    e->btngravar_item->click();
+    telasteste::clicar(e->btngravar_item);
     EXPECT_EQ(ler("SELECT CAST(QUANTIDADE AS NUMERIC(15,4)) || ' ' || CAST(TOTAL AS NUMERIC(15,2)) || ' ' || "
                   "CAST(VALOR_PIS AS NUMERIC(15,2)) FROM IT_CONTROLE_INTERNO_ENTRADA WHERE EMPRESA = :E AND NUMERO = 1",
                   {{"E", EmpresaAtual}}),
@@ -517,7 +522,7 @@ TEST_P(TelaControleEntrada, EditorDoItemCalculaERecusaPelasRegras)
     EXPECT_EQ(t->lbtotal_produto_lancado->text(), QStringLiteral("Total dos Produtos ==>  7,00"));
     // Deleting the line gives the stock back.
     d.answer(ui::Button::Yes);
-    e->btnexcluir_itemClick();
+    telasteste::clicar(e->btnexcluir_item);
     EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_CONTROLE_INTERNO_ENTRADA WHERE EMPRESA = :E", {{"E", EmpresaAtual}}),
               QStringLiteral("0"));
     EXPECT_DOUBLE_EQ(material().value("SALDO").toDouble(), 50);
@@ -663,16 +668,16 @@ TEST_P(TelaControleEntrada, SemNovoItemVaiParaALinhaDeNotaReferenciada)
     ParsisEmpresaAtual().definir(parsis::Coluna::GERA_SPED_FISCAL, QStringLiteral("2"));
     t->carregar(1);
     auto* e = t->editorItens;
-    e->btnnovo_itemClick();
-    e->edtmateria_prima_item->setText(QStringLiteral("801"));
-    ASSERT_TRUE(e->saiuMaterial());
-    e->edtquantidade_item->setText(QStringLiteral("3"));
-    e->edtvalor_item->setText(QStringLiteral("5"));
-    e->saiuDesconto();
-    e->edtnatureza_operacao_item->setText(CompraTela);
-    ASSERT_TRUE(e->saiuNatureza());
+    telasteste::clicar(e->btnnovo_item);
+    digitarESair(e->edtmateria_prima_item, QStringLiteral("801"));
+    ASSERT_EQ(e->edtdescricao_materia_prima_item->text(), QStringLiteral("CHAPA"));
+    digitarESair(e->edtquantidade_item, QStringLiteral("3"));
+    digitarESair(e->edtvalor_item, QStringLiteral("5"));
+    digitarESair(e->edtnatureza_operacao_item, CompraTela);
+    ASSERT_EQ(e->edtdescricao_natureza_operacao_item->text(), QStringLiteral("COMPRA"));
+    ASSERT_TRUE(d.shown().empty()) << d.lastText().toStdString();
     d.answer(ui::Button::No);
-    e->btngravar_item->click();
+    telasteste::clicar(e->btngravar_item);
     EXPECT_EQ(d.lastText(), QStringLiteral("Desejas Incluir um Novo Item na Nota Fiscal ?"));
     EXPECT_EQ(e->seqAtual(), 1);
     EXPECT_EQ(t->dbitens->currentIndex().row(), 0);

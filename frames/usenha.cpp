@@ -929,6 +929,8 @@ bool SenhaBaixaTitulo()
     return SolicitarSenhaPrevencao();
 }
 
+bool SenhaEstornoBaixas(bool desfazBaixas) { return !desfazBaixas || SenhaBaixaTitulo(); }
+
 bool SenhaExclusaoTitulo() { return UsuarioAdministrador || SolicitarSenhaPrevencao(); }
 
 bool ConfirmarExclusaoDocumento(bool comPagamentos, const QString& perguntaPagos)

@@ -97,6 +97,10 @@ bool SolicitarSenhaLiberacao();
 // button, Enter, a double click, the list's menus): an administrator's
 // password for a user who is not one, unless the company settles without it.
 bool SenhaBaixaTitulo();
+// Undoing settlements made elsewhere, as a cheque's payments are undone with
+// the cheque: SenhaBaixaTitulo when `desfazBaixas`, nothing asked otherwise
+// (a cheque that paid nothing settles nothing).
+bool SenhaEstornoBaixas(bool desfazBaixas);
 // Deleting a payable or receivable title, and deleting a document that takes
 // titles with payments along: an administrator's password for a user who is
 // not one.

@@ -321,9 +321,8 @@ bool Tfrmmov_cheque_emitido::podeExcluir()
 bool Tfrmmov_cheque_emitido::senhaEstornoPagamentos()
 {
     // Taking its payments back opens the titles the cheque settled: the
-    // password that reversing a payment on the payables list asks. A cheque
-    // that paid nothing settles nothing.
-    return pagamentos_.isEmpty() || SenhaBaixaTitulo();
+    // password that reversing a payment on the payables list asks.
+    return SenhaEstornoBaixas(!pagamentos_.isEmpty());
 }
 
 bool Tfrmmov_cheque_emitido::encerrarCheque(

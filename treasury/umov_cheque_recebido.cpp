@@ -4,6 +4,7 @@
 #include "frames/formularios.h"
 #include "frames/protocolo_pesquisa.h"
 #include "frames/uprogresso.h"
+#include "frames/usenha.h"
 #include "services/globais.h"
 #include "services/mensagens.h"
 #include "services/parsis.h"
@@ -369,7 +370,11 @@ bool Tfrmmov_cheque_recebido::podeExcluir()
                         + QStringLiteral("\rImpossível excluir o Cheque Recebido. Verifique..."));
         return false;
     }
-    return true;
+    tr.commit();
+    // The deletion reverses the customer payments made with the cheque (the
+    // titles it lists, read as it was loaded): the password that reversing
+    // a payment on the receivables list asks.
+    return SenhaEstornoBaixas(!qrreceber_->isEmpty());
 }
 
 QString Tfrmmov_cheque_recebido::perguntaExclusao() const

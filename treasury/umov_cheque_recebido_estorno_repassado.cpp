@@ -226,7 +226,7 @@ void Tfrmmov_cheque_recebido_estorno_repassado::btnGravarClick()
     // Taking back the cheque opens again the supplier's titles it paid: the
     // password that reversing a payment on the payables list asks. A cheque
     // passed on by hand settled no title.
-    if (pagouTitulos && !SenhaBaixaTitulo()) {
+    if (!SenhaEstornoBaixas(pagouTitulos)) {
         btnlimparClick();
         return;
     }

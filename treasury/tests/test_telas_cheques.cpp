@@ -172,6 +172,51 @@ protected:
                  {{"E", EmpresaAtual}, {"T", titulo}, {"N", n}});
         return n;
     }
+    // A cheque of 100,00 of customer 7 that settled in full its title NF
+    // `titulo` of 100,00 (received on account 3).
+    int pagandoCliente(int folha, int titulo)
+    {
+        const int n = cheque(folha, 100);
+        executar("INSERT INTO RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, VALOR, SALDO, SALDO_LIQUIDO, "
+                 "VALOR_RECEBIDO, JUROS_RECEBIDO, DESCONTO_CONCEDIDO, DATA_RECEBIMENTO, REFERENCIA) VALUES (:E, 'NF', "
+                 "7, :T, 1, 1, 100, 0, 0, 100, 0, 0, '2024-03-05', 'VENDA')",
+                 {{"E", EmpresaAtual}, {"T", titulo}});
+        executar("INSERT INTO IT_RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, ITEM, DATA, VALOR, "
+                 "JUROS_RECEBIDO, DESCONTO_CONCEDIDO, CONTA, CHEQUE_RECEBIDO) VALUES (:E, 'NF', 7, :T, 1, 1, 1, "
+                 "'2024-03-05', 100, 0, 0, 3, :N)",
+                 {{"E", EmpresaAtual}, {"T", titulo}, {"N", n}});
+        executar("INSERT INTO IT_RECEBER_CHEQUE_RECEBIDO (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, ITEM, "
+                 "CHEQUE_RECEBIDO, VALOR, JUROS_RECEBIDO, DESCONTO_CONCEDIDO) VALUES (:E, 'NF', 7, :T, 1, 1, 1, :N, "
+                 "100, 0, 0)",
+                 {{"E", EmpresaAtual}, {"T", titulo}, {"N", n}});
+        return n;
+    }
+    QString saldoReceber(int titulo)
+    {
+        return ler("SELECT '' || CAST(SALDO AS NUMERIC(15,2)) FROM RECEBER WHERE EMPRESA = :E AND NUMERO = :T",
+                   {{"E", EmpresaAtual}, {"T", titulo}});
+    }
+    // `agir` by a user who is not an administrator: when the company asks
+    // its settlement password, given up first (no question follows and
+    // `estado` stays `antes`), then typed; the question answered Sim and
+    // `estado` becomes `depois`. Otherwise only the question.
+    void pelaSenhaDeBaixa(ScriptedDialogs& d, bool comSenha, const std::function<void()>& agir,
+                          const std::function<QString()>& estado, const QString& antes, const QString& depois)
+    {
+        bool pediu = false;
+        if (comSenha) {
+            telasteste::responderSenhaPrevencao(&pediu);
+            agir();
+            EXPECT_TRUE(pediu);
+            EXPECT_EQ(estado(), antes);
+            pediu = false;
+            telasteste::responderSenhaPrevencao(&pediu, QStringLiteral("CHEFE"));
+        }
+        d.answer(ui::Button::Yes);
+        agir();
+        EXPECT_EQ(pediu, comSenha);
+        EXPECT_EQ(estado(), depois);
+    }
     QString saldoTitulo(int titulo)
     {
         return ler("SELECT '' || CAST(SALDO AS NUMERIC(15,2)) FROM PAGAR WHERE EMPRESA = :E AND NUMERO = :T",
@@ -778,23 +823,12 @@ TEST_P(TelasCheques, TakingBackAChequeThatPaidATitleAsksTheSettlementPassword)
         for (const Acionamento como : caminhos) {
             SCOPED_TRACE(telasteste::nomeAcionamento(como));
             const int numero = pagaram.at(n++);
-            bool pediu = false;
-            if (comSenha) {
-                // Given up: no question, the cheque and the title as they were.
-                telasteste::responderSenhaPrevencao(&pediu);
-                estornar(t, numero, como);
-                EXPECT_TRUE(pediu);
-                EXPECT_EQ(status(numero), ChequeRepassado);
-                EXPECT_EQ(saldoTitulo(600 + n), "0.00");
-                pediu = false;
-                telasteste::responderSenhaPrevencao(&pediu, QStringLiteral("CHEFE"));
-            }
-            // Typed, or not asked: the question, then the reversal.
-            d.answer(ui::Button::Yes);
-            estornar(t, numero, como);
-            EXPECT_EQ(pediu, comSenha);
-            EXPECT_EQ(status(numero), ChequePendente);
-            EXPECT_EQ(saldoTitulo(600 + n), "100.00");
+            const int titulo = 600 + n;
+            // Given up: the cheque and the title as they were; then reversed.
+            pelaSenhaDeBaixa(
+                d, comSenha, [&] { estornar(t, numero, como); },
+                [&] { return status(numero) + '|' + saldoTitulo(titulo); }, ChequeRepassado + QStringLiteral("|0.00"),
+                ChequePendente + QStringLiteral("|100.00"));
         }
         if (comSenha) {
             SCOPED_TRACE("passed on by hand");
@@ -803,6 +837,65 @@ TEST_P(TelasCheques, TakingBackAChequeThatPaidATitleAsksTheSettlementPassword)
             EXPECT_EQ(status(aMao), ChequePendente);
         }
     }
+    EXPECT_TRUE(testedinheiro::cadeiaConsistente(banco, EmpresaAtual, 3));
+}
+
+// Deleting a cheque that settled customer titles opens them again:
+// "&Excluir" by a click, Alt+E or F6 asks the company's settlement password
+// of a user who is not an administrator, as reversing a payment on the
+// receivables list does. Given up, no question follows and the cheque and
+// its titles stay as they were; typed, the question, then the deletion with
+// its payments reversed. A cheque that paid nothing is deleted without it,
+// and so is every cheque in a company that settles without it.
+TEST_P(TelasCheques, DeletingAChequeThatPaidTitlesAsksTheSettlementPassword)
+{
+    ScriptedDialogs d;
+    using telasteste::Acionamento;
+    const Acionamento caminhos[] = {Acionamento::Clique, Acionamento::Mnemonico, Acionamento::Tecla};
+    const int nCaminhos = int(std::size(caminhos));
+    // Every cheque on file before the screen opens: for each way, with the
+    // password and without it, one paying title NF 700 + n; one paying none.
+    QList<int> pagaram;
+    for (int n = 1; n <= 2 * nCaminhos; ++n)
+        pagaram << pagandoCliente(80 + n, 700 + n);
+    QList<int> semPagamento;
+    for (int n = 1; n <= nCaminhos; ++n)
+        semPagamento << cheque(110 + n, 50);
+    UsuarioAdministrador = false;
+    administradorComSenha(QStringLiteral("CHEFE"));
+    Tfrmmov_cheque_recebido t;
+    telasteste::mostrar(t);
+    const auto excluir = [&t](int numero, Acionamento como) {
+        telasteste::digitarESair(t.edtnumero, QString::number(numero), telasteste::Saida::Enter);
+        ASSERT_TRUE(t.lido());
+        ASSERT_EQ(t.lido()->numero, numero);
+        telasteste::acionar(t.btnExcluir, como, Qt::Key_F6);
+    };
+    int n = 0;
+    for (const bool comSenha : {true, false}) {
+        SCOPED_TRACE(comSenha ? "password asked" : "company settles without it");
+        usarSenhaBaixa(comSenha ? "2" : "1");
+        for (const Acionamento como : caminhos) {
+            SCOPED_TRACE(telasteste::nomeAcionamento(como));
+            const int numero = pagaram.at(n++);
+            const int titulo = 700 + n;
+            // Given up: the cheque and the title as they were; then the
+            // cheque deleted and the title open again.
+            pelaSenhaDeBaixa(
+                d, comSenha, [&] { excluir(numero, como); },
+                [&] { return status(numero) + '|' + saldoReceber(titulo); }, ChequePendente + QStringLiteral("|0.00"),
+                QStringLiteral("<nenhum>|100.00"));
+        }
+        if (comSenha)
+            for (int i = 0; i < nCaminhos; ++i) {
+                SCOPED_TRACE(std::string("paid nothing, ") + telasteste::nomeAcionamento(caminhos[i]));
+                d.answer(ui::Button::Yes);
+                excluir(semPagamento.at(i), caminhos[i]);
+                EXPECT_EQ(status(semPagamento.at(i)), "<nenhum>");
+            }
+    }
+    t.close();
+    EXPECT_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, 3), 0.0);
     EXPECT_TRUE(testedinheiro::cadeiaConsistente(banco, EmpresaAtual, 3));
 }
 

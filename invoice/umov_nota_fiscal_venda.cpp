@@ -45,6 +45,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -238,6 +239,16 @@ void Tfrmmov_nota_fiscal_venda::montar()
     btnConsulta->setToolTip(QStringLiteral("Abre tela de consulta"));
     btnConsulta->setMaximumWidth(28);
     connect(btnConsulta, &QPushButton::clicked, this, [this] { PesquisarNota(); });
+    const auto botaoPasso = [this](const char* nome, const QString& texto, const QString& dica) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(QLatin1String(nome));
+        b->setText(texto);
+        b->setToolTip(dica);
+        b->setFocusPolicy(Qt::NoFocus);
+        return b;
+    };
+    btnAnterior = botaoPasso("btnAnterior", QStringLiteral("<"), QStringLiteral("Vai para o registro anterior"));
+    btnProximo = botaoPasso("btnProximo", QStringLiteral(">"), QStringLiteral("Vai para o próximo registro"));
     int col = 0;
     auto rotulado = [&](const QString& r, QWidget* w) {
         auto* l = new QLabel(r, this);
@@ -246,7 +257,13 @@ void Tfrmmov_nota_fiscal_venda::montar()
         topo->addWidget(w, 1, col++);
     };
     rotulado(QStringLiteral("Número"), edtnumero);
-    topo->addWidget(btnConsulta, 1, col++);
+    {
+        auto* botoesNumero = new QHBoxLayout;
+        botoesNumero->setSpacing(0);
+        for (QWidget* b : std::initializer_list<QWidget*>{btnConsulta, btnAnterior, btnProximo})
+            botoesNumero->addWidget(b);
+        topo->addLayout(botoesNumero, 1, col++);
+    }
     rotulado(QStringLiteral("Série"), edtserie);
     rotulado(QStringLiteral("N.S.U."), edtnsu);
     rotulado(QStringLiteral("Emissão"), edtdata_emissao);
@@ -498,8 +515,11 @@ void Tfrmmov_nota_fiscal_venda::montar()
                 (nota_.get()->*navegar)(numero);
         };
     };
-    teclaNumero(Qt::Key_F7, passo(&NotaFiscalVenda::NavegarAnterior));
-    teclaNumero(Qt::Key_F8, passo(&NotaFiscalVenda::NavegarProximo));
+    // The step buttons act from anywhere, their keys in the number field.
+    declareAction(QStringLiteral("anterior"), {[f = passo(&NotaFiscalVenda::NavegarAnterior)](ui::Trigger) { f(); },
+                                               btnAnterior, Qt::Key_F7, false, false, edtnumero});
+    declareAction(QStringLiteral("proximo"), {[f = passo(&NotaFiscalVenda::NavegarProximo)](ui::Trigger) { f(); },
+                                              btnProximo, Qt::Key_F8, false, false, edtnumero});
     teclaNumero(Qt::Key_F9, passo(&NotaFiscalVenda::NavegarMaisProximo));
     keys().addAction({Qt::Key_F2, Qt::NoModifier, [this] {
                           ClienteAtual = nota_->query1.field(QStringLiteral("CLIENTE")).asInt();

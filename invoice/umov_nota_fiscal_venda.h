@@ -14,6 +14,7 @@ class QLabel;
 class QPushButton;
 class QTabWidget;
 class QTableView;
+class QToolButton;
 class GradeDetalhe;
 
 namespace referencias_nota {
@@ -81,6 +82,9 @@ public:
     QPushButton* btnLimpar;
     QPushButton* btnExcluir;
     QPushButton* btnSair;
+    // Beside the number: the invoice before and after the number shown (F7, F8).
+    QToolButton* btnAnterior = nullptr;
+    QToolButton* btnProximo = nullptr;
     QPushButton* btnvencimento;
     QPushButton* btnimprimir;
     QPushButton* btnxml;

@@ -477,8 +477,8 @@ TEST_P(TelaNotaFiscal, LeavingWithTypedChangesAsksToSaveDropOrStay)
 }
 
 // "Limpar" (F5) and the steps to another invoice (F7, F8, F9 in the number
-// field) leave the invoice shown: with something typed they ask first, as
-// closing does. A row typed in the item grid and still open: F5 asks (stay,
+// field, the step buttons beside it) leave the invoice shown: with something
+// typed they ask first, as closing does. A row typed in the item grid and still open: F5 asks (stay,
 // drop, or store it with the invoice); the number field reached by a click
 // stores the row as leaving the grid does, and a step has nothing to ask.
 TEST_P(TelaNotaFiscal, LimparAndTheStepsAskBeforeLeavingWhatWasTyped)
@@ -496,33 +496,36 @@ TEST_P(TelaNotaFiscal, LimparAndTheStepsAskBeforeLeavingWhatWasTyped)
                    "WHERE EMPRESA = :E AND NUMERO = :N",
                    {{"E", EmpresaAtual}, {"N", numero}});
     };
-    const auto pressionar = [](Tfrmmov_nota_fiscal_venda& t, Qt::Key k) {
-        if (k == Qt::Key_F5)
-            telasteste::teclaDeFuncao(&t, k);
+    // F5 where the focus is, the step keys in the number field, the step
+    // buttons ("<", ">") by a click.
+    const auto pressionar = [](Tfrmmov_nota_fiscal_venda& t, const std::string& como) {
+        if (como == "<" || como == ">")
+            QTest::mouseClick(como == "<" ? t.btnAnterior : t.btnProximo, Qt::LeftButton);
+        else if (como == "F5")
+            telasteste::teclaDeFuncao(&t, Qt::Key_F5);
         else
-            telasteste::teclaNoCampo(t.edtnumero, k);
+            telasteste::teclaNoCampo(t.edtnumero, como == "F7" ? Qt::Key_F7 : como == "F8" ? Qt::Key_F8 : Qt::Key_F9);
         QApplication::processEvents();
     };
 
     // A customer typed into the new invoice 2: stay keeps it, drop leaves
     // for a new invoice or the one stepped to, nothing stored.
     const struct {
-        Qt::Key tecla;
+        const char* como;
         ui::Button resposta;
         const char* mostrada; // the invoice shown after
-    } cabecalho[] = {{Qt::Key_F5, ui::Button::Cancel, "2"}, {Qt::Key_F5, ui::Button::No, "2"},
-                     {Qt::Key_F7, ui::Button::Cancel, "2"}, {Qt::Key_F7, ui::Button::No, "1"},
-                     {Qt::Key_F8, ui::Button::Cancel, "2"}, {Qt::Key_F9, ui::Button::No, "1"}};
+    } cabecalho[] = {{"F5", ui::Button::Cancel, "2"}, {"F5", ui::Button::No, "2"}, {"F7", ui::Button::Cancel, "2"},
+                     {"F7", ui::Button::No, "1"},     {"F8", ui::Button::Cancel, "2"}, {"F9", ui::Button::No, "1"},
+                     {"<", ui::Button::Cancel, "2"},  {"<", ui::Button::No, "1"},     {">", ui::Button::Cancel, "2"}};
     for (const auto& c : cabecalho) {
-        SCOPED_TRACE(QTest::toString(QKeySequence(c.tecla).toString()) + std::string(" ") +
-                     std::to_string(int(c.resposta)));
+        SCOPED_TRACE(std::string(c.como) + " " + std::to_string(int(c.resposta)));
         testsupport::ScriptedDialogs dialogos; // any other message fails the test
         Tfrmmov_nota_fiscal_venda t;
         telasteste::mostrar(t);
         ASSERT_EQ(t.edtnumero->text(), QStringLiteral("2"));
         digitarCliente(t);
         dialogos.answer(c.resposta);
-        pressionar(t, c.tecla);
+        pressionar(t, c.como);
         ASSERT_EQ(dialogos.shown().size(), 1u);
         EXPECT_EQ(dialogos.lastText(), pergunta);
         EXPECT_EQ(t.edtnumero->text(), QString::fromLatin1(c.mostrada));
@@ -533,11 +536,16 @@ TEST_P(TelaNotaFiscal, LimparAndTheStepsAskBeforeLeavingWhatWasTyped)
 
     // A row typed in the item grid of invoice 2 (its header stored on the
     // way in), its quantity's cell open: F5 asks, "Sim" storing the row with
-    // the invoice's save. A click on the number field instead stores the row
-    // as the grid is left, and F7 there steps back without a question.
-    const std::optional<ui::Button> respostas[] = {ui::Button::Cancel, ui::Button::No, ui::Button::Yes, std::nullopt};
-    for (const std::optional<ui::Button>& resposta : respostas) {
-        SCOPED_TRACE(resposta ? int(*resposta) : -1);
+    // the invoice's save; so does the step button beside the number. A click
+    // on the number field instead stores the row as the grid is left, and F7
+    // there steps back without a question.
+    const struct {
+        const char* como;
+        std::optional<ui::Button> resposta;
+    } casos[] = {{"F5", ui::Button::Cancel}, {"F5", ui::Button::No}, {"F5", ui::Button::Yes}, {"<", ui::Button::No},
+                 {"F7", std::nullopt}};
+    for (const auto& [como, resposta] : casos) {
+        SCOPED_TRACE(std::string(como) + " " + std::to_string(resposta ? int(*resposta) : -1));
         testsupport::ScriptedDialogs dialogos;
         Tfrmmov_nota_fiscal_venda t;
         telasteste::mostrar(t);
@@ -562,7 +570,7 @@ TEST_P(TelaNotaFiscal, LimparAndTheStepsAskBeforeLeavingWhatWasTyped)
                 dialogos.onDialog([](QDialog&) { return 0; });
                 dialogos.answer(ui::Button::No).answer(ui::Button::No).answer(ui::Button::No);
             }
-            pressionar(t, Qt::Key_F5);
+            pressionar(t, como);
             ASSERT_FALSE(dialogos.shown().empty());
             EXPECT_EQ(dialogos.shown().front().text, pergunta);
             EXPECT_EQ(itens(numero), resposta == ui::Button::Yes ? QStringLiteral("10/4.00") : QString());
@@ -571,7 +579,8 @@ TEST_P(TelaNotaFiscal, LimparAndTheStepsAskBeforeLeavingWhatWasTyped)
                 EXPECT_TRUE(t.dbnota_fiscal_produto->hasInput()) << "the row is still there to be completed";
                 t.dbnota_fiscal_produto->cancelar();
             } else {
-                EXPECT_EQ(t.edtnumero->text(), QString::number(numero + 1)) << "a new invoice";
+                EXPECT_EQ(t.edtnumero->text(), QString::number(*como == '<' ? 1 : numero + 1))
+                    << "a new invoice, or the one stepped to";
             }
         }
         executar("DELETE FROM IT_NOTA WHERE EMPRESA = :E AND NUMERO = :N", {{"E", EmpresaAtual}, {"N", numero}});

@@ -98,6 +98,10 @@ private:
     void montarCidades();
     void montarPedagios();
     void reabrirListas();
+    // Refuses (told, the manifest shown again) a row of a manifest whose
+    // stored status takes no change.
+    void conferirStatusGravado();
+    bool recarregandoManifesto_ = false;
     void transporteProprioAlterado();
     void responsavelCiotSaiu();
     QVariant chaveDigitada(const QString& texto);

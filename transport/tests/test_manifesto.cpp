@@ -119,6 +119,27 @@ protected:
                        .arg(QString::fromLatin1(coluna)),
                    {{"E", EmpresaAtual}});
     }
+    // Manifest 1 of series 1 in that status, its header complete, listing
+    // the CT-e 7 unloaded in Curitiba.
+    void manifestoComDocumento(const QString& status)
+    {
+        executar("DELETE FROM IT_MANIFESTO_DOCUMENTO WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+        executar("DELETE FROM MANIFESTO_DOC_ELETRONICO WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+        executar("INSERT INTO MANIFESTO_DOC_ELETRONICO (EMPRESA, SERIE, NUMERO, STATUS, EMISSAO, UNIDADE_MEDIDA_CARGA, "
+                 "TRANSPORTADORA, VEICULO_TRACAO, PESO_TOTAL_MERCADORIA, VALOR_TOTAL_MERCADORIA, "
+                 "UF_FINAL_DESCARREGAMENTO) VALUES (:E, 1, 1, :S, :D, 'KG', 5, 1, 2500, 1500, 'PR')",
+                 {{"E", EmpresaAtual}, {"S", status}, {"D", QDateTime(HojeMdfe, QTime())}});
+        executar("INSERT INTO IT_MANIFESTO_DOCUMENTO (EMPRESA, SERIE, NUMERO, SEQ, IDENTIFICACAO_ARQUIVO_XML, SERIE_CTE, "
+                 "NUMERO_CTE, CIDADE_DESCARREGAMENTO) VALUES (:E, 1, 1, 1, :K, 1, 7, 4106902)",
+                 {{"E", EmpresaAtual}, {"K", ChaveAcessoDacte(chaveDocumento("57", 1, 7))}});
+    }
+    // The manifest typed into the number of a screen just shown.
+    static void abrirManifesto(Tfrmmov_manifesto_documento_fiscal& tela, const QString& status)
+    {
+        mostrar(tela);
+        entrar(tela.edtnumero, "1");
+        ASSERT_EQ(tela.edtstatus->text(), status);
+    }
     QStringList documentos()
     {
         QStringList r;
@@ -351,19 +372,11 @@ TEST_P(Manifesto, TotaisSeguemOsDocumentosListados)
 // document, and nothing of it changes.
 TEST_P(Manifesto, DocumentosDeManifestoAutorizadoNaoMudamPelaGrade)
 {
-    const QString chave = ChaveAcessoDacte(chaveDocumento("57", 1, 7));
-    executar("INSERT INTO MANIFESTO_DOC_ELETRONICO (EMPRESA, SERIE, NUMERO, STATUS, UNIDADE_MEDIDA_CARGA) "
-             "VALUES (:E, 1, 1, 'MDFE Autorizado', 'KG')",
-             {{"E", EmpresaAtual}});
-    executar("INSERT INTO IT_MANIFESTO_DOCUMENTO (EMPRESA, SERIE, NUMERO, SEQ, IDENTIFICACAO_ARQUIVO_XML, SERIE_CTE, "
-             "NUMERO_CTE) VALUES (:E, 1, 1, 1, :K, 1, 7)",
-             {{"E", EmpresaAtual}, {"K", chave}});
+    manifestoComDocumento(mdfe::Autorizado);
     const QStringList antes = documentos();
     ScriptedDialogs d;
     Tfrmmov_manifesto_documento_fiscal tela;
-    mostrar(tela);
-    entrar(tela.edtnumero, "1");
-    ASSERT_EQ(tela.edtstatus->text(), mdfe::Autorizado);
+    ASSERT_NO_FATAL_FAILURE(abrirManifesto(tela, mdfe::Autorizado));
     GradeDetalhe* g = tela.dbdocumentos;
     for (int i = 0; i < tela.pc->count(); ++i) // the documents' page shown, the focus left where it is
         if (tela.pc->widget(i)->isAncestorOf(g))
@@ -377,6 +390,47 @@ TEST_P(Manifesto, DocumentosDeManifestoAutorizadoNaoMudamPelaGrade)
     EXPECT_EQ(QApplication::focusWidget(), tela.edtnumero);
     EXPECT_EQ(documentos(), antes);
     EXPECT_EQ(manifesto("STATUS"), mdfe::Autorizado);
+}
+
+// A manifest another station authorised while its documents are being typed
+// here: the document changed or deleted after that is refused with the
+// header's own message, and nothing of it is stored.
+TEST_P(Manifesto, DocumentoDeManifestoAutorizadoNoMeioDaDigitacaoERecusado)
+{
+    for (const bool excluir : {false, true}) {
+        SCOPED_TRACE(excluir ? "delete" : "typed");
+        manifestoComDocumento(mdfe::Pendente);
+        const QStringList antes = documentos();
+        ScriptedDialogs d;
+        Tfrmmov_manifesto_documento_fiscal tela;
+        ASSERT_NO_FATAL_FAILURE(abrirManifesto(tela, mdfe::Pendente));
+        GradeDetalhe* g = tela.dbdocumentos;
+        FocarNaPagina(g);
+        QApplication::processEvents();
+        executar("UPDATE MANIFESTO_DOC_ELETRONICO SET STATUS = 'MDFE Autorizado' WHERE EMPRESA = :E",
+                 {{"E", EmpresaAtual}});
+        const int cidade = [&] {
+            for (int c = 0; c < g->modelo->columnCount(); ++c)
+                if (g->modelo->column(c).field == QLatin1String("CIDADE_DESCARREGAMENTO"))
+                    return c;
+            return -1;
+        }();
+        if (excluir) {
+            g->setCurrentIndex(g->modelo->index(0, 0));
+            d.answer(ui::Button::Yes).answerOk();
+            telasteste::teclaNoCampo(g, Qt::Key_Delete);
+        } else {
+            d.answerOk();
+            telasteste::digitarNaCelula(g, g->modelo->index(0, cidade), QStringLiteral("4209102"));
+            QTest::mouseClick(tela.edttransportadora->codeEdit(), Qt::LeftButton);
+        }
+        QApplication::processEvents();
+        QApplication::processEvents();
+        EXPECT_EQ(d.lastText(), mdfe::MensagemStatusManifesto(mdfe::Autorizado, false));
+        EXPECT_EQ(documentos(), antes);
+        EXPECT_EQ(tela.edtstatus->text(), mdfe::Autorizado);
+        tela.close();
+    }
 }
 
 TEST_P(Manifesto, CatalogoDeCamposNumeradoEProtegido)

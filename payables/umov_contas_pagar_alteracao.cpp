@@ -223,14 +223,18 @@ void Tfrmmov_contas_pagar_alteracao::pesquisarCodigo(CampoCodigoRelatorio* campo
 
 void Tfrmmov_contas_pagar_alteracao::saiuPlanoContas()
 {
+    planoContasDigitado();
+}
+
+bool Tfrmmov_contas_pagar_alteracao::planoContasDigitado()
+{
     db::Transaction tr(dm->Interbase);
     const QString codigo = edtplano_contas->text().trimmed();
     const auto r = codigo.isEmpty() ? std::nullopt : BuscarCadastroTexto(tr, cadastros::planoContas(), codigo);
     if (tr.isActive())
         tr.commit();
-    if (!r)
-        edtplano_contas->clear();
-    edtdescricao_plano_contas->setText(r.value_or(QString()));
+    // One the chart lacks is refused where it was typed (F3 registers it).
+    return CodigoDigitadoNoCampo(edtplano_contas, edtdescricao_plano_contas, QStringLiteral("Plano Contas"), r);
 }
 
 void Tfrmmov_contas_pagar_alteracao::pesquisarPlanoContas()
@@ -256,6 +260,9 @@ void Tfrmmov_contas_pagar_alteracao::pesquisarPlanoContas()
 
 bool Tfrmmov_contas_pagar_alteracao::gravar()
 {
+    // Every way of saving meets the account's refusal.
+    if (!planoContasDigitado())
+        return false;
     AlteracaoTituloPagar a;
     a.emissao = lerDataAlteracaoPagar(edtemissao);
     a.vencimento = lerDataAlteracaoPagar(edtvencimento);

@@ -42,6 +42,8 @@ public:
     void carregar(); // also "&Limpar"
     bool gravar();   // true when stored
     void saiuPlanoContas();
+    // The account typed read: false when refused (CodigoDigitadoNoCampo).
+    bool planoContasDigitado();
     void pesquisarPlanoContas();
     void pesquisarCodigo(CampoCodigoRelatorio* campo);
 

@@ -639,6 +639,46 @@ TEST_P(TelaListaPagar, AlteracaoDoTitulo)
               "100.00 60.00 NOVA REF");
 }
 
+// An account typed in the title alteration that the chart lacks is refused
+// where it was typed, naming the field, with F3's hint: the typing stays,
+// the focus comes back, and Gravar clicked from it stores nothing.
+TEST_P(TelaListaPagar, AlteracaoDoTituloRecusaUmPlanoDeContasQueNaoExiste)
+{
+    ScriptedDialogs d;
+    executar("INSERT INTO PLANO_CONTAS (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, '01.01', 'DESPESAS')",
+             {{"E", EmpresaAtual}});
+    const ChaveTituloPagar chave = titulo(QStringLiteral("NF"), 1, 100, Hoje);
+    entregar(chave);
+    Tfrmmov_contas_pagar_alteracao tela;
+    telasteste::mostrar(tela);
+    const QString recusa =
+        QString::fromUtf8("O código 09.09 não está cadastrado em Plano Contas. Verifique...\r\nF3 - Abre tela de cadastro");
+    d.answerOk();
+    telasteste::digitarESair(tela.edtplano_contas, QStringLiteral("09.09"), telasteste::Saida::Tab);
+    QApplication::processEvents();
+    ASSERT_EQ(d.shown().size(), 1u);
+    EXPECT_EQ(d.lastText(), recusa);
+    EXPECT_EQ(QApplication::focusWidget(), tela.edtplano_contas);
+    EXPECT_EQ(tela.edtplano_contas->text(), QStringLiteral("09.09"));
+    EXPECT_EQ(tela.edtdescricao_plano_contas->text(), QString());
+    const QString referencia = coluna("COALESCE(PLANO_CONTAS, '-')", 1);
+    d.answerOk();
+    telasteste::clicar(tela.btnGravar);
+    QApplication::processEvents();
+    EXPECT_EQ(d.shown().size(), 2u);
+    EXPECT_EQ(d.lastText(), recusa);
+    EXPECT_TRUE(tela.isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), tela.edtplano_contas);
+    EXPECT_EQ(tela.edtplano_contas->text(), QStringLiteral("09.09"));
+    EXPECT_EQ(coluna("COALESCE(PLANO_CONTAS, '-')", 1), referencia);
+    // Mended, it is taken and the title stored.
+    telasteste::digitarESair(tela.edtplano_contas, QStringLiteral("01.01"), telasteste::Saida::Tab);
+    EXPECT_EQ(tela.edtdescricao_plano_contas->text(), QStringLiteral("DESPESAS"));
+    telasteste::clicar(tela.btnGravar);
+    EXPECT_FALSE(tela.isVisible());
+    EXPECT_EQ(coluna("PLANO_CONTAS", 1), "01.01");
+}
+
 // Acts on the modal screen of this class once it shows (a progress window
 // may come first).
 template <class Tela>

@@ -98,15 +98,6 @@ protected:
         QApplication::processEvents();
         return t;
     }
-    static void preencher(Tfrmmov_controle_interno_entrada& t,
-                          std::initializer_list<std::pair<const char*, QVariant>> valores)
-    {
-        if (!t.query1->isEditing())
-            t.query1->edit();
-        for (const auto& [col, v] : valores)
-            t.query1->field(QString::fromLatin1(col)).setValue(v);
-        t.dsquery->reload();
-    }
     static void digitarESair(QLineEdit* campo, const QString& texto)
     {
         FocarNaPagina(campo);
@@ -114,23 +105,30 @@ protected:
         QTest::keyClick(campo, Qt::Key_Tab);
         QApplication::processEvents();
     }
-    // A header ready to save: the supplier typed by its CNPJ, the rest set.
+    // A header ready to save, typed field by field: the supplier by its
+    // CNPJ, the invoice's number, series, dates, totals and account.
     void cabecalho(Tfrmmov_controle_interno_entrada& t, int nota, double total)
     {
         digitarESair(t.edtcnpj_cpf_fornecedor, QStringLiteral("11222333000181"));
-        preencher(t, {{"NOTA", nota},
-                      {"SERIE", QStringLiteral("1")},
-                      {"EMISSAO", QDate(2026, 3, 5)},
-                      {"RECEBIMENTO", QDate(2026, 3, 6)},
-                      {"TOTAL_PRODUTO", total},
-                      {"TOTAL", total},
-                      {"PLANO_CONTAS", QStringLiteral("02.01.01.01.001")}});
+        digitarESair(t.edtnota, QString::number(nota));
+        digitarESair(t.edtserie, QStringLiteral("1"));
+        digitarESair(t.edtemissao, QStringLiteral("05032026"));
+        digitarESair(t.edtrecebimento, QStringLiteral("06032026"));
+        const QString valor = QString::number(total, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
+        digitarESair(t.edttotal_produto, valor);
+        digitarESair(t.edttotal, valor);
+        digitarESair(t.edtplano_contas->codeEdit(), QStringLiteral("02010101001"));
+        ASSERT_EQ(t.query1->field("NOTA").asInt(), nota);
+        ASSERT_EQ(t.query1->field("EMISSAO").asDate(), QDate(2026, 3, 5));
+        ASSERT_EQ(t.query1->field("RECEBIMENTO").asDate(), QDate(2026, 3, 6));
+        ASSERT_DOUBLE_EQ(t.query1->field("TOTAL").asDouble(), total);
+        ASSERT_EQ(t.query1->field("PLANO_CONTAS").asString().trimmed(), QStringLiteral("02.01.01.01.001"));
     }
-    // The header stored by its button, then the items tab shown.
+    // The header stored by a click on its "Gravar", then the items tab shown.
     void cabecalhoGravadoNosItens(Tfrmmov_controle_interno_entrada& t, int nota, double total)
     {
         cabecalho(t, nota, total);
-        t.gravar(ui::Trigger::Button);
+        telasteste::clicar(t.btnGravar);
         QApplication::processEvents();
         ASSERT_EQ(doc("NOTA"), QString::number(nota));
         t.pgcnota_fiscal->setCurrentWidget(t.tsitens);
@@ -219,7 +217,7 @@ TEST_P(TelaControleEntrada, DoPedidoAoFechamentoReaberturaEExclusaoPelaTela)
     // "Fechar": the question, the number typed again, one "CE" title.
     t->redigitarNumero = [] { return std::optional<QString>(QStringLiteral("00123")); };
     d.answer(ui::Button::Yes);
-    t->btnfecharClick();
+    telasteste::clicar(t->btnfechar);
     EXPECT_EQ(doc("STATUS"), QStringLiteral("Lançada"));
     EXPECT_EQ(ler("SELECT LIST(SEQ || ':' || CAST(VALOR AS NUMERIC(15,2)) || ':' || REFERENCIA) FROM PAGAR WHERE "
                   "EMPRESA = :E AND DOCUMENTO = 'CE' AND FORNECEDOR = 62 AND NUMERO = 123",
@@ -229,7 +227,7 @@ TEST_P(TelaControleEntrada, DoPedidoAoFechamentoReaberturaEExclusaoPelaTela)
     // A closed document cannot be saved.
     t->carregar(1);
     d.answerOk();
-    t->gravar(ui::Trigger::Button);
+    telasteste::clicar(t->btnGravar);
     EXPECT_EQ(d.lastText(), QStringLiteral("Nota Fiscal Lançada. Impossível alterar a referida Nota Fiscal..."));
 
     // A payment, then "Reabrir" keeps the title ("Aberto").
@@ -248,11 +246,11 @@ TEST_P(TelaControleEntrada, DoPedidoAoFechamentoReaberturaEExclusaoPelaTela)
     EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, CaixaTela), 950);
     t->carregar(1);
     d.answer(ui::Button::Yes);
-    t->btnreabrirClick();
+    telasteste::clicar(t->btnreabrir);
     EXPECT_EQ(doc("STATUS"), QStringLiteral("Aberto"));
     EXPECT_EQ(t->edtstatus->text(), QStringLiteral("Aberto"));
     d.answerOk();
-    t->btnreabrirClick();
+    telasteste::clicar(t->btnreabrir);
     EXPECT_EQ(d.lastText(), QStringLiteral("Nota Fiscal com Status \"Aberto\". Impossível Reabrir a Referida Nota Fiscal."));
 
     // The deletion with the stronger question, and the password deleting a
@@ -261,7 +259,7 @@ TEST_P(TelaControleEntrada, DoPedidoAoFechamentoReaberturaEExclusaoPelaTela)
     bool pediu = false;
     telasteste::responderSenhaPrevencao(&pediu, QStringLiteral("CHEFE"));
     d.answer(ui::Button::Yes);
-    t->excluir();
+    telasteste::clicar(t->btnExcluir);
     EXPECT_TRUE(pediu);
     EXPECT_TRUE(d.lastText().startsWith(QStringLiteral("A Referida Nota Fiscal de Entrada possui Títulos que já foram Pagos")))
         << d.lastText().toStdString();
@@ -281,7 +279,7 @@ TEST_P(TelaControleEntrada, CabecalhoRecusasEDocumentoJaLancado)
     ScriptedDialogs d;
     // Nothing typed: the first required field, nothing stored.
     d.answerOk();
-    t->gravar(ui::Trigger::Button);
+    telasteste::clicar(t->btnGravar);
     EXPECT_EQ(d.lastText(), QStringLiteral("Número da Nota Fiscal não informado. Preencha o campo para poder salvar o "
                                            "registro..."));
     EXPECT_EQ(doc("COUNT(*)"), QStringLiteral("0"));
@@ -298,15 +296,20 @@ TEST_P(TelaControleEntrada, CabecalhoRecusasEDocumentoJaLancado)
         EXPECT_EQ(d.lastText(), QString::fromUtf8(c.mensagem)) << c.digitado;
         EXPECT_TRUE(t->query1->field("FORNECEDOR").isNull()) << c.digitado;
     }
-    t->limpar();
+    // "Limpar" asks about the CNPJ typed; "Não" drops it.
+    d.answer(ui::Button::No);
+    telasteste::clicar(t->btnlimpar);
+    EXPECT_TRUE(d.lastText().startsWith(QStringLiteral("O sistema detectou que campos foram alterados.")))
+        << d.lastText().toStdString();
+    EXPECT_TRUE(t->query1->field("CNPJ_CPF_FORNECEDOR").isNull());
     cabecalho(*t, 123, 100);
-    t->gravar(ui::Trigger::Button);
+    telasteste::clicar(t->btnGravar);
     QApplication::processEvents();
     EXPECT_EQ(doc("NOTA"), QStringLiteral("123"));
     // A second document of the same supplier, number and series shows the first.
-    t->limpar();
+    telasteste::clicar(t->btnlimpar);
     digitarESair(t->edtcnpj_cpf_fornecedor, QStringLiteral("11222333000181"));
-    preencher(*t, {{"SERIE", QStringLiteral("1")}});
+    digitarESair(t->edtserie, QStringLiteral("1"));
     d.answerOk();
     digitarESair(t->edtnota, QStringLiteral("123"));
     QApplication::processEvents();
@@ -396,7 +399,7 @@ TEST_P(TelaControleEntrada, DocumentoLancadoDesabilitaFecharEAsPesquisasDoCabeca
     QApplication::processEvents();
 
     // A new document again: both lookups open and the unit is required.
-    t->limpar();
+    telasteste::clicar(t->btnlimpar);
     EXPECT_TRUE(t->btnfechar->isEnabled());
     t->edtcentro_custo->runLookup(ui::Trigger::Button);
     EXPECT_EQ(ConsultaRoteirizada::aberturas, 1);

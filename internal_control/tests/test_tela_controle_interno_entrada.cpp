@@ -225,7 +225,7 @@ TEST_P(TelaControleEntrada, DoPedidoAoFechamentoReaberturaEExclusaoPelaTela)
               QStringLiteral("1:125.00:CE 123"));
 
     // A closed document cannot be saved.
-    t->carregar(1);
+    digitarESair(t->edtnumero, QStringLiteral("1"));
     d.answerOk();
     telasteste::clicar(t->btnGravar);
     EXPECT_EQ(d.lastText(), QStringLiteral("Nota Fiscal Lançada. Impossível alterar a referida Nota Fiscal..."));
@@ -244,7 +244,7 @@ TEST_P(TelaControleEntrada, DoPedidoAoFechamentoReaberturaEExclusaoPelaTela)
         tr.commit();
     }
     EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, CaixaTela), 950);
-    t->carregar(1);
+    digitarESair(t->edtnumero, QStringLiteral("1"));
     d.answer(ui::Button::Yes);
     telasteste::clicar(t->btnreabrir);
     EXPECT_EQ(doc("STATUS"), QStringLiteral("Aberto"));
@@ -383,7 +383,7 @@ TEST_P(TelaControleEntrada, DocumentoLancadoDesabilitaFecharEAsPesquisasDoCabeca
     ScriptedDialogs d;
     EXPECT_TRUE(t->btnfechar->isEnabled()); // a new document
 
-    t->carregar(1);
+    digitarESair(t->edtnumero, QStringLiteral("1"));
     ASSERT_EQ(t->edtstatus->text(), QStringLiteral("Lançada"));
     EXPECT_FALSE(t->btnfechar->isEnabled());
     EXPECT_TRUE(t->btnreabrir->isEnabled());
@@ -669,7 +669,7 @@ TEST_P(TelaControleEntrada, SemNovoItemVaiParaALinhaDeNotaReferenciada)
              "CADASTRO = 801",
              {{"E", EmpresaAtual}});
     ParsisEmpresaAtual().definir(parsis::Coluna::GERA_SPED_FISCAL, QStringLiteral("2"));
-    t->carregar(1);
+    digitarESair(t->edtnumero, QStringLiteral("1"));
     auto* e = t->editorItens;
     telasteste::clicar(e->btnnovo_item);
     digitarESair(e->edtmateria_prima_item, QStringLiteral("801"));
@@ -706,7 +706,7 @@ TEST_P(TelaControleEntrada, AberturaAvisaDosDocumentosPendentes)
     EXPECT_EQ(t->edtstatus->text(), QStringLiteral("Pendente"));
     EXPECT_EQ(t->lbusuario->text(), QStringLiteral("Usuário: ") + NomeUsuario);
     // A stored document shows who saved it.
-    t->carregar(2);
+    digitarESair(t->edtnumero, QStringLiteral("2"));
     EXPECT_EQ(t->lbusuario->text(), QStringLiteral("Usuário: OUTRA PESSOA"));
 }
 

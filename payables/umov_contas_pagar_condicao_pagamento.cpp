@@ -1,5 +1,6 @@
 #include "payables/umov_contas_pagar_condicao_pagamento.h"
 
+#include "frames/cadastros.h"
 #include "frames/formularios.h"
 #include "payables/operacao_pagar.h"
 #include "payables/umov_contas_pagar_condicao_pagamento_vencimentos_carteira.h"
@@ -505,8 +506,8 @@ void Tfrmmov_contas_pagar_condicao_pagamento::edtconta_dinheiroExit()
 {
     const auto descricao = descricaoContaCondicao(inteiroCampoCondicao(edtconta_dinheiro));
     if (!descricao) {
-        edtconta_dinheiro->clear();
-        edtdescricao_conta_dinheiro->clear();
+        // One not on file is refused where it was typed (F3 registers it).
+        CodigoDigitadoNoCampo(edtconta_dinheiro, edtdescricao_conta_dinheiro, QStringLiteral("Conta"), std::nullopt);
         return;
     }
     if (edtdescricao_conta_dinheiro->text() != *descricao || valorCampoCondicao(edtvalor_dinheiro) == 0)
@@ -518,9 +519,8 @@ void Tfrmmov_contas_pagar_condicao_pagamento::edtconta_dinheiroExit()
 void Tfrmmov_contas_pagar_condicao_pagamento::edtconta_cheque_emitidoExit()
 {
     const auto descricao = descricaoContaCondicao(inteiroCampoCondicao(edtconta_cheque_emitido));
-    if (!descricao)
-        edtconta_cheque_emitido->clear();
-    edtdescricao_conta_cheque_emitido->setText(descricao.value_or(QString()));
+    CodigoDigitadoNoCampo(edtconta_cheque_emitido, edtdescricao_conta_cheque_emitido, QStringLiteral("Conta"),
+                          descricao);
 }
 
 void Tfrmmov_contas_pagar_condicao_pagamento::edtparcelas_a_prazoExit()

@@ -454,6 +454,44 @@ QString colunaAtual(QTableView* grade)
     return grade->currentIndex().isValid() ? m->column(grade->currentIndex().column()).field : QString();
 }
 
+// The cash account and the issued cheques' account: an account typed that
+// is not on file is refused where it was typed, naming the field with F3's
+// hint, the typing kept and the focus back; one on file shows its name.
+TEST_P(TelasDespesa, ContaQueNaoExisteERecusadaNoCampo)
+{
+    ScriptedDialogs d;
+    Tfrmmov_contas_pagar_condicao_pagamento c(documento(82, 300, QStringLiteral("DS 82")));
+    mostrar(c);
+    const struct {
+        int pagina;
+        QLineEdit* conta;
+        QLineEdit* descricao;
+    } campos[] = {{0, c.edtconta_dinheiro, c.edtdescricao_conta_dinheiro},
+                  {1, c.edtconta_cheque_emitido, c.edtdescricao_conta_cheque_emitido}};
+    for (const auto& campo : campos) {
+        SCOPED_TRACE(campo.conta->objectName().toStdString());
+        c.pgcondicao->setCurrentIndex(campo.pagina);
+        d.clear();
+        campo.conta->setFocus(Qt::MouseFocusReason);
+        digitar(campo.conta, QStringLiteral("99"));
+        d.answerOk();
+        tecla(campo.conta, Qt::Key_Tab);
+        QApplication::processEvents();
+        ASSERT_EQ(d.shown().size(), 1u);
+        EXPECT_EQ(d.lastText(),
+                  QString::fromUtf8("O código 99 não está cadastrado em Conta. Verifique...\r\nF3 - Abre tela de cadastro"));
+        EXPECT_EQ(QApplication::focusWidget(), campo.conta);
+        EXPECT_EQ(campo.conta->text(), QStringLiteral("99"));
+        EXPECT_EQ(campo.descricao->text(), QString());
+        digitar(campo.conta, QStringLiteral("1"));
+        tecla(campo.conta, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(d.shown().size(), 1u);
+        EXPECT_NE(QApplication::focusWidget(), campo.conta);
+        EXPECT_FALSE(campo.descricao->text().isEmpty());
+    }
+}
+
 // Company cheques typed row by row: each row's cells by keyboard, the row
 // stored by Enter in its last cell, a refused row dropped with its message.
 TEST_P(TelasDespesa, ChequesEmpresaDigitadosNaGrade)

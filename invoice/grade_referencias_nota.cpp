@@ -185,32 +185,6 @@ void GradeReferenciasNota::focusInEvent(QFocusEvent* evento)
         setCurrentIndex(modelo->index(qMax(0, currentIndex().row()), primeira));
 }
 
-void GradeReferenciasNota::currentChanged(const QModelIndex& atual, const QModelIndex& anterior)
-{
-    GradeDetalhe::currentChanged(atual, anterior);
-    // Past the issuer of a paper document: the next row (a new one after the last).
-    const QString m = modeloNota();
-    if (!modelo || !atual.isValid() || atual.column() != Coo || m == QLatin1String("55") || m == QLatin1String("57") ||
-        m == QLatin1String("2D"))
-        return;
-    QMetaObject::invokeMethod(
-        this,
-        [this, linha = atual.row()] {
-            if (!modelo || currentIndex().column() != Coo)
-                return;
-            if (linha + 1 < modelo->rowCount()) {
-                setCurrentIndex(modelo->index(linha + 1, Serie));
-                return;
-            }
-            if (dados.isEditing())
-                dados.post();
-            novaLinha();
-            if (modelo->rowCount() > 0)
-                setCurrentIndex(modelo->index(modelo->rowCount() - 1, Serie));
-        },
-        Qt::QueuedConnection);
-}
-
 QWidget* PaginaReferenciasNota(NotaFiscalVenda& nota, ui::DataSource* cabecalho, QWidget* pai,
                                GradeReferenciasNota*& grade, ui::DataCodeEdit*& campoModelo, AcoesPaginaReferencias acoes)
 {

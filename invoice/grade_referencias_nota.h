@@ -48,7 +48,6 @@ public:
 
 protected:
     void focusInEvent(QFocusEvent* evento) override;
-    void currentChanged(const QModelIndex& atual, const QModelIndex& anterior) override;
 
 private:
     QString modeloNota() const;

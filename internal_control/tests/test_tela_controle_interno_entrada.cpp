@@ -321,13 +321,19 @@ TEST_P(TelaControleEntrada, CabecalhoRecusasEDocumentoJaLancado)
     digitarESair(t->edtemissao, QStringLiteral("11032026"));
     EXPECT_EQ(d.lastText(), QStringLiteral("A Data da Emissão da Nota Fiscal não pode ser Maior que a Data Atual do "
                                            "Lançamento. Verifique..."));
-    t->desfazerAlteracoes();
+    // The date typed again as it was: taken without a word.
+    const size_t antesEmissao = d.shown().size();
+    digitarESair(t->edtemissao, QStringLiteral("05032026"));
+    EXPECT_EQ(d.shown().size(), antesEmissao) << d.lastText().toStdString();
+    EXPECT_EQ(t->query1->field("EMISSAO").asDate(), QDate(2026, 3, 5));
     d.answerOk();
     digitarESair(t->edtrecebimento, QStringLiteral("04032026"));
     EXPECT_EQ(d.lastText(), QStringLiteral("A Data da Entrada da Nota Fiscal não pode ser Menor que a Data da Emissão. "
                                            "Verifique..."));
     EXPECT_EQ(t->query1->field("RECEBIMENTO").asDate(), QDate(2026, 3, 6));
-    t->desfazerAlteracoes();
+    const size_t antesRecebimento = d.shown().size();
+    digitarESair(t->edtrecebimento, QStringLiteral("06032026"));
+    EXPECT_EQ(d.shown().size(), antesRecebimento) << d.lastText().toStdString();
     t->ExibirPercentualCreditoIcms(QStringLiteral("Exibe"));
     d.answerOk();
     digitarESair(t->edtperc_aprov_credito_icms, QStringLiteral("100,01"));

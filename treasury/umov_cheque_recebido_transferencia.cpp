@@ -1,5 +1,6 @@
 #include "treasury/umov_cheque_recebido_transferencia.h"
 
+#include "frames/cadastros.h"
 #include "frames/formularios.h"
 #include "frames/protocolo_pesquisa.h"
 #include "services/globais.h"
@@ -177,12 +178,9 @@ void Tfrmmov_cheque_recebido_transferencia::saiuEmpresaDestino()
     db::Transaction tr(dm->Interbase, db::readCommitted());
     const QString nome = empresa > 0 ? NomeEmpresaInstalacao(tr, empresa) : QString();
     tr.commit();
-    if (nome.isEmpty()) {
-        edtempresa_destino->clear();
-        edtnome_empresa_destino->clear();
-    } else {
-        edtnome_empresa_destino->setText(nome);
-    }
+    // A company not installed is refused where it was typed.
+    CodigoDigitadoNoCampo(edtempresa_destino, edtnome_empresa_destino, QStringLiteral("Empresa Destino"),
+                          nome.isEmpty() ? std::nullopt : std::optional<QString>(nome), false);
 }
 
 void Tfrmmov_cheque_recebido_transferencia::pesquisarEmpresaDestino()
@@ -216,12 +214,10 @@ void Tfrmmov_cheque_recebido_transferencia::saiuContaDestino()
     db::Transaction tr(dm->Interbase, db::readCommitted());
     const QString descricao = conta > 0 ? DescricaoContaEmpresa(tr, empresa, conta) : QString();
     tr.commit();
-    if (descricao.isEmpty()) {
-        edtconta_destino->clear();
-        edtdescricao_conta_destino->clear();
-    } else {
-        edtdescricao_conta_destino->setText(descricao);
-    }
+    // An account the receiving company lacks is refused where it was typed
+    // (F3 registers it there).
+    CodigoDigitadoNoCampo(edtconta_destino, edtdescricao_conta_destino, QStringLiteral("Conta Destino"),
+                          descricao.isEmpty() ? std::nullopt : std::optional<QString>(descricao));
 }
 
 void Tfrmmov_cheque_recebido_transferencia::pesquisarContaDestino()

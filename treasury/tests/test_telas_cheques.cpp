@@ -1026,6 +1026,49 @@ TEST_P(TelasCheques, UndoingAFinalizedTransferNeedsTheRightInTheReceivingCompany
     EXPECT_EQ(status(b), ChequeTransferido);
 }
 
+// The receiving company and its account: a code typed that is not on file
+// is refused where it was typed, naming the field (with F3's hint on the
+// account, where F3 registers one), the typing kept; one on file shows its
+// name.
+TEST_P(TelasCheques, TransferRefusesACompanyOrAccountNotOnFileWhereTyped)
+{
+    ScriptedDialogs d;
+    const int filial = filialDeDestino();
+    Tfrmmov_cheque_recebido_transferencia t;
+    telasteste::mostrar(t);
+    const struct {
+        QLineEdit* campo;
+        QLineEdit* descricao;
+        QString digitado;
+        QString recusa; // empty: taken
+    } casos[] = {
+        {t.edtempresa_destino, t.edtnome_empresa_destino, QStringLiteral("9999"),
+         QString::fromUtf8("O código 9999 não está cadastrado em Empresa Destino. Verifique...")},
+        {t.edtempresa_destino, t.edtnome_empresa_destino, QString::number(filial), {}},
+        {t.edtconta_destino, t.edtdescricao_conta_destino, QStringLiteral("77"),
+         QString::fromUtf8("O código 77 não está cadastrado em Conta Destino. Verifique...\r\nF3 - Abre tela de cadastro")},
+        {t.edtconta_destino, t.edtdescricao_conta_destino, QStringLiteral("8"), {}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.campo->objectName().toStdString() + " " + c.digitado.toStdString());
+        d.clear();
+        if (!c.recusa.isEmpty())
+            d.answerOk();
+        telasteste::entrar(c.campo, c.digitado);
+        QApplication::processEvents();
+        if (c.recusa.isEmpty()) {
+            EXPECT_TRUE(d.shown().empty()) << d.lastText().toStdString();
+            EXPECT_FALSE(c.descricao->text().isEmpty());
+            continue;
+        }
+        ASSERT_EQ(d.shown().size(), 1u);
+        EXPECT_EQ(d.lastText(), c.recusa);
+        EXPECT_EQ(QApplication::focusWidget(), c.campo);
+        EXPECT_EQ(c.campo->text(), c.digitado);
+        EXPECT_EQ(c.descricao->text(), QString());
+    }
+}
+
 // A cheque number typed in "Cheque" and not entered goes in with "Gravar" as
 // Enter takes it, and is finalized with the others; one refused stops the
 // save, told, the number still in "Cheque" and nothing finalized.

@@ -464,6 +464,38 @@ bool GradeDetalhe::linhaDigitada() const
     return dados.state() != db::DatasetState::Insert || !linhaIntocada || !linhaIntocada(dados);
 }
 
+void GradeDetalhe::recusarPeloCabecalho(std::function<QString()> motivo, std::function<void()> mostrar)
+{
+    const auto conferir = [this, motivo = std::move(motivo), mostrar = std::move(mostrar)] {
+        if (recusadoPeloCabecalho_)
+            throw ui::SilentAbort();
+        const QString recusa = motivo();
+        if (recusa.isEmpty())
+            return;
+        recusadoPeloCabecalho_ = true;
+        MensagemAtencao(recusa);
+        QTimer::singleShot(0, this, [this, mostrar] {
+            recusadoPeloCabecalho_ = false;
+            cancelar();
+            if (mostrar)
+                mostrar();
+        });
+        throw ui::SilentAbort();
+    };
+    auto escrever = std::move(dados.antesEscrever);
+    auto remover = std::move(dados.antesRemover);
+    dados.antesEscrever = [conferir, escrever](bool inserindo, const DadosGradeDetalhe::ValorLinha& valor) {
+        conferir();
+        if (escrever)
+            escrever(inserindo, valor);
+    };
+    dados.antesRemover = [conferir, remover](const DadosGradeDetalhe::ValorLinha& valor) {
+        conferir();
+        if (remover)
+            remover(valor);
+    };
+}
+
 void GradeDetalhe::excluirLinha()
 {
     if (!dados.isActive() || dados.state() == db::DatasetState::Insert)

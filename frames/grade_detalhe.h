@@ -128,6 +128,13 @@ public:
     // changed it; an untouched new row does not count. Leaving the screen
     // asks about hasInput() alone.
     bool linhaDigitada() const;
+    // Rows are written and removed only while the stored parent takes them
+    // (another station may have moved it on since the grid was entered):
+    // motivo() says why it does not, read as stored now (empty: it does). A
+    // refusal is told once for what the same step posts, the row is not
+    // written, and mostrar() runs once the grid's step has ended (the screen
+    // shows its row again as stored).
+    void recusarPeloCabecalho(std::function<QString()> motivo, std::function<void()> mostrar);
 
     // The grid's keys on its screen. Enter ends the typing in the cell and
     // moves to the next column (past colunasPuladas and hidden columns; after
@@ -216,6 +223,7 @@ private:
     bool digitado_ = false;
     db::Transaction& tr_;
     bool entrando_ = false;
+    bool recusadoPeloCabecalho_ = false;
     bool voltandoDoEditor_ = false;
     bool editorSaindo_ = false;
     bool voltandoColuna_ = false;

@@ -474,8 +474,10 @@ GradeDetalhe* Tfrmmov_conhecimento_transporte::montarGrade(const QString& nome, 
         q.open();
         return q.field(0).asInt();
     });
-    // Rows only while the CT-e may change; the header is saved first.
+    // Rows only while the CT-e may change; the header is saved first. Each
+    // row written or removed meets the status as stored then.
     g->aoEntrar = [this] { return ConhecimentoEditavel() && GravarAntesDaGrade(*this); };
+    g->recusarPeloCabecalho([this] { return recusaStatusGravado(); }, [this] { mostrarGravado(); });
     g->definirColunas(colunas);
     return g;
 }
@@ -852,6 +854,37 @@ void Tfrmmov_conhecimento_transporte::definirSerie(int serie)
 bool Tfrmmov_conhecimento_transporte::ConhecimentoEditavel() const
 {
     return cte::PermissoesDoStatus(texto(QStringLiteral("STATUS"))).editar;
+}
+
+QString Tfrmmov_conhecimento_transporte::recusaStatusGravado()
+{
+    // Another station may have moved the bill on (generated, sent) while its
+    // documents were being typed here: the save's own status rule decides.
+    db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
+    tr.start();
+    db::Query q(tr, QStringLiteral("SELECT STATUS FROM CONHECIMENTO_TRANSPORTE WHERE EMPRESA = :E AND SERIE = :S AND "
+                                   "NUMERO = :N"));
+    q.setInt(QStringLiteral("E"), EmpresaAtual);
+    q.setInt(QStringLiteral("S"), *serie_);
+    q.setInt(QStringLiteral("N"), codigoDigitado());
+    q.open();
+    CabecalhoCte c;
+    c.status = q.isEmpty() ? QString() : q.field(0).asString().trimmed();
+    tr.commit();
+    if (c.status.isEmpty())
+        return {};
+    const auto recusa = ConferirGravacaoCte(c, false, [](const QString&) { return true; });
+    return recusa && recusa->statusRecusado ? recusa->mensagem : QString();
+}
+
+void Tfrmmov_conhecimento_transporte::mostrarGravado()
+{
+    const int numero = codigoDigitado();
+    for (GradeDetalhe* g : {dbdocumentos_fiscais_nfe, dbdocumentos_fiscais_nota_fiscal})
+        g->cancelar();
+    desfazerAlteracoes();
+    carregar(numero);
+    focar(edtnumero);
 }
 
 // ---------------------------------------------------------------- numbering and navigation

@@ -110,6 +110,10 @@ public:
     void CalcularTotaisConhecimento();
     void AjustarAbasConhecimento();
     bool ConhecimentoEditavel() const;
+    // Why the bill as stored now takes no document row (empty: it takes them).
+    QString recusaStatusGravado();
+    // The bill shown again as stored, the number in focus.
+    void mostrarGravado();
     // Leaving "Número N.F.": the sales invoice imported into a new CT-e.
     void ImportarNotaFiscal();
     void imprimirConhecimento();

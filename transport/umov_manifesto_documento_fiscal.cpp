@@ -429,8 +429,7 @@ GradeDetalhe* Tfrmmov_manifesto_documento_fiscal::montarLista(const QString& nom
     // The header is saved first (its checks of a grid's entry only).
     g->aoEntrar = [this] { return GravarAntesDaGrade(*this); };
     // Each row written or removed meets the header's status as stored then.
-    g->dados.antesEscrever = [this](bool, const DadosGradeDetalhe::ValorLinha&) { conferirStatusGravado(); };
-    g->dados.antesRemover = [this](const DadosGradeDetalhe::ValorLinha&) { conferirStatusGravado(); };
+    g->recusarPeloCabecalho([this] { return recusaStatusGravado(); }, [this] { mostrarGravado(); });
     g->definirColunas(colunas);
     // The first column is the row's own: a row without it is one nobody typed
     // into; Enter there on the empty last row and Up on the first row leave the grid.
@@ -808,36 +807,31 @@ int Tfrmmov_manifesto_documento_fiscal::contarLinhas(const QString& tabela)
     return q.field(0).asInt();
 }
 
-void Tfrmmov_manifesto_documento_fiscal::conferirStatusGravado()
+QString Tfrmmov_manifesto_documento_fiscal::recusaStatusGravado()
 {
     // Another station may have moved the manifest on (its file generated and
-    // sent) while its lists were being typed here: a status that takes no
-    // change refuses the row, and the manifest is shown again as stored once
-    // the grid's step has ended. Told once for the rows the same leaving posts.
-    if (recarregandoManifesto_)
-        throw ui::SilentAbort();
-    const int numero = codigoDigitado();
+    // sent) while its lists were being typed here.
     db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
     tr.start();
     db::Query q(tr, QStringLiteral("SELECT STATUS FROM MANIFESTO_DOC_ELETRONICO WHERE EMPRESA = :EMPRESA AND "
                                    "SERIE = :SERIE AND NUMERO = :NUMERO"));
-    vincularManifesto(q, EmpresaAtual, *serie_, numero);
+    vincularManifesto(q, EmpresaAtual, *serie_, codigoDigitado());
     q.open();
     const QString status = q.isEmpty() ? QString() : q.field(0).asString().trimmed();
     tr.commit();
     if (status.isEmpty() || mdfe::PermissoesDoManifesto(status).gravar)
-        return;
-    recarregandoManifesto_ = true;
-    MensagemAtencao(mdfe::MensagemStatusManifesto(status, false));
-    QTimer::singleShot(0, this, [this, numero] {
-        recarregandoManifesto_ = false;
-        for (GradeDetalhe* g : {dbdocumentos, dbcondutor, dbcidade, dbpedagio})
-            g->cancelar();
-        desfazerAlteracoes();
-        carregar(numero);
-        focar(edtnumero);
-    });
-    throw ui::SilentAbort();
+        return {};
+    return mdfe::MensagemStatusManifesto(status, false);
+}
+
+void Tfrmmov_manifesto_documento_fiscal::mostrarGravado()
+{
+    const int numero = codigoDigitado();
+    for (GradeDetalhe* g : {dbdocumentos, dbcondutor, dbcidade, dbpedagio})
+        g->cancelar();
+    desfazerAlteracoes();
+    carregar(numero);
+    focar(edtnumero);
 }
 
 void Tfrmmov_manifesto_documento_fiscal::acompanharDocumentos()

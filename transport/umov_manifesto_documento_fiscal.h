@@ -98,10 +98,10 @@ private:
     void montarCidades();
     void montarPedagios();
     void reabrirListas();
-    // Refuses (told, the manifest shown again) a row of a manifest whose
-    // stored status takes no change.
-    void conferirStatusGravado();
-    bool recarregandoManifesto_ = false;
+    // Why the manifest as stored now takes no row (empty: it takes them).
+    QString recusaStatusGravado();
+    // The manifest shown again as stored, the number in focus.
+    void mostrarGravado();
     void transporteProprioAlterado();
     void responsavelCiotSaiu();
     QVariant chaveDigitada(const QString& texto);

@@ -430,6 +430,35 @@ TEST_P(ConhecimentoTransporte, StatusDecideAlteracaoExclusaoEImpressao)
     }
 }
 
+// A bill another station sent while its documents are being typed here: the
+// document typed after that is refused with the bill's status message, and
+// nothing of it is stored; the bill is shown again as stored.
+TEST_P(ConhecimentoTransporte, DocumentoDeConhecimentoEnviadoNoMeioDaDigitacaoERecusado)
+{
+    gravarCte(1, cte::Pendente);
+    ScriptedDialogs d;
+    Tfrmmov_conhecimento_transporte tela;
+    mostrar(tela);
+    entrar(tela.edtnumero, "1");
+    ASSERT_EQ(cte(1, "STATUS"), cte::Pendente);
+    GradeDetalhe* g = tela.dbdocumentos_fiscais_nfe;
+    FocarNaPagina(g);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget() == g || g->isAncestorOf(QApplication::focusWidget()), true);
+    executar("UPDATE CONHECIMENTO_TRANSPORTE SET STATUS = :S WHERE EMPRESA = :E AND NUMERO = 1",
+             {{"E", EmpresaAtual}, {"S", cte::Enviada}});
+    d.answerOk();
+    telasteste::digitarNaCelula(g, g->modelo->index(g->modelo->rowCount() - 1, 0),
+                                QStringLiteral("41261212345678000195550010000000031000000031"));
+    QTest::mouseClick(tela.edtnumero, Qt::LeftButton);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(d.lastText(), QStringLiteral("Conhecimento de Transporte com Status \"%1\". Impossível Alterar o Registro.")
+                                .arg(cte::Enviada));
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_CONHECIMENTO_TRANSPORTE WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "0");
+    EXPECT_EQ(tela.query1->field(QStringLiteral("STATUS")).asString(), cte::Enviada);
+}
+
 // The receivable titles a pending CT-e's save made go with it; a paid one
 // keeps the CT-e, named, until its payment is undone.
 TEST_P(ConhecimentoTransporte, ExcluirOConhecimentoPendenteLevaSeusTitulos)

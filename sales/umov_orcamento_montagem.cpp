@@ -844,9 +844,10 @@ void Tfrmmov_orcamento_montagem::alternarQuebra(int linha)
 
 void Tfrmmov_orcamento_montagem::btnvoltarClick()
 {
-    for (Lista* l : {corte_.get(), pecas_.get(), servico_.get()})
-        if (l->grade->dados.isActive() && l->grade->dados.isEditing())
-            l->grade->dados.post();
+    // The rows being typed are stored first, as leaving their grids stores
+    // them; a refused one keeps the screen, the cursor on it.
+    if (!GravarEntradasPendentes(*this))
+        return;
     accept();
 }
 
@@ -857,6 +858,10 @@ void Tfrmmov_orcamento_montagem::btnsairClick()
 
 void Tfrmmov_orcamento_montagem::reject()
 {
+    // A row typed and not stored is asked about first, as on every screen:
+    // "Cancelar" keeps the screen and its model.
+    if (!fechando_ && !FecharComEntradaPendente(*this))
+        return;
     // Closing the lists and the window stirs the footer: the item keeps what
     // the visit wrote.
     fechando_ = true;

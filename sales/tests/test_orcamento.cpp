@@ -2192,6 +2192,22 @@ protected:
         EXPECT_THROW(passo(), ui::SilentAbort);
         EXPECT_EQ(d.lastText(), QString::fromUtf8(texto));
     }
+    // The item's first visit to its assembly: the model chosen, copied and
+    // kept with "Voltar".
+    void primeiraVisita(Tfrmmov_orcamento& t, testsupport::ScriptedDialogs& d)
+    {
+        d.onDialog([](QDialog& dialogo) {
+            auto& m = dynamic_cast<Tfrmmov_orcamento_montagem&>(dialogo);
+            m.show();
+            m.btnvoltarClick();
+            return m.result();
+        });
+        d.onDialog([](QDialog&) {
+            ProdutoMontagemAtual = 1;
+            return int(QDialog::Accepted);
+        });
+        ASSERT_EQ(t.AbrirMontagemItem(0), Tfrmmov_orcamento::MontagemItem::Gravada);
+    }
     int numero = 0;
 };
 
@@ -2308,17 +2324,9 @@ TEST_P(MontagemItemOrcamento, ReloadQuestionAndSairKeepsTheVisit)
     t.carregar(numero);
     testsupport::ScriptedDialogs d;
     // First visit: the model copied and kept.
-    d.onDialog([](QDialog& dialogo) {
-        auto& m = dynamic_cast<Tfrmmov_orcamento_montagem&>(dialogo);
-        m.show();
-        m.btnvoltarClick();
-        return m.result();
-    });
-    d.onDialog([](QDialog&) {
-        ProdutoMontagemAtual = 1;
-        return int(QDialog::Accepted);
-    });
-    ASSERT_EQ(t.AbrirMontagemItem(0), Tfrmmov_orcamento::MontagemItem::Gravada);
+    primeiraVisita(t, d);
+    if (HasFatalFailure())
+        return;
     EXPECT_EQ(itemOrc("VALOR"), "148");
 
     // Reopened: "Não" keeps the rows; what is then deleted and written into
@@ -2376,6 +2384,61 @@ TEST_P(MontagemItemOrcamento, ReloadQuestionAndSairKeepsTheVisit)
                   "SEQ_ORCAMENTO = 2",
                   {{"E", EmpresaAtual}, {"N", numero}}),
               "0");
+}
+
+// A cut's quantity typed and its cell still open: Esc asks before the
+// screen closes. "Cancelar" keeps it typed, "Não" leaves the row as stored,
+// "Sim" stores it; the screen then closes as "Sair" does.
+TEST_P(MontagemItemOrcamento, SairWithACutTypedAsksFirst)
+{
+    Tfrmmov_orcamento t;
+    t.show();
+    t.carregar(numero);
+    testsupport::ScriptedDialogs d;
+    // First visit: the model copied and kept.
+    primeiraVisita(t, d);
+    if (HasFatalFailure())
+        return;
+    const auto quantidade = [this] {
+        return ler("SELECT QUANTIDADE FROM IT_ORCAMENTO_MONTAGEM_CORTE WHERE EMPRESA = :E AND ORCAMENTO = :N",
+                   {{"E", EmpresaAtual}, {"N", numero}});
+    };
+    ASSERT_EQ(quantidade(), "10");
+    const QString pergunta = QStringLiteral("O sistema detectou que campos foram alterados.\n\n"
+                                            "Deseja gravar as alterações antes de sair da tela?");
+    for (const auto& [resposta, guardada] : {std::pair{ui::Button::No, "10"}, std::pair{ui::Button::Yes, "3"}}) {
+        SCOPED_TRACE(int(resposta));
+        bool ficou = false;
+        d.onDialog([&, resposta = resposta](QDialog& dialogo) {
+            auto& m = dynamic_cast<Tfrmmov_orcamento_montagem&>(dialogo);
+            d.answer(ui::Button::No); // the rows kept, not the model again
+            m.show();
+            QApplication::setActiveWindow(&m);
+            int coluna = 0;
+            while (coluna < m.dbcorte->modelo->columnCount() &&
+                   m.dbcorte->modelo->column(coluna).field != QLatin1String("QUANTIDADE"))
+                ++coluna;
+            QLineEdit* celula = telasteste::abrirCelula(m.dbcorte, m.dbcorte->modelo->index(0, coluna));
+            EXPECT_NE(celula, nullptr);
+            if (!celula)
+                return int(QDialog::Rejected);
+            celula->selectAll();
+            telasteste::teclar(celula, QStringLiteral("3"));
+            // Esc, "Cancelar": the screen stays with the quantity typed.
+            d.answer(ui::Button::Cancel);
+            telasteste::teclaDeFuncao(&m, Qt::Key_Escape);
+            ficou = m.isVisible() && m.dbcorte->hasInput();
+            EXPECT_EQ(d.lastText(), pergunta);
+            d.answer(resposta);
+            telasteste::teclaDeFuncao(&m, Qt::Key_Escape);
+            EXPECT_EQ(d.lastText(), pergunta);
+            EXPECT_FALSE(m.isVisible());
+            return m.result();
+        });
+        EXPECT_EQ(t.AbrirMontagemItem(0), Tfrmmov_orcamento::MontagemItem::Cancelada);
+        EXPECT_TRUE(ficou);
+        EXPECT_EQ(quantidade(), QString::fromLatin1(guardada));
+    }
 }
 
 TEST_P(MontagemItemOrcamento, ProductWithModelsTypedInOpensItsAssemblyInPlaceOfTheSalePrice)

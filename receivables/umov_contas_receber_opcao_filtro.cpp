@@ -1,5 +1,6 @@
 #include "receivables/umov_contas_receber_opcao_filtro.h"
 
+#include "frames/cadastros.h"
 #include "frames/formularios.h"
 #include "receivables/campos_receber.h"
 #include "frames/protocolo_pesquisa.h"
@@ -116,7 +117,7 @@ Tfrmmov_contas_receber_opcao_filtro::Tfrmmov_contas_receber_opcao_filtro(QWidget
     btnsair = lista[2];
     layout->addLayout(botoes);
     // F10 as the button: the field being typed in is left first, so its
-    // code is looked up (or emptied) before the conditions are built.
+    // code is looked up (or refused) before the conditions are built.
     declareAction(QStringLiteral("filtrar"), {[this](ui::Trigger) { filtrar(); }, btnfiltrar, Qt::Key_F10, false, true});
     connect(btnlimpar, &QPushButton::clicked, this, &Tfrmmov_contas_receber_opcao_filtro::limpar);
     connect(btnsair, &QPushButton::clicked, this, &QDialog::reject);
@@ -143,9 +144,10 @@ void Tfrmmov_contas_receber_opcao_filtro::saiuCliente()
     const int codigo = edtcliente->text().toInt();
     const QString nome = codigo > 0 ? descricaoCodigoFiltro(QStringLiteral("CLIENTE"), QStringLiteral("NOME"), codigo)
                                     : QString();
-    if (nome.isEmpty())
-        edtcliente->clear();
-    edtnome_cliente->setText(nome);
+    // One not on file is refused where it was typed (F3 registers it), so
+    // the filter never leaves it out without a word.
+    CodigoDigitadoNoCampo(edtcliente, edtnome_cliente, QStringLiteral("Cliente"),
+                          nome.isEmpty() ? std::nullopt : std::optional<QString>(nome));
 }
 
 void Tfrmmov_contas_receber_opcao_filtro::saiuSituacao()
@@ -154,9 +156,8 @@ void Tfrmmov_contas_receber_opcao_filtro::saiuSituacao()
     const QString d = codigo > 0
                           ? descricaoCodigoFiltro(QStringLiteral("SITUACAO_TITULO"), QStringLiteral("DESCRICAO"), codigo)
                           : QString();
-    if (d.isEmpty())
-        edtsituacao->clear();
-    edtdescricao_situacao->setText(d);
+    CodigoDigitadoNoCampo(edtsituacao, edtdescricao_situacao, QString::fromUtf8("Situação"),
+                          d.isEmpty() ? std::nullopt : std::optional<QString>(d));
 }
 
 void Tfrmmov_contas_receber_opcao_filtro::pesquisarCliente()

@@ -1062,8 +1062,9 @@ TEST_P(TelasReceber, ListaFiltradaMostraRepresentanteInstrucaoESituacaoDoTitulo)
 }
 
 // F10 builds the filter as "Filtrar (F10)" does: the customer or status typed
-// leaves its field first, so a code with no register is emptied (and filters
-// nothing) either way, and a known one shows its name and filters by it.
+// leaves its field first, so a code with no register is refused in its field
+// (told, the typing kept, nothing filtered) either way, and a known one shows
+// its name and filters by it.
 TEST_P(TelasReceber, FiltroPorF10OuPeloBotaoLeCodigosComoASaidaDoCampo)
 {
     ScriptedDialogs d;
@@ -1075,8 +1076,11 @@ TEST_P(TelasReceber, FiltroPorF10OuPeloBotaoLeCodigosComoASaidaDoCampo)
         const char* digitado;
         const char* nome;   // shown beside the field
         int filtrado;       // the filter's condition (0: none)
-    } casos[] = {{false, "70", "CLIENTE DA TELA", ClienteTela}, {false, "99999", "", 0},
-                 {true, "4", "PROTESTO", 4}, {true, "99", "", 0}};
+        const char* recusa = nullptr; // a code not on file: refused, nothing filtered
+    } casos[] = {{false, "70", "CLIENTE DA TELA", ClienteTela},
+                 {false, "99999", "", 0, "O código 99999 não está cadastrado em Cliente. Verifique..."},
+                 {true, "4", "PROTESTO", 4},
+                 {true, "99", "", 0, "O código 99 não está cadastrado em Situação. Verifique..."}};
     for (const Acionamento como : {Acionamento::Tecla, Acionamento::Clique})
         for (const auto& c : casos) {
             SCOPED_TRACE(std::string(telasteste::nomeAcionamento(como)) + " " + c.digitado);
@@ -1087,9 +1091,25 @@ TEST_P(TelasReceber, FiltroPorF10OuPeloBotaoLeCodigosComoASaidaDoCampo)
             QLineEdit* nome = c.naSituacao ? filtro.edtdescricao_situacao : filtro.edtnome_cliente;
             campo->setFocus(Qt::OtherFocusReason);
             telasteste::digitar(campo, QString::fromLatin1(c.digitado));
+            d.clear();
+            if (c.recusa)
+                d.answerOk();
             telasteste::acionar(filtro.btnfiltrar, como, Qt::Key_F10);
-            EXPECT_EQ(filtro.result(), int(QDialog::Accepted));
+            QApplication::processEvents();
             EXPECT_EQ(nome->text(), QString::fromUtf8(c.nome));
+            if (c.recusa) {
+                // Told, the typing kept in the field, the filter not run.
+                ASSERT_EQ(d.shown().size(), 1u);
+                EXPECT_EQ(d.lastText(), QString::fromUtf8(c.recusa) + QStringLiteral("\r\nF3 - Abre tela de cadastro"));
+                EXPECT_NE(filtro.result(), int(QDialog::Accepted));
+                EXPECT_TRUE(filtro.isVisible());
+                EXPECT_EQ(QApplication::focusWidget(), campo);
+                EXPECT_EQ(campo->text(), QString::fromLatin1(c.digitado));
+                EXPECT_TRUE(FiltroContasReceber.condicoes.isEmpty());
+                filtro.reject();
+                continue;
+            }
+            EXPECT_EQ(filtro.result(), int(QDialog::Accepted));
             const QString coluna = c.naSituacao ? QStringLiteral("R.SITUACAO_TITULO") : QStringLiteral("R.CLIENTE");
             int filtrado = 0;
             for (const CondicaoPesquisa& k : FiltroContasReceber.condicoes)

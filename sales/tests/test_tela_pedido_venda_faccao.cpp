@@ -93,6 +93,12 @@ protected:
     {
         telasteste::digitarNaCelula(t.RxDBGrid1, t.RxDBGrid1->model()->index(linha, coluna), texto, saida);
     }
+    // A click on an item cell.
+    static void clicarItem(Tfrmmov_pedido_venda_faccao& t, int linha, int coluna)
+    {
+        const QRect r = t.RxDBGrid1->visualRect(t.RxDBGrid1->model()->index(linha, coluna));
+        QTest::mouseClick(t.RxDBGrid1->viewport(), Qt::LeftButton, {}, r.center());
+    }
     static void mostrar(Tfrmmov_pedido_venda_faccao& t)
     {
         t.show();
@@ -570,7 +576,6 @@ TEST_P(TelaPedidoFaccao, ANegativeOrUnreadableQuantityOrPriceIsRefused)
     // The price shown with its thousands dot, its last digit typed again.
     QTableWidgetItem* preco = t.RxDBGrid1->item(0, Tfrmmov_pedido_venda_faccao::ColValor);
     ASSERT_EQ(preco->text(), QStringLiteral("1.234,50"));
-    t.RxDBGrid1->setCurrentItem(preco);
     QLineEdit* editor = telasteste::abrirCelula(t.RxDBGrid1, t.RxDBGrid1->model()->index(0, Tfrmmov_pedido_venda_faccao::ColValor));
     ASSERT_NE(editor, nullptr);
     editor->end(false);
@@ -619,8 +624,9 @@ TEST_P(TelaPedidoFaccao, TheFreshNumberFollowsOtherStationsAndTheCursorPassesRea
             QApplication::processEvents();
         return std::pair{t.RxDBGrid1->currentRow(), t.RxDBGrid1->currentColumn()};
     };
+    // A click on the cell, where the cursor then is.
     const auto entrar = [&](int linha, int coluna) {
-        t.RxDBGrid1->setCurrentCell(linha, coluna);
+        clicarItem(t, linha, coluna);
         return celula();
     };
     const auto tecla = [&](int key) {
@@ -703,7 +709,8 @@ TEST_P(TelaPedidoFaccao, ASharedReferenceTakesTheProductTheUserChooses)
         Tfrmmov_pedido_venda_faccao t;
         entrarNaGrade(t);
         ASSERT_EQ(t.itens.size(), 1u);
-        t.RxDBGrid1->setCurrentCell(0, T::ColProduto);
+        clicarItem(t, 0, T::ColProduto);
+        ASSERT_EQ(t.RxDBGrid1->currentColumn(), T::ColProduto);
         if (QLatin1String(caminho) == QLatin1String("F4")) {
             QTest::keyClick(t.RxDBGrid1, Qt::Key_F4);
         } else {

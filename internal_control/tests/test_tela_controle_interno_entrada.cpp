@@ -393,29 +393,36 @@ TEST_P(TelaControleEntrada, DocumentoLancadoDesabilitaFecharEAsPesquisasDoCabeca
     ASSERT_EQ(t->edtstatus->text(), QStringLiteral("Lançada"));
     EXPECT_FALSE(t->btnfechar->isEnabled());
     EXPECT_TRUE(t->btnreabrir->isEnabled());
-    t->edtcentro_custo->runLookup(ui::Trigger::Button);
-    t->edtsituacao_titulo->runLookup(ui::Trigger::Button);
+    // F4 in the field, the screen active again after any lookup.
+    const auto f4 = [&t](ui::DataCodeEdit* campo) {
+        QApplication::setActiveWindow(t.get());
+        FocarNaPagina(campo->codeEdit());
+        EXPECT_EQ(QApplication::focusWidget(), campo->codeEdit()) << campo->objectName().toStdString();
+        telasteste::teclaNoCampo(campo->codeEdit(), Qt::Key_F4);
+        QApplication::processEvents();
+    };
+    f4(t->edtcentro_custo);
+    f4(t->edtsituacao_titulo);
     EXPECT_EQ(ConsultaRoteirizada::aberturas, 0);
     EXPECT_TRUE(t->query1->field("CENTRO_CUSTO").isNull());
-    t->pgcnota_fiscal->setCurrentWidget(t->tsitens);
+    // The unit emptied and left by Tab: no message.
     FocarNaPagina(t->editorItens->edtunidade_item);
-    t->editorItens->edtunidade_item->clear();
-    t->editorItens->saiuUnidade(); // no message
-    FocarNaPagina(t->edtnumero);   // nor on leaving the field
-    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), t->editorItens->edtunidade_item);
+    digitarESair(t->editorItens->edtunidade_item, QString());
 
     // A new document again: both lookups open and the unit is required.
     telasteste::clicar(t->btnlimpar);
     EXPECT_TRUE(t->btnfechar->isEnabled());
-    t->edtcentro_custo->runLookup(ui::Trigger::Button);
+    f4(t->edtcentro_custo);
     EXPECT_EQ(ConsultaRoteirizada::aberturas, 1);
     EXPECT_EQ(t->query1->field("CENTRO_CUSTO").asInt(), 5);
-    t->edtsituacao_titulo->runLookup(ui::Trigger::Button);
+    f4(t->edtsituacao_titulo);
     EXPECT_EQ(ConsultaRoteirizada::aberturas, 2);
-    t->pgcnota_fiscal->setCurrentWidget(t->tsitens);
-    FocarNaPagina(t->editorItens->edtunidade_item);
     d.answerOk();
-    t->editorItens->saiuUnidade();
+    QApplication::setActiveWindow(t.get());
+    FocarNaPagina(t->editorItens->edtunidade_item);
+    ASSERT_EQ(QApplication::focusWidget(), t->editorItens->edtunidade_item);
+    digitarESair(t->editorItens->edtunidade_item, QString());
     EXPECT_EQ(d.lastText(), QStringLiteral("Unidade do Material não Informado ou Inexistente. Verifique..."));
 }
 

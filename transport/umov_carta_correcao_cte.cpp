@@ -29,6 +29,11 @@ namespace {
 const QString TabelaCarta = QStringLiteral("CARTA_CORRECAO_CTE");
 const QString MensagemCompanheiroAusente = QStringLiteral("O Sistema não Conseguiu Localizar o Aplicativo CTe.exe");
 
+QString MensagemStatusCarta(const QString& status)
+{
+    return QStringLiteral("Carta de Correção ") + status + QStringLiteral(". Impossível alterar a referida Carta de Correção.");
+}
+
 } // namespace
 
 // The working series and the reading of the CT-e, set once the screen exists.
@@ -346,6 +351,9 @@ void Tfrmmov_carta_correcao_cte::montarItens()
         q.open();
         return q.field(0).asInt();
     });
+    // Each entry written or removed meets the letter's status as stored then:
+    // the companion may have sent it meanwhile.
+    g->recusarPeloCabecalho([this] { return recusaStatusGravado(); }, [this] { mostrarGravada(); });
     // The letter is stored first (the checks of a grid's entry only); the
     // letter shown stays.
     g->aoEntrar = [this] {
@@ -470,13 +478,40 @@ void Tfrmmov_carta_correcao_cte::registroCarregado()
     reabrirItens();
 }
 
+QString Tfrmmov_carta_correcao_cte::recusaStatusGravado()
+{
+    db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
+    tr.start();
+    db::Query q(tr, QStringLiteral("SELECT STATUS FROM CARTA_CORRECAO_CTE WHERE EMPRESA = :E AND SERIE = :S AND "
+                                   "NUMERO = :N AND SEQ = :Q"));
+    q.setInt(QStringLiteral("E"), EmpresaAtual);
+    q.setInt(QStringLiteral("S"), estado_->serie);
+    q.setInt(QStringLiteral("N"), paiAtual().toInt());
+    q.setInt(QStringLiteral("Q"), codigoDigitado());
+    q.open();
+    const QString status = q.isEmpty() ? QString() : q.field(0).asString().trimmed();
+    tr.commit();
+    if (status.isEmpty() || cce::PermissoesDaCarta(status).gravar)
+        return {};
+    return MensagemStatusCarta(status);
+}
+
+void Tfrmmov_carta_correcao_cte::mostrarGravada()
+{
+    const QVariant pai = paiAtual();
+    const int seq = codigoDigitado();
+    dbcarta_correcao_cte->cancelar();
+    desfazerAlteracoes();
+    carregar(pai, seq);
+    focar(edtnumero->codeEdit());
+}
+
 bool Tfrmmov_carta_correcao_cte::verificarCampos()
 {
     dsquery->storeAll();
     const QString status = texto(QStringLiteral("STATUS"));
     if (!cce::PermissoesDaCarta(status).gravar) {
-        MensagemAtencao(QStringLiteral("Carta de Correção ") + status
-                        + QStringLiteral(". Impossível alterar a referida Carta de Correção."));
+        MensagemAtencao(MensagemStatusCarta(status));
         desfazerAlteracoes();
         focar(edtnumero->codeEdit());
         return false;

@@ -60,6 +60,10 @@ private:
     void mostrarConhecimento(const QStringList& valores);
     void montarItens();
     void reabrirItens();
+    // Why the letter as stored now takes no entry (empty: it takes them).
+    QString recusaStatusGravado();
+    // The letter shown again as stored, the CT-e number in focus.
+    void mostrarGravada();
     void serieDigitada();
     void pesquisarCarta(bool carregarCarta);
     QString texto(const QString& coluna) const;

@@ -4,6 +4,7 @@
 // key into whatever has the focus (the first key opens the cell's editor).
 #include "frames/grade_detalhe.h"
 #include "platform/ui/table_model.h"
+#include "tests/support/scripted_dialogs.h"
 #include "tests/support/telas_teste.h"
 
 #include <QApplication>
@@ -46,6 +47,30 @@ inline void digitarCelula(const QString& texto)
         QApplication::processEvents();
     }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+}
+
+// The first row of a grid changed as its user changes it: the field's cell
+// typed and the row left by a click on `fora`, or (excluir) the row deleted
+// by the Delete key, its question answered "Sim"; the message that follows
+// either is answered by `d`.
+inline void mudarPrimeiraLinha(GradeDetalhe* g, testsupport::ScriptedDialogs& d, bool excluir, const char* campo,
+                               const QString& texto, QWidget* fora)
+{
+    const auto* m = static_cast<const ui::DataTableModel*>(g->model());
+    if (excluir) {
+        g->setCurrentIndex(m->index(0, 0));
+        d.answer(ui::Button::Yes).answerOk();
+        telasteste::teclaNoCampo(g, Qt::Key_Delete);
+    } else {
+        int c = 0;
+        while (c < m->columnCount() && m->column(c).field != QLatin1String(campo))
+            ++c;
+        d.answerOk();
+        telasteste::digitarNaCelula(g, m->index(0, c), texto);
+        QTest::mouseClick(fora, Qt::LeftButton);
+    }
+    QApplication::processEvents();
     QApplication::processEvents();
 }
 

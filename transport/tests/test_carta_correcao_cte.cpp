@@ -12,6 +12,7 @@
 #include "services/programas_companheiros.h"
 #include "services/relogio.h"
 #include "tests/support/consultas_teste.h"
+#include "tests/support/grade_teste.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/telas_teste.h"
@@ -110,6 +111,15 @@ protected:
             r << QStringLiteral("%1|%2|%3").arg(q.field(0).asString(), q.field(1).asString(),
                                                 q.field(2).asString().trimmed());
         return r;
+    }
+    // Letter 1 of CT-e 7 opened by its numbers typed, as stored in that status.
+    void abrirCarta(Tfrmmov_carta_correcao_cte& tela, const QString& status)
+    {
+        mostrar(tela);
+        escolherConhecimento(tela, "7");
+        entrar(tela.edtseq, "1");
+        QApplication::processEvents();
+        ASSERT_EQ(tela.edtstatus->text(), status);
     }
     // The CT-e number typed and left, then the sequence field entered.
     void escolherConhecimento(Tfrmmov_carta_correcao_cte& tela, const QString& numero)
@@ -337,11 +347,7 @@ TEST_P(CartaCorrecao, CartaAlteradaPeloCompanheiroNaoSobrescrita)
     carta(7, 1, cce::Pendente);
     ScriptedDialogs d;
     Tfrmmov_carta_correcao_cte tela;
-    mostrar(tela);
-    escolherConhecimento(tela, "7");
-    entrar(tela.edtseq, "1");
-    QApplication::processEvents();
-    ASSERT_EQ(tela.edtstatus->text(), cce::Pendente);
+    ASSERT_NO_FATAL_FAILURE(abrirCarta(tela, cce::Pendente));
     executar("UPDATE CARTA_CORRECAO_CTE SET STATUS = 'CCE Autorizada', IDENTIFICACAO_XML = 'EVT1', "
              "PROTOCOLO_ENVIO_CCE = '142260000000001', LOTE_CCE = 3 WHERE EMPRESA = :E AND NUMERO = 7 AND SEQ = 1",
              {{"E", EmpresaAtual}});
@@ -353,6 +359,33 @@ TEST_P(CartaCorrecao, CartaAlteradaPeloCompanheiroNaoSobrescrita)
     EXPECT_EQ(daCarta("PROTOCOLO_ENVIO_CCE", 7, 1), "142260000000001");
     EXPECT_EQ(daCarta("LOTE_CCE", 7, 1), "3");
     EXPECT_EQ(daCarta("EMISSAO", 7, 1), "11/12/2026 09:00:00");
+}
+
+// A letter the companion sent while its entries are being typed here: the
+// entry changed or deleted after that is refused with the letter's status
+// message and stays as stored; the letter is shown again as stored.
+TEST_P(CartaCorrecao, ItemDeCartaEnviadaNoMeioDaDigitacaoERecusado)
+{
+    for (const bool excluir : {false, true}) {
+        SCOPED_TRACE(excluir ? "delete" : "typed");
+        executar("DELETE FROM IT_CARTA_CORRECAO_CTE WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+        executar("DELETE FROM CARTA_CORRECAO_CTE WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+        carta(7, 1, cce::Pendente);
+        ScriptedDialogs d;
+        Tfrmmov_carta_correcao_cte tela;
+        ASSERT_NO_FATAL_FAILURE(abrirCarta(tela, cce::Pendente));
+        GradeDetalhe* g = tela.dbcarta_correcao_cte;
+        FocarNaPagina(g);
+        QApplication::processEvents();
+        executar("UPDATE CARTA_CORRECAO_CTE SET STATUS = 'CCE Autorizada' WHERE EMPRESA = :E AND NUMERO = 7 AND SEQ = 1",
+                 {{"E", EmpresaAtual}});
+        gradeteste::mudarPrimeiraLinha(g, d, excluir, "VALOR_CORRECAO", QStringLiteral("OUTRO"), tela.edtemissao);
+        EXPECT_EQ(d.lastText(), QStringLiteral("Carta de Correção CCE Autorizada. Impossível alterar a referida Carta de "
+                                               "Correção."));
+        EXPECT_EQ(itens(7, 1), QStringList{"1|901|NOVO NOME"});
+        EXPECT_EQ(tela.edtstatus->text(), cce::Autorizada);
+        tela.close();
+    }
 }
 
 // The letters' lookup: the letters of cancelled CT-e left out; a letter

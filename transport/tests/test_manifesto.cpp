@@ -15,6 +15,7 @@
 #include "services/programas_companheiros.h"
 #include "services/relogio.h"
 #include "tests/support/companheiro_teste.h"
+#include "tests/support/grade_teste.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/telas_teste.h"
@@ -409,23 +410,8 @@ TEST_P(Manifesto, DocumentoDeManifestoAutorizadoNoMeioDaDigitacaoERecusado)
         QApplication::processEvents();
         executar("UPDATE MANIFESTO_DOC_ELETRONICO SET STATUS = 'MDFE Autorizado' WHERE EMPRESA = :E",
                  {{"E", EmpresaAtual}});
-        const int cidade = [&] {
-            for (int c = 0; c < g->modelo->columnCount(); ++c)
-                if (g->modelo->column(c).field == QLatin1String("CIDADE_DESCARREGAMENTO"))
-                    return c;
-            return -1;
-        }();
-        if (excluir) {
-            g->setCurrentIndex(g->modelo->index(0, 0));
-            d.answer(ui::Button::Yes).answerOk();
-            telasteste::teclaNoCampo(g, Qt::Key_Delete);
-        } else {
-            d.answerOk();
-            telasteste::digitarNaCelula(g, g->modelo->index(0, cidade), QStringLiteral("4209102"));
-            QTest::mouseClick(tela.edttransportadora->codeEdit(), Qt::LeftButton);
-        }
-        QApplication::processEvents();
-        QApplication::processEvents();
+        gradeteste::mudarPrimeiraLinha(g, d, excluir, "CIDADE_DESCARREGAMENTO", QStringLiteral("4209102"),
+                                       tela.edttransportadora->codeEdit());
         EXPECT_EQ(d.lastText(), mdfe::MensagemStatusManifesto(mdfe::Autorizado, false));
         EXPECT_EQ(documentos(), antes);
         EXPECT_EQ(tela.edtstatus->text(), mdfe::Autorizado);

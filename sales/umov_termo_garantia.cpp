@@ -1,5 +1,6 @@
 #include "sales/umov_termo_garantia.h"
 
+#include "frames/cadastros.h"
 #include "frames/campos_dialogo.h"
 #include "frames/formularios.h"
 #include "frames/menu_principal.h"
@@ -651,12 +652,10 @@ void Tfrmmov_termo_garantia::produtoSaida()
         q.setInt(QStringLiteral("NUMERO"), *nota);
         q.setInt(QStringLiteral("PRODUTO"), produto);
         q.open();
-        if (q.isEmpty()) {
-            edtproduto->clear();
-            edtdescricao_produto->clear();
-        } else {
+        if (q.isEmpty())
+            recusarProduto(produto);
+        else
             edtdescricao_produto->setText(q.field(0).asString());
-        }
         return;
     }
     db::Query q(*trgeral, QStringLiteral("SELECT DESCRICAO, TIPO_PRODUTO, INATIVO FROM PRODUTO WHERE EMPRESA = :EMPRESA "
@@ -666,6 +665,10 @@ void Tfrmmov_termo_garantia::produtoSaida()
     q.open();
     if (!q.isEmpty() && q.field(1).asString() == QLatin1String("2") && q.field(2).asString() == QLatin1String("1")) {
         edtdescricao_produto->setText(q.field(0).asString());
+        return;
+    }
+    if (q.isEmpty() && produto > 0) {
+        recusarProduto(produto);
         return;
     }
     if (!q.isEmpty()) {
@@ -678,6 +681,27 @@ void Tfrmmov_termo_garantia::produtoSaida()
     }
     edtproduto->clear();
     edtdescricao_produto->clear();
+}
+
+void Tfrmmov_termo_garantia::recusarProduto(int produto)
+{
+    edtdescricao_produto->clear();
+    const QString texto = edtproduto->text().trimmed();
+    if (produto <= 0) {
+        edtproduto->clear();
+        return;
+    }
+    // A product on file that is not an item of the invoice is not taken
+    // there; one not on file is not registered (F3 registers it). Either
+    // stays as typed.
+    db::Query q(*trgeral, QStringLiteral("SELECT 1 FROM PRODUTO WHERE EMPRESA = :EMPRESA AND CADASTRO = :CADASTRO"));
+    q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
+    q.setInt(QStringLiteral("CADASTRO"), produto);
+    q.open();
+    if (!q.isEmpty())
+        RecusarCodigoDigitado(edtproduto, MensagemCodigoNaoAceito(QStringLiteral("Produto"), texto));
+    else
+        CodigoDigitadoNoCampo(edtproduto, edtdescricao_produto, QStringLiteral("Produto"), std::nullopt);
 }
 
 void Tfrmmov_termo_garantia::cepSaida()

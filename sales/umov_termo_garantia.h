@@ -75,6 +75,10 @@ public:
     void notaFiscalSaida();
     void revendedoraSaida();
     void produtoSaida();
+    // A product typed that the field does not take: refused where it was
+    // typed (one not on file, or not an item of the invoice); none typed
+    // empties the field.
+    void recusarProduto(int produto);
     void cepSaida();
     // False when the field must keep the focus.
     bool cnpjCpfSaida();

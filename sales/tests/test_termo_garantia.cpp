@@ -377,7 +377,8 @@ TEST_P(TermoGarantiaBanco, ScreenChecksInvoiceProductAndSave)
     t.notaFiscalSaida();
     EXPECT_EQ(t.edtnumero_nota_fiscal->text(), "");
     EXPECT_TRUE(t.edtrevendedora->isEnabled());
-    // Without an invoice: materials and inactive items refused with their messages.
+    // Without an invoice: materials and inactive items refused with their
+    // messages; a product not on file refused naming the field, kept as typed.
     d.answerOk().answerOk();
     t.edtproduto->setText("12");
     t.produtoSaida();
@@ -385,6 +386,11 @@ TEST_P(TermoGarantiaBanco, ScreenChecksInvoiceProductAndSave)
     t.edtproduto->setText("13");
     t.produtoSaida();
     EXPECT_EQ(d.lastText(), "O Item  CADEIRA VELHA  está inativo.");
+    d.answerOk();
+    t.edtproduto->setText("99");
+    t.produtoSaida();
+    EXPECT_EQ(d.lastText(), "O código 99 não está cadastrado em Produto. Verifique...\r\nF3 - Abre tela de cadastro");
+    EXPECT_EQ(t.edtproduto->text(), "99");
     // The invoice fills the reseller and its date; products must be its items.
     t.edtnumero_nota_fiscal->setText("900");
     t.notaFiscalSaida();
@@ -392,9 +398,13 @@ TEST_P(TermoGarantiaBanco, ScreenChecksInvoiceProductAndSave)
     EXPECT_EQ(t.edtnome_revendedora->text(), "LOJA");
     EXPECT_EQ(t.edtdata_emissao->text(), "02/03/2024");
     EXPECT_EQ(t.edtdata_garantia->text(), "02/03/2025");
+    // A product on file that is not one of the invoice's items is not taken there.
+    d.answerOk();
     t.edtproduto->setText("11");
     t.produtoSaida();
-    EXPECT_EQ(t.edtproduto->text(), "");
+    EXPECT_EQ(d.lastText(), "O código 11 está cadastrado, mas não é aceito em Produto. Verifique...");
+    EXPECT_EQ(t.edtproduto->text(), "11");
+    EXPECT_EQ(t.edtdescricao_produto->text(), "");
     t.edtproduto->setText("10");
     t.produtoSaida();
     EXPECT_EQ(t.edtdescricao_produto->text(), "CADEIRA DA NOTA");

@@ -7,6 +7,7 @@
 #include "internal_control/umov_controle_interno_entrada.h"
 
 #include "frames/grade_detalhe.h"
+#include "parties/ucons_fornecedor.h"
 #include "treasury/baixa_pagar.h"
 #include "purchase_invoice/custo_compra_entrada.h"
 #include "services/lancamento_conta.h"
@@ -39,6 +40,17 @@ constexpr int CaixaTela = 1;
 constexpr int DinheiroTela = 1;
 const QString CnpjTela = QStringLiteral("11.222.333/0001-81");
 const QString CompraTela = QStringLiteral("1.102");
+
+// The supplier lookup: the supplier of the test chosen, with its CNPJ, as the
+// lookup answers it.
+class ConsultaFornecedorTela : public ConsultaRoteirizada {
+protected:
+    void showEvent(QShowEvent* e) override
+    {
+        ConsultaRoteirizada::showEvent(e);
+        CnpjCpfSelecionado = CnpjTela;
+    }
+};
 
 class TelaControleEntrada : public TesteComModulo {
 protected:
@@ -445,7 +457,14 @@ TEST_P(TelaControleEntrada, FornecedorTrazSuaContaESoContaAnaliticaEntra)
     digitarESair(t->edtcnpj_cpf_fornecedor, QString());
     EXPECT_TRUE(t->query1->field("FORNECEDOR").isNull());
     EXPECT_TRUE(t->query1->field("PLANO_CONTAS").isNull());
-    t->EscolherFornecedor(FornecedorTela, CnpjTela);
+    // Chosen in the lookup (F4 in the CNPJ/CPF).
+    RegistrarFormulario<ConsultaFornecedorTela>(QStringLiteral("Tfrmcons_fornecedor"));
+    ConsultaRoteirizada::escolher = FornecedorTela;
+    telasteste::teclaNoCampo(t->edtcnpj_cpf_fornecedor, Qt::Key_F4);
+    QApplication::processEvents();
+    RegistrarFormulario(QStringLiteral("Tfrmcons_fornecedor"), nullptr);
+    QApplication::setActiveWindow(t.get());
+    EXPECT_EQ(t->query1->field("FORNECEDOR").asInt(), FornecedorTela);
     EXPECT_EQ(t->query1->field("PLANO_CONTAS").asString().trimmed(), QStringLiteral("02.01.01.01.001"));
     EXPECT_EQ(t->edtplano_contas->descriptionEdit()->text(), QStringLiteral("COMPRAS"));
 

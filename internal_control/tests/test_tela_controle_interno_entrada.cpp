@@ -136,14 +136,23 @@ protected:
         ASSERT_DOUBLE_EQ(t.query1->field("TOTAL").asDouble(), total);
         ASSERT_EQ(t.query1->field("PLANO_CONTAS").asString().trimmed(), QStringLiteral("02.01.01.01.001"));
     }
-    // The header stored by a click on its "Gravar", then the items tab shown.
+    // A click on the tab of the document's page.
+    static void clicarAba(Tfrmmov_controle_interno_entrada& t, QWidget* pagina)
+    {
+        QApplication::setActiveWindow(&t);
+        QTabBar* abas = t.pgcnota_fiscal->tabBar();
+        QTest::mouseClick(abas, Qt::LeftButton, {}, abas->tabRect(t.pgcnota_fiscal->indexOf(pagina)).center());
+        QApplication::processEvents();
+        EXPECT_EQ(t.pgcnota_fiscal->currentWidget(), pagina);
+    }
+    // The header stored by a click on its "Gravar", then a click on the items tab.
     void cabecalhoGravadoNosItens(Tfrmmov_controle_interno_entrada& t, int nota, double total)
     {
         cabecalho(t, nota, total);
         telasteste::clicar(t.btnGravar);
         QApplication::processEvents();
         ASSERT_EQ(doc("NOTA"), QString::number(nota));
-        t.pgcnota_fiscal->setCurrentWidget(t.tsitens);
+        clicarAba(t, t.tsitens);
     }
     QString doc(const char* coluna, int numero = 1)
     {
@@ -206,8 +215,7 @@ TEST_P(TelaControleEntrada, DoPedidoAoFechamentoReaberturaEExclusaoPelaTela)
     // One due date typed on its grid: the days from the entry's issue date.
     // A click enters the grid on a new row's days; Enter goes on through the
     // due date to the value, and past it stores the row and opens a new one.
-    t->pgcnota_fiscal->setCurrentWidget(t->tsvencimentos);
-    QApplication::setActiveWindow(t.get());
+    clicarAba(*t, t->tsvencimentos);
     gradeteste::entrarNaGrade(t->dbvencimentos);
     ASSERT_EQ(gradeteste::colunaAtual(t->dbvencimentos), QStringLiteral("DIAS"));
     gradeteste::digitarCelula(QStringLiteral("30"));
@@ -580,13 +588,8 @@ TEST_P(TelaControleEntrada, OGravarDoDocumentoGravaAntesOItemDigitadoNoEditor)
                    "AND NUMERO = 1",
                    {{"E", EmpresaAtual}});
     };
-    const auto aba = [&t](QWidget* pagina) {
-        QTabBar* abas = t->pgcnota_fiscal->tabBar();
-        QTest::mouseClick(abas, Qt::LeftButton, {}, abas->tabRect(t->pgcnota_fiscal->indexOf(pagina)).center());
-        QApplication::processEvents();
-    };
     const auto item = [&](bool comNatureza) {
-        aba(t->tsitens);
+        clicarAba(*t, t->tsitens);
         telasteste::clicar(e->btnnovo_item);
         digitarESair(e->edtmateria_prima_item, QStringLiteral("801"));
         if (comNatureza)
@@ -603,7 +606,7 @@ TEST_P(TelaControleEntrada, OGravarDoDocumentoGravaAntesOItemDigitadoNoEditor)
     } casos[] = {{telasteste::Acionamento::Clique, "2", "1|3|6"}, {telasteste::Acionamento::Tecla, "3", "2|6|12"}};
     for (const auto& c : casos) {
         SCOPED_TRACE(telasteste::nomeAcionamento(c.como));
-        aba(t->tsnota_fiscal);
+        clicarAba(*t, t->tsnota_fiscal);
         digitarESair(t->edtserie, QString::fromLatin1(c.serie));
         item(true);
         telasteste::acionar(t->btnGravar, c.como, Qt::Key_F10);
@@ -616,7 +619,7 @@ TEST_P(TelaControleEntrada, OGravarDoDocumentoGravaAntesOItemDigitadoNoEditor)
 
     // No nature: the item is refused and told, nothing is stored, and the
     // series and the item stay as typed.
-    aba(t->tsnota_fiscal);
+    clicarAba(*t, t->tsnota_fiscal);
     digitarESair(t->edtserie, QStringLiteral("4"));
     item(false);
     d.answerOk();
@@ -638,7 +641,7 @@ TEST_P(TelaControleEntrada, SairComOItemDigitadoNoEditorPerguntaAntes)
     ScriptedDialogs d;
     cabecalhoGravadoNosItens(*t, 79, 21);
     auto* e = t->editorItens;
-    t->pgcnota_fiscal->setCurrentWidget(t->tsitens);
+    clicarAba(*t, t->tsitens);
     telasteste::clicar(e->btnnovo_item);
     digitarESair(e->edtmateria_prima_item, QStringLiteral("801"));
     digitarESair(e->edtnatureza_operacao_item, CompraTela);

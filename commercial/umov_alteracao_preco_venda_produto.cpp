@@ -159,7 +159,11 @@ Tfrmmov_alteracao_preco_venda_produto::Tfrmmov_alteracao_preco_venda_produto(QWi
     keys().addAction({Qt::Key_F4, Qt::NoModifier, [this] { edtsubgrupoButtonClick(); }, false, edtsubgrupo});
     connect(botaoSubgrupo, &QToolButton::clicked, this, [this] { edtsubgrupoButtonClick(); });
     connect(edtsubgrupo, &QLineEdit::editingFinished, this, [this] { edtsubgrupoExit(); });
-    connect(btnfiltrar, &QPushButton::clicked, this, [this] { btnfiltrarClick(); });
+    // A click that left a field refused on the way lists nothing.
+    connect(btnfiltrar, &QPushButton::clicked, this, [this] {
+        if (leaveField(btnfiltrar))
+            btnfiltrarClick();
+    });
     declareAction(QStringLiteral("gravar"), {[this](ui::Trigger) { btnGravarClick(); }, btnGravar, Qt::Key_F10, false, true});
     declareAction(QStringLiteral("limpar"), {[this](ui::Trigger) { btnlimparClick(); }, btnlimpar, Qt::Key_F5});
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
@@ -275,12 +279,10 @@ void Tfrmmov_alteracao_preco_venda_produto::edtsubgrupoExit()
     q.setInt(QStringLiteral("GRUPO"), grupo->valor());
     q.setInt(QStringLiteral("CADASTRO"), edtsubgrupo->text().trimmed().toInt());
     q.open();
-    if (q.isEmpty()) {
-        edtsubgrupo->clear();
-        edtdescricao_subgrupo->clear();
-    } else {
-        edtdescricao_subgrupo->setText(q.field(0).asString());
-    }
+    // One the group lacks is refused where it was typed (F3 registers it):
+    // emptied, the change would reach the whole group.
+    CodigoDigitadoNoCampo(edtsubgrupo, edtdescricao_subgrupo, QStringLiteral("SubGrupo"),
+                          q.isEmpty() ? std::nullopt : std::optional<QString>(q.field(0).asString()));
 }
 
 void Tfrmmov_alteracao_preco_venda_produto::edtsubgrupoButtonClick()

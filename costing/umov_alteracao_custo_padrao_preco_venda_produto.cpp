@@ -118,7 +118,11 @@ Tfrmmov_alteracao_custo_padrao_preco_venda_produto::Tfrmmov_alteracao_custo_padr
     keys().addAction({Qt::Key_F4, Qt::NoModifier, [this] { edtreferenciaButtonClick(); }, false, edtreferencia});
     connect(edtsubgrupo_produto, &QLineEdit::editingFinished, this, [this] { edtsubgrupo_produtoExit(); });
     connect(edtreferencia, &QLineEdit::editingFinished, this, [this] { edtreferenciaExit(); });
-    connect(btnfiltrar, &QPushButton::clicked, this, [this] { btnfiltrarClick(); });
+    // A click that left a field refused on the way lists nothing.
+    connect(btnfiltrar, &QPushButton::clicked, this, [this] {
+        if (leaveField(btnfiltrar))
+            btnfiltrarClick();
+    });
     declareAction(QStringLiteral("gravar"), {[this](ui::Trigger) { btnGravarClick(); }, btnGravar, Qt::Key_F10, false, true});
     declareAction(QStringLiteral("limpar"), {[this](ui::Trigger) { btnlimparClick(); }, btnlimpar, Qt::Key_F5});
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
@@ -176,12 +180,10 @@ void Tfrmmov_alteracao_custo_padrao_preco_venda_produto::edtsubgrupo_produtoExit
     q.setInt(QStringLiteral("GRUPO"), grupo->valor());
     q.setInt(QStringLiteral("CADASTRO"), edtsubgrupo_produto->text().trimmed().toInt());
     q.open();
-    if (q.isEmpty()) {
-        edtsubgrupo_produto->clear();
-        edtdescricao_subgrupo_produto->clear();
-    } else {
-        edtdescricao_subgrupo_produto->setText(q.field(0).asString());
-    }
+    // One the group lacks is refused where it was typed: emptied, the change
+    // would reach the whole group.
+    CodigoDigitadoNoCampo(edtsubgrupo_produto, edtdescricao_subgrupo_produto, QStringLiteral("SubGrupo"),
+                          q.isEmpty() ? std::nullopt : std::optional<QString>(q.field(0).asString()), false);
 }
 
 void Tfrmmov_alteracao_custo_padrao_preco_venda_produto::edtreferenciaExit()
@@ -189,13 +191,9 @@ void Tfrmmov_alteracao_custo_padrao_preco_venda_produto::edtreferenciaExit()
     trgeral_->ensureActive();
     const QString codigo = edtreferencia->text().trimmed().toUpper();
     const auto r = codigo.isEmpty() ? std::nullopt : BuscarCadastroTexto(*trgeral_, cadastros::referencia(), codigo);
-    if (r) {
+    if (r)
         edtreferencia->setText(codigo);
-        edtdescricao_referencia->setText(*r);
-    } else {
-        edtreferencia->clear();
-        edtdescricao_referencia->clear();
-    }
+    CodigoDigitadoNoCampo(edtreferencia, edtdescricao_referencia, QString::fromUtf8("Referência"), r, false);
 }
 
 void Tfrmmov_alteracao_custo_padrao_preco_venda_produto::edtsubgrupo_produtoButtonClick()

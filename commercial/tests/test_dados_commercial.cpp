@@ -106,6 +106,31 @@ TEST_P(DadosCommercial, BulkPriceChangeIsOneTransactionAndSkipsPricesChangedMean
     EXPECT_DOUBLE_EQ(precoDe(1), 11.25);
 }
 
+// A subgroup typed that the group lacks is refused where it was typed,
+// naming the field with F3's hint, the typing kept (emptied, the change would
+// reach the whole group); one of the group shows its name.
+TEST_P(DadosCommercial, BulkPriceChangeRefusesASubgroupTheGroupLacks)
+{
+    sql(QStringLiteral("INSERT INTO GRUPO_PRODUTO (EMPRESA, CADASTRO, DESCRICAO) VALUES (%1, 1, 'PECAS')"));
+    sql(QStringLiteral("INSERT INTO SUBGRUPO_PRODUTO (EMPRESA, GRUPO, CADASTRO, DESCRICAO) VALUES (%1, 1, 1, 'FINAS')"));
+    testsupport::ScriptedDialogs d;
+    Tfrmmov_alteracao_preco_venda_produto t;
+    telasteste::mostrar(t);
+    telasteste::digitarESair(t.grupo->edit, QStringLiteral("1"), telasteste::Saida::Tab);
+    EXPECT_EQ(t.grupo->nome->text(), QStringLiteral("PECAS"));
+    d.answerOk();
+    telasteste::digitarESair(t.edtsubgrupo, QStringLiteral("99"), telasteste::Saida::Tab);
+    ASSERT_EQ(d.shown().size(), 1u);
+    EXPECT_EQ(d.lastText(),
+              QString::fromUtf8("O código 99 não está cadastrado em SubGrupo. Verifique...\r\nF3 - Abre tela de cadastro"));
+    EXPECT_EQ(QApplication::focusWidget(), t.edtsubgrupo);
+    EXPECT_EQ(t.edtsubgrupo->text(), QStringLiteral("99"));
+    EXPECT_EQ(t.edtdescricao_subgrupo->text(), QString());
+    telasteste::digitarESair(t.edtsubgrupo, QStringLiteral("1"), telasteste::Saida::Tab);
+    EXPECT_EQ(d.shown().size(), 1u);
+    EXPECT_EQ(t.edtdescricao_subgrupo->text(), QStringLiteral("FINAS"));
+}
+
 // The list of the bulk change by keyboard: Enter through the two typed
 // columns and on to "&Gravar", Up back to the header's percentage, Delete
 // taking a product out of the change after the question.

@@ -96,6 +96,16 @@ protected:
                         QStringLiteral("frmmov_alteracao_custo_padrao_preco_venda_produto"),
                         QStringLiteral("frmmov_planilha_custo_fixo_referencia")});
     }
+    // Group 5 MOVEIS with its subgroup 7 MESAS, and reference REF-1 LINHA MESA.
+    void grupoSubgrupoReferencia()
+    {
+        executar("INSERT INTO GRUPO_PRODUTO (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 5, 'MOVEIS')",
+                 {{"E", EmpresaAtual}});
+        executar("INSERT INTO SUBGRUPO_PRODUTO (EMPRESA, GRUPO, CADASTRO, DESCRICAO) VALUES (:E, 5, 7, 'MESAS')",
+                 {{"E", EmpresaAtual}});
+        executar("INSERT INTO REFERENCIA (EMPRESA, REFERENCIA, DESCRICAO) VALUES (:E, 'REF-1', 'LINHA MESA')",
+                 {{"E", EmpresaAtual}});
+    }
     QString textoPdf(report::Report& r)
     {
         const QString caminho = pasta.filePath(QStringLiteral("r%1.pdf").arg(++arquivos));
@@ -921,11 +931,7 @@ TEST_P(TelasCustos, FixedCostSheetLooksTheFirstColumnUpByItsKind)
 TEST_P(TelasCustos, ProductBulkUpdateLooksUpSubgroupAndReferenceByF4)
 {
     fixture();
-    executar("INSERT INTO GRUPO_PRODUTO (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 5, 'MOVEIS')", {{"E", EmpresaAtual}});
-    executar("INSERT INTO SUBGRUPO_PRODUTO (EMPRESA, GRUPO, CADASTRO, DESCRICAO) VALUES (:E, 5, 7, 'MESAS')",
-             {{"E", EmpresaAtual}});
-    executar("INSERT INTO REFERENCIA (EMPRESA, REFERENCIA, DESCRICAO) VALUES (:E, 'REF-1', 'LINHA MESA')",
-             {{"E", EmpresaAtual}});
+    grupoSubgrupoReferencia();
     RegistrarFormulario(QStringLiteral("Tfrmcons_subgrupo_produto"), [] { return new ConsultaSubgrupo; });
     RegistrarFormulario(QStringLiteral("Tfrmcons_referencia"), [] { return new ConsultaRoteirizada; });
     ScriptedDialogs d;
@@ -966,6 +972,53 @@ TEST_P(TelasCustos, ProductBulkUpdateLooksUpSubgroupAndReferenceByF4)
             tela.btnSair->click();
         });
     EXPECT_TRUE(d.shown().empty()) << d.lastText().toStdString();
+}
+
+// A subgroup the group lacks or a reference not on file, typed in the bulk
+// update, is refused where it was typed, naming the field, the typing kept
+// (emptied, the update would reach every product of the group); one on file
+// shows its name.
+TEST_P(TelasCustos, ProductBulkUpdateRefusesASubgroupOrReferenceNotOnFile)
+{
+    fixture();
+    grupoSubgrupoReferencia();
+    ScriptedDialogs d;
+    telasteste::abrirModal<Tfrmmov_alteracao_custo_padrao_preco_venda_produto>(
+        QStringLiteral("Tfrmmov_alteracao_custo_padrao_preco_venda_produto"),
+        [&](Tfrmmov_alteracao_custo_padrao_preco_venda_produto& tela) {
+            telasteste::digitarESair(tela.grupo->edit, QStringLiteral("5"), telasteste::Saida::Tab);
+            const struct {
+                QLineEdit* campo;
+                QLineEdit* descricao;
+                const char* digitado;
+                const char* recusa; // nullptr: taken
+                const char* nome;
+            } casos[] = {
+                {tela.edtsubgrupo_produto, tela.edtdescricao_subgrupo_produto, "99",
+                 "O código 99 não está cadastrado em SubGrupo. Verifique...", ""},
+                {tela.edtsubgrupo_produto, tela.edtdescricao_subgrupo_produto, "7", nullptr, "MESAS"},
+                {tela.edtreferencia, tela.edtdescricao_referencia, "REF-9",
+                 "O código REF-9 não está cadastrado em Referência. Verifique...", ""},
+                {tela.edtreferencia, tela.edtdescricao_referencia, "REF-1", nullptr, "LINHA MESA"},
+            };
+            for (const auto& c : casos) {
+                SCOPED_TRACE(c.digitado);
+                d.clear();
+                if (c.recusa)
+                    d.answerOk();
+                telasteste::digitarESair(c.campo, QString::fromLatin1(c.digitado), telasteste::Saida::Tab);
+                EXPECT_EQ(c.descricao->text(), QString::fromLatin1(c.nome));
+                if (!c.recusa) {
+                    EXPECT_TRUE(d.shown().empty()) << d.lastText().toStdString();
+                    continue;
+                }
+                ASSERT_EQ(d.shown().size(), 1u);
+                EXPECT_EQ(d.lastText(), QString::fromUtf8(c.recusa));
+                EXPECT_EQ(QApplication::focusWidget(), c.campo);
+                EXPECT_EQ(c.campo->text(), QString::fromLatin1(c.digitado));
+            }
+            tela.btnSair->click();
+        });
 }
 
 } // namespace

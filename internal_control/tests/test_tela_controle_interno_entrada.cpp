@@ -136,6 +136,17 @@ protected:
         ASSERT_DOUBLE_EQ(t.query1->field("TOTAL").asDouble(), total);
         ASSERT_EQ(t.query1->field("PLANO_CONTAS").asString().trimmed(), QStringLiteral("02.01.01.01.001"));
     }
+    // The test's supplier chosen in its lookup: F4 in the CNPJ/CPF.
+    static void fornecedorNaConsulta(Tfrmmov_controle_interno_entrada& t)
+    {
+        RegistrarFormulario<ConsultaFornecedorTela>(QStringLiteral("Tfrmcons_fornecedor"));
+        ConsultaRoteirizada::escolher = FornecedorTela;
+        FocarNaPagina(t.edtcnpj_cpf_fornecedor);
+        telasteste::teclaNoCampo(t.edtcnpj_cpf_fornecedor, Qt::Key_F4);
+        QApplication::processEvents();
+        RegistrarFormulario(QStringLiteral("Tfrmcons_fornecedor"), nullptr);
+        QApplication::setActiveWindow(&t);
+    }
     // A click on the tab of the document's page.
     static void clicarAba(Tfrmmov_controle_interno_entrada& t, QWidget* pagina)
     {
@@ -354,10 +365,41 @@ TEST_P(TelaControleEntrada, CabecalhoRecusasEDocumentoJaLancado)
     const size_t antesRecebimento = d.shown().size();
     digitarESair(t->edtrecebimento, QStringLiteral("06032026"));
     EXPECT_EQ(d.shown().size(), antesRecebimento) << d.lastText().toStdString();
-    t->ExibirPercentualCreditoIcms(QStringLiteral("Exibe"));
-    d.answerOk();
-    digitarESair(t->edtperc_aprov_credito_icms, QStringLiteral("100,01"));
-    EXPECT_EQ(d.lastText(), QStringLiteral("Percentual Informado Inválido. Verifique..."));
+    // "% Aprov. ICMS": hidden on the document read with no credit (its
+    // CNPJ typed leaves it as it was); the supplier under "Simples Federal"
+    // chosen in the lookup (F4 in the CNPJ/CPF) shows it, and the city makes
+    // room for it.
+    EXPECT_TRUE(t->edtperc_aprov_credito_icms->isHidden());
+    EXPECT_EQ(t->lbcidade_fornecedor->width(), 313);
+    executar("UPDATE FORNECEDOR SET REGIME_TRIBUTACAO = 'Simples Federal' WHERE EMPRESA = :E AND CADASTRO = 62",
+             {{"E", EmpresaAtual}});
+    fornecedorNaConsulta(*t);
+    EXPECT_EQ(t->edtnumero->text().trimmed(), QStringLiteral("1")) << "its own number and series pass";
+    ASSERT_FALSE(t->edtperc_aprov_credito_icms->isHidden());
+    EXPECT_EQ(t->lbcidade_fornecedor->width(), 221);
+    // 0 to 100 is taken; past either end is refused as typed.
+    for (const auto& [digitado, aceito] : {std::pair{"100,01", false}, std::pair{"-0,01", false},
+                                           std::pair{"100", true}}) {
+        const size_t antes = d.shown().size();
+        if (!aceito)
+            d.answerOk();
+        digitarESair(t->edtperc_aprov_credito_icms, QString::fromLatin1(digitado));
+        if (aceito) {
+            EXPECT_EQ(d.shown().size(), antes) << digitado;
+            EXPECT_DOUBLE_EQ(t->query1->field("PERC_APROV_CREDITO_ICMS").asDouble(), 100) << digitado;
+        } else {
+            ASSERT_EQ(d.shown().size(), antes + 1) << digitado;
+            EXPECT_EQ(d.lastText(), QStringLiteral("Percentual Informado Inválido. Verifique...")) << digitado;
+            EXPECT_DOUBLE_EQ(t->query1->field("PERC_APROV_CREDITO_ICMS").asDouble(), 0) << digitado;
+        }
+    }
+    // A supplier under any other regime chosen: no credit, and the field hidden.
+    executar("UPDATE FORNECEDOR SET REGIME_TRIBUTACAO = 'Lucro Real ou Presumido' WHERE EMPRESA = :E AND CADASTRO = 62",
+             {{"E", EmpresaAtual}});
+    fornecedorNaConsulta(*t);
+    EXPECT_TRUE(t->edtperc_aprov_credito_icms->isHidden());
+    EXPECT_EQ(t->lbcidade_fornecedor->width(), 313);
+    EXPECT_DOUBLE_EQ(t->query1->field("PERC_APROV_CREDITO_ICMS").asDouble(), 0);
 }
 
 TEST_P(TelaControleEntrada, ContaDigitadaSegueOCentroDeCusto)
@@ -466,12 +508,7 @@ TEST_P(TelaControleEntrada, FornecedorTrazSuaContaESoContaAnaliticaEntra)
     EXPECT_TRUE(t->query1->field("FORNECEDOR").isNull());
     EXPECT_TRUE(t->query1->field("PLANO_CONTAS").isNull());
     // Chosen in the lookup (F4 in the CNPJ/CPF).
-    RegistrarFormulario<ConsultaFornecedorTela>(QStringLiteral("Tfrmcons_fornecedor"));
-    ConsultaRoteirizada::escolher = FornecedorTela;
-    telasteste::teclaNoCampo(t->edtcnpj_cpf_fornecedor, Qt::Key_F4);
-    QApplication::processEvents();
-    RegistrarFormulario(QStringLiteral("Tfrmcons_fornecedor"), nullptr);
-    QApplication::setActiveWindow(t.get());
+    fornecedorNaConsulta(*t);
     EXPECT_EQ(t->query1->field("FORNECEDOR").asInt(), FornecedorTela);
     EXPECT_EQ(t->query1->field("PLANO_CONTAS").asString().trimmed(), QStringLiteral("02.01.01.01.001"));
     EXPECT_EQ(t->edtplano_contas->descriptionEdit()->text(), QStringLiteral("COMPRAS"));

@@ -1279,8 +1279,10 @@ void TfrmCadastroBase::pesquisar()
             escolhido = t;
     }
     escolheuNaPesquisa_ = escolhido.isValid();
-    // Nothing chosen: the row stays as it was (a new row stays new).
-    if (escolhido.isValid() && (escolhido == codigoDaLinha() || podeDeixarRegistro()))
+    // Nothing chosen: the row stays as it was (a new row stays new). Another
+    // row chosen takes the place of the one shown: what was typed there is
+    // asked about first, as a step asks.
+    if (escolhido.isValid() && (escolhido == codigoDaLinha() || deixarLinha()))
         carregar(escolhido);
     QWidget* foco = focusWidget();
     if (foco == edtdescricao && edtdescricao)

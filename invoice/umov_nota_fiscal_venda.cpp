@@ -951,7 +951,9 @@ void Tfrmmov_nota_fiscal_venda::PesquisarNota()
     const RespostaPesquisa r =
         Pesquisar(p, [] { AbrirFormulario(QStringLiteral("Tfrmcons_nota_fiscal_venda"), nullptr, true); });
     guardarTitulo();
-    if (r.escolheu())
+    // The invoice chosen takes the place of the one shown: what was typed
+    // there is asked about first, as a step asks.
+    if (r.escolheu() && deixarNota())
         nota_->AbrirEscolhida(r.codigo);
 }
 

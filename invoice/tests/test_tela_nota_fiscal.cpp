@@ -476,8 +476,9 @@ TEST_P(TelaNotaFiscal, LeavingWithTypedChangesAsksToSaveDropOrStay)
     EXPECT_EQ(notas(), QStringLiteral("0"));
 }
 
-// "Limpar" (F5) and the steps to another invoice (F7, F8, F9 in the number
-// field, the step buttons beside it) leave the invoice shown: with something
+// "Limpar" (F5), the steps to another invoice (F7, F8, F9 in the number
+// field, the step buttons beside it) and an invoice chosen in the lookup (F4)
+// leave the invoice shown: with something
 // typed they ask first, as closing does. A row typed in the item grid and still open: F5 asks (stay,
 // drop, or store it with the invoice); the number field reached by a click
 // stores the row as leaving the grid does, and a step has nothing to ask.
@@ -499,9 +500,16 @@ TEST_P(TelaNotaFiscal, LimparAndTheStepsAskBeforeLeavingWhatWasTyped)
     // F5 where the focus is, the step keys in the number field, the step
     // buttons ("<", ">") by a click.
     const auto pressionar = [](Tfrmmov_nota_fiscal_venda& t, const std::string& como) {
-        if (como == "<" || como == ">")
+        if (como == "<" || como == ">") {
             QTest::mouseClick(como == "<" ? t.btnAnterior : t.btnProximo, Qt::LeftButton);
-        else if (como == "F5")
+        } else if (como == "F4") {
+            // The invoice lookup answers invoice 1.
+            telasteste::aoAbrirModal([](QWidget* janela) {
+                CodigoSelecionado = 1;
+                janela->close();
+            });
+            telasteste::teclaNoCampo(t.edtnumero, Qt::Key_F4);
+        } else if (como == "F5")
             telasteste::teclaDeFuncao(&t, Qt::Key_F5);
         else
             telasteste::teclaNoCampo(t.edtnumero, como == "F7" ? Qt::Key_F7 : como == "F8" ? Qt::Key_F8 : Qt::Key_F9);
@@ -516,7 +524,8 @@ TEST_P(TelaNotaFiscal, LimparAndTheStepsAskBeforeLeavingWhatWasTyped)
         const char* mostrada; // the invoice shown after
     } cabecalho[] = {{"F5", ui::Button::Cancel, "2"}, {"F5", ui::Button::No, "2"}, {"F7", ui::Button::Cancel, "2"},
                      {"F7", ui::Button::No, "1"},     {"F8", ui::Button::Cancel, "2"}, {"F9", ui::Button::No, "1"},
-                     {"<", ui::Button::Cancel, "2"},  {"<", ui::Button::No, "1"},     {">", ui::Button::Cancel, "2"}};
+                     {"<", ui::Button::Cancel, "2"},  {"<", ui::Button::No, "1"},     {">", ui::Button::Cancel, "2"},
+                     {"F4", ui::Button::Cancel, "2"}, {"F4", ui::Button::No, "1"}};
     for (const auto& c : cabecalho) {
         SCOPED_TRACE(std::string(c.como) + " " + std::to_string(int(c.resposta)));
         testsupport::ScriptedDialogs dialogos; // any other message fails the test

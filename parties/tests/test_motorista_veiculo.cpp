@@ -414,4 +414,34 @@ TEST_P(MotoristasVeiculos, StepsAndLimparWithAPlateTypedAskFirst)
     }
 }
 
+// Another driver chosen in the lookup (F4 in the code field) takes the place
+// of the one shown: what was typed there is asked about first, as a step asks.
+TEST_P(MotoristasVeiculos, AnotherDriverChosenInTheLookupAsksAboutWhatWasTyped)
+{
+    const int outro = ler("SELECT COALESCE(MAX(CADASTRO), 0) FROM MOTORISTA").toInt() + 1;
+    executar("INSERT INTO MOTORISTA (EMPRESA, CADASTRO, NOME) VALUES (:E, :C, 'OUTRO')",
+             {{"E", EmpresaAtual}, {"C", outro}});
+    for (const ui::Button resposta : {ui::Button::Cancel, ui::Button::No}) {
+        SCOPED_TRACE(int(resposta));
+        ScriptedDialogs d;
+        Tfrmcad_motorista t;
+        t.show();
+        const int codigo = t.edtCadastro->text().toInt();
+        telasparties::focarCampo(t, t.EDTRG);
+        telasteste::digitar(t.EDTRG, QStringLiteral("4455"));
+        telasteste::aoAbrirModal([outro](QWidget* janela) {
+            CodigoSelecionado = outro;
+            janela->close();
+        });
+        d.answer(resposta);
+        telasteste::teclaNoCampo(t.edtCadastro, Qt::Key_F4);
+        QApplication::processEvents();
+        ASSERT_EQ(d.shown().size(), 1u);
+        EXPECT_TRUE(d.lastText().startsWith(QStringLiteral("O sistema detectou que campos foram alterados.")))
+            << d.lastText().toStdString();
+        EXPECT_EQ(t.edtCadastro->text().toInt(), resposta == ui::Button::Cancel ? codigo : outro);
+        EXPECT_EQ(t.EDTRG->text(), resposta == ui::Button::Cancel ? QStringLiteral("4455") : QString());
+    }
+}
+
 KELMARIS_ON_BOTH_ENGINES(MotoristasVeiculos);

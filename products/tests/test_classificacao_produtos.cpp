@@ -447,7 +447,10 @@ TEST_P(ClassificacaoProdutos, GenreDescriptionsOnOneLineAndWholeBelow)
         c.janela().setCurrentRow(1);
         c.escolher();
     });
+    // The row chosen takes the place of the one typed: asked first, dropped.
+    d.answer(ui::Button::No);
     t.pesquisar();
+    EXPECT_TRUE(d.lastText().startsWith(QStringLiteral("O sistema detectou que campos foram alterados.")));
     EXPECT_EQ(t.edtCadastro->text(), "0");
     EXPECT_EQ(t.medescricao->toPlainText(), QString(longa).replace("\r\n", "\n"));
 }

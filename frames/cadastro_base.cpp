@@ -1698,7 +1698,9 @@ void TfrmCadastroBase::pesquisarComPai()
     }
     ultimaPesquisa_ = resposta;
     escolheuNaPesquisa_ = resposta.escolheu();
-    if (escolheuNaPesquisa_) {
+    // The row chosen takes the place of the one shown: what was typed there
+    // is asked about first, as without a parent.
+    if (escolheuNaPesquisa_ && deixarLinha()) {
         carregar(geral ? QVariant(resposta.grupo) : QVariant(pai), resposta.codigo);
         ModoCadastro = 0;
     }

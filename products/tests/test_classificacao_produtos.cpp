@@ -472,6 +472,19 @@ TEST_P(ClassificacaoProdutos, AllSubgroupsLookupAnswersGroupAndSubgroup)
     ScriptedDialogs d;
     Tfrmcad_subgrupo_produto t;
     t.show();
+    // A description typed on the new row: the subgroup chosen below takes
+    // its place only after the question (Cancelar keeps the typing).
+    t.edtdescricao->setFocus();
+    telasteste::teclar(t.edtdescricao, QStringLiteral("novo"));
+    naConsulta([](TfrmConsultaBase& c) {
+        c.janela().setCurrentRow(0);
+        c.escolher();
+    });
+    d.answer(ui::Button::Cancel);
+    t.pesquisar();
+    EXPECT_TRUE(d.lastText().startsWith(QStringLiteral("O sistema detectou que campos foram alterados.")));
+    EXPECT_EQ(t.edtdescricao->text(), "NOVO");
+    d.answer(ui::Button::No);
     naConsulta([&d](TfrmConsultaBase& c) {
         // Opens by group, then subgroup.
         EXPECT_TRUE(c.caixasOrdem[2]->isChecked());
@@ -508,6 +521,8 @@ TEST_P(ClassificacaoProdutos, AllSubgroupsLookupAnswersGroupAndSubgroup)
         EXPECT_EQ(codigosListados(c), (QList<int>{2, 1})); // by description
         c.escolher();
     });
+    // The emptied description is typing: the row chosen replaces it once asked.
+    d.answer(ui::Button::No);
     t.pesquisar();
     EXPECT_EQ(t.edtdescricao->text(), "ETA");
 }

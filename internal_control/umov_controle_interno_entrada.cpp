@@ -344,8 +344,8 @@ void Tfrmmov_controle_interno_entrada::montarNotaFiscal(QWidget* pagina)
         // Leaving the document ("Limpar", "Sair"): no refusal holds the user.
         const QWidget* foco = QApplication::focusWidget();
         const QString formatado = CnpjCpfFornecedorDigitado(t, foco == btnlimpar || foco == btnSair);
-        db::Query f(*trquery1, QStringLiteral("SELECT CADASTRO FROM FORNECEDOR WHERE EMPRESA = :E AND CNPJ_CPF = :C "
-                                              "AND COALESCE(INATIVO, '1') = '1'"));
+        db::Query f(*trquery1, QStringLiteral("SELECT CADASTRO, REGIME_TRIBUTACAO FROM FORNECEDOR WHERE EMPRESA = :E "
+                                              "AND CNPJ_CPF = :C AND COALESCE(INATIVO, '1') = '1'"));
         f.setInt(QStringLiteral("E"), EmpresaAtual);
         f.setString(QStringLiteral("C"), formatado);
         f.open();
@@ -358,6 +358,7 @@ void Tfrmmov_controle_interno_entrada::montarNotaFiscal(QWidget* pagina)
             throw ui::SilentAbort();
         query1->field(QStringLiteral("FORNECEDOR")).setInt(codigo);
         contaDoFornecedor();
+        creditoIcmsDoFornecedor(f.field(1).asString().trimmed());
         mostrarFornecedor();
         return formatado;
     });
@@ -796,13 +797,18 @@ void Tfrmmov_controle_interno_entrada::EscolherFornecedor(int codigo, const QStr
     definir("FORNECEDOR", codigo);
     definir("CNPJ_CPF_FORNECEDOR", cnpjCpf.trimmed());
     contaDoFornecedor();
+    creditoIcmsDoFornecedor(regime);
+    mostrarFornecedor();
+    dsquery->reload();
+}
+
+void Tfrmmov_controle_interno_entrada::creditoIcmsDoFornecedor(const QString& regime)
+{
     // The credit percentage only for a "Simples Federal" supplier of a company outside the Simples Nacional.
     const bool credito = !VerificarSimplesNacional() && regime == QLatin1String("Simples Federal");
     if (!credito)
         definir("PERC_APROV_CREDITO_ICMS", 0.0);
     ExibirPercentualCreditoIcms(credito ? QStringLiteral("Exibe") : QStringLiteral("Esconde"));
-    mostrarFornecedor();
-    dsquery->reload();
 }
 
 void Tfrmmov_controle_interno_entrada::ExibirPercentualCreditoIcms(const QString& exibe)

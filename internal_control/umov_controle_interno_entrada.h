@@ -89,6 +89,8 @@ public:
     bool VerificarDocumentoLancado(int fornecedor, int nota, const QString& serie);
     // The supplier chosen in its lookup (code, CNPJ/CPF).
     void EscolherFornecedor(int codigo, const QString& cnpjCpf);
+    // The supplier's tax regime (typed or chosen) shows the ICMS credit percentage, or hides it at 0.
+    void creditoIcmsDoFornecedor(const QString& regime);
     // A line of the document comes from a purchase order.
     bool PossuiItemPedidoCompra();
     // Tells `motivo` and asks the supervisor password; true when accepted.

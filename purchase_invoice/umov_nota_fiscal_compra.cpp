@@ -473,8 +473,8 @@ void Tfrmmov_nota_fiscal_compra::montarCabecalho(QWidget* pagina)
         // Leaving through "Limpar" or "Sair" checks nothing.
         QWidget* foco = QApplication::focusWidget();
         const QString formatado = CnpjCpfFornecedorDigitado(t, foco && (foco == btnlimpar || foco == btnSair));
-        db::Query f(*trquery1, QStringLiteral("SELECT CADASTRO FROM FORNECEDOR WHERE EMPRESA = :EMPRESA AND CNPJ_CPF = "
-                                              ":CNPJ AND COALESCE(INATIVO, '1') = '1'"));
+        db::Query f(*trquery1, QStringLiteral("SELECT CADASTRO, REGIME_TRIBUTACAO FROM FORNECEDOR WHERE EMPRESA = "
+                                              ":EMPRESA AND CNPJ_CPF = :CNPJ AND COALESCE(INATIVO, '1') = '1'"));
         f.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
         f.setString(QStringLiteral("CNPJ"), formatado);
         f.open();
@@ -485,6 +485,7 @@ void Tfrmmov_nota_fiscal_compra::montarCabecalho(QWidget* pagina)
         const int codigo = f.field(0).asInt();
         if (VerificarNotaDuplicada(codigo, inteiro("NOTA"), texto("SERIE")))
             throw ui::SilentAbort();
+        creditoIcmsDoFornecedor(f.field(1));
         aplicarFornecedor(codigo, formatado);
         return formatado;
     });
@@ -1104,11 +1105,17 @@ void Tfrmmov_nota_fiscal_compra::EscolherFornecedor(int codigo)
     if (VerificarNotaDuplicada(codigo, inteiro("NOTA"), texto("SERIE")))
         return;
     const QString cnpj = f.field(0).asString().trimmed();
-    const bool simplesFederal =
-        !f.field(1).isNull() && f.field(1).asString().trimmed() == QLatin1String("Simples Federal");
     if (!query1->isEditing())
         query1->edit();
     query1->field(QStringLiteral("CNPJ_CPF_FORNECEDOR")).setString(cnpj);
+    creditoIcmsDoFornecedor(f.field(1));
+    aplicarFornecedor(codigo, cnpj.isEmpty() ? QStringLiteral(" ") : cnpj);
+    dsquery->reload();
+}
+
+void Tfrmmov_nota_fiscal_compra::creditoIcmsDoFornecedor(const db::Field& regime)
+{
+    const bool simplesFederal = !regime.isNull() && regime.asString().trimmed() == QLatin1String("Simples Federal");
     // A supplier in the federal simple regime may pass on part of its ICMS
     // credit, unless the company itself is in the Simples Nacional.
     if (!VerificarSimplesNacional() && simplesFederal) {
@@ -1117,8 +1124,6 @@ void Tfrmmov_nota_fiscal_compra::EscolherFornecedor(int codigo)
         query1->field(QStringLiteral("PERC_APROV_CREDITO_ICMS")).setDouble(0);
         ExibirCreditoIcms(QString());
     }
-    aplicarFornecedor(codigo, cnpj.isEmpty() ? QStringLiteral(" ") : cnpj);
-    dsquery->reload();
 }
 
 bool Tfrmmov_nota_fiscal_compra::VerificarNotaDuplicada(int fornecedor, int nota, const QString& serie)

@@ -176,6 +176,9 @@ public:
     bool VerificarNotaDuplicada(int fornecedor, int nota, const QString& serie);
     // A supplier chosen in its lookup (code and CNPJ/CPF).
     void EscolherFornecedor(int codigo);
+    // The supplier's tax regime (typed or chosen) shows the ICMS credit
+    // percentage, or hides it at 0.
+    void creditoIcmsDoFornecedor(const db::Field& regime);
     // The supplier lookup from `texto`: the code chosen (0: none).
     int PesquisarFornecedor(const QString& texto);
     // A CNPJ (14 digits) or CPF (11) typed, formatted; with conferirDigitos a

@@ -365,8 +365,7 @@ TEST_P(TelaControleEntrada, CabecalhoRecusasEDocumentoJaLancado)
     const size_t antesRecebimento = d.shown().size();
     digitarESair(t->edtrecebimento, QStringLiteral("06032026"));
     EXPECT_EQ(d.shown().size(), antesRecebimento) << d.lastText().toStdString();
-    // "% Aprov. ICMS": hidden on the document read with no credit (its
-    // CNPJ typed leaves it as it was); the supplier under "Simples Federal"
+    // "% Aprov. ICMS": hidden on the document read with no credit; the supplier under "Simples Federal"
     // chosen in the lookup (F4 in the CNPJ/CPF) shows it, and the city makes
     // room for it.
     EXPECT_TRUE(t->edtperc_aprov_credito_icms->isHidden());
@@ -397,6 +396,25 @@ TEST_P(TelaControleEntrada, CabecalhoRecusasEDocumentoJaLancado)
     executar("UPDATE FORNECEDOR SET REGIME_TRIBUTACAO = 'Lucro Real ou Presumido' WHERE EMPRESA = :E AND CADASTRO = 62",
              {{"E", EmpresaAtual}});
     fornecedorNaConsulta(*t);
+    EXPECT_TRUE(t->edtperc_aprov_credito_icms->isHidden());
+    EXPECT_EQ(t->lbcidade_fornecedor->width(), 313);
+    EXPECT_DOUBLE_EQ(t->query1->field("PERC_APROV_CREDITO_ICMS").asDouble(), 0);
+    // The CNPJ typed instead of chosen goes through the same rule: the
+    // "Simples Federal" supplier shows the field; another supplier typed over
+    // it hides it and drops the percentage typed for the first.
+    executar("UPDATE FORNECEDOR SET REGIME_TRIBUTACAO = 'Simples Federal' WHERE EMPRESA = :E AND CADASTRO = 62",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME, INATIVO, CIDADE, CNPJ_CPF, REGIME_TRIBUTACAO) VALUES "
+             "(:E, 63, 'OUTRO', '1', :C, '11.444.777/0001-61', 'Lucro Real ou Presumido')",
+             {{"E", EmpresaAtual}, {"C", 90000 + EmpresaAtual}});
+    digitarESair(t->edtcnpj_cpf_fornecedor, QStringLiteral("11222333000181"));
+    EXPECT_EQ(t->query1->field("FORNECEDOR").asInt(), FornecedorTela);
+    ASSERT_FALSE(t->edtperc_aprov_credito_icms->isHidden());
+    EXPECT_EQ(t->lbcidade_fornecedor->width(), 221);
+    digitarESair(t->edtperc_aprov_credito_icms, QStringLiteral("20"));
+    EXPECT_DOUBLE_EQ(t->query1->field("PERC_APROV_CREDITO_ICMS").asDouble(), 20);
+    digitarESair(t->edtcnpj_cpf_fornecedor, QStringLiteral("11444777000161"));
+    EXPECT_EQ(t->query1->field("FORNECEDOR").asInt(), 63);
     EXPECT_TRUE(t->edtperc_aprov_credito_icms->isHidden());
     EXPECT_EQ(t->lbcidade_fornecedor->width(), 313);
     EXPECT_DOUBLE_EQ(t->query1->field("PERC_APROV_CREDITO_ICMS").asDouble(), 0);

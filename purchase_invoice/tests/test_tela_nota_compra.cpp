@@ -435,6 +435,18 @@ TEST_P(TelaNotaCompra, IcmsCreditShownOnlyForAFederalSimpleSupplierOfANormalComp
     tela.EscolherFornecedor(41);
     EXPECT_FALSE(credito());
     EXPECT_DOUBLE_EQ(tela.query1->field(QStringLiteral("PERC_APROV_CREDITO_ICMS")).asDouble(), 0);
+    // A supplier typed by its CNPJ goes through the same rule: the federal
+    // simple one shows the field, any other hides it and drops what was typed.
+    ParsisEmpresaAtual().definir(parsis::Coluna::REGIME_TRIBUTARIO, 3);
+    campo(tela.edtcnpj_cpf_fornecedor, QStringLiteral("11444777000161"));
+    EXPECT_EQ(tela.query1->field(QStringLiteral("FORNECEDOR")).asInt(), 41);
+    ASSERT_TRUE(credito());
+    campo(tela.edtperc_aprov_credito_icms, QStringLiteral("20"));
+    EXPECT_DOUBLE_EQ(tela.query1->field(QStringLiteral("PERC_APROV_CREDITO_ICMS")).asDouble(), 20);
+    campo(tela.edtcnpj_cpf_fornecedor, QStringLiteral("11222333000181"));
+    EXPECT_EQ(tela.query1->field(QStringLiteral("FORNECEDOR")).asInt(), 40);
+    EXPECT_FALSE(credito());
+    EXPECT_DOUBLE_EQ(tela.query1->field(QStringLiteral("PERC_APROV_CREDITO_ICMS")).asDouble(), 0);
     EXPECT_EQ(d.shown().size(), 1u) << qPrintable(d.lastText());
 }
 

@@ -30,6 +30,7 @@ namespace {
 
 const QString MaterialNaoInformadoEntrada = QStringLiteral("Material não Informado ou Inexistente. Verifique...");
 const QString NaturezaNaoInformadaEntrada = QStringLiteral("Natureza de Operação não Informado ou Inexistente. Verifique...");
+const QString UnidadeNaoInformadaEntrada = QStringLiteral("Unidade do Material não Informado ou Inexistente. Verifique...");
 
 bool marcado(const db::Query& q, const char* c) { return q.field(c).asString().trimmed() == QLatin1String("2"); }
 
@@ -442,6 +443,8 @@ bool EditorItensControleEntrada::gravarItem(bool seguir)
                                                      "Alterar."),
                            edtmateria_prima_item);
     }
+    if (!unidadeCadastrada())
+        return recusar(UnidadeNaoInformadaEntrada, edtunidade_item);
     if (num(edtquantidade_item) <= 0)
         return recusar(QStringLiteral("Quantidade do Material não Informado ou Inexistente. Verifique..."),
                        edtquantidade_item);
@@ -619,22 +622,28 @@ void EditorItensControleEntrada::saiuUnidade()
 {
     if (desligado_)
         return;
-    const QString u = edtunidade_item->text().trimmed();
-    if (!u.isEmpty()) {
-        db::Transaction tr(banco_, db::readCommittedNoWait());
-        db::Query q(tr, QStringLiteral("SELECT 1 FROM UNIDADE_MEDIDA WHERE EMPRESA = :E AND CADASTRO = :C"));
-        q.setInt(QStringLiteral("E"), EmpresaAtual);
-        q.setString(QStringLiteral("C"), u);
-        q.open();
-        if (q.isEmpty())
-            edtunidade_item->clear();
-        tr.commit();
-    }
-    if (edtunidade_item->text().trimmed().isEmpty() && !indoParaBotao() && isEnabled() &&
-        (!lig_.documentoAberto || lig_.documentoAberto())) {
-        MensagemAtencao(QStringLiteral("Unidade do Material não Informado ou Inexistente. Verifique..."));
+    // Empty or not on file: told (the typing stays) unless a button was
+    // clicked, whose "Gravar" tells it.
+    if (!unidadeCadastrada() && !indoParaBotao() && isEnabled() && (!lig_.documentoAberto || lig_.documentoAberto())) {
+        MensagemAtencao(UnidadeNaoInformadaEntrada);
+        ui::noteRefusedInput();
         ficar(edtunidade_item);
     }
+}
+
+bool EditorItensControleEntrada::unidadeCadastrada()
+{
+    const QString u = edtunidade_item->text().trimmed();
+    if (u.isEmpty())
+        return false;
+    db::Transaction tr(banco_, db::readCommittedNoWait());
+    db::Query q(tr, QStringLiteral("SELECT 1 FROM UNIDADE_MEDIDA WHERE EMPRESA = :E AND CADASTRO = :C"));
+    q.setInt(QStringLiteral("E"), EmpresaAtual);
+    q.setString(QStringLiteral("C"), u);
+    q.open();
+    const bool existe = !q.isEmpty();
+    tr.commit();
+    return existe;
 }
 
 void EditorItensControleEntrada::recalcular()

@@ -120,6 +120,8 @@ private:
     void recalcular();
     void pisCofinsDoTotal();
     bool indoParaBotao() const;
+    // The unit typed is on file (an empty one is not).
+    bool unidadeCadastrada();
     // The focus back in a field whose rule refused what was typed, once the
     // rule is over.
     void ficar(QLineEdit* campo);

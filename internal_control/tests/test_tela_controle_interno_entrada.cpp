@@ -626,6 +626,69 @@ TEST_P(TelaControleEntrada, EditorDoItemCalculaERecusaPelasRegras)
     EXPECT_DOUBLE_EQ(material().value("SALDO").toDouble(), 50);
 }
 
+// A unit typed in the item editor that is not on file is refused as it is
+// left, the typing kept and the caret back in it; the item's "Gravar" meets
+// the same refusal and stores nothing. The header's account refuses one the
+// chart lacks the same way.
+TEST_P(TelaControleEntrada, UnidadeEContaQueNaoExistemSaoRecusadasComADigitacaoMantida)
+{
+    auto t = abrir();
+    ScriptedDialogs d;
+    cabecalhoGravadoNosItens(*t, 78, 7);
+    auto* e = t->editorItens;
+    telasteste::clicar(e->btnnovo_item);
+    digitarESair(e->edtmateria_prima_item, QStringLiteral("801"));
+    digitarESair(e->edtquantidade_item, QStringLiteral("3"));
+    digitarESair(e->edtvalor_item, QStringLiteral("2,5"));
+    digitarESair(e->edtnatureza_operacao_item, CompraTela);
+    const auto itens = [this] {
+        return ler("SELECT COUNT(*) FROM IT_CONTROLE_INTERNO_ENTRADA WHERE EMPRESA = :E AND NUMERO = 1",
+                   {{"E", EmpresaAtual}});
+    };
+    const QString unidade = QStringLiteral("Unidade do Material não Informado ou Inexistente. Verifique...");
+    const struct {
+        QLineEdit* campo;
+        QString digitado;
+        QString mensagem;
+        QString certo;
+    } casos[] = {
+        {e->edtunidade_item, QStringLiteral("XY"), unidade, QStringLiteral("UN")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.campo->objectName().toStdString());
+        const size_t antes = d.shown().size();
+        d.answerOk();
+        digitarESair(c.campo, c.digitado);
+        ASSERT_EQ(d.shown().size(), antes + 1);
+        EXPECT_EQ(d.lastText(), c.mensagem);
+        EXPECT_EQ(c.campo->text(), c.digitado);
+        EXPECT_EQ(QApplication::focusWidget(), c.campo);
+        d.answerOk();
+        telasteste::clicar(e->btngravar_item);
+        ASSERT_EQ(d.shown().size(), antes + 2);
+        EXPECT_EQ(d.lastText(), c.mensagem);
+        EXPECT_EQ(c.campo->text(), c.digitado);
+        EXPECT_EQ(itens(), QStringLiteral("0"));
+        digitarESair(c.campo, c.certo);
+        EXPECT_EQ(d.shown().size(), antes + 2) << d.lastText().toStdString();
+    }
+    d.answer(ui::Button::No);
+    telasteste::clicar(e->btngravar_item);
+    EXPECT_EQ(ler("SELECT TRIM(UNIDADE) || ' ' || TRIM(PLANO_CONTAS) FROM IT_CONTROLE_INTERNO_ENTRADA WHERE "
+                  "EMPRESA = :E AND NUMERO = 1",
+                  {{"E", EmpresaAtual}}),
+              QStringLiteral("UN 02.01.01.01.001"));
+
+    clicarAba(*t, t->tsnota_fiscal);
+    const size_t antesCabecalho = d.shown().size();
+    d.answerOk();
+    digitarESair(t->edtplano_contas->codeEdit(), QStringLiteral("09090909090"));
+    ASSERT_EQ(d.shown().size(), antesCabecalho + 1);
+    EXPECT_TRUE(d.lastText().startsWith(QString::fromUtf8("O código 09.09.09.09.090 não está cadastrado em ")))
+        << d.lastText().toStdString();
+    EXPECT_EQ(t->edtplano_contas->codeEdit()->displayText(), QStringLiteral("09.09.09.09.090"));
+}
+
 // An item typed in the item editor and not stored with its own "Gravar" is
 // stored first by the document's "&Gravar" (a click) or F10, the caret still
 // in its last field, and the series typed in the header is stored with the

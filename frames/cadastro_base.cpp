@@ -500,6 +500,31 @@ bool TfrmCadastroBase::deixarLinha(bool fechando)
                            [this] { runAction(QStringLiteral("gravar"), ui::Trigger::Button); }, fechando);
 }
 
+bool DeixarPorOutroCodigo(ui::DataLineEdit& campo, const QVariant& proprio, const std::function<bool()>& deixar)
+{
+    // Leaving the field already handed the other code to the record's column.
+    const QString outro = campo.text();
+    if (campo.field().isValid()) {
+        ui::LoadingGuard guarda(*campo.dataSource());
+        campo.field().setValue(proprio);
+    }
+    campo.load();
+    if (!deixar())
+        return false;
+    campo.setText(outro);
+    return true;
+}
+
+bool TfrmCadastroBase::deixarPorOutroCodigo()
+{
+    ModoCadastro = modoAoEntrar_;
+    const QString outro = edtCadastro->text();
+    edtCadastro->setText(codigoAoEntrar_);
+    const QVariant proprio = textoCodigo().isEmpty() ? QVariant() : codigoDoTexto(textoCodigo());
+    edtCadastro->setText(outro);
+    return DeixarPorOutroCodigo(*edtCadastro, proprio, [this] { return deixarLinha(); });
+}
+
 bool TfrmCadastroBase::linhaNovaDigitada() const
 {
     return query1->state() == db::DatasetState::Insert && dsquery->userTyped() &&
@@ -612,8 +637,14 @@ void TfrmCadastroBase::saiuCodigo()
         return;
     }
     digitou_ = false;
-    // Another code: the row shown is let go first.
-    if (!podeDeixarRegistro()) {
+    // Another code: the row shown is let go first, unless a new row the user
+    // typed into only takes the code (below).
+    const bool vazioSemCodigo = inteiro() && decl_.codigoZeroValido && !decl_.codigoVazioEZero && textoCodigo().isEmpty();
+    const bool somenteCodigo = !vazioSemCodigo && linhaNovaDigitada() &&
+                               !existeCodigo(codigoDoTexto(textoCodigo().isEmpty() && inteiro() && decl_.codigoZeroValido
+                                                               ? QStringLiteral("0")
+                                                               : textoCodigo()));
+    if (somenteCodigo ? !podeDeixarRegistro() : !deixarPorOutroCodigo()) {
         edtCadastro->setText(codigoAoEntrar_);
         return;
     }

@@ -470,9 +470,13 @@ private:
     QVariantList linhaInicial_;
     // The row holds what the user typed besides its code.
     bool alteracoesDigitadas() const;
-    // Leaving the row (closing, a step, "&Limpar"): typed changes are saved,
-    // dropped or kept on screen as the user answers; false: the row stays.
+    // Leaving the row (closing, a step, "&Limpar", another row loaded): typed
+    // changes are saved, dropped or kept on screen as the user answers;
+    // false: the row stays.
     bool deixarLinha(bool fechando = false);
+    // The code field was left with another code: the row shown is let go
+    // first, with the row's own code shown while the user answers.
+    bool deixarPorOutroCodigo();
     void passar(const QString& comparacao, bool decrescente);
     // A stored row of the screen's table holds that code.
     bool existeCodigo(const QVariant& codigo);
@@ -570,6 +574,12 @@ bool DeixarDigitacao(const std::function<bool()>& digitado, const std::function<
 // (it has no save of its own): the question above, "Sim" storing what was
 // typed as leaving them does.
 bool FecharComEntradaPendente(QWidget& tela);
+// A record's code (or number) field left with another one: the question of
+// DeixarDigitacao (`deixar`) is asked with the field and its column holding
+// the record's own code again (`proprio`), so that a save stores the record
+// under its own code and "Cancelar" shows it; true when the other code may
+// be taken (the field shows it again).
+bool DeixarPorOutroCodigo(ui::DataLineEdit& campo, const QVariant& proprio, const std::function<bool()>& deixar);
 
 // The registration screen of a table of code and description only (the
 // department model): the frame with the description field required.

@@ -570,8 +570,18 @@ void Tfrmmov_nota_fiscal_venda::montar()
     keys().letArrowsLeave(dbnota_fiscal_referenciada);
     dbnota_fiscal_referenciada->definirTeclas(keys());
 
-    connect(edtnumero, &ui::DataLineEdit::changedByUser, this, [this] { nota_->NumeroDigitado(); });
-    connect(edtnumero, &ui::DataLineEdit::left, this, [this] { nota_->NumeroExit(edtnumero->text()); });
+    connect(edtnumero, &ui::DataLineEdit::changedByUser, this, [this] {
+        // The invoice shown when the number began to be typed: leaving the
+        // field with another number leaves it.
+        if (!numeroAntes_)
+            numeroAntes_ = std::pair{nota_->query1.field(QStringLiteral("NUMERO")).value(), nota_->ModoInclusao};
+        nota_->NumeroDigitado();
+    });
+    connect(ds_, &ui::DataSource::rowLoaded, this, [this] { numeroAntes_.reset(); });
+    connect(edtnumero, &ui::DataLineEdit::left, this, [this] {
+        if (deixarNotaPorNumero())
+            nota_->NumeroExit(edtnumero->text());
+    });
     connect(edtserie, &ui::DataLineEdit::left, this, [this] {
         if (!nota_->SerieExit(edtserie->text()))
             QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
@@ -905,6 +915,21 @@ bool Tfrmmov_nota_fiscal_venda::deixarNota(bool fechando)
 {
     return DeixarDigitacao([this] { return alteracoesDigitadas(); },
                            [this] { runAction(QStringLiteral("gravar"), ui::Trigger::Button); }, fechando);
+}
+
+bool Tfrmmov_nota_fiscal_venda::deixarNotaPorNumero()
+{
+    const auto antes = std::exchange(numeroAntes_, std::nullopt);
+    if (!antes || !nota_->query1.isActive() || nota_->query1.field(QStringLiteral("NUMERO")).value() == antes->first)
+        return true;
+    const int modo = nota_->ModoInclusao;
+    if (!DeixarPorOutroCodigo(*edtnumero, antes->first, [this] { return deixarNota(); })) {
+        nota_->ModoInclusao = antes->second;
+        return false;
+    }
+    // A save may have started another invoice: the number typed goes on as typed.
+    nota_->ModoInclusao = modo;
+    return true;
 }
 
 bool Tfrmmov_nota_fiscal_venda::screenMayClose()

@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QList>
 #include <memory>
+#include <optional>
+#include <utility>
 
 class QCheckBox;
 class QGroupBox;
@@ -143,6 +145,12 @@ private:
     // typed changes are saved, dropped or kept as the user answers; false:
     // the invoice stays.
     bool deixarNota(bool fechando = false);
+    // The number field was left with another number: the invoice shown is
+    // let go first, with its own number shown while the user answers.
+    bool deixarNotaPorNumero();
+    // The number and the way of numbering shown when the user began typing
+    // a number (none while nothing was typed there).
+    std::optional<std::pair<QVariant, int>> numeroAntes_;
 
     std::unique_ptr<NotaFiscalVenda> nota_;
     QString serieRecusada_; // the caller's series, when it was not a number

@@ -13,6 +13,7 @@
 #include "tests/support/telas_teste.h"
 
 #include <QApplication>
+#include <optional>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -183,8 +184,10 @@ TEST_P(CadastroDepartamento, LeavingTheCodeField)
 }
 
 // The user types the description first, then a code: only a code that loads
-// a stored record replaces what was typed; a free code, kept or replaced by
-// the system's after the question, keeps it, and the row is stored with it.
+// a stored record replaces what was typed, once the user answered "Não" to
+// the question about it ("Cancelar" keeps the new row and its code); a free
+// code, kept or replaced by the system's after the question, keeps it, and
+// the row is stored with it.
 TEST_P(CadastroDepartamento, FieldsTypedBeforeTheCodeStayUnlessItLoadsARecord)
 {
     struct Caso {
@@ -193,12 +196,14 @@ TEST_P(CadastroDepartamento, FieldsTypedBeforeTheCodeStayUnlessItLoadsARecord)
         const char* codigo;
         const char* descricao;
         bool gravar = false;
+        std::optional<ui::Button> deixar = std::nullopt; // the answer to leaving what was typed
     };
     // Stored: 1, 2, 3, 5; the next code is 6.
     const Caso casos[] = {
         {"10", 1, "10", "FINANCEIRO"},
         {"10", 0, "6", "FINANCEIRO"},
-        {"2", -1, "2", "DEP 2"},
+        {"2", -1, "2", "DEP 2", false, ui::Button::No},
+        {"2", -1, "6", "FINANCEIRO", false, ui::Button::Cancel},
         {"4", -1, "4", "FINANCEIRO", true},
     };
     departamentos({1, 2, 3, 5});
@@ -213,12 +218,17 @@ TEST_P(CadastroDepartamento, FieldsTypedBeforeTheCodeStayUnlessItLoadsARecord)
         QApplication::processEvents();
         if (c.resposta >= 0)
             d.onDialog(responderSequencia(c.resposta == 1));
+        if (c.deixar)
+            d.answer(*c.deixar);
         digitar(t->edtCadastro, c.digitado);
         t->edtdescricao->setFocus();
         QApplication::processEvents();
         EXPECT_EQ(t->edtCadastro->text(), c.codigo) << c.digitado;
         EXPECT_EQ(t->edtdescricao->text(), c.descricao) << c.digitado;
         EXPECT_EQ(d.dialogsShown().size(), c.resposta >= 0 ? 1u : 0u) << c.digitado;
+        EXPECT_EQ(d.shown().size(), c.deixar ? 1u : 0u) << c.digitado;
+        if (c.deixar)
+            EXPECT_TRUE(d.lastText().startsWith(QStringLiteral("O sistema detectou que campos foram alterados.")));
         if (c.gravar) {
             t->gravar();
             EXPECT_EQ(descricaoGravada(4), "FINANCEIRO");

@@ -31,6 +31,7 @@
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QDialog>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <QPushButton>
@@ -482,6 +483,92 @@ TEST_P(TelaNotaFiscal, LeavingWithTypedChangesAsksToSaveDropOrStay)
 // typed they ask first, as closing does. A row typed in the item grid and still open: F5 asks (stay,
 // drop, or store it with the invoice); the number field reached by a click
 // stores the row as leaving the grid does, and a step has nothing to ask.
+// Another invoice brought by the lookup (F4 in the number field) or by its
+// number typed and left, while the one shown has a customer typed: the
+// question comes first. "Cancelar" keeps the invoice, its number and the
+// customer; "Não" opens the other one; "Sim" stores the invoice shown under
+// its own number, then opens the other one.
+TEST_P(TelaNotaFiscal, AnotherInvoiceOpenedOverATypedCustomerAsksFirst)
+{
+    mesaComEstoqueControlado();
+    executar("UPDATE PRODUTO SET SALDO = 100 WHERE EMPRESA = :E AND CADASTRO = 10", {{"E", EmpresaAtual}});
+    executar("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, STATUS, EMISSAO) VALUES (:E, 1, 1, 'Pendente', '2024-01-05')",
+             {{"E", EmpresaAtual}});
+    RegistrarFormulario<ConsultaNotaVendaRoteirizada>(QStringLiteral("Tfrmcons_nota_fiscal_venda"));
+    ConsultaNotaVendaRoteirizada::escolher = 1;
+    ConsultaNotaVendaRoteirizada::serie = QStringLiteral("1");
+    const auto notas = [this] {
+        return linhas("SELECT NUMERO, COALESCE(CLIENTE, 0) FROM NOTA WHERE EMPRESA = :E ORDER BY NUMERO",
+                      {{"E", EmpresaAtual}});
+    };
+    const auto porLookup = [](Tfrmmov_nota_fiscal_venda& t) {
+        QTest::mouseClick(t.edtnumero, Qt::LeftButton);
+        telasteste::teclaNoCampo(t.edtnumero, Qt::Key_F4);
+    };
+    const auto porNumero = [](Tfrmmov_nota_fiscal_venda& t) {
+        QTest::mouseClick(t.edtnumero, Qt::LeftButton);
+        telasteste::digitar(t.edtnumero, QStringLiteral("1"));
+        telasteste::tecla(t.edtnumero, Qt::Key_Tab);
+    };
+    const struct {
+        const char* como;
+        std::function<void(Tfrmmov_nota_fiscal_venda&)> sair;
+        ui::Button resposta;
+        bool gravada; // invoice 2's header stored before the customer is typed again
+    } casos[] = {{"number", porNumero, ui::Button::Cancel, false}, {"number", porNumero, ui::Button::No, false},
+                 {"number", porNumero, ui::Button::Yes, true},     {"number", porNumero, ui::Button::Cancel, true},
+                 {"F4", porLookup, ui::Button::Yes, true}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.como) + " " + std::to_string(int(c.resposta)) + (c.gravada ? " stored" : ""));
+        executar("DELETE FROM IT_NOTA WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+        executar("DELETE FROM NOTA WHERE EMPRESA = :E AND NUMERO > 1", {{"E", EmpresaAtual}});
+        testsupport::ScriptedDialogs dialogos; // any other message fails the test
+        Tfrmmov_nota_fiscal_venda t;
+        telasteste::mostrar(t);
+        ASSERT_EQ(t.edtnumero->text(), QStringLiteral("2"));
+        if (c.gravada) {
+            // With an item, stored as the grid is left by a click; the
+            // customer typed again brings the same account.
+            executar("UPDATE CLIENTE SET PLANO_CONTAS = '1.1' WHERE EMPRESA = :E AND CADASTRO = 1", {{"E", EmpresaAtual}});
+            cabecalhoGravado(t, 1, {30});
+            ASSERT_EQ(t.nota().query1.field("NUMERO").asInt(), 2);
+            digitarItemComCelulaAberta(t, QStringLiteral("10"), QStringLiteral("4"));
+            if (HasFatalFailure())
+                return;
+            QTest::mouseClick(t.edtnumero, Qt::LeftButton);
+            QApplication::processEvents();
+            ASSERT_TRUE(dialogos.shown().empty()) << dialogos.lastText().toStdString();
+        }
+        const QStringList antes = notas();
+        digitarCliente(t);
+        dialogos.answer(c.resposta);
+        if (c.resposta == ui::Button::Yes) {
+            // The save's commission question, the instalments form, then
+            // printing and billing declined.
+            dialogos.onDialog([](QDialog&) { return 0; });
+            dialogos.answer(ui::Button::No).answer(ui::Button::No).answer(ui::Button::No);
+        }
+        c.sair(t);
+        QApplication::processEvents();
+        ASSERT_GE(dialogos.shown().size(), 1u);
+        if (c.resposta != ui::Button::Yes)
+            EXPECT_EQ(dialogos.shown().size(), 1u) << dialogos.lastText().toStdString();
+        EXPECT_TRUE(dialogos.shown().front().text.startsWith(
+            QStringLiteral("O sistema detectou que campos foram alterados.")))
+            << dialogos.shown().front().text.toStdString();
+        if (c.resposta == ui::Button::Cancel) {
+            EXPECT_EQ(t.edtnumero->text(), QStringLiteral("2"));
+            EXPECT_EQ(t.nota().query1.field("NUMERO").asInt(), 2);
+            EXPECT_EQ(t.edtcliente->codeEdit()->text(), QStringLiteral("1"));
+        } else {
+            EXPECT_EQ(t.edtnumero->text(), QStringLiteral("1"));
+            EXPECT_EQ(t.edtcliente->codeEdit()->text(), QString());
+        }
+        // Nothing stored but by "Sim", and that under the invoice's own number.
+        EXPECT_EQ(notas(), c.resposta == ui::Button::Yes ? (QStringList{"1|0", "2|1"}) : antes);
+    }
+}
+
 TEST_P(TelaNotaFiscal, LimparAndTheStepsAskBeforeLeavingWhatWasTyped)
 {
     const QString pergunta = QStringLiteral("O sistema detectou que campos foram alterados.\n\n"

@@ -9,6 +9,9 @@
 
 #include <QComboBox>
 #include <QPushButton>
+#include <QTest>
+
+#include <functional>
 
 using testsupport::ScriptedDialogs;
 
@@ -185,6 +188,74 @@ TEST_P(Geografia, CountryScreenKeepsTheNameInCapitals)
     t.gravar();
     EXPECT_EQ(linhas("SELECT NOME FROM PAIS WHERE CADASTRO = :C", {{"C", codigo}}), QStringList{"ARGENTINA"});
     executar("DELETE FROM PAIS WHERE CADASTRO = :C", {{"C", codigo}});
+}
+
+// Another country brought by the lookup (F4) or by its code typed and left,
+// while the one shown has a name typed: the question comes first. "Cancelar"
+// keeps the country, its code and the name typed (a save then stores it
+// under its own code), "Não" brings the other one, "Sim" stores the name
+// first. With nothing typed there is nothing to ask.
+TEST_P(Geografia, AnotherCountryLoadedOverATypedNameAsksFirst)
+{
+    RegistrarFormulario(QStringLiteral("Tfrmcons_pais"), [] { return new ConsultaRoteirizada; });
+    ConsultaRoteirizada::escolher = 2496;
+    const auto porLookup = [](Tfrmcad_pais& t) {
+        QTest::mouseClick(t.edtCadastro, Qt::LeftButton);
+        telasparties::pressionar(t, Qt::Key_F4);
+    };
+    const auto porCodigo = [](Tfrmcad_pais& t) {
+        QTest::mouseClick(t.edtCadastro, Qt::LeftButton);
+        telasteste::digitar(t.edtCadastro, "2496");
+        QTest::keyClick(t.edtCadastro, Qt::Key_Tab);
+    };
+    const struct {
+        const char* caminho;
+        std::function<void(Tfrmcad_pais&)> sair;
+        ui::Button resposta;
+    } casos[] = {
+        {"code", porCodigo, ui::Button::Cancel},
+        {"code", porCodigo, ui::Button::No},
+        {"code", porCodigo, ui::Button::Yes},
+        {"F4", porLookup, ui::Button::Yes},
+    };
+    const auto nomes = [this] { return linhas("SELECT CADASTRO, NOME FROM PAIS WHERE CADASTRO IN (1058, 2496) ORDER BY 1"); };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.caminho) + " " + std::to_string(int(c.resposta)));
+        executar("UPDATE PAIS SET NOME = 'BRASIL' WHERE CADASTRO = 1058");
+        ScriptedDialogs d;
+        Tfrmcad_pais t;
+        telasteste::mostrar(t);
+        telasteste::digitarESair(t.edtCadastro, "1058", telasteste::Saida::Tab);
+        ASSERT_EQ(t.edtdescricao->text().trimmed(), "BRASIL");
+        // Nothing typed yet: the lookup brings the other country without a word.
+        porLookup(t);
+        QApplication::processEvents();
+        EXPECT_EQ(t.edtCadastro->text().toInt(), 2496);
+        EXPECT_TRUE(d.shown().empty()) << d.lastText().toStdString();
+        telasteste::digitarESair(t.edtCadastro, "1058", telasteste::Saida::Tab);
+        ASSERT_EQ(t.focusWidget(), static_cast<QWidget*>(t.edtdescricao));
+        telasteste::digitar(t.edtdescricao, "BRASIL NOVO");
+
+        d.answer(c.resposta);
+        c.sair(t);
+        QApplication::processEvents();
+        ASSERT_EQ(d.shown().size(), 1u);
+        EXPECT_TRUE(d.lastText().startsWith(QStringLiteral("O sistema detectou que campos foram alterados.")))
+            << d.lastText().toStdString();
+        if (c.resposta == ui::Button::Cancel) {
+            EXPECT_EQ(t.edtCadastro->text().toInt(), 1058);
+            EXPECT_EQ(t.edtdescricao->text().trimmed().toUpper(), "BRASIL NOVO");
+            EXPECT_EQ(nomes(), (QStringList{"1058|BRASIL", "2496|ESTADOS UNIDOS"}));
+            QTest::mouseClick(t.btnGravar, Qt::LeftButton);
+            QApplication::processEvents();
+            EXPECT_EQ(nomes(), (QStringList{"1058|BRASIL NOVO", "2496|ESTADOS UNIDOS"}));
+        } else {
+            EXPECT_EQ(t.edtCadastro->text().toInt(), 2496);
+            EXPECT_EQ(t.edtdescricao->text().trimmed(), "ESTADOS UNIDOS");
+            EXPECT_EQ(nomes(), (QStringList{c.resposta == ui::Button::Yes ? "1058|BRASIL NOVO" : "1058|BRASIL",
+                                            "2496|ESTADOS UNIDOS"}));
+        }
+    }
 }
 
 KELMARIS_ON_BOTH_ENGINES(Geografia);

@@ -1,5 +1,6 @@
 #include "payables/umov_despesa.h"
 
+#include "frames/colunas_cadastro_grade.h"
 #include "frames/dialogo_texto_registro.h"
 #include "frames/formularios.h"
 #include "frames/maiusculas_digitadas.h"
@@ -50,7 +51,7 @@ DeclaracaoCadastro declaracaoDespesa()
 
 // The account of a share or of the header: an analytic account, else the
 // refusal with its code, description and type.
-bool contaAnaliticaDespesa(const QString& codigo, QString* descricao)
+bool contaAnaliticaDespesa(const QString& codigo, QString* descricao, bool* cadastrada = nullptr)
 {
     db::Transaction tr(dm->Interbase);
     db::Query q(tr, QStringLiteral("SELECT DESCRICAO, TIPO FROM PLANO_CONTAS WHERE EMPRESA = :EMPRESA AND CADASTRO = "
@@ -63,6 +64,8 @@ bool contaAnaliticaDespesa(const QString& codigo, QString* descricao)
     if (descricao)
         *descricao = existe ? q.field(0).asString() : QString();
     tr.commit();
+    if (cadastrada)
+        *cadastrada = existe;
     if (tipo == QStringLiteral("Analítico"))
         return true;
     if (existe)
@@ -199,7 +202,10 @@ Tfrmmov_despesa::Tfrmmov_despesa(QWidget* parent)
         q.setInt("CADASTRO", codigo);
         q.open();
         auto& dados = dbcentro_custo->dados;
-        if (codigo <= 0 || q.isEmpty()) {
+        // A centre not on file is refused in the cell.
+        if (codigo > 0 && q.isEmpty())
+            RecusarCodigoDaColuna(*dbcentro_custo, QStringLiteral("CENTRO_CUSTO"), QString::number(codigo), false);
+        if (codigo <= 0) {
             dados.field(QStringLiteral("DESCRICAO_CENTRO_CUSTO")).setNull();
             PlanoContasSelecionado.clear();
             return {};
@@ -212,7 +218,12 @@ Tfrmmov_despesa::Tfrmmov_despesa(QWidget* parent)
         const QString codigo = FormatarPlanoContas(texto);
         QString descricao;
         auto& dados = dbcentro_custo->dados;
-        if (!contaAnaliticaDespesa(codigo, &descricao)) {
+        bool cadastrada = false;
+        const bool analitica = contaAnaliticaDespesa(codigo, &descricao, &cadastrada);
+        // An account not on file is refused in the cell (a synthetic one is told why and emptied).
+        if (!cadastrada && !ExtrairDigitos(texto).isEmpty())
+            RecusarCodigoDaColuna(*dbcentro_custo, QStringLiteral("PLANO_CONTAS"), codigo, false);
+        if (!analitica) {
             dados.field(QStringLiteral("DESCRICAO_PLANO_CONTAS")).setNull();
             return {};
         }

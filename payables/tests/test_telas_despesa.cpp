@@ -254,7 +254,7 @@ TEST_P(TelasDespesa, RateioConferidoNoBotao)
     auto& dados = tela.dbcentro_custo->dados;
     tela.dbcentro_custo->novaLinha();
     dados.field(QStringLiteral("CENTRO_CUSTO")).setText(QStringLiteral("5"));
-    dados.field(QStringLiteral("PLANO_CONTAS")).setText(QStringLiteral("3010200000001"));
+    dados.field(QStringLiteral("PLANO_CONTAS")).setText(QStringLiteral("30102000001"));
     dados.field(QStringLiteral("VALOR")).setText(QStringLiteral("99,95"));
     EXPECT_DOUBLE_EQ(dados.field(QStringLiteral("PERCENTUAL")).asDouble(), 99.95);
     dados.post();
@@ -316,6 +316,48 @@ TEST_P(TelasDespesa, RateioDigitadoNaGradeEGravadoPeloF10)
     EXPECT_EQ(ler("SELECT PERCENTUAL FROM IT_DESPESA_CENTRO_CUSTO WHERE EMPRESA = :E", e).toDouble(), 100);
     EXPECT_EQ(ler("SELECT VALOR FROM IT_DESPESA_CENTRO_CUSTO WHERE EMPRESA = :E", e).toDouble(), 500);
     EXPECT_EQ(d.dialogsShown().size(), 1u);
+}
+
+// A cost centre or an account typed in the split grid that is not on file is
+// refused in its cell, naming the column; the row takes neither, and the
+// ones on file are taken.
+TEST_P(TelasDespesa, RateioRecusaNaCelulaCentroOuContaQueNaoExistem)
+{
+    usarRateio();
+    ScriptedDialogs d;
+    Tfrmmov_despesa tela;
+    mostrar(tela);
+    digitarDespesa(tela, QStringLiteral("500"));
+    entrarNoRateio(tela);
+    ASSERT_EQ(QApplication::focusWidget(), tela.dbcentro_custo);
+    GradeDetalhe* g = tela.dbcentro_custo;
+    auto* modelo = g->model();
+    const struct {
+        int coluna;
+        const char* campo;
+        const char* digitado;
+        const char* gravado;
+        const char* recusa;
+    } casos[] = {
+        {1, "CENTRO_CUSTO", "77", "", "O código 77 não está cadastrado em Centro Custo. Verifique..."},
+        {1, "CENTRO_CUSTO", "5", "5", nullptr},
+        {3, "PLANO_CONTAS", "30102000009", "", "O código 30.10.20.00.009 não está cadastrado em Plano Contas. Verifique..."},
+        {3, "PLANO_CONTAS", "30102000001", "30.10.20.00.001", nullptr},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.digitado);
+        d.clear();
+        if (c.recusa)
+            d.answerOk();
+        telasteste::digitarNaCelula(g, modelo->index(0, c.coluna), QString::fromLatin1(c.digitado), Qt::Key_Tab);
+        EXPECT_EQ(g->dados.field(QLatin1String(c.campo)).asString().trimmed(), QString::fromLatin1(c.gravado));
+        if (!c.recusa) {
+            EXPECT_TRUE(d.shown().empty()) << d.lastText().toStdString();
+            continue;
+        }
+        ASSERT_EQ(d.shown().size(), 1u);
+        EXPECT_EQ(d.lastText(), QString::fromUtf8(c.recusa));
+    }
 }
 
 TEST_P(TelasDespesa, ConfirmacaoDaFatura)

@@ -192,10 +192,9 @@ void TelaBaixaChequesPagar::excluirLinha()
     edttotal->setText(dinheiroTela(total()));
 }
 
-void TelaBaixaChequesPagar::saiuConta()
+bool TelaBaixaChequesPagar::saiuConta()
 {
-    if (edtconta)
-        LerContaNosCampos(edtconta, edtdescricao_conta);
+    return !edtconta || LerContaNosCampos(edtconta, edtdescricao_conta, QStringLiteral("Conta"));
 }
 
 bool TelaBaixaChequesPagar::perguntarExcessos(PedidoChequesPagar& p)
@@ -260,7 +259,8 @@ void TelaBaixaChequesPagar::baixar()
     // takes it; a refused one stops the settlement with it on screen.
     if (!LancarChequeDigitado(camposDigitados_, [this] { return aceitarLinha(); }, semCadastro_))
         return;
-    saiuConta();
+    if (!saiuConta())
+        return;
     const bool emitido = tipo_ == TipoChequePagar::Emitido;
     const QString textoData = edtdata_baixa->text();
     const QDate data = QDate::fromString(textoData, QStringLiteral("dd/MM/yyyy"));
@@ -320,8 +320,8 @@ bool TelaBaixaChequesPagar::eventFilter(QObject* objeto, QEvent* evento)
         }
         if (edtconta && objeto == edtconta && (k->key() == Qt::Key_F4 || k->key() == Qt::Key_F3)) {
             if (k->key() == Qt::Key_F4) {
-                PesquisarNoCampo(CadastroContaCorrente(), edtconta, edtdescricao_conta, windowTitle());
-                saiuConta();
+                if (PesquisarNoCampo(CadastroContaCorrente(), edtconta, edtdescricao_conta, windowTitle()))
+                    saiuConta();
             } else {
                 {
                     RestaurarTelaAtiva restaurar{windowTitle()};

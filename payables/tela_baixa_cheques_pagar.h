@@ -54,7 +54,7 @@ protected:
     void montar(const QStringList& colunas);
     void screenShown() override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
-    void saiuConta();
+    bool saiuConta();
     QList<QLineEdit*> camposLinha_;
     // The row's fields that make it a cheque typed (not those the screen
     // fills itself), and what a row dropped for want of its register lacks.

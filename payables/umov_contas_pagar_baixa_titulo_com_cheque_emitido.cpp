@@ -128,7 +128,7 @@ void Tfrmmov_contas_pagar_baixa_titulo_com_cheque_emitido::montarLinha(QBoxLayou
                           },
                           false, edtconta_cheque});
     connect(edtconta_cheque, &QLineEdit::editingFinished, this,
-            [this] { LerContaNosCampos(edtconta_cheque, edtdescricao_conta_cheque); });
+            [this] { LerContaNosCampos(edtconta_cheque, edtdescricao_conta_cheque, QStringLiteral("Conta")); });
 }
 
 void Tfrmmov_contas_pagar_baixa_titulo_com_cheque_emitido::limparLinha()
@@ -148,7 +148,9 @@ QList<double> Tfrmmov_contas_pagar_baixa_titulo_com_cheque_emitido::valoresChequ
 
 bool Tfrmmov_contas_pagar_baixa_titulo_com_cheque_emitido::aceitarLinha()
 {
-    LerContaNosCampos(edtconta_cheque, edtdescricao_conta_cheque);
+    // An account not on file is refused where it was typed, the row kept.
+    if (!LerContaNosCampos(edtconta_cheque, edtdescricao_conta_cheque, QStringLiteral("Conta")))
+        return false;
     if (inteiroCampo(edtconta_cheque) <= 0 || edtdescricao_conta_cheque->text().isEmpty()) {
         // A row without a registered account is dropped.
         limparLinha();
@@ -293,8 +295,8 @@ bool Tfrmmov_contas_pagar_baixa_titulo_com_cheque_emitido::eventFilter(QObject* 
     if (evento->type() == QEvent::KeyPress && objeto == edtconta_cheque) {
         const auto* k = static_cast<QKeyEvent*>(evento);
         if (k->key() == Qt::Key_F4) {
-            PesquisarNoCampo(CadastroContaCorrente(), edtconta_cheque, edtdescricao_conta_cheque, windowTitle());
-            LerContaNosCampos(edtconta_cheque, edtdescricao_conta_cheque);
+            if (PesquisarNoCampo(CadastroContaCorrente(), edtconta_cheque, edtdescricao_conta_cheque, windowTitle()))
+                LerContaNosCampos(edtconta_cheque, edtdescricao_conta_cheque, QStringLiteral("Conta"));
             return true;
         }
         if (k->key() == Qt::Key_F3) {

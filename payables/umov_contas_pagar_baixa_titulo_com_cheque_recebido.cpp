@@ -1,5 +1,6 @@
 #include "payables/umov_contas_pagar_baixa_titulo_com_cheque_recebido.h"
 
+#include "frames/cadastros.h"
 #include "frames/formularios.h"
 #include "frames/menu_principal.h"
 #include "receivables/campos_receber.h"
@@ -67,7 +68,8 @@ void Tfrmmov_contas_pagar_baixa_titulo_com_cheque_recebido::montarLinha(QBoxLayo
                               }
                           },
                           false, edtnumero});
-    connect(edtbanco, &QLineEdit::editingFinished, this, [this] { LerBancoNosCampos(edtbanco, edtnome_banco); });
+    connect(edtbanco, &QLineEdit::editingFinished, this,
+            [this] { LerBancoNosCampos(edtbanco, edtnome_banco, QStringLiteral("Banco")); });
 }
 
 void Tfrmmov_contas_pagar_baixa_titulo_com_cheque_recebido::limparLinha()
@@ -89,7 +91,13 @@ void Tfrmmov_contas_pagar_baixa_titulo_com_cheque_recebido::mostrar(const Cheque
 {
     edtnumero->setText(QString::number(c.numero));
     edtbanco->setText(QString::number(c.banco));
-    LerBancoNosCampos(edtbanco, edtnome_banco);
+    {
+        // The stored cheque's bank is shown, not read as typed.
+        db::Transaction tr(dm->Interbase);
+        const auto b = BuscarCadastro(tr, cadastros::banco(), c.banco);
+        tr.commit();
+        edtnome_banco->setText(b ? b->nome : QString());
+    }
     edtagencia->setText(c.agencia);
     edtnumero_conta->setText(c.numeroConta);
     edtnumero_cheque->setText(QString::number(c.numeroCheque));

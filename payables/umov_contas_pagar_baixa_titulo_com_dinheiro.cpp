@@ -57,19 +57,31 @@ void Tfrmmov_contas_pagar_baixa_titulo_com_dinheiro::limpar()
 
 void Tfrmmov_contas_pagar_baixa_titulo_com_dinheiro::saiuConta()
 {
-    LerCadastroNosCampos(CadastroContaCorrente(), edtconta, edtdescricao_conta);
+    lerConta();
+}
+
+bool Tfrmmov_contas_pagar_baixa_titulo_com_dinheiro::lerConta()
+{
+    return LerCadastroNosCampos(CadastroContaCorrente(), edtconta, edtdescricao_conta, QStringLiteral("Conta"));
 }
 
 void Tfrmmov_contas_pagar_baixa_titulo_com_dinheiro::saiuFormaPagamento()
 {
-    LerCadastroNosCampos(cadastros::formaPagamento(), edtforma_pagamento, edtdescricao_forma_pagamento);
+    lerFormaPagamento();
+}
+
+bool Tfrmmov_contas_pagar_baixa_titulo_com_dinheiro::lerFormaPagamento()
+{
+    return LerCadastroNosCampos(cadastros::formaPagamento(), edtforma_pagamento, edtdescricao_forma_pagamento,
+                                QStringLiteral("Forma Pag."));
 }
 
 void Tfrmmov_contas_pagar_baixa_titulo_com_dinheiro::baixar()
 {
-    // The codes are read again: what is shown beside them is what exists.
-    saiuConta();
-    saiuFormaPagamento();
+    // The codes are read again: what is shown beside them is what exists;
+    // one not on file stops the settlement where it was typed.
+    if (!lerConta() || !lerFormaPagamento())
+        return;
     const QDate data = QDate::fromString(edtdata_baixa->text(), QStringLiteral("dd/MM/yyyy"));
     const ConferenciaDinheiroPagar c = ConferirBaixaDinheiroPagar(
         os::parseNumber(edtsaldo->text()), ui::typedNumber(edtvalor_pago),
@@ -95,9 +107,9 @@ bool Tfrmmov_contas_pagar_baixa_titulo_com_dinheiro::eventFilter(QObject* objeto
         const bool conta = objeto == edtconta;
         const CadastroCodigo cadastro = conta ? CadastroContaCorrente() : cadastros::formaPagamento();
         if (k->key() == Qt::Key_F4) {
-            PesquisarNoCampo(cadastro, conta ? edtconta : edtforma_pagamento,
-                             conta ? edtdescricao_conta : edtdescricao_forma_pagamento, windowTitle());
-            conta ? saiuConta() : saiuFormaPagamento();
+            if (PesquisarNoCampo(cadastro, conta ? edtconta : edtforma_pagamento,
+                                 conta ? edtdescricao_conta : edtdescricao_forma_pagamento, windowTitle()))
+                conta ? saiuConta() : saiuFormaPagamento();
             return true;
         }
         if (k->key() == Qt::Key_F3 && !cadastro.classeCadastro.isEmpty()) {

@@ -25,6 +25,9 @@ public:
     void limpar() override;
     void baixar() override;
     void saiuConta() override;
+    // The codes typed read again; false when one is refused.
+    bool lerConta();
+    bool lerFormaPagamento();
     void saiuFormaPagamento() override;
 
 protected:

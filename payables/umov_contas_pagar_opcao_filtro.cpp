@@ -86,15 +86,19 @@ void Tfrmmov_contas_pagar_opcao_filtro::limpar()
     edtfornecedor->setFocus();
 }
 
-void Tfrmmov_contas_pagar_opcao_filtro::saiuFornecedor()
+bool Tfrmmov_contas_pagar_opcao_filtro::saiuFornecedor()
 {
     if (!edtfornecedor->text().trimmed().isEmpty())
-        LerCadastroNosCampos(cadastros::fornecedor(), edtfornecedor, edtnome_fornecedor);
+        return LerCadastroNosCampos(cadastros::fornecedor(), edtfornecedor, edtnome_fornecedor,
+                                    QStringLiteral("Fornecedor"));
+    return true;
 }
 
 void Tfrmmov_contas_pagar_opcao_filtro::filtrar()
 {
-    saiuFornecedor();
+    // A supplier not on file stops the filter where it was typed.
+    if (!saiuFornecedor())
+        return;
     OpcoesFiltroPagar o;
     o.fornecedor = edtfornecedor->text();
     o.emissaoInicial = edtdata_emissao_inicial->text();
@@ -114,8 +118,8 @@ bool Tfrmmov_contas_pagar_opcao_filtro::eventFilter(QObject* objeto, QEvent* eve
     if (evento->type() == QEvent::KeyPress && (objeto == edtfornecedor || objeto == edtnumero_documento)) {
         const auto* k = static_cast<QKeyEvent*>(evento);
         if (k->key() == Qt::Key_F4) {
-            PesquisarNoCampo(cadastros::fornecedor(), edtfornecedor, edtnome_fornecedor, windowTitle());
-            saiuFornecedor();
+            if (PesquisarNoCampo(cadastros::fornecedor(), edtfornecedor, edtnome_fornecedor, windowTitle()))
+                saiuFornecedor();
             return true;
         }
         if (k->key() == Qt::Key_F3) {

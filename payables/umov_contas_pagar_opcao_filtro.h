@@ -28,7 +28,7 @@ public:
 
     void limpar();
     void filtrar();
-    void saiuFornecedor();
+    bool saiuFornecedor(); // false when refused
 
 protected:
     void screenShown() override;

@@ -481,28 +481,29 @@ QTableWidget* GradeLeituraReceber(QWidget* tela, QWidget* pai, const QString& no
     return g;
 }
 
-void LerContaNosCampos(QLineEdit* codigo, QLineEdit* descricao)
+bool LerContaNosCampos(QLineEdit* codigo, QLineEdit* descricao, const QString& rotulo, bool abreCadastro)
 {
     db::Transaction tr(dm->Interbase);
     const auto c = LerContaReceber(tr, InteiroDigitadoReceber(codigo));
     tr.commit();
-    if (!c)
-        codigo->clear();
-    descricao->setText(c ? c->descricao : QString());
+    return CodigoDigitadoNoCampo(codigo, descricao, rotulo, c ? std::optional<QString>(c->descricao) : std::nullopt,
+                                 abreCadastro);
 }
 
-void LerCadastroNosCampos(const CadastroCodigo& cadastro, QLineEdit* codigo, QLineEdit* nome)
+bool LerCadastroNosCampos(const CadastroCodigo& cadastro, QLineEdit* codigo, QLineEdit* nome, const QString& rotulo,
+                          bool abreCadastro)
 {
     db::Transaction tr(dm->Interbase);
     const auto b = BuscarCadastro(tr, cadastro, InteiroDigitadoReceber(codigo));
     tr.commit();
-    if (!b)
-        codigo->clear();
-    if (nome)
-        nome->setText(b ? b->nome : QString());
+    return CodigoDigitadoNoCampo(codigo, nome, rotulo, b ? std::optional<QString>(b->nome) : std::nullopt,
+                                 abreCadastro);
 }
 
-void LerBancoNosCampos(QLineEdit* codigo, QLineEdit* nome) { LerCadastroNosCampos(cadastros::banco(), codigo, nome); }
+bool LerBancoNosCampos(QLineEdit* codigo, QLineEdit* nome, const QString& rotulo, bool abreCadastro)
+{
+    return LerCadastroNosCampos(cadastros::banco(), codigo, nome, rotulo, abreCadastro);
+}
 
 void ConferirDataDigitada(QLineEdit* campo, const QString& mensagem)
 {

@@ -80,12 +80,16 @@ bool OperarComLogReceber(const std::function<ResultadoReceber(db::Transaction&)>
 
 // Letters typed come out in capitals.
 void MaiusculasAoDigitar(QLineEdit* campo);
-// The code typed ("0" followed by the text) read from its registry: its
-// description shown beside, or both fields emptied when it does not exist.
-void LerContaNosCampos(QLineEdit* codigo, QLineEdit* descricao);
-void LerBancoNosCampos(QLineEdit* codigo, QLineEdit* nome);
+// The code typed ("0" followed by the text) read from its registry when its
+// field is left: its description shown beside; a blank field empties it; an
+// unknown code is refused where it was typed (CodigoDigitadoNoCampo: the
+// message names the field by `rotulo`, with F3's hint where `abreCadastro`,
+// the typing kept, the focus back). False when refused.
+bool LerContaNosCampos(QLineEdit* codigo, QLineEdit* descricao, const QString& rotulo, bool abreCadastro = true);
+bool LerBancoNosCampos(QLineEdit* codigo, QLineEdit* nome, const QString& rotulo, bool abreCadastro = true);
 // Any registry's code the same way; nome may be absent (a code alone).
-void LerCadastroNosCampos(const CadastroCodigo& cadastro, QLineEdit* codigo, QLineEdit* nome);
+bool LerCadastroNosCampos(const CadastroCodigo& cadastro, QLineEdit* codigo, QLineEdit* nome, const QString& rotulo,
+                          bool abreCadastro = true);
 // The registry's lookup (F4) from the description shown: a code chosen goes
 // into the field; true when one was chosen (the caller reads it). Without a
 // description the lookup starts from an empty text.

@@ -200,8 +200,7 @@ void Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::atualizarSaldos()
 
 void Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::saiuBanco()
 {
-    LerBancoNosCampos(edtbanco, edtnome_banco);
-    if (!edtbanco->text().isEmpty())
+    if (LerBancoNosCampos(edtbanco, edtnome_banco, QStringLiteral("Banco"), false) && !edtbanco->text().isEmpty())
         procurarChequeGuardado();
 }
 
@@ -245,7 +244,7 @@ void Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::saiuVencimento()
                          QStringLiteral("Data da Vencimento do Cheque não informado ou inválido. Verifique..."));
 }
 
-void Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::saiuConta() { LerContaNosCampos(edtconta, edtdescricao_conta); }
+void Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::saiuConta() { LerContaNosCampos(edtconta, edtdescricao_conta, QStringLiteral("Conta")); }
 
 void Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::escolherCheque()
 {
@@ -271,9 +270,9 @@ void Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::cadastrarCheque()
     AbrirFormulario(QStringLiteral("Tfrmmov_cheque_recebido_contas_receber"), nullptr, true);
 }
 
-void Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::saiuInstrucao()
+bool Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::saiuInstrucao()
 {
-    LerCadastroNosCampos(cadastros::instrucaoCobranca(), edtinstrucao, nullptr);
+    return LerCadastroNosCampos(cadastros::instrucaoCobranca(), edtinstrucao, nullptr, QStringLiteral("I.C."));
 }
 
 void Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::escolherInstrucao()
@@ -295,8 +294,12 @@ void Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::cadastrarInstrucao
 bool Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::aceitarLinha()
 {
     // Enter in the last field accepts the row before the field is left.
-    if (exigeInstrucao_)
-        saiuInstrucao();
+    // A bank or an instruction typed that is not on file is refused where
+    // it was typed, the row kept.
+    if (exigeInstrucao_ && !saiuInstrucao())
+        return false;
+    if (!LerBancoNosCampos(edtbanco, edtnome_banco, QStringLiteral("Banco"), false))
+        return false;
     const int banco = InteiroDigitadoReceber(edtbanco);
     db::Transaction tr(dm->Interbase);
     const auto b = BuscarCadastro(tr, cadastros::banco(), banco);

@@ -68,7 +68,7 @@ public:
     void cadastrarCheque();
     // "I.C.": the collection instruction typed, emptied when it does not
     // exist; F4 picks one, F3 opens its register.
-    void saiuInstrucao();
+    bool saiuInstrucao(); // false when refused
     void escolherInstrucao();
     void cadastrarInstrucao();
     // The Delete key on the list.

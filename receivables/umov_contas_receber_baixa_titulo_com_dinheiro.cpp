@@ -58,7 +58,7 @@ void Tfrmmov_contas_receber_baixa_titulo_com_dinheiro::limpar()
     edtconta->setFocus();
 }
 
-void Tfrmmov_contas_receber_baixa_titulo_com_dinheiro::saiuConta() { LerContaNosCampos(edtconta, edtdescricao_conta); }
+void Tfrmmov_contas_receber_baixa_titulo_com_dinheiro::saiuConta() { LerContaNosCampos(edtconta, edtdescricao_conta, QStringLiteral("Conta")); }
 
 void Tfrmmov_contas_receber_baixa_titulo_com_dinheiro::saiuFormaPagamento()
 {

@@ -200,7 +200,7 @@ void Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque::editarLinha(i
 
 void Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque::saiuBanco()
 {
-    LerBancoNosCampos(edtbanco, edtnome_banco);
+    LerBancoNosCampos(edtbanco, edtnome_banco, QStringLiteral("Banco"));
 }
 
 void Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque::entrouAgencia()
@@ -239,7 +239,7 @@ void Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque::saiuNumeroChe
 
 void Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque::saiuConta()
 {
-    LerContaNosCampos(edtconta, edtdescricao_conta);
+    LerContaNosCampos(edtconta, edtdescricao_conta, QStringLiteral("Conta"));
 }
 
 bool Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque::gravarLinha()

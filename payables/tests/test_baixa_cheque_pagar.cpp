@@ -594,10 +594,34 @@ TEST_P(ChequesPagar, BaixarLancaOChequeDigitado)
     EXPECT_EQ(tela.edtvalor->text(), QStringLiteral("30,00"));
     EXPECT_EQ(pagar("SALDO", 1).toDouble(), 80);
 
-    // No account: the cheque is named as not entered; nothing settled.
-    digitarCheque(QStringLiteral("99"), QStringLiteral("802"), QStringLiteral("25062024"), QStringLiteral("30,00"),
-                  false);
+    // An account not on file is refused where it was typed (F3 registers
+    // it), the typing kept; "Baixar" meets the same refusal, the row stays
+    // typed and nothing is settled.
+    const QString contaRecusada =
+        QString::fromUtf8("O código 99 não está cadastrado em Conta. Verifique...\r\nF3 - Abre tela de cadastro");
+    digitarCheque(QString(), QStringLiteral("802"), QStringLiteral("25062024"), QStringLiteral("30,00"), false);
+    d.clear();
     d.answerOk();
+    telasteste::digitarESair(tela.edtconta_cheque, QStringLiteral("99"), telasteste::Saida::Tab);
+    QApplication::processEvents();
+    ASSERT_EQ(d.shown().size(), 1u);
+    EXPECT_EQ(d.lastText(), contaRecusada);
+    EXPECT_EQ(QApplication::focusWidget(), tela.edtconta_cheque);
+    d.answerOk();
+    telasteste::clicar(tela.btnbaixar);
+    QApplication::processEvents();
+    EXPECT_EQ(d.shown().size(), 2u);
+    EXPECT_EQ(d.lastText(), contaRecusada);
+    EXPECT_EQ(tela.edtconta_cheque->text(), QStringLiteral("99"));
+    EXPECT_EQ(tela.edtnumero_cheque->text(), QStringLiteral("802"));
+    EXPECT_TRUE(tela.isVisible());
+    EXPECT_EQ(pagar("SALDO", 1).toDouble(), 80);
+    EXPECT_TRUE(emitidos().isEmpty());
+
+    // No account: the cheque is named as not entered; nothing settled.
+    d.clear();
+    d.answerOk();
+    telasteste::digitar(tela.edtconta_cheque, QString());
     telasteste::clicar(tela.btnbaixar);
     EXPECT_EQ(d.lastText(), QStringLiteral("O Cheque digitado não foi lançado.\r") + MensagemContaItemPagar);
     EXPECT_TRUE(tela.isVisible());

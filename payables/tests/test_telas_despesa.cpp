@@ -969,12 +969,28 @@ TEST_P(TelasDespesa, DinheiroPeloTecladoDevolveOsValores)
     digitar(tela.edtconta, QStringLiteral("1"));
     tecla(tela.edtconta, Qt::Key_Return);
     EXPECT_EQ(tela.edtdescricao_conta->text(), QStringLiteral("CAIXA"));
+    // A form not on file is refused where it was typed (F3 registers it),
+    // the typing kept; "Baixar" meets the same refusal and returns nothing.
+    const QString formaRecusada =
+        QString::fromUtf8("O código 9 não está cadastrado em Forma Pag. Verifique...\r\nF3 - Abre tela de cadastro");
     digitar(tela.edtforma_pagamento, QStringLiteral("9"));
-    tecla(tela.edtforma_pagamento, Qt::Key_Return);
-    EXPECT_TRUE(tela.edtforma_pagamento->text().isEmpty());
-    // An unknown form refuses.
+    d.answerOk();
+    tecla(tela.edtforma_pagamento, Qt::Key_Tab);
+    QApplication::processEvents();
+    ASSERT_EQ(d.shown().size(), 1u);
+    EXPECT_EQ(d.lastText(), formaRecusada);
+    EXPECT_EQ(tela.edtforma_pagamento->text(), QStringLiteral("9"));
+    EXPECT_EQ(QApplication::focusWidget(), tela.edtforma_pagamento);
     digitar(tela.edtdata_baixa, QStringLiteral("10062024"));
     digitar(tela.edtvalor_pago, QStringLiteral("160"));
+    d.answerOk();
+    telasteste::clicar(tela.btnbaixar);
+    QApplication::processEvents();
+    EXPECT_EQ(d.lastText(), formaRecusada);
+    EXPECT_FALSE(tela.resultado());
+    EXPECT_TRUE(tela.isVisible());
+    // No form at all: the settlement's own refusal.
+    digitar(tela.edtforma_pagamento, QString());
     d.answerOk();
     tela.baixar();
     EXPECT_EQ(d.lastText(), QStringLiteral("Forma de Pagamento não Informada ou Inexistente. Verifique..."));

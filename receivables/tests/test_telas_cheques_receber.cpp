@@ -400,10 +400,23 @@ TEST_P(TelasChequesReceber, InstrucaoDeCobrancaDoChequeSoComAChave)
     EXPECT_TRUE(t.edtinstrucao->isVisible());
     EXPECT_TRUE(colunaInstrucao(t));
     // A typed code is read from the registry; one that does not exist, or
-    // no number at all, is emptied.
-    for (const auto& [digitado, fica] : {std::pair{"3", "3"}, std::pair{"7", ""}, std::pair{"X", ""}}) {
+    // no number at all, is refused where it was typed (F3 registers it),
+    // the typing kept.
+    for (const auto& [digitado, recusado] : {std::pair{"3", false}, std::pair{"7", true}, std::pair{"X", true}}) {
+        SCOPED_TRACE(digitado);
+        d.clear();
+        if (recusado)
+            d.answerOk();
         telasteste::digitarESair(t.edtinstrucao, QString::fromLatin1(digitado), telasteste::Saida::Tab);
-        EXPECT_EQ(t.edtinstrucao->text(), QString::fromLatin1(fica)) << digitado;
+        QApplication::processEvents();
+        EXPECT_EQ(t.edtinstrucao->text(), QString::fromLatin1(digitado));
+        ASSERT_EQ(d.shown().size(), recusado ? 1u : 0u);
+        if (recusado) {
+            EXPECT_EQ(d.lastText(), QString::fromUtf8("O código %1 não está cadastrado em I.C. Verifique...\r\n"
+                                                      "F3 - Abre tela de cadastro")
+                                        .arg(QString::fromLatin1(digitado)));
+            EXPECT_EQ(QApplication::focusWidget(), t.edtinstrucao);
+        }
     }
     // F4: the lookup by description from an empty text; its choice is read.
     ConsultaRoteirizada::escolher = 3;
@@ -427,9 +440,20 @@ TEST_P(TelasChequesReceber, InstrucaoDeCobrancaDoChequeSoComAChave)
     EXPECT_TRUE(t.edtinstrucao->hasFocus());
     EXPECT_EQ(t.cheques.recordCount(), 0);
     d.answerOk();
-    telasteste::entrar(t.edtinstrucao, QStringLiteral("7"));
+    telasteste::entrar(t.edtinstrucao, QString());
     EXPECT_EQ(d.lastText(), QStringLiteral("Instrução de Cobraça do Cheque não Informado. Verifique..."));
     EXPECT_EQ(t.cheques.recordCount(), 0);
+    // One not on file: refused in the field, the row not entered, the typing kept.
+    d.clear();
+    d.answerOk();
+    telasteste::entrar(t.edtinstrucao, QStringLiteral("7"));
+    QApplication::processEvents();
+    ASSERT_EQ(d.shown().size(), 1u);
+    EXPECT_EQ(d.lastText(),
+              QString::fromUtf8("O código 7 não está cadastrado em I.C. Verifique...\r\nF3 - Abre tela de cadastro"));
+    EXPECT_EQ(t.cheques.recordCount(), 0);
+    EXPECT_EQ(t.edtinstrucao->text(), QStringLiteral("7"));
+    EXPECT_EQ(QApplication::focusWidget(), t.edtinstrucao);
     telasteste::entrar(t.edtinstrucao, QStringLiteral("3"));
     ASSERT_EQ(t.cheques.recordCount(), 1);
     // F4 on "Conta": the account lookup by description; its choice is read.

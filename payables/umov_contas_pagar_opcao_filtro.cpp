@@ -61,14 +61,16 @@ Tfrmmov_contas_pagar_opcao_filtro::Tfrmmov_contas_pagar_opcao_filtro(QWidget* pa
     btnlimpar = lista[1];
     btnsair = lista[2];
     layout->addLayout(botoes);
-    connect(btnfiltrar, &QPushButton::clicked, this, [this] { filtrar(); });
+    // "Filtrar" (its button or F10) leaves the field being typed in first:
+    // a code that field refuses stops the filter.
+    declareAction(QStringLiteral("filtrar"),
+                  {[this](ui::Trigger) { filtrar(); }, btnfiltrar, int(Qt::Key_F10), false, true});
     connect(btnlimpar, &QPushButton::clicked, this, [this] { limpar(); });
     connect(btnsair, &QPushButton::clicked, this, [this] {
         FiltroPesquisa.limpar();
         close();
     });
     connect(edtfornecedor, &QLineEdit::editingFinished, this, [this] { saiuFornecedor(); });
-    keys().addAction({Qt::Key_F10, Qt::NoModifier, [this] { filtrar(); }});
     resize(640, 300);
 }
 

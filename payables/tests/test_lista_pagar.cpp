@@ -1300,6 +1300,46 @@ TEST_P(TelaListaPagar, MarcasDaCentralFicamParaATelaDoFornecedor)
     EXPECT_EQ(coluna("COALESCE(SELECIONA_REGISTRO, '')", 2), "");
 }
 
+// The filter's supplier typed that is not on file is refused where it was
+// typed (F3 registers it), the typing kept; "Filtrar" by click or F10 meets
+// the same refusal once and filters nothing; a registered one filters.
+TEST_P(TelaListaPagar, FiltroRecusaUmFornecedorQueNaoExiste)
+{
+    ScriptedDialogs d;
+    const QString recusa = QString::fromUtf8(
+        "O código 999 não está cadastrado em Fornecedor. Verifique...\r\nF3 - Abre tela de cadastro");
+    Tfrmmov_contas_pagar_opcao_filtro opcoes;
+    telasteste::mostrar(opcoes);
+    d.answerOk();
+    telasteste::digitarESair(opcoes.edtfornecedor, QStringLiteral("999"), telasteste::Saida::Tab);
+    QApplication::processEvents();
+    ASSERT_EQ(d.shown().size(), 1u);
+    EXPECT_EQ(d.lastText(), recusa);
+    EXPECT_EQ(QApplication::focusWidget(), opcoes.edtfornecedor);
+    EXPECT_EQ(opcoes.edtfornecedor->text(), QStringLiteral("999"));
+    for (const auto como : {telasteste::Acionamento::Clique, telasteste::Acionamento::Tecla}) {
+        SCOPED_TRACE(telasteste::nomeAcionamento(como));
+        d.clear();
+        d.answerOk();
+        telasteste::acionar(opcoes.btnfiltrar, como, Qt::Key_F10);
+        QApplication::processEvents();
+        ASSERT_EQ(d.shown().size(), 1u);
+        EXPECT_EQ(d.lastText(), recusa);
+        EXPECT_TRUE(opcoes.isVisible());
+        EXPECT_TRUE(FiltroPesquisa.vazio());
+        EXPECT_EQ(opcoes.edtfornecedor->text(), QStringLiteral("999"));
+    }
+    d.clear();
+    telasteste::digitar(opcoes.edtfornecedor, QString::number(Fornecedor));
+    telasteste::clicar(opcoes.btnfiltrar);
+    QApplication::processEvents();
+    EXPECT_TRUE(d.shown().empty());
+    EXPECT_FALSE(opcoes.isVisible());
+    EXPECT_FALSE(FiltroPesquisa.vazio());
+    EXPECT_FALSE(opcoes.edtnome_fornecedor->text().isEmpty());
+    FiltroPesquisa.limpar();
+}
+
 TEST_P(TelaListaPagar, CentralFiltraTodosOsFornecedoresEPagaEmDinheiro)
 {
     ScriptedDialogs d;

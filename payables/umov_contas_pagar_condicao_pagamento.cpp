@@ -1070,6 +1070,9 @@ void Tfrmmov_contas_pagar_condicao_pagamento::prepararChequesEmitidos()
     t.setTextSetter(QStringLiteral("CONTA"), [this](db::Field, const QString& texto) -> QVariant {
         const int conta = (QStringLiteral("0") + texto.trimmed()).toInt();
         const auto descricao = descricaoContaCondicao(conta);
+        // An account not on file is refused in the cell, as the account field above refuses it.
+        if (!descricao && conta > 0)
+            ui::refuseInput(MensagemCodigoInexistente(QStringLiteral("Conta"), QString::number(conta), true));
         if (!descricao) {
             tbcheque_emitido.field(QStringLiteral("DESCRICAO_CONTA")).setNull();
             return {};

@@ -608,9 +608,15 @@ TEST_P(TelasDespesa, ChequesEmpresaDigitadosNaGrade)
     EXPECT_EQ(d.lastText(), QStringLiteral("Vencimento do Cheque não Informado. Verifique..."));
     EXPECT_EQ(c.tbcheque_emitido.recordCount(), 1);
 
-    // A row whose account does not exist: Enter in Nº Cheque goes to "Gravar";
-    // the row is dropped once stored.
+    // An account typed that is not on file is refused in the cell, naming
+    // the field with F3's hint; the row takes no account. A row without one:
+    // Enter in Nº Cheque goes to "Gravar"; the row is dropped once stored.
+    const size_t antesConta = d.shown().size();
+    d.answerOk();
     digitarCelula(g, QStringLiteral("9"));
+    ASSERT_EQ(d.shown().size(), antesConta + 1);
+    EXPECT_EQ(d.lastText(),
+              QString::fromUtf8("O código 9 não está cadastrado em Conta. Verifique...\r\nF3 - Abre tela de cadastro"));
     EXPECT_TRUE(c.tbcheque_emitido.field(QStringLiteral("CONTA")).isNull());
     digitarCelula(g, QStringLiteral("300"));
     EXPECT_EQ(QApplication::focusWidget(), c.btngravar);

@@ -210,6 +210,39 @@ TEST_P(TelasChequesReceber, EnterNaFolhaDaBaixaPoeOChequeNaListaOuEncerra)
     t.hide(); // as a closed window goes: no field keeps the focus
 }
 
+// A bank or an account typed that is not on file is refused where it was
+// typed, naming the field, the typing kept (F3 registers accounts there; in
+// the bank it registers a cheque, so no hint); emptied, the field is left.
+TEST_P(TelasChequesReceber, BancoOuContaQueNaoExisteERecusadoNoCampo)
+{
+    ScriptedDialogs d;
+    titulo(1, 100);
+    SaldoCliente = 100;
+    Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido t;
+    telasteste::mostrar(t);
+    const struct {
+        QLineEdit* campo;
+        const char* recusa;
+    } casos[] = {{t.edtbanco, "O código 99 não está cadastrado em Banco. Verifique..."},
+                 {t.edtconta, "O código 99 não está cadastrado em Conta. Verifique...\r\nF3 - Abre tela de cadastro"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.campo->objectName().toStdString());
+        d.clear();
+        d.answerOk();
+        telasteste::digitarESair(c.campo, QStringLiteral("99"), telasteste::Saida::Tab);
+        QApplication::processEvents();
+        ASSERT_EQ(d.shown().size(), 1u);
+        EXPECT_EQ(d.lastText(), QString::fromUtf8(c.recusa));
+        EXPECT_EQ(QApplication::focusWidget(), c.campo);
+        EXPECT_EQ(c.campo->text(), QStringLiteral("99"));
+        telasteste::digitarESair(c.campo, QString(), telasteste::Saida::Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(d.shown().size(), 1u);
+        EXPECT_NE(QApplication::focusWidget(), c.campo);
+    }
+    t.hide();
+}
+
 // "Baixar" with a cheque typed in the row and not entered: it goes in first,
 // as Enter in "Titular" takes it, and the titles receive it; one the row
 // refuses stops the settlement, told, with the cheque still on screen.

@@ -374,6 +374,42 @@ TEST_P(TelasReceber, ExcedenteEmDinheiroViraAdiantamentoGravadoComABaixa)
     EXPECT_FALSE(AdiantamentoBaixa.has_value());
 }
 
+// The advance's order number: one not on file is refused as it is left,
+// the typing kept and no customer brought; F10 meets the same refusal and
+// stores nothing; an order on file brings its customer and total.
+TEST_P(TelasReceber, AdiantamentoRecusaUmPedidoQueNaoExiste)
+{
+    concederAcesso({"frmmov_adiantamento_recebimento"});
+    executar("INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, CLIENTE, TOTAL) VALUES (:E, 15, :C, 250)",
+             {{"E", EmpresaAtual}, {"C", ClienteTela}});
+    ScriptedDialogs d;
+    Tfrmmov_adiantamento_recebimento a;
+    telasteste::mostrar(a);
+    const QString recusa = QString::fromUtf8("O código 77 não está cadastrado em Nr. Pedido. Verifique...");
+    a.edtnumero_pedido->setFocus(Qt::TabFocusReason);
+    telasteste::digitar(a.edtnumero_pedido, QStringLiteral("77"));
+    d.answerOk();
+    telasteste::teclaNoCampo(a.edtnumero_pedido, Qt::Key_Tab);
+    QApplication::processEvents();
+    ASSERT_EQ(d.shown().size(), 1u);
+    EXPECT_EQ(d.lastText(), recusa);
+    EXPECT_EQ(a.edtnumero_pedido->text(), QStringLiteral("77"));
+    EXPECT_EQ(QApplication::focusWidget(), a.edtnumero_pedido);
+    EXPECT_EQ(a.cliente->valor(), 0);
+    d.answerOk();
+    telasteste::teclaDeFuncao(&a, Qt::Key_F10);
+    ASSERT_EQ(d.shown().size(), 2u);
+    EXPECT_EQ(d.lastText(), recusa);
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM ADIANTAMENTO_RECEBIMENTO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}),
+              QStringLiteral("0"));
+    telasteste::digitar(a.edtnumero_pedido, QStringLiteral("15"));
+    telasteste::teclaNoCampo(a.edtnumero_pedido, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(d.shown().size(), 2u) << d.lastText().toStdString();
+    EXPECT_EQ(a.cliente->valor(), ClienteTela);
+    EXPECT_EQ(a.edtvalor->text(), QStringLiteral("250,00"));
+}
+
 TEST_P(TelasReceber, ImprimirPerguntaOsDocumentosEmUsoEEntregaOTitulo)
 {
     ScriptedDialogs d;

@@ -410,6 +410,33 @@ TEST_P(TelasReceber, AdiantamentoRecusaUmPedidoQueNaoExiste)
     EXPECT_EQ(a.edtvalor->text(), QStringLiteral("250,00"));
 }
 
+// The cash settlement's "Conta": an account not on file is refused where it
+// was typed (F3 registers it), the typing kept; one on file shows its name.
+TEST_P(TelasReceber, DinheiroRecusaUmaContaQueNaoExisteNoCampo)
+{
+    ScriptedDialogs d;
+    titulo(1, 100, 0);
+    SaldoCliente = 100;
+    SaldoTitulosSelecionados = 100;
+    Tfrmmov_contas_receber_baixa_titulo_com_dinheiro dinheiro;
+    telasteste::mostrar(dinheiro);
+    d.answerOk();
+    telasteste::digitarESair(dinheiro.edtconta, QStringLiteral("99"), telasteste::Saida::Tab);
+    QApplication::processEvents();
+    ASSERT_EQ(d.shown().size(), 1u);
+    EXPECT_EQ(d.lastText(),
+              QString::fromUtf8("O código 99 não está cadastrado em Conta. Verifique...\r\nF3 - Abre tela de cadastro"));
+    EXPECT_EQ(QApplication::focusWidget(), dinheiro.edtconta);
+    EXPECT_EQ(dinheiro.edtconta->text(), QStringLiteral("99"));
+    EXPECT_TRUE(dinheiro.edtdescricao_conta->text().isEmpty());
+    telasteste::digitarESair(dinheiro.edtconta, QStringLiteral("1"), telasteste::Saida::Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(d.shown().size(), 1u);
+    EXPECT_NE(QApplication::focusWidget(), dinheiro.edtconta);
+    EXPECT_FALSE(dinheiro.edtdescricao_conta->text().isEmpty());
+    dinheiro.hide();
+}
+
 TEST_P(TelasReceber, ImprimirPerguntaOsDocumentosEmUsoEEntregaOTitulo)
 {
     ScriptedDialogs d;

@@ -1,5 +1,6 @@
 #include "invoice_flow/umov_nota_fiscal_venda_importacao_nota_devolucao.h"
 
+#include "frames/cadastros.h"
 #include "frames/formularios.h"
 #include "frames/menu_principal.h"
 #include "frames/protocolo_pesquisa.h"
@@ -217,8 +218,8 @@ bool Tfrmmov_nota_fiscal_venda_importacao_nota_devolucao::aceitarEmpresa(int emp
     q.setInt(QStringLiteral("E"), empresa);
     q.open();
     if (q.isEmpty()) {
-        edtempresa->clear();
-        edtnome_empresa->clear();
+        // A company not on file is refused where it was typed, the typing kept.
+        CodigoDigitadoNoCampo(edtempresa, edtnome_empresa, QStringLiteral("Empresa"), std::nullopt, false);
         return false;
     }
     // Only a company whose invoices the user may open.
@@ -426,6 +427,11 @@ bool Tfrmmov_nota_fiscal_venda_importacao_nota_devolucao::aceitarNatureza(const 
     q.open();
     const QString recusa =
         q.isEmpty() ? QString() : RecusaNaturezaDevolucao(codigo.toUpper(), true, clienteDaTela(), ParsisEmpresaAtual().ESTADO());
+    // A nature typed that is not on file is refused where it was typed, the typing kept.
+    if (q.isEmpty() && codigo.toUpper() == edtnatureza->text().trimmed().toUpper()) {
+        CodigoDigitadoNoCampo(edtnatureza, edtdescricao_natureza, QStringLiteral("Natureza"), std::nullopt);
+        return false;
+    }
     if (q.isEmpty() || !recusa.isEmpty()) {
         if (!recusa.isEmpty())
             MensagemAtencao(recusa);

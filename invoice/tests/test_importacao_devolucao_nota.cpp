@@ -6,7 +6,9 @@
 #include "invoice_flow/umov_nota_fiscal_venda_importacao_nota_devolucao.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/telas_teste.h"
 
+#include <QApplication>
 #include <QLineEdit>
 
 using testsupport::ScriptedDialogs;
@@ -266,6 +268,48 @@ TEST_P(DevolucaoNota, SourceCompanyOnlyWhereTheUserMayOpenInvoices)
     tela.NotaExit();
     EXPECT_EQ(tela.origem().itens.size(), 2);
     EXPECT_EQ(EmpresaAtual, atual);
+}
+
+// A company or a nature typed that is not on file is refused as it is
+// left, naming the field (F3's hint where F3 registers it), the typing kept
+// and the caret back in it; a company on file is then taken.
+TEST_P(DevolucaoNota, ACompanyOrNatureNotOnFileIsRefusedWithTheTypingKept)
+{
+    ScriptedDialogs dialogos;
+    executar("INSERT INTO PARSIS (EMPRESA, INSTITUICAO) VALUES (:E, 'MATRIZ')", {{"E", origem}});
+    concederAcessoEmpresa(origem, {QStringLiteral("frmmov_nota_fiscal_venda")});
+    Tfrmmov_nota_fiscal_venda_importacao_nota_devolucao tela;
+    telasteste::mostrar(tela);
+    const struct {
+        QLineEdit* campo;
+        QLineEdit* descricao;
+        const char* recusa;
+    } casos[] = {
+        {tela.edtempresa, tela.edtnome_empresa, "O código 9999 não está cadastrado em Empresa. Verifique..."},
+        {tela.edtnatureza, tela.edtdescricao_natureza,
+         "O código 9999 não está cadastrado em Natureza. Verifique...\r\nF3 - Abre tela de cadastro"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.campo->objectName().toStdString());
+        dialogos.clear();
+        c.campo->setFocus(Qt::TabFocusReason);
+        telasteste::digitar(c.campo, QStringLiteral("9999"));
+        dialogos.answerOk();
+        telasteste::teclaNoCampo(c.campo, Qt::Key_Tab);
+        QApplication::processEvents();
+        ASSERT_EQ(dialogos.shown().size(), 1u);
+        EXPECT_EQ(dialogos.lastText(), QString::fromUtf8(c.recusa));
+        EXPECT_EQ(c.campo->text(), QStringLiteral("9999"));
+        EXPECT_EQ(c.descricao->text(), QString());
+        EXPECT_EQ(QApplication::focusWidget(), c.campo);
+    }
+    dialogos.clear();
+    tela.edtempresa->setFocus(Qt::TabFocusReason);
+    telasteste::digitar(tela.edtempresa, QString::number(origem));
+    telasteste::teclaNoCampo(tela.edtempresa, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_TRUE(dialogos.shown().empty()) << dialogos.lastText().toStdString();
+    EXPECT_EQ(tela.edtnome_empresa->text(), QStringLiteral("MATRIZ"));
 }
 
 TEST_P(DevolucaoNota, MissingProductIsToldWhileTheDialogStaysOpen)

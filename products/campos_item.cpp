@@ -215,14 +215,16 @@ ui::DataCodeEdit* AdicionarUnidadeItem(TfrmCadastroBase& tela, const QString& co
     campo->codeEdit()->setMaximumWidth(60);
     QPointer<ui::DataCodeEdit> ponteiro(campo);
     tela.query1->setTextSetter(coluna, [&tela, ponteiro, nomeItem, nomeUnidade](db::Field, const QString& texto) -> QVariant {
-        // A unit cleared by hand is told as one that does not exist. Refused,
-        // the typing stays in the field with the focus, to be mended or
-        // looked up (F4).
+        // A unit the company lacks is refused: the typing stays in the field
+        // with the focus, to be mended or looked up (F4). A unit cleared by
+        // hand lets the focus go; the save asks for the unit.
         const QString t = texto.trimmed().toUpper();
         const std::optional<QString> nome =
             t.isEmpty() ? std::nullopt : tela.lerReferencia(CampoReferencia{cadastros::unidadeMedida()}, t);
         if (ponteiro)
             ponteiro->setDescriptionText(nome.value_or(QString()));
+        if (t.isEmpty())
+            return QVariant();
         if (nome)
             return t;
         ui::refuseInput(nomeUnidade + QStringLiteral(" do ") + nomeItem + QStringLiteral(" não Informado ou Inexistente") +

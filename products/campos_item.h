@@ -42,8 +42,9 @@ CamposFiscaisItem AdicionarCamposFiscaisItem(TfrmCadastroBase& tela, QFormLayout
 
 // A unit of measure field (F4 its lookup, F3 its registration): a unit typed
 // is taken in capitals when the company has it; otherwise "<nomeUnidade>
-// do <nomeItem> não Informado ou Inexistente", the column emptied and the
-// focus back in the field.
+// do <nomeItem> não Informado ou Inexistente" refuses it, the typing kept in
+// the field with the focus. Emptied, the column is emptied without a word
+// (the save asks for the unit).
 ui::DataCodeEdit* AdicionarUnidadeItem(TfrmCadastroBase& tela, const QString& coluna, const QString& rotulo,
                                        const QString& nomeItem,
                                        const QString& nomeUnidade = QStringLiteral("Unidade de Medida"));

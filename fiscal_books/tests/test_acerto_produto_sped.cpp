@@ -75,10 +75,10 @@ TEST_P(AcertoProdutoSped, VerificacoesNaOrdem)
     }
 }
 
-// A unit cleared by hand is told as an unknown one is, and stays empty.
-// A unit emptied or typed that the company does not have is told with the
-// register's message and refused where it was typed: the typing stays, the
-// focus comes back, and the row keeps the unit it had.
+// A unit typed that the company does not have is told with the register's
+// message and refused where it was typed: the typing stays, the focus comes
+// back, and the row keeps the unit it had. A unit cleared by hand lets the
+// focus go; the save asks for it and stores nothing.
 TEST_P(AcertoProdutoSped, UnidadeApagadaOuInexistenteAvisa)
 {
     for (const char* texto : {"", "ZZZ"}) {
@@ -94,6 +94,20 @@ TEST_P(AcertoProdutoSped, UnidadeApagadaOuInexistenteAvisa)
         d.answerOk();
         telasteste::tecla(unidade, Qt::Key_Tab);
         QApplication::processEvents();
+        if (*texto == 0) {
+            EXPECT_TRUE(d.shown().empty()) << d.lastText().toStdString();
+            EXPECT_NE(QApplication::focusWidget(), unidade);
+            EXPECT_TRUE(t.query1->field(QStringLiteral("UNIDADE")).isNull());
+            telasteste::clicar(t.btnGravar);
+            QApplication::processEvents();
+            ASSERT_EQ(d.shown().size(), 1u);
+            EXPECT_TRUE(d.lastText().contains(QStringLiteral("Unidade do Produto"))) << d.lastText().toStdString();
+            EXPECT_EQ(ler("SELECT UNIDADE FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = 10", {{"E", EmpresaAtual}}),
+                      guardada);
+            t.query1->cancel();
+            t.close();
+            continue;
+        }
         EXPECT_EQ(d.lastText(), "Unidade de Medida do Produto não Informado ou Inexistente\r\nPressione a Tecla F4 "
                                 "para Consultar");
         EXPECT_EQ(QApplication::focusWidget(), unidade);

@@ -2,6 +2,7 @@
 // sequence of the items, the save with its checks and its retry under a fresh
 // code, the balance typed moving the stored one by its difference, the XML
 // import of the purchase invoice, the purchase units and the delete.
+#include "frames/consulta_base.h"
 #include "frames/formularios.h"
 #include "frames/grade_detalhe.h"
 #include "frames/menu_principal.h"
@@ -10,9 +11,11 @@
 #include "materials/importacao_xml_material.h"
 #include "materials/telas_materials.h"
 #include "materials/ucad_materia_prima.h"
+#include "products/ucons_unidade_medida.h"
 #include "products/saldo_produto.h"
 #include "services/mensagens.h"
 #include "platform/db/query.h"
+#include "tests/support/consultas_teste.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/telas_teste.h"
@@ -589,6 +592,74 @@ TEST_P(CadastroMateriaPrima, AReliefReasonTypedIsHeldToTheItemsIcmsSituation)
     t->close();
     executar("DELETE FROM IT_MOTIVO_DESONERACAO_ICMS WHERE CADASTRO IN (:A, :B)", {{"A", daSituacao}, {"B", deOutra}});
     executar("DELETE FROM MOTIVO_DESONERACAO_ICMS WHERE CADASTRO IN (:A, :B)", {{"A", daSituacao}, {"B", deOutra}});
+}
+
+// The material's two units are the product's unit field: F4 or "..." opens
+// the lookup over a unit refused or emptied, the row chosen by keys fills
+// the field, and an emptied unit lets the focus go.
+TEST_P(CadastroMateriaPrima, UnitLookupOpensOverARefusedOrEmptiedUnit)
+{
+    RegistrarFormulario<Tfrmcons_unidade_medida>(QStringLiteral("Tfrmcons_unidade_medida"));
+    executar("UPDATE OR INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, DESCRICAO, INATIVO) VALUES (:E, 'CX', 'CAIXA', '1')",
+             {{"E", EmpresaAtual}});
+    item(987301, "CHAPA");
+    ScriptedDialogs d;
+    auto t = abrir(987301);
+    telasteste::mostrar(*t);
+    const struct {
+        const char* nome;
+        ui::DataCodeEdit* campo;
+        bool apagado; // else "99" typed and refused
+        bool botao;   // else F4
+        const char* escolhido;
+        const char* descricao;
+    } casos[] = {
+        {"purchase unit refused, F4", t->edtunidade_compra, false, false, "CX", "CAIXA"},
+        {"consumption unit emptied, ...", t->edtunidade, true, true, "KG", "QUILO"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        d.clear();
+        QApplication::setActiveWindow(t.get());
+        QLineEdit* codigo = c.campo->codeEdit();
+        FocarNaPagina(codigo);
+        if (c.apagado) {
+            QTest::keyClick(codigo, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(codigo, Qt::Key_Backspace);
+        } else {
+            telasteste::digitar(codigo, QStringLiteral("99"));
+            d.answerOk();
+            telasteste::tecla(codigo, Qt::Key_Tab);
+            QApplication::processEvents();
+            EXPECT_EQ(d.lastText(), ucMateria("Unidade de Medida do Material não Informado ou Inexistente\r\n"
+                                              "Pressione a Tecla F4 para Consultar"));
+            d.clear();
+        }
+        EXPECT_EQ(QApplication::focusWidget(), codigo);
+        const QString escolhido = QString::fromLatin1(c.escolhido);
+        bool abriu = false;
+        consultasteste::escolherPorTeclas(escolhido, &abriu);
+        if (c.botao)
+            telasteste::clicar(c.campo->button());
+        else
+            telasteste::tecla(codigo, Qt::Key_F4);
+        QApplication::processEvents();
+        EXPECT_TRUE(abriu);
+        EXPECT_TRUE(d.shown().empty()) << d.lastText().toStdString();
+        EXPECT_EQ(codigo->text().trimmed(), escolhido);
+        EXPECT_EQ(c.campo->descriptionText(), QString::fromLatin1(c.descricao));
+    }
+    // Emptied, the purchase unit lets the focus go to the field clicked.
+    d.clear();
+    QApplication::setActiveWindow(t.get());
+    QLineEdit* compra = t->edtunidade_compra->codeEdit();
+    FocarNaPagina(compra);
+    QTest::keyClick(compra, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(compra, Qt::Key_Backspace);
+    QTest::mouseClick(t->edtunidade->codeEdit(), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(d.shown().empty()) << d.lastText().toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), t->edtunidade->codeEdit());
 }
 
 TEST_P(CadastroMateriaPrima, ManualDuplicateStartsWithoutStockCostOrPurchaseHistory)

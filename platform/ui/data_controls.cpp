@@ -89,6 +89,8 @@ private:
 
 namespace {
 int refused = 0;
+// Above zero while a refusal is only to keep a value out, not to be told.
+int quietRefusals = 0;
 }
 
 int refusedInputCount()
@@ -103,6 +105,8 @@ void noteRefusedInput()
 
 void refuseInput(const QString& message)
 {
+    if (quietRefusals > 0)
+        throw SilentAbort();
     ++refused;
     MessageRequest r;
     r.caption = QStringLiteral("Atenção");
@@ -785,7 +789,18 @@ void DataCodeEdit::runLookup(Trigger trigger)
     if (!lookup_)
         return;
     // What was typed reaches the field before the lookup reads or replaces it.
-    code_->store();
+    // Typing the field refuses (told when the field was left) stays in it, not
+    // stored, without a word: the lookup is where the right code is found, so
+    // it opens all the same.
+    ++quietRefusals;
+    try {
+        code_->store();
+    } catch (const SilentAbort&) {
+    } catch (...) {
+        --quietRefusals;
+        throw;
+    }
+    --quietRefusals;
     lookup_(trigger);
     code_->selectAll();
 }

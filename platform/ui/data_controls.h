@@ -21,7 +21,9 @@ namespace ui {
 
 enum class CharCase { Normal, Upper, Lower };
 
-// Tells the user why a typed value cannot be taken and ends the action.
+// Tells the user why a typed value cannot be taken and ends the action (told
+// only when the field is left or saved: a lookup opened over the typing
+// keeps it out without a word, see DataCodeEdit::runLookup).
 [[noreturn]] void refuseInput(const QString& message);
 // How many typed values were refused so far (an action started by a key can
 // tell that moving the focus was refused).

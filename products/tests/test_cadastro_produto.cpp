@@ -14,6 +14,7 @@
 #include "platform/ui/table_model.h"
 #include "services/mensagens.h"
 #include "platform/db/query.h"
+#include "tests/support/consultas_teste.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/telas_teste.h"
@@ -548,6 +549,101 @@ TEST_P(CadastroProduto, ACodeItsTableLacksIsRefusedWithTheTypingKept)
         EXPECT_TRUE(d.shown().empty());
         EXPECT_NE(QApplication::focusWidget(), codigo);
     }
+}
+
+// The lookup is where a refused or emptied code is mended: F4 and a click on
+// "..." open it whatever the field holds, and the row chosen there by keys
+// fills the field. A unit emptied is not refused where it is emptied (the
+// focus moves on); the save's check of the required unit refuses it.
+TEST_P(CadastroProduto, TheLookupOpensWhateverTheFieldHoldsAndAnEmptiedUnitIsLeftFreely)
+{
+    executar("UPDATE OR INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 'CX', 'CAIXA')",
+             {{"E", EmpresaAtual}});
+    executar("UPDATE OR INSERT INTO GRUPO_PRODUTO (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 5, 'MOVEIS')",
+             {{"E", EmpresaAtual}});
+    executar("DELETE FROM GRUPO_PRODUTO WHERE EMPRESA = :E AND CADASTRO = 99", {{"E", EmpresaAtual}});
+    item(10, "MESA");
+    ScriptedDialogs d;
+    auto t = abrir(10);
+    telasteste::mostrar(*t);
+    const QString unidadeRecusada =
+        uc("Unidade de Medida do Produto não Informado ou Inexistente\r\nPressione a Tecla F4 para Consultar");
+    enum class Antes { DigitadoESaiu, Apagado };
+    enum class Abre { F4, Botao };
+    const struct {
+        const char* nome;
+        ui::DataCodeEdit* campo;
+        Antes antes;
+        Abre abre;
+        const char* escolhido;
+        const char* descricao;
+    } casos[] = {
+        {"unit refused, F4", t->edtunidade, Antes::DigitadoESaiu, Abre::F4, "CX", "CAIXA"},
+        {"unit refused, ...", t->edtunidade, Antes::DigitadoESaiu, Abre::Botao, "PC", "PECA"},
+        {"unit emptied, F4", t->edtunidade, Antes::Apagado, Abre::F4, "CX", "CAIXA"},
+        {"unit emptied, ...", t->edtunidade, Antes::Apagado, Abre::Botao, "PC", "PECA"},
+        {"group refused, F4", t->edtgrupo, Antes::DigitadoESaiu, Abre::F4, "5", "MOVEIS"},
+        {"group refused, ...", t->edtgrupo, Antes::DigitadoESaiu, Abre::Botao, "5", "MOVEIS"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        d.clear();
+        QLineEdit* codigo = c.campo->codeEdit();
+        FocarNaPagina(codigo);
+        if (c.antes == Antes::DigitadoESaiu) {
+            telasteste::digitar(codigo, QStringLiteral("99"));
+            d.answerOk();
+            telasteste::tecla(codigo, Qt::Key_Tab);
+            QApplication::processEvents();
+            ASSERT_EQ(d.shown().size(), 1u);
+            if (c.campo == t->edtunidade)
+                EXPECT_EQ(d.lastText(), unidadeRecusada);
+        } else {
+            QTest::keyClick(codigo, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(codigo, Qt::Key_Backspace);
+            EXPECT_EQ(codigo->text(), QString());
+        }
+        EXPECT_EQ(QApplication::focusWidget(), codigo);
+        d.clear();
+        // The lookup, answered by keys: down to the row, Enter.
+        const QString escolhido = QString::fromLatin1(c.escolhido);
+        bool abriu = false;
+        consultasteste::escolherPorTeclas(escolhido, &abriu);
+        if (c.abre == Abre::F4)
+            telasteste::tecla(codigo, Qt::Key_F4);
+        else
+            telasteste::clicar(c.campo->button());
+        QApplication::processEvents();
+        EXPECT_TRUE(abriu);
+        EXPECT_TRUE(d.shown().empty()) << d.lastText().toStdString();
+        EXPECT_EQ(codigo->text().trimmed(), escolhido);
+        EXPECT_EQ(c.campo->descriptionText(), QString::fromLatin1(c.descricao));
+        // Taken: the field is left without a word.
+        telasteste::tecla(codigo, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_TRUE(d.shown().empty()) << d.lastText().toStdString();
+        EXPECT_NE(QApplication::focusWidget(), codigo);
+    }
+
+    // Emptied, the unit lets the focus go to the field clicked; the save
+    // refuses the product without one and the stored unit stays.
+    d.clear();
+    QLineEdit* unidade = t->edtunidade->codeEdit();
+    FocarNaPagina(unidade);
+    QTest::keyClick(unidade, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(unidade, Qt::Key_Backspace);
+    QLineEdit* grupo = t->edtgrupo->codeEdit();
+    QTest::mouseClick(grupo, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), grupo);
+    EXPECT_EQ(t->edtunidade->descriptionText(), QString());
+    const size_t ditos = d.shown().size();
+    d.answerOk();
+    telasteste::clicar(t->btnGravar);
+    QApplication::processEvents();
+    ASSERT_EQ(d.shown().size(), ditos + 1);
+    EXPECT_TRUE(d.lastText().contains(QStringLiteral("Unidade do Produto"))) << d.lastText().toStdString();
+    EXPECT_EQ(ler("SELECT UNIDADE FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = 10", {{"E", EmpresaAtual}}), "PC");
 }
 
 // The CEST typed and the CEST chosen in its lookup are one rule: the lookup

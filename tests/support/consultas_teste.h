@@ -10,6 +10,7 @@
 #include "frames/uconsulta.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/tela_modal_teste.h"
+#include "tests/support/telas_teste.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 
@@ -33,6 +34,29 @@ inline testsupport::ScriptedDialogs::DialogHandler digitarNoPrompt(const QString
         QTest::keyClick(prompt.edtprocura, Qt::Key_Return);
         return prompt.result();
     };
+}
+
+// Answers the next lookup window that opens as its user does: Down until
+// the row whose key (text or code) is `chave`, then Enter. *abriu tells that
+// it opened.
+inline void escolherPorTeclas(const QString& chave, bool* abriu)
+{
+    *abriu = false;
+    telasteste::aoAbrirModal([chave, abriu](QWidget* janela) {
+        auto* consulta = qobject_cast<TfrmConsultaBase*>(janela);
+        ASSERT_NE(consulta, nullptr);
+        *abriu = true;
+        JanelaConsulta& j = consulta->janela();
+        const auto atual = [&j] {
+            const int l = j.currentRow();
+            const QString texto = l < 0 ? QString() : j.chaveTexto(l);
+            return texto.isEmpty() && l >= 0 ? QString::number(j.codigo(l)) : texto;
+        };
+        for (int i = 0; i < 50 && atual() != chave; ++i)
+            QTest::keyClick(consulta->grade, Qt::Key_Down);
+        EXPECT_EQ(atual(), chave);
+        QTest::keyClick(consulta->grade, Qt::Key_Return);
+    });
 }
 
 struct CasoConsulta {

@@ -452,6 +452,52 @@ TEST_F(DataControls, CodeFieldWithDescriptionAndLookupByButtonOrF4)
     EXPECT_EQ(leftWith, 15);
 }
 
+// The lookup is where a refused code is mended: F4 and "..." open it over a
+// typing the field refused, without telling the refusal again; nothing
+// chosen keeps the typing, the row chosen replaces it.
+TEST_F(DataControls, LookupOpensOverATypingTheFieldRefuses)
+{
+    testsupport::ScriptedDialogs dialogs;
+    table.setTextSetter("CLIENTE", [](db::Field, const QString& text) -> QVariant {
+        if (text.trimmed() == "99")
+            ui::refuseInput("Cliente 99 recusado");
+        return QVariant(text.trimmed().toInt());
+    });
+    auto* cliente = new ui::DataCodeEdit(window.get());
+    cliente->bind(source.get(), "CLIENTE");
+    layout()->addWidget(cliente);
+    auto* other = elsewhere();
+    int opened = 0;
+    bool choose = false;
+    cliente->setLookup([&](ui::Trigger) {
+        ++opened;
+        if (choose) {
+            table.edit();
+            table.field("CLIENTE").setInt(42);
+        }
+    });
+    showWindow();
+    cliente->codeEdit()->setFocus();
+    cliente->codeEdit()->selectAll();
+    dialogs.answerOk();
+    typeAndLeave(cliente->codeEdit(), "99", other);
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.lastText(), "Cliente 99 recusado");
+    cliente->codeEdit()->setFocus();
+    QTest::keyClick(cliente->codeEdit(), Qt::Key_F4);
+    QTest::mouseClick(cliente->button(), Qt::LeftButton);
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(cliente->codeEdit()->text(), "99");
+    EXPECT_EQ(table.field("CLIENTE").asInt(), 7);
+    choose = true;
+    QTest::keyClick(cliente->codeEdit(), Qt::Key_F4);
+    EXPECT_EQ(opened, 3);
+    EXPECT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(table.field("CLIENTE").asInt(), 42);
+    EXPECT_EQ(cliente->codeEdit()->text(), "42");
+}
+
 TEST_F(DataControls, MemoShowsAndStoresBlobText)
 {
     auto* obs = new ui::DataMemo(window.get());

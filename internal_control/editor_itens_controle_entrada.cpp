@@ -1,5 +1,6 @@
 #include "internal_control/editor_itens_controle_entrada.h"
 
+#include "frames/cadastros.h"
 #include "frames/formularios.h"
 #include "frames/protocolo_pesquisa.h"
 #include "internal_control/fechamento_controle_interno_entrada.h"
@@ -474,6 +475,15 @@ bool EditorItensControleEntrada::gravarItem(bool seguir)
                 return recusar(QStringLiteral("Valor da ST não Informado. Verifique..."), edtvalor_substituicao_item);
         }
     }
+    const QString conta = edtplano_contas_item->text().trimmed();
+    if (!conta.isEmpty()) {
+        db::Query p(tr, QStringLiteral("SELECT 1 FROM PLANO_CONTAS WHERE EMPRESA = :E AND CADASTRO = :C"));
+        p.setInt(QStringLiteral("E"), EmpresaAtual);
+        p.setString(QStringLiteral("C"), conta);
+        p.open();
+        if (p.isEmpty())
+            return recusar(MensagemCodigoInexistente(QStringLiteral("Plano Contas"), conta, true), edtplano_contas_item);
+    }
     tr.commit();
 
     QVariantMap e;
@@ -799,11 +809,21 @@ void EditorItensControleEntrada::saiuPlanoContas()
     q.setInt(QStringLiteral("E"), EmpresaAtual);
     q.setString(QStringLiteral("C"), conta);
     q.open();
-    if (!q.isEmpty() && q.field("TIPO").asString().trimmed() == QStringLiteral("Analítico")) {
+    if (q.isEmpty()) {
+        // Not on file: refused, the typing kept; a click on a button leaves
+        // it to that button ("Gravar" tells it), Tab into one does not.
+        tr.commit();
+        if (!indoParaBotao() || QApplication::mouseButtons() == Qt::NoButton) {
+            MensagemAtencao(MensagemCodigoInexistente(QStringLiteral("Plano Contas"), conta, true));
+            ui::noteRefusedInput();
+            ficar(edtplano_contas_item);
+        }
+        return;
+    }
+    if (q.field("TIPO").asString().trimmed() == QStringLiteral("Analítico")) {
         edtdescricao_plano_contas_item->setText(q.field("DESCRICAO").asString().trimmed());
     } else {
-        if (!q.isEmpty())
-            MensagemAtencao(QStringLiteral("O Plano de Contas %1 %2 é do Tipo %3\rSomente é permitido lançar Plano de "
+        MensagemAtencao(QStringLiteral("O Plano de Contas %1 %2 é do Tipo %3\rSomente é permitido lançar Plano de "
                                            "Contas do Tipo Analítico. Verifique...")
                                 .arg(conta, q.field("DESCRICAO").asString().trimmed(), q.field("TIPO").asString().trimmed()));
         edtplano_contas_item->clear();

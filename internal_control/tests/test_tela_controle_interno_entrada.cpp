@@ -626,15 +626,25 @@ TEST_P(TelaControleEntrada, EditorDoItemCalculaERecusaPelasRegras)
     EXPECT_DOUBLE_EQ(material().value("SALDO").toDouble(), 50);
 }
 
-// A unit typed in the item editor that is not on file is refused as it is
-// left, the typing kept and the caret back in it; the item's "Gravar" meets
-// the same refusal and stores nothing. The header's account refuses one the
-// chart lacks the same way.
+// A unit or an account typed in the item editor that is not on file is
+// refused as it is left, the typing kept and the caret back in it; the
+// item's "Gravar" meets the same refusal and stores nothing. The header's
+// account refuses one the chart lacks the same way.
 TEST_P(TelaControleEntrada, UnidadeEContaQueNaoExistemSaoRecusadasComADigitacaoMantida)
 {
+    // The item's account shows with the SPED, whose items need a type and an NCM.
+    executar("UPDATE PRODUTO SET TIPO_ITEM_PRODUTO = 0, CLASSIFICACAO_FISCAL = '73089010' WHERE EMPRESA = :E AND "
+             "CADASTRO = 801",
+             {{"E", EmpresaAtual}});
     auto t = abrir();
     ScriptedDialogs d;
     cabecalhoGravadoNosItens(*t, 78, 7);
+    t.reset();
+    ParsisEmpresaAtual().definir(parsis::Coluna::GERA_SPED_FISCAL, QStringLiteral("2"));
+    d.answerOk(); // the pending document is told as the screen opens
+    t = abrir();
+    digitarESair(t->edtnumero, QStringLiteral("1"));
+    ASSERT_EQ(d.shown().size(), 1u) << d.lastText().toStdString();
     auto* e = t->editorItens;
     telasteste::clicar(e->btnnovo_item);
     digitarESair(e->edtmateria_prima_item, QStringLiteral("801"));
@@ -646,6 +656,8 @@ TEST_P(TelaControleEntrada, UnidadeEContaQueNaoExistemSaoRecusadasComADigitacaoM
                    {{"E", EmpresaAtual}});
     };
     const QString unidade = QStringLiteral("Unidade do Material não Informado ou Inexistente. Verifique...");
+    const QString conta = QString::fromUtf8("O código 09.09.09.09.090 não está cadastrado em Plano Contas. "
+                                            "Verifique...\r\nF3 - Abre tela de cadastro");
     const struct {
         QLineEdit* campo;
         QString digitado;
@@ -653,6 +665,7 @@ TEST_P(TelaControleEntrada, UnidadeEContaQueNaoExistemSaoRecusadasComADigitacaoM
         QString certo;
     } casos[] = {
         {e->edtunidade_item, QStringLiteral("XY"), unidade, QStringLiteral("UN")},
+        {e->edtplano_contas_item, QStringLiteral("09.09.09.09.090"), conta, QStringLiteral("02.01.01.01.001")},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.campo->objectName().toStdString());

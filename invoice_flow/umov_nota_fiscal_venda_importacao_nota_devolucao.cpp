@@ -157,6 +157,9 @@ Tfrmmov_nota_fiscal_venda_importacao_nota_devolucao::Tfrmmov_nota_fiscal_venda_i
                 origem_.itens[celula->row()].insert(QStringLiteral("NATUREZA_OPERACAO"), codigo);
             else
                 MensagemAtencao(recusa);
+        } else if (!codigo.isEmpty()) {
+            // Not on file: told, the row keeps its nature.
+            MensagemAtencao(MensagemCodigoInexistente(QStringLiteral("Natureza"), codigo));
         }
         mostrarItens();
     });

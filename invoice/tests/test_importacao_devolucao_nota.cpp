@@ -310,6 +310,20 @@ TEST_P(DevolucaoNota, ACompanyOrNatureNotOnFileIsRefusedWithTheTypingKept)
     QApplication::processEvents();
     EXPECT_TRUE(dialogos.shown().empty()) << dialogos.lastText().toStdString();
     EXPECT_EQ(tela.edtnome_empresa->text(), QStringLiteral("MATRIZ"));
+
+    // A nature typed into an item's row that is not on file is told; the row
+    // keeps its own.
+    telasteste::digitar(tela.edtserie, QStringLiteral("1"));
+    telasteste::digitar(tela.edtnumero, QStringLiteral("42"));
+    telasteste::teclaNoCampo(tela.edtnumero, Qt::Key_Tab);
+    QApplication::processEvents();
+    ASSERT_EQ(tela.origem().itens.size(), 2) << dialogos.lastText().toStdString();
+    dialogos.clear();
+    dialogos.answerOk();
+    telasteste::digitarNaCelula(tela.dbproduto, tela.dbproduto->model()->index(0, 2), QStringLiteral("9999"));
+    ASSERT_EQ(dialogos.shown().size(), 1u);
+    EXPECT_EQ(dialogos.lastText(), QString::fromUtf8("O código 9999 não está cadastrado em Natureza. Verifique..."));
+    EXPECT_EQ(tela.origem().itens[0].value(QStringLiteral("NATUREZA_OPERACAO")).toString(), QStringLiteral("5102"));
 }
 
 TEST_P(DevolucaoNota, MissingProductIsToldWhileTheDialogStaysOpen)

@@ -588,6 +588,7 @@ void TfrmCadastroBase::entrouCodigo()
     codigoAoEntrar_ = edtCadastro->text();
     digitou_ = false;
     if (decl_.somenteAlteracao) {
+        modoAoEntrar_ = ModoCadastro;
         selecionarCodigo();
         return;
     }
@@ -757,6 +758,11 @@ void TfrmCadastroBase::saiuCodigoAlteracao()
     digitou_ = false;
     if (mesmo)
         return;
+    // The row shown is let go first: a change typed in it is asked about.
+    if (!deixarPorOutroCodigo()) {
+        edtCadastro->setText(codigoAoEntrar_);
+        return;
+    }
     const QString texto = textoCodigo();
     if (!texto.isEmpty())
         reabrir(codigoDoTexto(texto));

@@ -169,6 +169,58 @@ TEST_P(AcertoProdutoSped, SaldoDeOutraEstacaoPreservadoEListaQueEncolhe)
     t.close();
 }
 
+// Another product's code typed and left while the one shown has a change
+// typed: the question comes first. "Cancelar" keeps the product, its code
+// and the change (a save then stores it there), "Não" brings the other one,
+// "Sim" stores the change first. With nothing typed there is nothing to ask.
+TEST_P(AcertoProdutoSped, AnotherCodeLeftOverATypedChangeAsksFirst)
+{
+    const auto produtos = [this] {
+        return linhas("SELECT CADASTRO, IPI, ACERTO_CADASTRO_SPED_FISCAL FROM PRODUTO WHERE EMPRESA = :E AND "
+                      "CADASTRO IN (10, 20) ORDER BY CADASTRO",
+                      {{"E", EmpresaAtual}});
+    };
+    const QString porca = QString::fromUtf8("Porca “aço” inox").toUpper();
+    for (const ui::Button resposta : {ui::Button::Cancel, ui::Button::No, ui::Button::Yes}) {
+        SCOPED_TRACE(int(resposta));
+        executar("UPDATE PRODUTO SET IPI = 0, ACERTO_CADASTRO_SPED_FISCAL = '1' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+        testsupport::ScriptedDialogs d;
+        Tfrmcad_produto_acerto_sped_fiscal t;
+        telasteste::mostrar(t);
+        telasteste::digitarESair(t.edtCadastro, QStringLiteral("10"), telasteste::Saida::Tab);
+        ASSERT_EQ(t.edtdescricao->text().trimmed(), QStringLiteral("PARAFUSO SEXTAVADO 3/8\""));
+        telasteste::digitarESair(t.edtCadastro, QStringLiteral("20"), telasteste::Saida::Tab);
+        EXPECT_EQ(t.edtdescricao->text().trimmed(), porca);
+        EXPECT_TRUE(d.shown().empty()) << d.lastText().toStdString();
+        telasteste::digitarESair(t.edtCadastro, QStringLiteral("10"), telasteste::Saida::Tab);
+        FocarNaPagina(t.edtipi);
+        QTest::mouseClick(t.edtipi, Qt::LeftButton);
+        telasteste::digitar(t.edtipi, QStringLiteral("7"));
+
+        d.answer(resposta);
+        QTest::mouseClick(t.edtCadastro, Qt::LeftButton);
+        telasteste::digitar(t.edtCadastro, QStringLiteral("20"));
+        QTest::keyClick(t.edtCadastro, Qt::Key_Tab);
+        QApplication::processEvents();
+        ASSERT_EQ(d.shown().size(), 1u);
+        EXPECT_TRUE(d.lastText().startsWith(QStringLiteral("O sistema detectou que campos foram alterados.")))
+            << d.lastText().toStdString();
+        if (resposta == ui::Button::Cancel) {
+            EXPECT_EQ(t.edtCadastro->text().trimmed(), QStringLiteral("10"));
+            EXPECT_EQ(t.edtipi->text().trimmed(), QStringLiteral("7"));
+            EXPECT_EQ(produtos(), (QStringList{"10|0|1", "20|0|1"}));
+            QTest::mouseClick(t.btnGravar, Qt::LeftButton);
+            QApplication::processEvents();
+            EXPECT_EQ(produtos(), (QStringList{"10|7|2", "20|0|1"}));
+        } else {
+            EXPECT_EQ(t.edtCadastro->text().trimmed(), QStringLiteral("20"));
+            EXPECT_EQ(t.edtdescricao->text().trimmed(), porca);
+            EXPECT_EQ(produtos(), (QStringList{resposta == ui::Button::Yes ? "10|7|2" : "10|0|1", "20|0|1"}));
+        }
+        t.close();
+    }
+}
+
 TEST_P(AcertoProdutoSped, LookupOffersTheProductModesOverTheProductsStillToReview)
 {
     executar("UPDATE PARSIS SET USA_CODIGO_BARRA_PRODUTO = '2', USA_COMPLEMENTO_PRODUTO = '2' WHERE EMPRESA = :E",

@@ -35,6 +35,8 @@
 #include "services/mensagem_programas.h"
 #include "services/udm.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QFocusEvent>
 #include <QFormLayout>
@@ -583,6 +585,8 @@ void Tfrmmov_nota_fiscal_venda::montar()
             nota_->NumeroExit(edtnumero->text());
     });
     connect(edtserie, &ui::DataLineEdit::left, this, [this] {
+        if (!deixarNotaPorSerie())
+            return;
         if (!nota_->SerieExit(edtserie->text()))
             QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
     });
@@ -906,9 +910,13 @@ void Tfrmmov_nota_fiscal_venda::screenShown()
 
 bool Tfrmmov_nota_fiscal_venda::alteracoesDigitadas() const
 {
-    // A number typed to go to another invoice is no change of the one shown.
-    return (nota_->query1.isActive() && nota_->query1.isEditing() && ds_->userTypedBesides(edtnumero)) ||
-           EntradaPendente(*this);
+    // A number or a series typed to go to another invoice is no change of
+    // the one shown.
+    const std::vector<const ui::DataBinding*> digitados = ds_->typedControls();
+    const bool cabecalho = std::any_of(digitados.begin(), digitados.end(), [this](const ui::DataBinding* b) {
+        return b != static_cast<const ui::DataBinding*>(edtnumero) && b != static_cast<const ui::DataBinding*>(edtserie);
+    });
+    return (nota_->query1.isActive() && nota_->query1.isEditing() && cabecalho) || EntradaPendente(*this);
 }
 
 bool Tfrmmov_nota_fiscal_venda::deixarNota(bool fechando)
@@ -930,6 +938,17 @@ bool Tfrmmov_nota_fiscal_venda::deixarNotaPorNumero()
     // A save may have started another invoice: the number typed goes on as typed.
     nota_->ModoInclusao = modo;
     return true;
+}
+
+bool Tfrmmov_nota_fiscal_venda::deixarNotaPorSerie()
+{
+    // Another series starts a new invoice: the one shown is let go first,
+    // with its own series shown while the user answers.
+    bool numero = false;
+    const int outra = (QStringLiteral("0") + edtserie->text().trimmed()).toInt(&numero);
+    if (!nota_->query1.isActive() || !numero || outra == nota_->serie())
+        return true;
+    return DeixarPorOutroCodigo(*edtserie, nota_->serie(), [this] { return deixarNota(); });
 }
 
 bool Tfrmmov_nota_fiscal_venda::screenMayClose()

@@ -148,6 +148,8 @@ private:
     // The number field was left with another number: the invoice shown is
     // let go first, with its own number shown while the user answers.
     bool deixarNotaPorNumero();
+    // The same for the series field left with another series.
+    bool deixarNotaPorSerie();
     // The number and the way of numbering shown when the user began typing
     // a number (none while nothing was typed there).
     std::optional<std::pair<QVariant, int>> numeroAntes_;

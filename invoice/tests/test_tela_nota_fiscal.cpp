@@ -414,7 +414,6 @@ TEST_P(TelaNotaFiscal, CompanySwitchesAndWhereEnterGoes)
             EXPECT_TRUE(foco == t.dbnota_fiscal_servico || t.dbnota_fiscal_servico->isAncestorOf(foco));
         else
             EXPECT_TRUE(t.edttransportadora->isAncestorOf(foco) || foco == t.edttransportadora);
-        t.nota().query1.cancel();
     }
 }
 
@@ -566,6 +565,53 @@ TEST_P(TelaNotaFiscal, AnotherInvoiceOpenedOverATypedCustomerAsksFirst)
         }
         // Nothing stored but by "Sim", and that under the invoice's own number.
         EXPECT_EQ(notas(), c.resposta == ui::Button::Yes ? (QStringList{"1|0", "2|1"}) : antes);
+    }
+}
+
+// Another series typed and left starts a new invoice: with a customer typed
+// on the invoice shown, the question comes first. "Cancelar" keeps the
+// invoice, its number, its series (in the field too) and the customer;
+// "Não" starts the invoice of the other series. Nothing is stored.
+TEST_P(TelaNotaFiscal, AnotherSeriesOverATypedCustomerAsksFirst)
+{
+    const auto notas = [this] {
+        return linhas("SELECT SERIE, NUMERO FROM NOTA WHERE EMPRESA = :E ORDER BY 1, 2", {{"E", EmpresaAtual}});
+    };
+    const QStringList antes = notas();
+    for (const ui::Button resposta : {ui::Button::Cancel, ui::Button::No}) {
+        SCOPED_TRACE(int(resposta));
+        testsupport::ScriptedDialogs dialogos; // any other message fails the test
+        Tfrmmov_nota_fiscal_venda t;
+        telasteste::mostrar(t);
+        ASSERT_EQ(t.nota().serie(), 1);
+        const QString numero = t.edtnumero->text();
+        digitarCliente(t);
+        dialogos.answer(resposta);
+        QTest::mouseClick(t.edtserie, Qt::LeftButton);
+        telasteste::digitar(t.edtserie, QStringLiteral("2"));
+        telasteste::tecla(t.edtserie, Qt::Key_Tab);
+        QApplication::processEvents();
+        ASSERT_EQ(dialogos.shown().size(), 1u);
+        EXPECT_TRUE(dialogos.lastText().startsWith(QStringLiteral("O sistema detectou que campos foram alterados.")))
+            << dialogos.lastText().toStdString();
+        if (resposta == ui::Button::Cancel) {
+            EXPECT_EQ(t.nota().serie(), 1);
+            EXPECT_EQ(t.edtserie->text().trimmed(), QStringLiteral("1"));
+            EXPECT_EQ(t.nota().query1.field("SERIE").asInt(), 1);
+            EXPECT_EQ(t.edtnumero->text(), numero);
+            EXPECT_EQ(t.edtcliente->codeEdit()->text(), QStringLiteral("1"));
+            // Passing through the series again changes nothing.
+            QTest::mouseClick(t.edtserie, Qt::LeftButton);
+            telasteste::tecla(t.edtserie, Qt::Key_Tab);
+            QApplication::processEvents();
+            EXPECT_EQ(dialogos.shown().size(), 1u);
+            EXPECT_EQ(t.edtcliente->codeEdit()->text(), QStringLiteral("1"));
+        } else {
+            EXPECT_EQ(t.nota().serie(), 2);
+            EXPECT_EQ(t.edtserie->text().trimmed(), QStringLiteral("2"));
+            EXPECT_EQ(t.edtcliente->codeEdit()->text(), QString());
+        }
+        EXPECT_EQ(notas(), antes);
     }
 }
 

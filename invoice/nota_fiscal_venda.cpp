@@ -606,9 +606,16 @@ void NotaFiscalVenda::NumeroExit(const QString& texto)
     if (ModoInclusao != modo_inclusao::NumeroMostrado)
         existe = AbrirCabecalho(digitado);
     const auto saida = modo_inclusao::AoSairNumero(ModoInclusao, digitado, proximo, existe, [] { return PerguntarCadastroNovo(); });
+    const bool numeroPassado = ModoInclusao == modo_inclusao::NumeroMostrado && query1.state() == db::DatasetState::Insert;
     ModoInclusao = saida.modo;
     if (saida.acao == modo_inclusao::SaidaNumero::Acao::AbrirGravada)
         return;
+    if (numeroPassado) {
+        // Passing through the number of a new invoice without typing keeps
+        // what the screen holds; only its numbering follows the exit.
+        query1.field(QStringLiteral("NUMERO")).setInt(saida.numero);
+        return;
+    }
     AbrirCabecalho(0);
     query1.append();
     query1.field(QStringLiteral("NUMERO")).setInt(saida.numero);

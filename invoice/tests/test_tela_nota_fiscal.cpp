@@ -615,6 +615,41 @@ TEST_P(TelaNotaFiscal, AnotherSeriesOverATypedCustomerAsksFirst)
     }
 }
 
+// Passing through the number field of a new invoice without typing a number
+// keeps what was typed in its header: no question, no new invoice.
+TEST_P(TelaNotaFiscal, PassingThroughTheNumberKeepsWhatWasTyped)
+{
+    testsupport::ScriptedDialogs dialogos; // any message fails the test
+    Tfrmmov_nota_fiscal_venda t;
+    telasteste::mostrar(t);
+    QApplication::setActiveWindow(&t);
+    const QString numero = t.edtnumero->text();
+    ASSERT_FALSE(numero.trimmed().isEmpty());
+    // The fresh screen starts its new invoice on leaving the number field too.
+    telasteste::tecla(t.edtnumero, Qt::Key_Tab);
+    QApplication::processEvents();
+    ASSERT_TRUE(t.nota().query1.isActive());
+    EXPECT_EQ(t.nota().query1.state(), db::DatasetState::Insert);
+    EXPECT_EQ(t.nota().ModoInclusao, modo_inclusao::NumeroSistema);
+    EXPECT_EQ(t.edtnumero->text(), numero);
+
+    QTest::mouseClick(t.edthora_saida, Qt::LeftButton);
+    telasteste::digitar(t.edthora_saida, QStringLiteral("1000"));
+    const QString hora = t.edthora_saida->text();
+    digitarCliente(t);
+    QTest::mouseClick(t.edtnumero, Qt::LeftButton);
+    telasteste::tecla(t.edtnumero, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_TRUE(dialogos.shown().empty());
+    EXPECT_EQ(t.edtnumero->text(), numero);
+    EXPECT_EQ(t.edthora_saida->text(), hora);
+    EXPECT_TRUE(hora.contains(QStringLiteral("10"))) << hora.toStdString();
+    EXPECT_EQ(t.edtcliente->codeEdit()->text(), QStringLiteral("1"));
+    EXPECT_EQ(t.nota().query1.field("CLIENTE").asInt(), 1);
+    EXPECT_EQ(t.nota().query1.state(), db::DatasetState::Insert);
+    EXPECT_EQ(t.nota().ModoInclusao, modo_inclusao::NumeroSistema);
+}
+
 TEST_P(TelaNotaFiscal, LimparAndTheStepsAskBeforeLeavingWhatWasTyped)
 {
     const QString pergunta = QStringLiteral("O sistema detectou que campos foram alterados.\n\n"

@@ -348,7 +348,7 @@ Tfrmmov_pedido_venda_faccao::Tfrmmov_pedido_venda_faccao(QWidget* parent)
     connect(edtrepresentante, &QLineEdit::editingFinished, this, [this] {
         if (!carregando_ && edtrepresentante->isModified()) {
             edtrepresentante->setModified(false);
-            representanteDigitado(inteiroCampo(edtrepresentante->text()));
+            representanteDigitado(inteiroCampo(edtrepresentante->text()), true);
         }
     });
     connect(edtcomissao, &QLineEdit::editingFinished, this, [this] {
@@ -935,7 +935,7 @@ void Tfrmmov_pedido_venda_faccao::naturezaDigitada(const QString& texto)
     retributarItensAoSair();
 }
 
-void Tfrmmov_pedido_venda_faccao::representanteDigitado(int codigo)
+void Tfrmmov_pedido_venda_faccao::representanteDigitado(int codigo, bool digitado)
 {
     db::Transaction tr(dm->Interbase, db::readCommitted());
     tr.start();
@@ -943,6 +943,12 @@ void Tfrmmov_pedido_venda_faccao::representanteDigitado(int codigo)
     q.setInt(QStringLiteral("E"), EmpresaAtual);
     q.setInt(QStringLiteral("C"), codigo);
     q.open();
+    if (q.isEmpty() && digitado && !edtrepresentante->text().trimmed().isEmpty()) {
+        tr.commit();
+        tipoRepresentante_.clear();
+        CodigoDigitadoNoCampo(edtrepresentante, edtnome_representante, QStringLiteral("Representante"), std::nullopt);
+        return;
+    }
     if (q.isEmpty()) {
         edtrepresentante->clear();
         edtnome_representante->clear();
@@ -954,6 +960,31 @@ void Tfrmmov_pedido_venda_faccao::representanteDigitado(int codigo)
     }
     tr.commit();
     DefinirComissaoPedido();
+}
+
+bool Tfrmmov_pedido_venda_faccao::codigosDoCabecalhoCadastrados()
+{
+    // A field left with a code refused keeps it, and QLineEdit does not tell
+    // its leaving again for an unchanged text: the save reads both again.
+    const QVariant representante = lerValorFaccao(
+        QStringLiteral("SELECT NOME FROM REPRESENTANTE_VENDA WHERE EMPRESA = :E AND CADASTRO = :C"),
+        {{"E", EmpresaAtual}, {"C", inteiroCampo(edtrepresentante->text())}});
+    if (!representante.isValid()) {
+        tipoRepresentante_.clear();
+        return CodigoDigitadoNoCampo(edtrepresentante, edtnome_representante, QStringLiteral("Representante"),
+                                     std::nullopt);
+    }
+    // The price list is only read where the company uses it (its field shown).
+    if (!ParsisEmpresaAtual().UTILIZA_TABELA_PRECO_VENDA() || edttabela_preco_venda->text().trimmed().isEmpty())
+        return true;
+    const QVariant tabela =
+        lerValorFaccao(QStringLiteral("SELECT DESCRICAO_LISTA FROM LISTA_TABELA_PRECO WHERE EMPRESA = :E AND NUMERO = :C"),
+                       {{"E", EmpresaAtual}, {"C", inteiroCampo(edttabela_preco_venda->text())}});
+    if (tabela.isValid())
+        return true;
+    return CodigoDigitadoNoCampo(edttabela_preco_venda, edtdescricao_tabela_preco_venda,
+                                 ui::captionOf(edttabela_preco_venda, edttabela_preco_venda->objectName()),
+                                 std::nullopt);
 }
 
 void Tfrmmov_pedido_venda_faccao::DefinirComissaoPedido()
@@ -1097,6 +1128,8 @@ bool Tfrmmov_pedido_venda_faccao::gravar(bool doBotao)
         return false;
     }
     if (obrigatorio(edtrepresentante, QStringLiteral("Representante do Pedido")))
+        return false;
+    if (!codigosDoCabecalhoCadastrados())
         return false;
     if (parsis.TRANSPORTADORA_OBRIGATORIO_PV() && obrigatorio(edttransportadora, QStringLiteral("Transportadora do Pedido")))
         return false;

@@ -72,7 +72,12 @@ public:
     // Header field rules.
     void clienteDigitado(int codigo, bool daPesquisa = false, bool perguntarCadastro = true);
     void naturezaDigitada(const QString& texto);
-    void representanteDigitado(int codigo);
+    // `digitado`: the code was typed in the field (one not on file is refused
+    // there); otherwise it came from the lookup.
+    void representanteDigitado(int codigo, bool digitado = false);
+    // The representative and the price list as they stand in their fields,
+    // read again for the save: false when one is not on file (refused there).
+    bool codigosDoCabecalhoCadastrados();
     void comissaoDigitada();
     void modalidadeDigitada(const QString& texto);
     void percentualDescontoDigitado();

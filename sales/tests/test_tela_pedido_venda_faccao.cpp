@@ -901,6 +901,57 @@ TEST_P(TelaPedidoFaccao, HeaderAmountsAreReadAsTypedAndAnUnreadableOneIsRefused)
     }
 }
 
+// A representative or a price list typed that is not on file is refused as
+// the field is left: told with the field's name and F3's line (F3 registers
+// both there), the typing kept and the focus back; a click on Gravar then
+// stores nothing.
+TEST_P(TelaPedidoFaccao, ARepresentativeOrPriceListNotOnFileIsRefusedWithTheTypingKept)
+{
+    executar("UPDATE PARSIS SET UTILIZA_TABELA_PRECO_VENDA = '2' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    dm->AbrirParametrosEmpresa();
+    struct Caso {
+        const char* campo;
+        const char* rotulo;
+    };
+    const Caso casos[] = {{"edtrepresentante", "Representante"}, {"edttabela_preco_venda", "Tabela Preço"}};
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.campo);
+        Tfrmmov_pedido_venda_faccao t;
+        mostrar(t);
+        {
+            ScriptedDialogs d;
+            telasteste::digitarESair(t.edtcliente, QStringLiteral("1"), telasteste::Saida::Tab);
+        }
+        auto* campo = t.findChild<QLineEdit*>(QString::fromLatin1(caso.campo));
+        ASSERT_NE(campo, nullptr);
+        const QString esperado = QStringLiteral("O código 77 não está cadastrado em ") + QString::fromUtf8(caso.rotulo) +
+                                 QStringLiteral(". Verifique...");
+        {
+            ScriptedDialogs d;
+            d.answerOk();
+            telasteste::digitarESair(campo, QStringLiteral("77"), telasteste::Saida::Tab);
+            QApplication::processEvents();
+            ASSERT_EQ(d.shown().size(), 1u);
+            EXPECT_TRUE(d.lastText().startsWith(esperado)) << d.lastText().toStdString();
+            EXPECT_TRUE(d.lastText().contains(QStringLiteral("F3 - Abre tela de cadastro")));
+            EXPECT_EQ(campo->text(), "77");
+            EXPECT_EQ(QApplication::focusWidget(), campo);
+        }
+        {
+            ScriptedDialogs d;
+            d.answerOk();
+            QTest::mouseClick(t.btnGravar, Qt::LeftButton);
+            QApplication::processEvents();
+            ASSERT_EQ(d.shown().size(), 1u);
+            EXPECT_TRUE(d.lastText().startsWith(esperado)) << d.lastText().toStdString();
+            EXPECT_EQ(campo->text(), "77");
+            EXPECT_EQ(ler("SELECT COUNT(*) FROM PEDIDO_VENDA WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "0");
+        }
+        ScriptedDialogs d;
+        telasteste::digitarESair(campo, QString(), telasteste::Saida::Tab);
+    }
+}
+
 KELMARIS_ON_BOTH_ENGINES(TelaPedidoFaccao);
 
 } // namespace

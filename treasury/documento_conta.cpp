@@ -2,6 +2,7 @@
 
 #include "frames/relatorio_base.h"
 
+#include "frames/cadastros.h"
 #include "frames/formularios.h"
 #include "frames/protocolo_pesquisa.h"
 #include "frames/uselecao_cadastro_novo.h"
@@ -21,6 +22,8 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace {
 
@@ -137,6 +140,8 @@ CampoContaDocumento TfrmDocumentoConta::adicionarConta(const QString& rotulo, co
     // The field is found again by its control: the struct is a copy.
     QLineEdit* codigo = c.codigo;
     QLineEdit* descricao = c.descricao;
+    rotulosConta_.insert(codigo, rotulo);
+    descricoesConta_.insert(codigo, descricao);
     const auto campo = [codigo, descricao] { return CampoContaDocumento{codigo, descricao}; };
     connect(c.codigo, &QLineEdit::editingFinished, this, [this, campo] {
         CampoContaDocumento cc = campo();
@@ -290,7 +295,7 @@ void TfrmDocumentoConta::anterior() { irPara(QStringLiteral("<"), true); }
 void TfrmDocumentoConta::proximo() { irPara(QStringLiteral(">"), false); }
 void TfrmDocumentoConta::procurar() { irPara(QStringLiteral("<="), true); }
 
-void TfrmDocumentoConta::saiuConta(CampoContaDocumento& campo)
+bool TfrmDocumentoConta::saiuConta(CampoContaDocumento& campo)
 {
     const int conta = campo.valor();
     db::Transaction tr(dm->Interbase, db::readCommitted());
@@ -298,14 +303,13 @@ void TfrmDocumentoConta::saiuConta(CampoContaDocumento& campo)
     q.setInt("EMPRESA", EmpresaAtual);
     q.setInt("CADASTRO", conta);
     q.open();
-    if (q.isEmpty()) {
-        campo.codigo->clear();
-        campo.descricao->clear();
-    } else {
-        campo.codigo->setText(QString::number(conta));
-        campo.descricao->setText(q.field(0).asString());
-    }
+    const std::optional<QString> nome = q.isEmpty() ? std::nullopt : std::optional<QString>(q.field(0).asString());
     tr.commit();
+    if (!CodigoDigitadoNoCampo(campo.codigo, campo.descricao, rotulosConta_.value(campo.codigo), nome))
+        return false;
+    if (nome)
+        campo.codigo->setText(QString::number(conta));
+    return true;
 }
 
 void TfrmDocumentoConta::pesquisarConta(CampoContaDocumento& campo)
@@ -345,6 +349,16 @@ void TfrmDocumentoConta::carregarDaConsulta(const QString& classeConsulta, const
 void TfrmDocumentoConta::gravar()
 {
     TituloTelaAtiva = windowTitle();
+    // editingFinished does not come again for an unchanged text: an unknown
+    // account left in its field is refused here too.
+    for (auto it = rotulosConta_.cbegin(); it != rotulosConta_.cend(); ++it) {
+        QLineEdit* codigo = it.key();
+        if (!codigo->isEnabled() || codigo->text().trimmed().isEmpty())
+            continue;
+        CampoContaDocumento campo{codigo, descricoesConta_.value(codigo)};
+        if (!saiuConta(campo))
+            return;
+    }
     if (!podeGravar() || numeroDigitado() <= 0)
         return;
     gravarDocumento();

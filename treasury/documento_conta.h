@@ -8,6 +8,7 @@
 #include "platform/ui/screen.h"
 
 #include <QDate>
+#include <QMap>
 #include <QString>
 
 
@@ -64,7 +65,9 @@ public:
     void procurar();
     void saiuNumero();
     // Reads the account typed in the field (description, or both cleared).
-    void saiuConta(CampoContaDocumento& campo);
+    // The account typed read: its description shown, or an unknown one
+    // refused where it was typed (false).
+    bool saiuConta(CampoContaDocumento& campo);
     void pesquisarConta(CampoContaDocumento& campo);
 
 protected:
@@ -121,4 +124,7 @@ private:
     QFormLayout* form_ = nullptr;
     QHBoxLayout* botoes_ = nullptr;
     QString numeroAoEntrar_;
+    // The account fields: their labels (named in a refusal) and descriptions.
+    QMap<QLineEdit*, QString> rotulosConta_;
+    QMap<QLineEdit*, QLineEdit*> descricoesConta_;
 };

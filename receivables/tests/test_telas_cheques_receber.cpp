@@ -382,8 +382,8 @@ TEST_P(TelasChequesReceber, ExcedenteViraAdiantamentoGravadoComABaixa)
         EXPECT_EQ(a->edtvalor->text(), QStringLiteral("30,00"));
         EXPECT_EQ(a->cbtipo_pagamento->currentText(), QStringLiteral("Dinheiro"));
         EXPECT_FALSE(a->contaDeposito.codigo->isEnabled());
-        a->contaAdiantamento.codigo->setText(QStringLiteral("9"));
-        a->saiuConta(a->contaAdiantamento);
+        telasteste::digitar(a->contaAdiantamento.codigo, QStringLiteral("9"));
+        telasteste::teclaNoCampo(a->contaAdiantamento.codigo, Qt::Key_Tab);
         a->gravar();
     });
     telasteste::clicar(t.btnbaixar);
@@ -565,10 +565,10 @@ TEST_P(TelasChequesReceber, AdiantamentoEmDinheiroGravaImprimeEExclui)
     a.edtdata->setText(QStringLiteral("30/06/2024"));
     a.cliente->buscar(ClienteTelaCheque);
     a.cbtipo_pagamento->setCurrentText(QStringLiteral("Dinheiro"));
-    a.contaAdiantamento.codigo->setText(QStringLiteral("9"));
-    a.saiuConta(a.contaAdiantamento);
-    a.contaDeposito.codigo->setText(QStringLiteral("2"));
-    a.saiuConta(a.contaDeposito);
+    telasteste::digitar(a.contaAdiantamento.codigo, QStringLiteral("9"));
+    telasteste::teclaNoCampo(a.contaAdiantamento.codigo, Qt::Key_Tab);
+    telasteste::digitar(a.contaDeposito.codigo, QStringLiteral("2"));
+    telasteste::teclaNoCampo(a.contaDeposito.codigo, Qt::Key_Tab);
     a.edthistorico->setText(QStringLiteral("SINAL"));
     // A value of 0 is refused.
     a.edtvalor->setText(QStringLiteral("0"));

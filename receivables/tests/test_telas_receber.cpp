@@ -334,8 +334,8 @@ TEST_P(TelasReceber, ExcedenteEmDinheiroViraAdiantamentoGravadoComABaixa)
                     return;
                 }
                 a->edtdata->setText(QStringLiteral("30/06/2024"));
-                a->contaAdiantamento.codigo->setText(QStringLiteral("9"));
-                a->saiuConta(a->contaAdiantamento);
+                telasteste::digitar(a->contaAdiantamento.codigo, QStringLiteral("9"));
+                telasteste::teclaNoCampo(a->contaAdiantamento.codigo, Qt::Key_Tab);
                 a->gravar();
             });
             dinheiro->baixar();
@@ -377,6 +377,50 @@ TEST_P(TelasReceber, ExcedenteEmDinheiroViraAdiantamentoGravadoComABaixa)
 // The advance's order number: one not on file is refused as it is left,
 // the typing kept and no customer brought; F10 meets the same refusal and
 // stores nothing; an order on file brings its customer and total.
+// The advance's accounts: one not on file is refused as it is left, the
+// typing kept and the focus back; F10 meets the same refusal and stores
+// nothing; an account on file shows its description without a word.
+TEST_P(TelasReceber, AdiantamentoRecusaUmaContaQueNaoExiste)
+{
+    concederAcesso({"frmmov_adiantamento_recebimento"});
+    ScriptedDialogs d;
+    Tfrmmov_adiantamento_recebimento a;
+    telasteste::mostrar(a);
+    const struct {
+        CampoContaDocumento campo;
+        const char* rotulo;
+    } casos[] = {{a.contaAdiantamento, "Conta Adiantamento"}, {a.contaDeposito, "Conta Depósito"}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.rotulo);
+        ASSERT_TRUE(caso.campo.codigo->isEnabled());
+        const QString recusa = QString::fromUtf8("O código 77 não está cadastrado em ") +
+                               QString::fromUtf8(caso.rotulo) +
+                               QString::fromUtf8(". Verifique...\r\nF3 - Abre tela de cadastro");
+        const size_t antes = d.shown().size();
+        caso.campo.codigo->setFocus(Qt::TabFocusReason);
+        telasteste::digitar(caso.campo.codigo, QStringLiteral("77"));
+        d.answerOk();
+        telasteste::teclaNoCampo(caso.campo.codigo, Qt::Key_Tab);
+        QApplication::processEvents();
+        ASSERT_EQ(d.shown().size(), antes + 1);
+        EXPECT_EQ(d.lastText(), recusa);
+        EXPECT_EQ(caso.campo.codigo->text(), QStringLiteral("77"));
+        EXPECT_TRUE(caso.campo.descricao->text().isEmpty());
+        EXPECT_EQ(QApplication::focusWidget(), caso.campo.codigo);
+        d.answerOk();
+        telasteste::teclaDeFuncao(&a, Qt::Key_F10);
+        ASSERT_EQ(d.shown().size(), antes + 2);
+        EXPECT_EQ(d.lastText(), recusa);
+        EXPECT_EQ(ler("SELECT COUNT(*) FROM ADIANTAMENTO_RECEBIMENTO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}),
+                  QStringLiteral("0"));
+        telasteste::digitar(caso.campo.codigo, QStringLiteral("1"));
+        telasteste::teclaNoCampo(caso.campo.codigo, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(d.shown().size(), antes + 2) << d.lastText().toStdString();
+        EXPECT_EQ(caso.campo.descricao->text(), QStringLiteral("CAIXA"));
+    }
+}
+
 TEST_P(TelasReceber, AdiantamentoRecusaUmPedidoQueNaoExiste)
 {
     concederAcesso({"frmmov_adiantamento_recebimento"});

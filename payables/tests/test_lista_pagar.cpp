@@ -756,8 +756,8 @@ TEST_P(TelaListaPagar, DoFornecedorAteAExclusao)
                     return;
                 }
                 a->edtdata->setText(QStringLiteral("10/06/2024"));
-                a->contaAdiantamento.codigo->setText(QString::number(ContaAdiantamento));
-                a->saiuConta(a->contaAdiantamento);
+                telasteste::digitar(a->contaAdiantamento.codigo, QString::number(ContaAdiantamento));
+                telasteste::teclaNoCampo(a->contaAdiantamento.codigo, Qt::Key_Tab);
                 a->gravar();
             });
             // The amount typed and left; the account typed; Enter in "F.P."
@@ -914,8 +914,8 @@ TEST_P(TelaListaPagar, PagamentoNumTituloJaPagoViraAdiantamentoOuERecusadoComoTr
             EXPECT_EQ(a.edtvalor->text(), QStringLiteral("5,00"));
             if (gravar) {
                 a.edtdata->setText(QStringLiteral("10/06/2024"));
-                a.contaAdiantamento.codigo->setText(QString::number(ContaAdiantamento));
-                a.saiuConta(a.contaAdiantamento);
+                telasteste::digitar(a.contaAdiantamento.codigo, QString::number(ContaAdiantamento));
+                telasteste::teclaNoCampo(a.contaAdiantamento.codigo, Qt::Key_Tab);
                 a.gravar();
             } else {
                 a.close();
@@ -1175,8 +1175,8 @@ TEST_P(TelaListaPagar, GravarGuardaOAdiantamentoDeUmTituloJaPago)
         });
         quandoAbrir<Tfrmmov_adiantamento_pagamento>([](Tfrmmov_adiantamento_pagamento& a) {
             a.edtdata->setText(QStringLiteral("10/06/2024"));
-            a.contaAdiantamento.codigo->setText(QString::number(ContaAdiantamento));
-            a.saiuConta(a.contaAdiantamento);
+            telasteste::digitar(a.contaAdiantamento.codigo, QString::number(ContaAdiantamento));
+            telasteste::teclaNoCampo(a.contaAdiantamento.codigo, Qt::Key_Tab);
             a.gravar();
         });
         telasteste::entrar(tela.edtvalor, QStringLiteral("5"));

@@ -1,5 +1,6 @@
 #include "collection/umov_gerar_lote_boleto_bancario_filtro.h"
 
+#include "frames/cadastros.h"
 #include "frames/formularios.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
@@ -19,6 +20,8 @@
 #include <QRegularExpressionValidator>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace {
 
@@ -145,28 +148,21 @@ void Tfrmmov_gerar_lote_boleto_bancario_filtro::btnlimparClick()
     cbdata->setFocus();
 }
 
-void Tfrmmov_gerar_lote_boleto_bancario_filtro::edtclienteExit()
+bool Tfrmmov_gerar_lote_boleto_bancario_filtro::edtclienteExit()
 {
     const int codigo = edtcliente->text().trimmed().toInt();
-    QString nome;
-    bool achou = false;
+    std::optional<QString> nome;
     if (codigo > 0) {
         db::Transaction tr(dm->Interbase, db::readCommitted());
         db::Query q(tr, QStringLiteral("SELECT NOME FROM CLIENTE WHERE EMPRESA = :EMPRESA AND CADASTRO = :CADASTRO"));
         q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
         q.setInt(QStringLiteral("CADASTRO"), codigo);
         q.open();
-        achou = !q.isEmpty();
-        if (achou)
+        if (!q.isEmpty())
             nome = q.field(0).asString();
         tr.commit();
     }
-    if (!achou) {
-        edtcliente->clear();
-        edtnome_cliente->clear();
-        return;
-    }
-    edtnome_cliente->setText(nome);
+    return CodigoDigitadoNoCampo(edtcliente, edtnome_cliente, QStringLiteral("Cliente"), nome);
 }
 
 void Tfrmmov_gerar_lote_boleto_bancario_filtro::pesquisarCliente()
@@ -210,7 +206,8 @@ void Tfrmmov_gerar_lote_boleto_bancario_filtro::btnfiltrarClick()
         AcrescentarPeriodoPesquisa(f, coluna, inicial, final_);
     }
     if (cbcliente->isChecked()) {
-        edtclienteExit();
+        if (!edtclienteExit())
+            return;
         if (edtnome_cliente->text().isEmpty() && edtcliente->text().isEmpty()) {
             MensagemAtencao(QStringLiteral("Cliente não Informado. Preencha o Campo para Continuar..."));
             edtcliente->setFocus();

@@ -35,7 +35,9 @@ public:
 
     void btnfiltrarClick();
     void btnlimparClick();
-    void edtclienteExit();
+    // The customer typed read: its name shown, or an unknown code refused
+    // where it was typed (false).
+    bool edtclienteExit();
     void pesquisarCliente();
 
 protected:

@@ -577,6 +577,43 @@ TEST_P(TelasBoleto, FilterDialogChecksWhatIsTicked)
     EXPECT_EQ(c[3].valor.toInt(), 3);
 }
 
+// The filter's customer: a code not on file is refused as it is left, the
+// typing kept and the focus back; "Filtrar" meets the same refusal and
+// filters nothing; a customer on file shows its name without a word.
+TEST_P(TelasBoleto, FilterRefusesACustomerNotOnFileWithTheTypingKept)
+{
+    testsupport::ScriptedDialogs dialogos;
+    Tfrmmov_gerar_lote_boleto_bancario_filtro filtro;
+    telasteste::mostrar(filtro);
+    const QString recusa =
+        QString::fromUtf8("O código 77 não está cadastrado em Cliente. Verifique...\r\nF3 - Abre tela de cadastro");
+    telasteste::clicarCaixa(filtro.cbcliente);
+    ASSERT_TRUE(filtro.cbcliente->isChecked());
+    filtro.edtcliente->setFocus(Qt::TabFocusReason);
+    telasteste::digitar(filtro.edtcliente, QStringLiteral("77"));
+    dialogos.answerOk();
+    telasteste::teclaNoCampo(filtro.edtcliente, Qt::Key_Tab);
+    QApplication::processEvents();
+    ASSERT_EQ(dialogos.shown().size(), 1u);
+    EXPECT_EQ(dialogos.lastText(), recusa);
+    EXPECT_EQ(filtro.edtcliente->text(), QStringLiteral("77"));
+    EXPECT_TRUE(filtro.edtnome_cliente->text().isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), filtro.edtcliente);
+    dialogos.answerOk();
+    telasteste::clicar(filtro.btnfiltrar);
+    QApplication::processEvents();
+    ASSERT_EQ(dialogos.shown().size(), 2u);
+    EXPECT_EQ(dialogos.lastText(), recusa);
+    EXPECT_TRUE(filtro.filtro().condicoes.isEmpty());
+    EXPECT_EQ(filtro.edtcliente->text(), QStringLiteral("77"));
+    const size_t antes = dialogos.shown().size();
+    telasteste::digitar(filtro.edtcliente, QStringLiteral("40"));
+    telasteste::teclaNoCampo(filtro.edtcliente, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(dialogos.shown().size(), antes) << dialogos.lastText().toStdString();
+    EXPECT_EQ(filtro.edtnome_cliente->text(), QStringLiteral("CONSTRUTORA ALFA"));
+}
+
 TEST_P(TelasBoleto, WithoutABoletoInstructionTheSupportPhoneComesFromTheSupportContactOrIsLeftOut)
 {
     const QString aviso = QStringLiteral("Para a Emissão do Boleto Bancário é Necessário configurar na Instrução de "

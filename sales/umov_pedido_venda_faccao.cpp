@@ -335,7 +335,7 @@ Tfrmmov_pedido_venda_faccao::Tfrmmov_pedido_venda_faccao(QWidget* parent)
     connect(edtnatureza, &QLineEdit::editingFinished, this, [this] {
         if (!carregando_ && edtnatureza->isModified()) {
             edtnatureza->setModified(false);
-            naturezaDigitada(edtnatureza->text());
+            naturezaDigitada(edtnatureza->text(), true);
         }
     });
     f4(edtrepresentante, [this] {
@@ -366,7 +366,7 @@ Tfrmmov_pedido_venda_faccao::Tfrmmov_pedido_venda_faccao(QWidget* parent)
     connect(edtmodalidade_frete, &QLineEdit::editingFinished, this, [this] {
         if (!carregando_ && edtmodalidade_frete->isModified()) {
             edtmodalidade_frete->setModified(false);
-            modalidadeDigitada(edtmodalidade_frete->text());
+            modalidadeDigitada(edtmodalidade_frete->text(), true);
         }
     });
     struct CodigoDescricao {
@@ -898,7 +898,7 @@ void Tfrmmov_pedido_venda_faccao::clienteDigitado(int codigo, bool daPesquisa, b
     retributarItensAoSair();
 }
 
-void Tfrmmov_pedido_venda_faccao::naturezaDigitada(const QString& texto)
+void Tfrmmov_pedido_venda_faccao::naturezaDigitada(const QString& texto, bool digitado)
 {
     const QString codigo = texto.trimmed().toUpper();
     db::Transaction tr(dm->Interbase, db::readCommitted());
@@ -919,6 +919,12 @@ void Tfrmmov_pedido_venda_faccao::naturezaDigitada(const QString& texto)
         mensagem = MensagemNaturezaCliente(codigo, c.field(0).asString(), c.field(1).asString(), QString(),
                                            ParsisEmpresaAtual().ESTADO());
     tr.commit();
+    if (!existe && digitado && !codigo.isEmpty()) {
+        // Refused where it was typed: the items keep the nature they were taxed by.
+        CodigoDigitadoNoCampo(edtnatureza, edtdescricao_natureza, ui::captionOf(edtnatureza, edtnatureza->objectName()),
+                              std::nullopt);
+        return;
+    }
     if (!existe || !mensagem.isEmpty()) {
         if (!mensagem.isEmpty())
             MensagemAtencao(mensagem);
@@ -965,7 +971,8 @@ void Tfrmmov_pedido_venda_faccao::representanteDigitado(int codigo, bool digitad
 bool Tfrmmov_pedido_venda_faccao::codigosDoCabecalhoCadastrados()
 {
     // A field left with a code refused keeps it, and QLineEdit does not tell
-    // its leaving again for an unchanged text: the save reads both again.
+    // its leaving again for an unchanged text: the save reads them again, in
+    // the order of the screen. An empty one is left to the required fields.
     const QVariant representante = lerValorFaccao(
         QStringLiteral("SELECT NOME FROM REPRESENTANTE_VENDA WHERE EMPRESA = :E AND CADASTRO = :C"),
         {{"E", EmpresaAtual}, {"C", inteiroCampo(edtrepresentante->text())}});
@@ -974,17 +981,27 @@ bool Tfrmmov_pedido_venda_faccao::codigosDoCabecalhoCadastrados()
         return CodigoDigitadoNoCampo(edtrepresentante, edtnome_representante, QStringLiteral("Representante"),
                                      std::nullopt);
     }
+    const auto cadastrado = [](QLineEdit* codigo, QLineEdit* descricao, const std::function<QVariant()>& ler) {
+        if (codigo->text().trimmed().isEmpty() || ler().isValid())
+            return true;
+        return CodigoDigitadoNoCampo(codigo, descricao, ui::captionOf(codigo, codigo->objectName()), std::nullopt);
+    };
+    if (!cadastrado(edtmodalidade_frete, edtdescricao_modalidade_frete,
+                    [this] { return descricaoModalidade(edtmodalidade_frete->text()); }))
+        return false;
     // The price list is only read where the company uses it (its field shown).
-    if (!ParsisEmpresaAtual().UTILIZA_TABELA_PRECO_VENDA() || edttabela_preco_venda->text().trimmed().isEmpty())
-        return true;
-    const QVariant tabela =
-        lerValorFaccao(QStringLiteral("SELECT DESCRICAO_LISTA FROM LISTA_TABELA_PRECO WHERE EMPRESA = :E AND NUMERO = :C"),
-                       {{"E", EmpresaAtual}, {"C", inteiroCampo(edttabela_preco_venda->text())}});
-    if (tabela.isValid())
-        return true;
-    return CodigoDigitadoNoCampo(edttabela_preco_venda, edtdescricao_tabela_preco_venda,
-                                 ui::captionOf(edttabela_preco_venda, edttabela_preco_venda->objectName()),
-                                 std::nullopt);
+    if (ParsisEmpresaAtual().UTILIZA_TABELA_PRECO_VENDA() &&
+        !cadastrado(edttabela_preco_venda, edtdescricao_tabela_preco_venda, [this] {
+            return lerValorFaccao(
+                QStringLiteral("SELECT DESCRICAO_LISTA FROM LISTA_TABELA_PRECO WHERE EMPRESA = :E AND NUMERO = :C"),
+                {{"E", EmpresaAtual}, {"C", inteiroCampo(edttabela_preco_venda->text())}});
+        }))
+        return false;
+    return cadastrado(edtnatureza, edtdescricao_natureza, [this] {
+        return lerValorFaccao(
+            QStringLiteral("SELECT DESCRICAO FROM NATUREZA_OPERACAO WHERE EMPRESA = :E AND CADASTRO = :C"),
+            {{"E", EmpresaAtual}, {"C", edtnatureza->text().trimmed().toUpper()}});
+    });
 }
 
 void Tfrmmov_pedido_venda_faccao::DefinirComissaoPedido()
@@ -1063,20 +1080,29 @@ void Tfrmmov_pedido_venda_faccao::comissaoDigitada()
     }
 }
 
-void Tfrmmov_pedido_venda_faccao::modalidadeDigitada(const QString& texto)
+void Tfrmmov_pedido_venda_faccao::modalidadeDigitada(const QString& texto, bool digitado)
 {
-    bool ok = false;
-    const int codigo = texto.trimmed().toInt(&ok);
-    const QVariant d = ok ? lerValorFaccao(QStringLiteral("SELECT DESCRICAO FROM MODALIDADE_FRETE WHERE CADASTRO = :C"),
-                                           {{"C", codigo}})
-                          : QVariant();
+    const QVariant d = descricaoModalidade(texto);
     if (d.isValid()) {
-        edtmodalidade_frete->setText(QString::number(codigo));
+        edtmodalidade_frete->setText(QString::number(texto.trimmed().toInt()));
         edtdescricao_modalidade_frete->setText(d.toString());
+    } else if (digitado && !texto.trimmed().isEmpty()) {
+        CodigoDigitadoNoCampo(edtmodalidade_frete, edtdescricao_modalidade_frete,
+                              ui::captionOf(edtmodalidade_frete, edtmodalidade_frete->objectName()), std::nullopt);
     } else {
         edtmodalidade_frete->clear();
         edtdescricao_modalidade_frete->clear();
     }
+}
+
+QVariant Tfrmmov_pedido_venda_faccao::descricaoModalidade(const QString& texto)
+{
+    // Modality 0 is a modality: a text that is no number is none.
+    bool ok = false;
+    const int codigo = texto.trimmed().toInt(&ok);
+    return ok ? lerValorFaccao(QStringLiteral("SELECT DESCRICAO FROM MODALIDADE_FRETE WHERE CADASTRO = :C"),
+                               {{"C", codigo}})
+              : QVariant();
 }
 
 void Tfrmmov_pedido_venda_faccao::percentualDescontoDigitado()

@@ -71,15 +71,20 @@ public:
 
     // Header field rules.
     void clienteDigitado(int codigo, bool daPesquisa = false, bool perguntarCadastro = true);
-    void naturezaDigitada(const QString& texto);
+    // `digitado`: typed in the field, where one not on file is refused (the
+    // lookup's and the customer's are on file or emptied).
+    void naturezaDigitada(const QString& texto, bool digitado = false);
     // `digitado`: the code was typed in the field (one not on file is refused
     // there); otherwise it came from the lookup.
     void representanteDigitado(int codigo, bool digitado = false);
-    // The representative and the price list as they stand in their fields,
-    // read again for the save: false when one is not on file (refused there).
+    // The representative, freight modality, price list and nature as they
+    // stand in their fields, read again for the save: false when one is not
+    // on file (refused there).
     bool codigosDoCabecalhoCadastrados();
     void comissaoDigitada();
-    void modalidadeDigitada(const QString& texto);
+    void modalidadeDigitada(const QString& texto, bool digitado = false);
+    // The freight modality's description; none when the text is not one on file.
+    static QVariant descricaoModalidade(const QString& texto);
     void percentualDescontoDigitado();
     void DefinirComissaoPedido();
 

@@ -354,6 +354,28 @@ TEST_P(TelaPedidoFaccao, ACustomerOrNatureLeftWithAnotherValueRetaxesTheItemsAtO
         EXPECT_DOUBLE_EQ(item("QUANTIDADE"), 10);
         EXPECT_DOUBLE_EQ(item("VALOR"), 15);
     }
+    // A nature not on file is refused where it was typed and retaxes nothing;
+    // F10 then stores nothing either.
+    for (const bool gravar : {false, true}) {
+        SCOPED_TRACE(gravar ? "F10" : "Tab");
+        QApplication::setActiveWindow(&t);
+        ScriptedDialogs d;
+        d.answerOk();
+        if (gravar)
+            telasteste::teclaNoCampo(t.edtnatureza, Qt::Key_F10);
+        else
+            telasteste::digitarESair(t.edtnatureza, QStringLiteral("5999"), telasteste::Saida::Tab);
+        QApplication::processEvents();
+        ASSERT_EQ(d.shown().size(), 1u);
+        EXPECT_TRUE(d.lastText().startsWith(QStringLiteral("O código 5999 não está cadastrado em Natureza.")))
+            << d.lastText().toStdString();
+        EXPECT_EQ(t.edtnatureza->text(), "5999");
+        EXPECT_EQ(QApplication::focusWidget(), t.edtnatureza);
+        EXPECT_EQ(t.edtaliquota_icms->text(), "12,00");
+        EXPECT_DOUBLE_EQ(item("VALOR_ICMS"), 18);
+        EXPECT_DOUBLE_EQ(cab("VALOR_ICMS", 1), 18);
+        EXPECT_EQ(ler("SELECT NATUREZA_OPERACAO FROM PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = 1", e), "6101");
+    }
     t.close();
 }
 
@@ -901,11 +923,11 @@ TEST_P(TelaPedidoFaccao, HeaderAmountsAreReadAsTypedAndAnUnreadableOneIsRefused)
     }
 }
 
-// A representative or a price list typed that is not on file is refused as
-// the field is left: told with the field's name and F3's line (F3 registers
-// both there), the typing kept and the focus back; a click on Gravar then
-// stores nothing.
-TEST_P(TelaPedidoFaccao, ARepresentativeOrPriceListNotOnFileIsRefusedWithTheTypingKept)
+// A representative, a freight modality, a price list or a nature typed that
+// is not on file is refused as the field is left: told with the field's name
+// and F3's line (F3 registers each there), the typing kept and the focus back;
+// a click on Gravar then stores nothing.
+TEST_P(TelaPedidoFaccao, AHeaderCodeNotOnFileIsRefusedWithTheTypingKept)
 {
     executar("UPDATE PARSIS SET UTILIZA_TABELA_PRECO_VENDA = '2' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
     dm->AbrirParametrosEmpresa();
@@ -913,7 +935,10 @@ TEST_P(TelaPedidoFaccao, ARepresentativeOrPriceListNotOnFileIsRefusedWithTheTypi
         const char* campo;
         const char* rotulo;
     };
-    const Caso casos[] = {{"edtrepresentante", "Representante"}, {"edttabela_preco_venda", "Tabela Preço"}};
+    const Caso casos[] = {{"edtrepresentante", "Representante"},
+                          {"edtmodalidade_frete", "Modalidade Frete"},
+                          {"edttabela_preco_venda", "Tabela Preço"},
+                          {"edtnatureza", "Natureza"}};
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.campo);
         Tfrmmov_pedido_venda_faccao t;

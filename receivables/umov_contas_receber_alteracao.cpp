@@ -105,6 +105,7 @@ Tfrmmov_contas_receber_alteracao::Tfrmmov_contas_receber_alteracao(QWidget* pare
     const auto codigo = [&](const QString& rotulo, const QString& nome, const CadastroCodigo& cadastro, int largura) {
         CampoCodigo c;
         c.cadastro = cadastro;
+        c.rotulo = rotulo;
         c.codigo = campo(rotulo, nome, 1);
         c.descricao = campo(QString(), nome + QStringLiteral("_descricao"), largura, true);
         return c;
@@ -355,32 +356,29 @@ void Tfrmmov_contas_receber_alteracao::mostrarComissaoFatura()
     cbstatus_comissao->setVisible(fatura);
 }
 
-void Tfrmmov_contas_receber_alteracao::saiuCodigo(CampoCodigo& campo)
+bool Tfrmmov_contas_receber_alteracao::codigoCadastrado(CampoCodigo& campo)
 {
     db::Transaction tr(dm->Interbase);
-    QString nome;
-    bool achou = false;
-    if (campo.cadastro.codigoTexto) {
-        const auto r = BuscarCadastroTexto(tr, campo.cadastro, campo.codigo->text().trimmed());
-        achou = r.has_value();
-        nome = r.value_or(QString());
-    } else {
-        const auto r = BuscarCadastro(tr, campo.cadastro, codigoCampo(campo.codigo));
-        achou = r.has_value();
-        nome = r ? r->nome : QString();
-    }
+    std::optional<QString> nome;
+    if (campo.cadastro.codigoTexto)
+        nome = BuscarCadastroTexto(tr, campo.cadastro, campo.codigo->text().trimmed());
+    else if (const auto r = BuscarCadastro(tr, campo.cadastro, codigoCampo(campo.codigo)))
+        nome = r->nome;
     tr.commit();
-    if (!achou) {
-        campo.codigo->clear();
-        campo.descricao->clear();
+    return CodigoDigitadoNoCampo(campo.codigo, campo.descricao, campo.rotulo, nome,
+                                 !campo.cadastro.classeCadastro.isEmpty());
+}
+
+void Tfrmmov_contas_receber_alteracao::saiuCodigo(CampoCodigo& campo)
+{
+    const QString nomeAntes = campo.descricao->text();
+    if (!codigoCadastrado(campo) || campo.codigo->text().trimmed().isEmpty())
         return;
-    }
     if (&campo == &vendedor && lido_.vendedor > 0 && codigoCampo(vendedor.codigo) != lido_.vendedor
         && comissaoEmpenhada(QStringLiteral(" já foi Empenhada. Impossível Alterar o Representante do Título."))) {
         vendedor.codigo->setText(QString::number(lido_.vendedor));
-        return;
+        vendedor.descricao->setText(nomeAntes);
     }
-    campo.descricao->setText(nome);
 }
 
 void Tfrmmov_contas_receber_alteracao::pesquisar(CampoCodigo& campo)
@@ -443,6 +441,11 @@ bool Tfrmmov_contas_receber_alteracao::gravar()
         return centroCusto.codigo->setFocus(), false;
     if (CampoTextoObrigatorio(planoContas.codigo->text(), QStringLiteral("Plano de Contas")))
         return planoContas.codigo->setFocus(), false;
+    // A code left refused keeps what was typed: read again, the first one not
+    // on file stops the save where it was typed.
+    for (CampoCodigo* c : campos_)
+        if (c->codigo->isEnabled() && !codigoCadastrado(*c))
+            return false;
     t.vendedor = codigoCampo(vendedor.codigo);
     t.instrucaoCobranca = codigoCampo(instrucao.codigo);
     t.situacaoTitulo = codigoCampo(situacao.codigo);

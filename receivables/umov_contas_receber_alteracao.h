@@ -24,6 +24,7 @@ public:
         QLineEdit* codigo = nullptr;
         QLineEdit* descricao = nullptr;
         CadastroCodigo cadastro;
+        QString rotulo; // the field's caption, which names it where a code is refused
     };
 
     QLineEdit* edtnome_cliente = nullptr;
@@ -72,6 +73,10 @@ public:
     void carregar();  // also "&Limpar"
     bool gravar();    // true when stored
     void saiuCodigo(CampoCodigo& campo);
+    // The code typed in the field read from its registry: its name shown, a
+    // blank field emptying it; one not on file refused where it was typed
+    // (the typing kept). False when refused.
+    bool codigoCadastrado(CampoCodigo& campo);
     void pesquisar(CampoCodigo& campo);
 
 protected:

@@ -1,5 +1,6 @@
 #include "receivables/umov_contas_receber_baixa_titulo_com_dinheiro.h"
 
+#include "frames/cadastros.h"
 #include "frames/formularios.h"
 #include "frames/menu_principal.h"
 #include "receivables/campos_receber.h"
@@ -60,18 +61,20 @@ void Tfrmmov_contas_receber_baixa_titulo_com_dinheiro::limpar()
 
 void Tfrmmov_contas_receber_baixa_titulo_com_dinheiro::saiuConta() { LerContaNosCampos(edtconta, edtdescricao_conta, QStringLiteral("Conta")); }
 
-void Tfrmmov_contas_receber_baixa_titulo_com_dinheiro::saiuFormaPagamento()
+void Tfrmmov_contas_receber_baixa_titulo_com_dinheiro::saiuFormaPagamento() { lerFormaPagamento(); }
+
+bool Tfrmmov_contas_receber_baixa_titulo_com_dinheiro::lerFormaPagamento()
 {
-    db::Transaction tr(dm->Interbase);
-    const auto f = LerFormaPagamentoReceber(tr, InteiroDigitadoReceber(edtforma_pagamento));
-    tr.commit();
-    if (!f)
-        edtforma_pagamento->clear();
-    edtdescricao_forma_pagamento->setText(f ? f->descricao : QString());
+    return LerCadastroNosCampos(cadastros::formaPagamento(), edtforma_pagamento, edtdescricao_forma_pagamento,
+                                QStringLiteral("Forma Pagto"));
 }
 
 void Tfrmmov_contas_receber_baixa_titulo_com_dinheiro::baixar()
 {
+    // A payment form left refused keeps what was typed: read again, it stops
+    // the settlement where it was typed.
+    if (!lerFormaPagamento())
+        return;
     const double saldo = os::parseNumber(edtsaldo->text());
     const double pago = ui::typedNumber(edtvalor_pago);
     const double desconto = ui::typedNumber(edtdesconto);

@@ -37,6 +37,8 @@ public:
     void baixar() override;
     void saiuConta() override;
     void saiuFormaPagamento() override;
+    // The payment form typed read again; false when it is refused.
+    bool lerFormaPagamento();
 
 protected:
     void screenShown() override;

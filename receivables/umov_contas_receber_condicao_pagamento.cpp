@@ -271,27 +271,14 @@ void Tfrmmov_contas_receber_condicao_pagamento::edtparcelas_chequeExit()
     edtvalor_parcela_cheque->setText(v.isEmpty() ? QString() : os::formatNumber(v.first(), 2));
 }
 
-void Tfrmmov_contas_receber_condicao_pagamento::saiuConta()
+bool Tfrmmov_contas_receber_condicao_pagamento::saiuConta()
 {
-    db::Transaction tr(dm->Interbase);
-    const auto c = LerContaReceber(tr, codigoDigitadoCondicao(edtconta_dinheiro));
-    tr.commit();
-    if (!c)
-        edtconta_dinheiro->clear();
-    edtdescricao_conta_dinheiro->setText(c ? c->descricao : QString());
+    return LerContaNosCampos(edtconta_dinheiro, edtdescricao_conta_dinheiro, QStringLiteral("Conta"));
 }
 
-void Tfrmmov_contas_receber_condicao_pagamento::saiuBanco()
+bool Tfrmmov_contas_receber_condicao_pagamento::saiuBanco()
 {
-    db::Transaction tr(dm->Interbase);
-    db::Query q(tr, QStringLiteral("SELECT NOME FROM BANCO WHERE CADASTRO = :CADASTRO"));
-    q.setInt("CADASTRO", codigoDigitadoCondicao(edtbanco));
-    q.open();
-    const bool existe = !q.isEmpty();
-    edtnome_banco->setText(existe && !q.field(0).isNull() ? q.field(0).asString() : QString());
-    tr.commit();
-    if (!existe)
-        edtbanco->clear();
+    return LerBancoNosCampos(edtbanco, edtnome_banco, QStringLiteral("Banco"));
 }
 
 PedidoCondicaoPagamento Tfrmmov_contas_receber_condicao_pagamento::pedido() const
@@ -317,6 +304,10 @@ PedidoCondicaoPagamento Tfrmmov_contas_receber_condicao_pagamento::pedido() cons
 
 bool Tfrmmov_contas_receber_condicao_pagamento::btngravarClick()
 {
+    // A code left refused keeps what was typed: read again, it stops the save
+    // where it was typed (an account not on file would take no money).
+    if ((gbpagamento_dinheiro->isEnabled() && !saiuConta()) || (gbpagamento_cheque->isEnabled() && !saiuBanco()))
+        return false;
     const auto r = OperarReceber([this](db::Transaction& tr) { return GravarCondicaoPagamento(tr, documento_, pedido()); },
                                  [this](const ErroReceber& e) {
         const auto* c = dynamic_cast<const ErroCondicaoPagamento*>(&e);

@@ -71,8 +71,9 @@ public:
     bool btngravarClick();
     void edtparcelas_carteiraExit();
     void edtparcelas_chequeExit();
-    void saiuConta();
-    void saiuBanco();
+    // The account or bank typed read again: false when it is refused.
+    bool saiuConta();
+    bool saiuBanco();
 
 protected:
     void screenShown() override;

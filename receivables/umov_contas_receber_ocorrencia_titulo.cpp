@@ -1,5 +1,6 @@
 #include "receivables/umov_contas_receber_ocorrencia_titulo.h"
 
+#include "frames/cadastros.h"
 #include "frames/formularios.h"
 #include "receivables/campos_receber.h"
 #include "frames/menu_principal.h"
@@ -260,12 +261,11 @@ void Tfrmmov_contas_receber_ocorrencia_titulo::saiuData()
     }
 }
 
-void Tfrmmov_contas_receber_ocorrencia_titulo::saiuCodigo()
+bool Tfrmmov_contas_receber_ocorrencia_titulo::saiuCodigo()
 {
     const auto tipo = lerTipoOcorrencia(InteiroDigitadoReceber(edtcodigo));
-    if (!tipo)
-        edtcodigo->clear();
-    edtdescricao->setText(tipo ? tipo->descricao : QString());
+    return CodigoDigitadoNoCampo(edtcodigo, edtdescricao, QStringLiteral("Ocorrência do Título"),
+                                 tipo ? std::optional<QString>(tipo->descricao) : std::nullopt);
 }
 
 bool Tfrmmov_contas_receber_ocorrencia_titulo::gravarOcorrencia()
@@ -278,6 +278,9 @@ bool Tfrmmov_contas_receber_ocorrencia_titulo::gravarOcorrencia()
     };
     if (!data.isValid())
         return recusar(QStringLiteral("Data da Ocorrência do Título não Informado. Verifique..."));
+    // A kind typed that is not on file is refused where it was typed, the row kept.
+    if (!saiuCodigo())
+        return false;
     const int codigo = InteiroDigitadoReceber(edtcodigo);
     const auto tipo = lerTipoOcorrencia(codigo);
     if (!tipo)

@@ -51,7 +51,8 @@ public:
     void novaOcorrencia();
     void editarOcorrencia(int linha);
     void saiuData();
-    void saiuCodigo();
+    // The kind typed read: false when it is refused where it was typed.
+    bool saiuCodigo();
     bool gravarOcorrencia();
     void excluir();
     void gravar();

@@ -481,6 +481,99 @@ TEST_P(TelasReceber, DinheiroRecusaUmaContaQueNaoExisteNoCampo)
     dinheiro.hide();
 }
 
+// A code typed that its registry lacks, in a code field of the cash
+// settlement, the title's occurrences or the title's alteration: refused as
+// the field is left, naming the field with F3's line, the typing kept and the
+// focus back; the screen's own button meets the same refusal and nothing is
+// settled or stored.
+TEST_P(TelasReceber, CodigoQueNaoExisteEhRecusadoOndeFoiDigitadoEPeloBotao)
+{
+    concederAcesso({"frmmov_contas_receber_ocorrencia_titulo", "frmmov_contas_receber_alteracao"});
+    titulo(30, 100, 0);
+    SaldoCliente = 100;
+    SaldoTitulosSelecionados = 100;
+    const QVariantMap e{{"E", EmpresaAtual}};
+    executar("INSERT INTO OCORRENCIA_TITULO (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 1, 'CUSTAS')", e);
+    executar("INSERT INTO REPRESENTANTE_VENDA (EMPRESA, CADASTRO, NOME) VALUES (:E, 4, 'REP')", e);
+    executar("INSERT INTO INSTRUCAO_COBRANCA (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 2, 'CARTEIRA')", e);
+    executar("INSERT INTO SITUACAO_TITULO (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 1, 'ABERTO')", e);
+    executar("INSERT INTO PLANO_CONTAS (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, '01', 'VENDAS')", e);
+    executar("UPDATE RECEBER SET VENDEDOR = 4, INSTRUCAO_COBRANCA = 2, SITUACAO_TITULO = 1, PLANO_CONTAS = '01' "
+             "WHERE EMPRESA = :E AND NUMERO = 30",
+             e);
+    const auto estado = [&] {
+        return ler("SELECT SALDO || '|' || VENDEDOR || '|' || INSTRUCAO_COBRANCA || '|' || PLANO_CONTAS || '|' || "
+                   "COALESCE(BANCO, 0) || '|' || VALOR_DESPESA FROM RECEBER WHERE EMPRESA = :E AND NUMERO = 30",
+                   e);
+    };
+    const QString antes = estado();
+    struct Tela {
+        std::unique_ptr<QWidget> janela;
+        QLineEdit* campo;
+        QAbstractButton* botao;
+    };
+    struct Caso {
+        const char* rotulo;
+        const char* digitado;
+        std::function<Tela()> abrir;
+    };
+    const auto alteracao = [](Tfrmmov_contas_receber_alteracao::CampoCodigo Tfrmmov_contas_receber_alteracao::*c) {
+        return [c] {
+            auto t = std::make_unique<Tfrmmov_contas_receber_alteracao>();
+            QLineEdit* campo = ((*t).*c).codigo;
+            QAbstractButton* botao = t->btnGravar;
+            return Tela{std::move(t), campo, botao};
+        };
+    };
+    const Caso casos[] = {
+        {"Forma Pagto", "99",
+         [] {
+             auto t = std::make_unique<Tfrmmov_contas_receber_baixa_titulo_com_dinheiro>();
+             QLineEdit* campo = t->edtforma_pagamento;
+             QAbstractButton* botao = t->btnbaixar;
+             return Tela{std::move(t), campo, botao};
+         }},
+        {"Ocorrência do Título", "99",
+         [] {
+             auto t = std::make_unique<Tfrmmov_contas_receber_ocorrencia_titulo>();
+             QLineEdit* campo = t->edtcodigo;
+             QAbstractButton* botao = t->btnGravar;
+             return Tela{std::move(t), campo, botao};
+         }},
+        {"Representante", "99", alteracao(&Tfrmmov_contas_receber_alteracao::vendedor)},
+        {"Instrução", "99", alteracao(&Tfrmmov_contas_receber_alteracao::instrucao)},
+        {"Banco", "99", alteracao(&Tfrmmov_contas_receber_alteracao::banco)},
+        {"Plano Contas", "02", alteracao(&Tfrmmov_contas_receber_alteracao::planoContas)},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.rotulo);
+        entregarTitulo(30);
+        Tela tela = caso.abrir();
+        telasteste::mostrar(*tela.janela);
+        const QString esperado = QStringLiteral("O código %1 não está cadastrado em %2. Verifique...\r\nF3 - Abre tela "
+                                                "de cadastro")
+                                     .arg(QLatin1String(caso.digitado), QString::fromUtf8(caso.rotulo));
+        ScriptedDialogs d;
+        d.answerOk();
+        telasteste::digitarESair(tela.campo, QLatin1String(caso.digitado), telasteste::Saida::Tab);
+        QApplication::processEvents();
+        ASSERT_EQ(d.shown().size(), 1u);
+        EXPECT_EQ(d.lastText(), esperado);
+        EXPECT_EQ(tela.campo->text(), QLatin1String(caso.digitado));
+        EXPECT_EQ(QApplication::focusWidget(), tela.campo);
+        d.answerOk();
+        QTest::mouseClick(tela.botao, Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_EQ(d.shown().size(), 2u);
+        EXPECT_EQ(d.lastText(), esperado);
+        EXPECT_EQ(tela.campo->text(), QLatin1String(caso.digitado));
+        EXPECT_EQ(QApplication::focusWidget(), tela.campo);
+        EXPECT_TRUE(tela.janela->isVisible());
+        EXPECT_EQ(estado(), antes);
+        tela.janela->hide();
+    }
+}
+
 TEST_P(TelasReceber, ImprimirPerguntaOsDocumentosEmUsoEEntregaOTitulo)
 {
     ScriptedDialogs d;

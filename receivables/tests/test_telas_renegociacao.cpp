@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 
@@ -178,6 +179,50 @@ TEST_P(TelasRenegociacao, PaymentConditionOpensThePortfolioGridThatRefusesTheRec
                   {{"E", EmpresaAtual}}),
               QStringLiteral("1"));
     EXPECT_TRUE(testedinheiro::cadeiaConsistente(banco, EmpresaAtual, 1));
+}
+
+// The payment condition's "Conta" (of the money part) and "Banco" (of the
+// cheques): a code not on file is refused where it was typed, naming the
+// field with F3's line, the typing kept; "Gravar" meets the same refusal and
+// writes no title.
+TEST_P(TelasRenegociacao, PaymentConditionRefusesAnAccountOrBankNotOnFileWhereItWasTyped)
+{
+    using Tela = Tfrmmov_contas_receber_condicao_pagamento;
+    struct Caso {
+        const char* rotulo;
+        QPushButton* Tela::*tipo;
+        QLineEdit* Tela::*campo;
+    };
+    const Caso casos[] = {{"Conta", &Tela::btnaprazo, &Tela::edtconta_dinheiro},
+                          {"Banco", &Tela::btncheque, &Tela::edtbanco}};
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.rotulo);
+        ScriptedDialogs d;
+        Tela condicao(documentoRt9());
+        telasteste::mostrar(condicao);
+        QTest::mouseClick(condicao.*caso.tipo, Qt::LeftButton);
+        QLineEdit* campo = condicao.*caso.campo;
+        const QString esperado = QStringLiteral("O código 99 não está cadastrado em %1. Verifique...\r\nF3 - Abre tela "
+                                                "de cadastro")
+                                     .arg(QLatin1String(caso.rotulo));
+        d.answerOk();
+        telasteste::digitarESair(campo, QStringLiteral("99"), telasteste::Saida::Tab);
+        QApplication::processEvents();
+        ASSERT_EQ(d.shown().size(), 1u);
+        EXPECT_EQ(d.lastText(), esperado);
+        EXPECT_EQ(campo->text(), QStringLiteral("99"));
+        EXPECT_EQ(QApplication::focusWidget(), campo);
+        d.answerOk();
+        QTest::mouseClick(condicao.btngravar, Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_EQ(d.shown().size(), 2u);
+        EXPECT_EQ(d.lastText(), esperado);
+        EXPECT_EQ(campo->text(), QStringLiteral("99"));
+        EXPECT_TRUE(condicao.isVisible());
+        EXPECT_EQ(ler("SELECT COUNT(*) FROM RECEBER WHERE EMPRESA = :E AND DOCUMENTO = 'RT'", {{"E", EmpresaAtual}}),
+                  QStringLiteral("0"));
+        condicao.hide();
+    }
 }
 
 TEST_P(TelasRenegociacao, SavingLinksTheChosenTitlesAndDeletingReopensThem)

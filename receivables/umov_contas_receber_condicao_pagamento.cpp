@@ -188,7 +188,9 @@ Tfrmmov_contas_receber_condicao_pagamento::Tfrmmov_contas_receber_condicao_pagam
     connect(btndinheiro, &QPushButton::clicked, this, [this] { btndinheiroClick(); });
     connect(btnaprazo, &QPushButton::clicked, this, [this] { btnaprazoClick(); });
     connect(btncheque, &QPushButton::clicked, this, [this] { btnchequeClick(); });
-    connect(btngravar, &QPushButton::clicked, this, [this] { btngravarClick(); });
+    // "Gravar" leaves the field being typed in first: a code it refuses there
+    // stops the save, told once.
+    declareAction(QStringLiteral("gravar"), {[this](ui::Trigger) { btngravarClick(); }, btngravar, 0, false, true});
     connect(btnlimpar, &QPushButton::clicked, this, [this] { btnlimparClick(); });
     connect(btnsair, &QPushButton::clicked, this, &QWidget::close);
     connect(edtparcelas_carteira, &QLineEdit::editingFinished, this, [this] { edtparcelas_carteiraExit(); });

@@ -219,6 +219,16 @@ TEST_P(TelasRenegociacao, PaymentConditionRefusesAnAccountOrBankNotOnFileWhereIt
         EXPECT_EQ(d.lastText(), esperado);
         EXPECT_EQ(campo->text(), QStringLiteral("99"));
         EXPECT_TRUE(condicao.isVisible());
+        // Another code typed and "Gravar" clicked straight away: told once.
+        campo->setFocus();
+        telasteste::digitar(campo, QStringLiteral("98"));
+        d.answerOk();
+        QTest::mouseClick(condicao.btngravar, Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_EQ(d.shown().size(), 3u);
+        EXPECT_EQ(d.lastText(), QString(esperado).replace(QStringLiteral("99"), QStringLiteral("98")));
+        EXPECT_EQ(campo->text(), QStringLiteral("98"));
+        EXPECT_TRUE(condicao.isVisible());
         EXPECT_EQ(ler("SELECT COUNT(*) FROM RECEBER WHERE EMPRESA = :E AND DOCUMENTO = 'RT'", {{"E", EmpresaAtual}}),
                   QStringLiteral("0"));
         condicao.hide();

@@ -1,5 +1,6 @@
 #include "treasury/umov_cheque_emitido_baixa_filtro.h"
 
+#include "frames/cadastros.h"
 #include "frames/formularios.h"
 #include "frames/menu_principal.h"
 #include "frames/protocolo_pesquisa.h"
@@ -111,7 +112,9 @@ Tfrmmov_cheque_emitido_baixa_filtro::Tfrmmov_cheque_emitido_baixa_filtro(QWidget
     botoes->addWidget(btnlimpar);
     botoes->addWidget(btnsair);
     raiz->addLayout(botoes);
-    connect(btnfiltrar, &QPushButton::clicked, this, &Tfrmmov_cheque_emitido_baixa_filtro::btnfiltrarClick);
+    // "Filtrar" leaves the field being typed in first: a supplier it refuses
+    // there stops the filter, told once.
+    declareAction(QStringLiteral("filtrar"), {[this](ui::Trigger) { btnfiltrarClick(); }, btnfiltrar, 0, false, true});
     connect(btnlimpar, &QPushButton::clicked, this, &Tfrmmov_cheque_emitido_baixa_filtro::btnlimparClick);
     connect(btnsair, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnfornecedor, &QToolButton::clicked, this, [this] { pesquisarFornecedor(); });
@@ -148,7 +151,7 @@ void Tfrmmov_cheque_emitido_baixa_filtro::screenShown()
     if (FiltroFornecedorChequeEmitido > 0) {
         ckfornecedor->setChecked(true);
         edtfornecedor->setText(QString::number(FiltroFornecedorChequeEmitido));
-        lerFornecedor();
+        lerFornecedor(false);
     }
     auto mostrar = [](QCheckBox* ck, QLineEdit* inicial, QLineEdit* final_, const QString& de, const QString& ate) {
         if (de.isEmpty())
@@ -165,33 +168,35 @@ void Tfrmmov_cheque_emitido_baixa_filtro::screenShown()
         b->setFocus();
 }
 
-void Tfrmmov_cheque_emitido_baixa_filtro::lerFornecedor()
+bool Tfrmmov_cheque_emitido_baixa_filtro::lerFornecedor(bool digitado)
 {
+    if (edtfornecedor->text().trimmed().isEmpty()) {
+        edtnome_fornecedor->clear();
+        return true;
+    }
     bool ok = false;
     const int codigo = edtfornecedor->text().trimmed().toInt(&ok);
-    if (!ok || codigo <= 0) {
-        edtfornecedor->clear();
-        edtnome_fornecedor->clear();
-        return;
-    }
     db::Transaction tr(dm->Interbase, db::readCommitted());
     db::Query q(tr, QStringLiteral("SELECT CADASTRO, NOME, INATIVO FROM FORNECEDOR WHERE EMPRESA = :EMPRESA AND "
                                    "CADASTRO = :CADASTRO"));
     q.setInt("EMPRESA", EmpresaAtual);
-    q.setInt("CADASTRO", codigo);
+    q.setInt("CADASTRO", ok ? codigo : 0);
     q.open();
-    const bool existe = !q.isEmpty();
+    const bool existe = ok && codigo > 0 && !q.isEmpty();
     const QString nome = existe ? q.field("NOME").asString() : QString();
     const bool inativo = existe && q.field("INATIVO").asString() == QStringLiteral("2");
     tr.commit();
     if (existe && !inativo) {
         edtnome_fornecedor->setText(nome);
-        return;
+        return true;
     }
+    if (!existe && digitado)
+        return CodigoDigitadoNoCampo(edtfornecedor, edtnome_fornecedor, QStringLiteral("Fornecedor"), std::nullopt);
     edtfornecedor->clear();
     edtnome_fornecedor->clear();
     if (inativo)
         MensagemAtencao(QStringLiteral("O fornecedor %1\nEstá configurado como Inativo. Verifique...").arg(nome));
+    return false;
 }
 
 void Tfrmmov_cheque_emitido_baixa_filtro::pesquisarFornecedor()
@@ -219,6 +224,9 @@ void Tfrmmov_cheque_emitido_baixa_filtro::btnfiltrarClick()
         edtfornecedor->setFocus();
         return;
     }
+    // A supplier left refused keeps what was typed: read again, it stops the filter.
+    if (ckfornecedor->isChecked() && !lerFornecedor())
+        return;
     struct Par {
         QCheckBox* ck;
         QLineEdit* inicial;

@@ -35,7 +35,10 @@ public:
     void btnfiltrarClick();
     void btnlimparClick();
     // Reads the supplier typed: inactive ones are refused, unknown ones emptied.
-    void lerFornecedor();
+    // The supplier in the field read: false when it is refused (not on file,
+    // told where it was typed with the typing kept; inactive, told and
+    // emptied). One not `digitado` (the filter remembered) is emptied unsaid.
+    bool lerFornecedor(bool digitado = true);
 
 protected:
     void screenShown() override;

@@ -175,6 +175,48 @@ TEST_P(TelasChequesEmitidos, TheFilterStoresItsDatesMonthFirstAndTheListTakesThe
     EXPECT_TRUE(FiltroEmissaoInicialChequeEmitido.isEmpty());
 }
 
+// The clearing filter's supplier: one not on file is refused where it was
+// typed, naming the field with F3's line, the typing kept; "Filtrar" then
+// filters nothing, and clicked straight after another code typed it tells once.
+TEST_P(TelasChequesEmitidos, TheFilterRefusesASupplierNotOnFileWhereItWasTyped)
+{
+    ScriptedDialogs d;
+    Tfrmmov_cheque_emitido_baixa_filtro f;
+    telasteste::mostrar(f);
+    auto* filtrar = f.findChild<QPushButton*>(QStringLiteral("btnfiltrar"));
+    ASSERT_NE(filtrar, nullptr);
+    telasteste::clicarCaixa(f.ckfornecedor);
+    ASSERT_TRUE(f.edtfornecedor->isVisible());
+    const auto mensagem = [](const char* codigo) {
+        return QStringLiteral("O código %1 não está cadastrado em Fornecedor. Verifique...\r\nF3 - Abre tela de cadastro")
+            .arg(QLatin1String(codigo));
+    };
+    d.answerOk();
+    telasteste::digitarESair(f.edtfornecedor, QStringLiteral("77"), telasteste::Saida::Tab);
+    ASSERT_EQ(d.shown().size(), 1u);
+    EXPECT_EQ(d.lastText(), mensagem("77"));
+    EXPECT_EQ(f.edtfornecedor->text(), QStringLiteral("77"));
+    EXPECT_EQ(QApplication::focusWidget(), f.edtfornecedor);
+    d.answerOk();
+    QTest::mouseClick(filtrar, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(d.shown().size(), 2u);
+    EXPECT_EQ(d.lastText(), mensagem("77"));
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(FiltroFornecedorChequeEmitido, 0);
+    f.edtfornecedor->setFocus();
+    telasteste::digitar(f.edtfornecedor, QStringLiteral("78"));
+    d.answerOk();
+    QTest::mouseClick(filtrar, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(d.shown().size(), 3u);
+    EXPECT_EQ(d.lastText(), mensagem("78"));
+    EXPECT_EQ(f.edtfornecedor->text(), QStringLiteral("78"));
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(FiltroFornecedorChequeEmitido, 0);
+    f.hide();
+}
+
 // Paying titles with a cheque settles them: "Consultar" asks the company's
 // settlement password of a user who is not an administrator, as the payables
 // list's settlement by cheque does. Given up, the titles are not offered and

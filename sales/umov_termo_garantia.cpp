@@ -629,8 +629,10 @@ void Tfrmmov_termo_garantia::revendedoraSaida()
     q.setInt(QStringLiteral("CADASTRO"), inteiroDoCampoTermo(edtrevendedora).value_or(0));
     q.open();
     if (q.isEmpty()) {
-        for (QLineEdit* e : {edtrevendedora, edtnome_revendedora, edtendereco_revendedora, edtcidade_revendedora})
+        for (QLineEdit* e : {edtnome_revendedora, edtendereco_revendedora, edtcidade_revendedora})
             e->clear();
+        // A reseller not on file is refused where it was typed (F3 registers it).
+        CodigoDigitadoNoCampo(edtrevendedora, edtnome_revendedora, QStringLiteral("Revendedora"), std::nullopt);
         return;
     }
     edtnome_revendedora->setText(q.field(1).asString());

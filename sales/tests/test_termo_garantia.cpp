@@ -475,6 +475,37 @@ TEST_P(TermoGarantiaBanco, ScreenChecksInvoiceProductAndSave)
 // A stored term keeps its invoice's series: a history opened with F2 that
 // opens a document of another series (which sets the documents' shared
 // series) does not move the term's invoice to that series when it is saved.
+// A reseller typed that is not on file is refused where it was typed, naming
+// the field with F3's line, the typing kept and the focus back; F10 stores
+// nothing past it. One on file shows its name.
+TEST_P(TermoGarantiaBanco, AResellerNotOnFileIsRefusedWhereItWasTyped)
+{
+    RegistrarTelasSales();
+    concederAcesso({QStringLiteral("frmmov_termo_garantia")});
+    Tfrmmov_termo_garantia t;
+    telasteste::mostrar(t);
+    ScriptedDialogs d;
+    const QString esperado =
+        QStringLiteral("O código 77 não está cadastrado em Revendedora. Verifique...\r\nF3 - Abre tela de cadastro");
+    d.answerOk();
+    telasteste::digitarESair(t.edtrevendedora, QStringLiteral("77"), telasteste::Saida::Tab);
+    ASSERT_EQ(d.shown().size(), 1u);
+    EXPECT_EQ(d.lastText(), esperado);
+    EXPECT_EQ(t.edtrevendedora->text(), QStringLiteral("77"));
+    EXPECT_EQ(QApplication::focusWidget(), t.edtrevendedora);
+    d.answerOk();
+    telasteste::teclaNoCampo(t.edtrevendedora, Qt::Key_F10);
+    QApplication::processEvents();
+    ASSERT_EQ(d.shown().size(), 2u);
+    EXPECT_EQ(d.lastText(), esperado);
+    EXPECT_EQ(t.edtrevendedora->text(), QStringLiteral("77"));
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM TERMO_GARANTIA WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), QStringLiteral("0"));
+    telasteste::digitarESair(t.edtrevendedora, QStringLiteral("3"), telasteste::Saida::Tab);
+    EXPECT_EQ(d.shown().size(), 2u);
+    EXPECT_EQ(t.edtnome_revendedora->text(), QStringLiteral("LOJA"));
+    t.hide();
+}
+
 TEST_P(TermoGarantiaBanco, ATermKeepsItsInvoiceSeriesWhateverTheHistoryOpens)
 {
     RegistrarTelasSales();

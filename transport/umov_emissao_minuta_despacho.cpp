@@ -148,7 +148,9 @@ Tfrmmov_emissao_minuta_despacho::Tfrmmov_emissao_minuta_despacho(QWidget* parent
                           [this] { imprimir(LayoutMinutaDespacho::PorTransportadora); });
     pmimprimir->addAction(QStringLiteral("Impressão resumida"), this,
                           [this] { imprimir(LayoutMinutaDespacho::Resumida); });
-    connect(btnfiltrar, &QPushButton::clicked, this, [this] { btnfiltrarClick(); });
+    // "Filtrar" leaves the field being typed in first: a code it refuses there
+    // stops the filter, told once.
+    declareAction(QStringLiteral("filtrar"), {[this](ui::Trigger) { btnfiltrarClick(); }, btnfiltrar, 0, false, true});
     connect(btnlimpar, &QPushButton::clicked, this, [this] { btnlimparClick(); });
     connect(btnSair, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnimprimir, &QPushButton::clicked, this, [this] {
@@ -180,7 +182,7 @@ void Tfrmmov_emissao_minuta_despacho::btnlimparClick()
     edtdata_inicial_emissao->setFocus();
 }
 
-void Tfrmmov_emissao_minuta_despacho::saiuCodigo(QLineEdit* codigo, QLineEdit* nome, bool cliente)
+bool Tfrmmov_emissao_minuta_despacho::saiuCodigo(QLineEdit* codigo, QLineEdit* nome, bool cliente)
 {
     const int c = codigo->text().trimmed().toInt();
     db::Transaction tr(dm->Interbase);
@@ -188,12 +190,8 @@ void Tfrmmov_emissao_minuta_despacho::saiuCodigo(QLineEdit* codigo, QLineEdit* n
     const auto linha = c > 0 ? BuscarCadastro(tr, cliente ? cadastros::cliente() : cadastros::transportadora(), c)
                              : std::nullopt;
     tr.commit();
-    if (!linha) {
-        codigo->clear();
-        nome->clear();
-        return;
-    }
-    nome->setText(linha->nome);
+    return CodigoDigitadoNoCampo(codigo, nome, cliente ? QStringLiteral("Cliente") : QStringLiteral("Transportadora"),
+                                 linha ? std::optional<QString>(linha->nome) : std::nullopt);
 }
 
 void Tfrmmov_emissao_minuta_despacho::pesquisar(QLineEdit* codigo, QLineEdit* nome, bool cliente)
@@ -228,7 +226,8 @@ void Tfrmmov_emissao_minuta_despacho::btnfiltrarClick()
         return;
     }
     if (cbfiltrar_transportadora->isChecked()) {
-        saiuCodigo(edttransportadora, edtnome_transportadora, false);
+        if (!saiuCodigo(edttransportadora, edtnome_transportadora, false))
+            return;
         f.transportadora = edttransportadora->text().toInt();
         if (f.transportadora <= 0) {
             MensagemAtencao(QStringLiteral("Transportadora não Informado. Preencha o Campo para Continuar..."));
@@ -237,7 +236,8 @@ void Tfrmmov_emissao_minuta_despacho::btnfiltrarClick()
         }
     }
     if (cbfiltrar_cliente->isChecked()) {
-        saiuCodigo(edtcliente, edtnome_cliente, true);
+        if (!saiuCodigo(edtcliente, edtnome_cliente, true))
+            return;
         f.cliente = edtcliente->text().toInt();
         if (f.cliente <= 0) {
             MensagemAtencao(QStringLiteral("Cliente não Informado. Preencha o Campo para Continuar..."));

@@ -51,7 +51,9 @@ protected:
 
 private:
     void mostrarNotas();
-    void saiuCodigo(QLineEdit* codigo, QLineEdit* nome, bool cliente);
+    // The customer or carrier typed read: its name shown, a blank field
+    // emptying it; one not on file refused where it was typed. False when refused.
+    bool saiuCodigo(QLineEdit* codigo, QLineEdit* nome, bool cliente);
     void pesquisar(QLineEdit* codigo, QLineEdit* nome, bool cliente);
     QList<NotaMinutaDespacho> notas_;
 };

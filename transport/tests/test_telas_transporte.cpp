@@ -18,6 +18,7 @@
 #include "tests/support/telas_teste.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QRadioButton>
 #include <QTimer>
@@ -219,6 +220,64 @@ TEST_P(TelasTransporte, MinutaDespachoAbreOHistoricoDoCliente)
     QApplication::processEvents();
     EXPECT_EQ(aberturas, 1);
     EXPECT_EQ(TituloTelaAtiva, tela.windowTitle());
+}
+
+// The dispatch note's carrier or customer typed that is not on file is
+// refused where it was typed, naming the field with F3's line, the typing
+// kept; "Filtrar" lists nothing past it, and clicked straight after another
+// code typed it tells once.
+TEST_P(TelasTransporte, MinutaDespachoRecusaUmCodigoQueNaoExisteOndeFoiDigitado)
+{
+    executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME) VALUES (:E, 1, 'ALFA LTDA')", {{"E", EmpresaAtual}});
+    executar("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, STATUS, CLIENTE, EMISSAO, TOTAL) "
+             "VALUES (:E, 1, 1, 'Faturada', 1, '2024-06-03', 100)",
+             {{"E", EmpresaAtual}});
+    struct Caso {
+        const char* rotulo;
+        QCheckBox* Tfrmmov_emissao_minuta_despacho::*caixa;
+        QLineEdit* Tfrmmov_emissao_minuta_despacho::*campo;
+    };
+    const Caso casos[] = {
+        {"Transportadora", &Tfrmmov_emissao_minuta_despacho::cbfiltrar_transportadora,
+         &Tfrmmov_emissao_minuta_despacho::edttransportadora},
+        {"Cliente", &Tfrmmov_emissao_minuta_despacho::cbfiltrar_cliente, &Tfrmmov_emissao_minuta_despacho::edtcliente},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.rotulo);
+        ScriptedDialogs d;
+        Tfrmmov_emissao_minuta_despacho tela;
+        mostrar(tela);
+        telasteste::digitarESair(tela.edtdata_inicial_emissao, QStringLiteral("01062024"), telasteste::Saida::Tab);
+        telasteste::digitarESair(tela.edtdata_final_emissao, QStringLiteral("30062024"), telasteste::Saida::Tab);
+        telasteste::clicarCaixa(tela.*caso.caixa);
+        QLineEdit* campo = tela.*caso.campo;
+        ASSERT_TRUE(campo->isVisible());
+        const auto mensagem = [&caso](const char* codigo) {
+            return QStringLiteral("O código %1 não está cadastrado em %2. Verifique...\r\nF3 - Abre tela de cadastro")
+                .arg(QLatin1String(codigo), QLatin1String(caso.rotulo));
+        };
+        d.answerOk();
+        telasteste::digitarESair(campo, QStringLiteral("77"), telasteste::Saida::Tab);
+        ASSERT_EQ(d.shown().size(), 1u);
+        EXPECT_EQ(d.lastText(), mensagem("77"));
+        EXPECT_EQ(campo->text(), QStringLiteral("77"));
+        EXPECT_EQ(QApplication::focusWidget(), campo);
+        d.answerOk();
+        QTest::mouseClick(tela.btnfiltrar, Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_EQ(d.shown().size(), 2u);
+        EXPECT_EQ(d.lastText(), mensagem("77"));
+        EXPECT_TRUE(tela.notas().isEmpty());
+        campo->setFocus();
+        telasteste::digitar(campo, QStringLiteral("78"));
+        d.answerOk();
+        QTest::mouseClick(tela.btnfiltrar, Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_EQ(d.shown().size(), 3u);
+        EXPECT_EQ(d.lastText(), mensagem("78"));
+        EXPECT_EQ(campo->text(), QStringLiteral("78"));
+        EXPECT_TRUE(tela.notas().isEmpty());
+    }
 }
 
 // The dispatch note's contact is the logged person's own user: another

@@ -153,7 +153,9 @@ Tfrmcons_cliente_filtro::Tfrmcons_cliente_filtro(QWidget* parent)
         botoes->addWidget(b);
     }
     raiz->addLayout(botoes);
-    declareAction(QStringLiteral("filtrar"), {[this](ui::Trigger) { filtrar(); }, btnFiltrar});
+    // "Filtrar" leaves the field being typed in first: a code it refuses there
+    // stops the filter, told once.
+    declareAction(QStringLiteral("filtrar"), {[this](ui::Trigger) { filtrar(); }, btnFiltrar, 0, false, true});
     declareAction(QStringLiteral("limpar"), {[this](ui::Trigger) { limpar(); }, btnLimpar, Qt::Key_F5, false, true});
     connect(btnSair, &QPushButton::clicked, this, &QDialog::reject);
     for (QLineEdit* e : {representante->edit, edtestado, ramo->edit})
@@ -197,12 +199,11 @@ std::optional<QString> Tfrmcons_cliente_filtro::nomeEstado(const QString& estado
     return q.field(0).asString().trimmed();
 }
 
-void Tfrmcons_cliente_filtro::sairEstado()
+bool Tfrmcons_cliente_filtro::sairEstado()
 {
-    const std::optional<QString> nome = nomeEstado(edtestado->text());
-    if (!nome)
-        edtestado->clear();
-    edtnome_estado->setText(nome.value_or(QString()));
+    // A state not on file is refused where it was typed (F3 registers none here).
+    return CodigoDigitadoNoCampo(edtestado, edtnome_estado, QStringLiteral("Estado"), nomeEstado(edtestado->text()),
+                                 false);
 }
 
 void Tfrmcons_cliente_filtro::pesquisarEstado()
@@ -230,8 +231,11 @@ void Tfrmcons_cliente_filtro::filtrar()
     FiltroCliente f;
     if (const int v = representante->valor(); v > 0 && BuscarCadastro(*tr_, representante->cadastro, v))
         f.vendedor = v;
+    // A state left refused keeps what was typed: read again, it stops the filter.
+    if (!sairEstado())
+        return;
     const QString estado = edtestado->text().trimmed().toUpper();
-    if (nomeEstado(estado))
+    if (!estado.isEmpty())
         f.estado = estado;
     f.cidade = edtcidade->text().trimmed().toUpper();
     if (const int r = ramo->valor(); r > 0 && BuscarCadastro(*tr_, ramo->cadastro, r))

@@ -56,7 +56,9 @@ protected:
 
 private:
     std::optional<QString> nomeEstado(const QString& estado);
-    void sairEstado();
+    // The state typed read: its name shown, a blank field emptying it; one not
+    // on file refused where it was typed. False when refused.
+    bool sairEstado();
     void pesquisarEstado();
 
     std::unique_ptr<db::Transaction> tr_;

@@ -209,4 +209,34 @@ TEST_P(ConsultaClientes, TheFilterDialogKeepsWhatExists)
     EXPECT_TRUE(d.shown().empty());
 }
 
+// A state typed in the filter that is not on file is refused where it was
+// typed, naming the field, the typing kept and the focus back; "Filtrar"
+// then filters nothing and the dialog stays; a state on file is taken.
+TEST_P(ConsultaClientes, TheFilterRefusesAStateNotOnFileWhereItWasTyped)
+{
+    ScriptedDialogs d;
+    Tfrmcons_cliente_filtro f;
+    telasteste::mostrar(f);
+    const QString esperado = QStringLiteral("O código XY não está cadastrado em Estado. Verifique...");
+    d.answerOk();
+    telasteste::digitarESair(f.edtestado, QStringLiteral("xy"), telasteste::Saida::Tab);
+    ASSERT_EQ(d.shown().size(), 1u);
+    EXPECT_EQ(d.lastText(), esperado);
+    EXPECT_EQ(f.edtestado->text(), QStringLiteral("XY"));
+    EXPECT_EQ(QApplication::focusWidget(), f.edtestado);
+    d.answerOk();
+    QTest::mouseClick(f.btnFiltrar, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(d.shown().size(), 2u);
+    EXPECT_EQ(d.lastText(), esperado);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_TRUE(f.filtro().vazio());
+    telasteste::digitar(f.edtestado, QStringLiteral("sc"));
+    QTest::mouseClick(f.btnFiltrar, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(d.shown().size(), 2u);
+    EXPECT_EQ(f.filtro().estado, "SC");
+    EXPECT_FALSE(f.isVisible());
+}
+
 KELMARIS_ON_BOTH_ENGINES(ConsultaClientes);

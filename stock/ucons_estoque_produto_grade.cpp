@@ -1,5 +1,7 @@
 #include "stock/ucons_estoque_produto_grade.h"
 
+#include "frames/cadastros.h"
+
 #include "frames/formularios.h"
 #include "services/globais.h"
 #include "services/mensagens.h"
@@ -155,11 +157,17 @@ void Tfrmcons_estoque_produto_grade::edtreferenciaExit()
         g = LerGradeEstoque(tr, EmpresaAtual, item.produto);
     tr.commit();
     if (!item.aceito) {
-        if (item.encontrado)
-            MensagemAtencao(item.mensagem);
-        edtreferencia->clear();
         edtdescricao_produto->clear();
         mostrar({});
+        // A reference or code not on file is refused where it was typed (F3
+        // registers the product); one that names an item it does not take is
+        // told and emptied.
+        if (!item.encontrado) {
+            CodigoDigitadoNoCampo(edtreferencia, edtdescricao_produto, QStringLiteral("Referência"), std::nullopt);
+            return;
+        }
+        MensagemAtencao(item.mensagem);
+        edtreferencia->clear();
         return;
     }
     edtreferencia->setText(item.referencia.isEmpty() ? QString::number(item.produto) : item.referencia);

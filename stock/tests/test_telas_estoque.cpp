@@ -547,6 +547,29 @@ TEST_P(TelasEstoque, SizeAndColourLookupRefusesOnlyAnInactiveProduct)
     EXPECT_TRUE(t->edtdescricao_produto->text().isEmpty());
 }
 
+// A reference typed in the size-and-colour lookup that names no item is
+// refused where it was typed, naming the field with F3's line, the typing
+// kept and the focus back; one on file shows its product.
+TEST_P(TelasEstoque, SizeAndColourLookupRefusesAReferenceNotOnFileWhereItWasTyped)
+{
+    concederAcesso({"frmcons_estoque_produto_grade"});
+    item(1, QStringLiteral("CAMISA"), "P", 0, {{"REFERENCIA", "CAM-1"}});
+    ScriptedDialogs d;
+    auto t = abrir<Tfrmcons_estoque_produto_grade>();
+    telasteste::mostrar(*t);
+    d.answerOk();
+    telasteste::digitarESair(t->edtreferencia, QStringLiteral("XYZ-9"), telasteste::Saida::Tab);
+    ASSERT_EQ(d.shown().size(), 1u);
+    EXPECT_EQ(d.lastText(),
+              QStringLiteral("O código XYZ-9 não está cadastrado em Referência. Verifique...\r\nF3 - Abre tela de cadastro"));
+    EXPECT_EQ(t->edtreferencia->text(), QStringLiteral("XYZ-9"));
+    EXPECT_EQ(QApplication::focusWidget(), t->edtreferencia);
+    EXPECT_TRUE(t->edtdescricao_produto->text().isEmpty());
+    telasteste::digitarESair(t->edtreferencia, QStringLiteral("CAM-1"), telasteste::Saida::Tab);
+    EXPECT_EQ(d.shown().size(), 1u);
+    EXPECT_EQ(t->edtdescricao_produto->text(), QStringLiteral("CAMISA"));
+}
+
 TEST_P(TelasEstoque, InventoryLookupTakesAFinishedProduct)
 {
     concederAcesso({"frmmov_inventario"});

@@ -181,13 +181,10 @@ void Tfrmcons_venda_demonstrativo_fisico::edtcadastroExit()
     if (porReferencia()) {
         const QString codigo = edtcadastro->text().trimmed().toUpper();
         const auto r = codigo.isEmpty() ? std::nullopt : BuscarCadastroTexto(*tr_, cadastros::referencia(), codigo);
-        if (r) {
+        if (r)
             edtcadastro->setText(codigo);
-            edtdescricao->setText(*r);
-        } else {
-            edtcadastro->clear();
-            edtdescricao->clear();
-        }
+        // One not on file is refused where it was typed (F3 registers it).
+        CodigoDigitadoNoCampo(edtcadastro, edtdescricao, lblcadastro->text(), r);
         return;
     }
     db::Query q(*tr_, QStringLiteral("SELECT DESCRICAO, TIPO_PRODUTO FROM PRODUTO WHERE EMPRESA = :EMPRESA AND CADASTRO = :CADASTRO"));
@@ -197,6 +194,10 @@ void Tfrmcons_venda_demonstrativo_fisico::edtcadastroExit()
     const QString tipo = q.isEmpty() || q.field(1).isNull() ? QString() : q.field(1).asString();
     if (tipo == QStringLiteral("2")) {
         edtdescricao->setText(q.field(0).asString());
+        return;
+    }
+    if (q.isEmpty()) {
+        CodigoDigitadoNoCampo(edtcadastro, edtdescricao, lblcadastro->text(), std::nullopt);
         return;
     }
     if (tipo == QStringLiteral("1"))

@@ -342,6 +342,46 @@ TEST_P(TelasComissao, UpOnTheFirstRowOfTheSalesGridsGoesToTheFieldAbove)
     }
 }
 
+// The physical sales statement's reference, or product, typed that is not
+// on file is refused where it was typed, naming the field with F3's line, the
+// typing kept and the focus back; F10 then generates nothing.
+TEST_P(TelasComissao, PhysicalStatementRefusesACodeNotOnFileWhereItWasTyped)
+{
+    concederAcesso({QStringLiteral("frmcons_venda_demonstrativo_fisico")});
+    struct Caso {
+        bool produto;
+        const char* rotulo;
+        const char* aoGerar;
+    };
+    const Caso casos[] = {
+        {false, "Referência", "Referência do Produto não Informado ou Inexistente. Verifique..."},
+        {true, "Produto", "Código do Produto não Informado ou Inexistente. Verifique..."},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.rotulo);
+        ScriptedDialogs d;
+        Tfrmcons_venda_demonstrativo_fisico t;
+        telasteste::mostrar(t);
+        if (caso.produto)
+            telasteste::clicarCaixa(t.rbproduto);
+        d.answerOk();
+        telasteste::digitarESair(t.edtcadastro, QStringLiteral("999"), telasteste::Saida::Tab);
+        ASSERT_EQ(d.shown().size(), 1u);
+        EXPECT_EQ(d.lastText(), QStringLiteral("O código 999 não está cadastrado em %1. Verifique...\r\nF3 - Abre tela de "
+                                               "cadastro")
+                                    .arg(QString::fromUtf8(caso.rotulo)));
+        EXPECT_EQ(t.edtcadastro->text(), QStringLiteral("999"));
+        EXPECT_EQ(QApplication::focusWidget(), t.edtcadastro);
+        d.answerOk();
+        telasteste::teclaNoCampo(t.edtcadastro, Qt::Key_F10);
+        QApplication::processEvents();
+        ASSERT_EQ(d.shown().size(), 2u);
+        EXPECT_EQ(d.lastText(), QString::fromUtf8(caso.aoGerar));
+        EXPECT_EQ(t.edtcadastro->text(), QStringLiteral("999"));
+        EXPECT_EQ(t.tbtemp->recordCount(), 0);
+    }
+}
+
 } // namespace
 
 KELMARIS_ON_BOTH_ENGINES(TelasComissao);

@@ -1,5 +1,6 @@
 #include "printing/campos_etiqueta.h"
 
+#include "frames/cadastros.h"
 #include "frames/campos_dialogo.h"
 #include "frames/formularios.h"
 #include "frames/item_referencia.h"
@@ -91,6 +92,18 @@ std::optional<ProdutoEtiqueta> ProdutoDaReferencia(db::Transaction& tr, const QS
     if (carregado && texto.trimmed() == carregado->referencia.trimmed())
         return carregado;
     return LerProdutoPorReferencia(tr, texto);
+}
+
+bool ProdutoDoCampoEtiqueta(QLineEdit* campo, QLineEdit* descricao, const QString& rotulo,
+                            const std::optional<ProdutoEtiqueta>& p)
+{
+    if (p && ProdutoAceitoEtiqueta(*p))
+        return true;
+    if (!p && !campo->text().trimmed().isEmpty())
+        CodigoDigitadoNoCampo(campo, descricao, rotulo, std::nullopt);
+    else
+        campo->clear();
+    return false;
 }
 
 bool ProdutoAceitoEtiqueta(const ProdutoEtiqueta& p)
@@ -253,21 +266,12 @@ QLineEdit* CampoReferenciaEtiqueta(ui::Screen& tela, QFormLayout* form, QLineEdi
     return campo;
 }
 
-void LerCorDoCampo(db::Transaction& tr, QLineEdit* cor, QLineEdit* descricao)
+bool LerCorDoCampo(db::Transaction& tr, QLineEdit* cor, QLineEdit* descricao)
 {
-    descricao->clear();
-    const QString texto = cor->text().trimmed();
-    if (texto.isEmpty())
-        return;
     bool ok = false;
-    const int codigo = texto.toInt(&ok);
+    const int codigo = cor->text().trimmed().toInt(&ok);
     tr.ensureActive();
-    const std::optional<QString> d = ok ? LerCorEtiqueta(tr, codigo) : std::nullopt;
-    if (!d) {
-        cor->clear();
-        return;
-    }
-    descricao->setText(*d);
+    return CodigoDigitadoNoCampo(cor, descricao, QStringLiteral("Cor"), ok ? LerCorEtiqueta(tr, codigo) : std::nullopt);
 }
 
 BotoesEtiqueta BotoesAcaoEtiqueta(ui::Screen& tela, QBoxLayout* raiz, const QString& texto, const QString& nome,

@@ -53,6 +53,13 @@ std::optional<ProdutoEtiqueta> ProdutoDaReferencia(db::Transaction& tr, const QS
 // A product that may get labels or codes: a product ("2") and active ("1").
 // Otherwise the reason is told (material only, or inactive) and false.
 bool ProdutoAceitoEtiqueta(const ProdutoEtiqueta& p);
+// The product read for the code or reference in `campo` as it is left: true
+// when it is taken. One not on file is refused where it was typed (the field
+// named by `rotulo`, with F3's line: F3 registers products), the typing kept;
+// one that may not get labels is told why and the field emptied; a blank
+// field takes none.
+bool ProdutoDoCampoEtiqueta(QLineEdit* campo, QLineEdit* descricao, const QString& rotulo,
+                            const std::optional<ProdutoEtiqueta>& p);
 
 // The start of a label screen: its title (the active screen's too), the
 // company's parameters read and the screen's own transaction with the
@@ -97,9 +104,10 @@ QLineEdit* CampoReferenciaEtiqueta(ui::Screen& tela, QFormLayout* form, QLineEdi
 // The product's description and unit, read-only, in rows of the form.
 void CamposDescricaoUnidadeEtiqueta(QWidget* tela, QFormLayout* form, QLineEdit*& descricao, QLineEdit*& unidade);
 
-// The colour typed in the field: its description shown, or both emptied
-// when the company has no such colour.
-void LerCorDoCampo(db::Transaction& tr, QLineEdit* cor, QLineEdit* descricao);
+// The colour typed in the field: its description shown; a blank field
+// empties it; one the company does not have is refused where it was typed,
+// the typing kept (F3 registers colours). False when refused.
+bool LerCorDoCampo(db::Transaction& tr, QLineEdit* cor, QLineEdit* descricao);
 
 // The foot buttons: the screen's action (F10), "&Limpar" (F5) and "&Sair".
 struct BotoesEtiqueta {

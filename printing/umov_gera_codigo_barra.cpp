@@ -74,10 +74,8 @@ void Tfrmmov_gera_codigo_barra::mostrarProduto(const std::optional<ProdutoEtique
     carregado_.reset();
     edtdescricao_produto->clear();
     edtunidade->clear();
-    if (!p || !ProdutoAceitoEtiqueta(*p)) {
-        edtreferencia->clear();
+    if (!ProdutoDoCampoEtiqueta(edtreferencia, edtdescricao_produto, QStringLiteral("Referência"), p))
         return;
-    }
     produto_ = p->cadastro;
     carregado_ = p;
     edtreferencia->setText(p->referencia);

@@ -54,16 +54,10 @@ void Tfrmmov_gera_codigo_barra_por_produto::saiuProduto()
     edtunidade->clear();
     bool ok = false;
     const int codigo = edtproduto->text().trimmed().toInt(&ok);
-    if (!ok || codigo <= 0) {
-        edtproduto->clear();
-        return;
-    }
     trgeral_->ensureActive();
-    const std::optional<ProdutoEtiqueta> p = LerProdutoEtiqueta(*trgeral_, codigo);
-    if (!p || !ProdutoAceitoEtiqueta(*p)) {
-        edtproduto->clear();
+    const std::optional<ProdutoEtiqueta> p = ok && codigo > 0 ? LerProdutoEtiqueta(*trgeral_, codigo) : std::nullopt;
+    if (!ProdutoDoCampoEtiqueta(edtproduto, edtdescricao_produto, QStringLiteral("Produto"), p))
         return;
-    }
     edtdescricao_produto->setText(p->descricao);
     edtunidade->setText(p->unidade);
 }

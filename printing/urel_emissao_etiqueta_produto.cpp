@@ -148,8 +148,7 @@ void Tfrmrel_emissao_etiqueta_produto::mostrarProduto(const std::optional<Produt
     carregado_.reset();
     tamanhos_ = {};
     edtdescricao_produto->clear();
-    if (!p || !ProdutoAceitoEtiqueta(*p)) {
-        edtreferencia->clear();
+    if (!ProdutoDoCampoEtiqueta(edtreferencia, edtdescricao_produto, QStringLiteral("Referência"), p)) {
         mostrarGrade();
         return;
     }
@@ -185,6 +184,9 @@ void Tfrmrel_emissao_etiqueta_produto::btnimprimirClick()
         edtcor->setFocus();
         return;
     }
+    // A colour left refused keeps what was typed: read again, it stops the print.
+    if (!LerCorDoCampo(*trgeral_, edtcor, edtdescricao_cor))
+        return;
     if (!Confirmar(QStringLiteral("Desejas Imprimir as Etiquetas do Produto ?")) || !SelecionarModeloEtiqueta())
         return;
     TituloTelaAtiva = windowTitle();

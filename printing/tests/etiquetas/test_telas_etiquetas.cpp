@@ -13,6 +13,7 @@
 #include "printing/umov_emissao_etiqueta_envelope.h"
 #include "printing/umov_emissao_etiqueta_produto.h"
 #include "printing/umov_gera_codigo_barra.h"
+#include "printing/umov_gera_codigo_barra_por_produto.h"
 #include "printing/urel_emissao_etiqueta_produto.h"
 #include "services/funcoes_negocio.h"
 #include "tests/support/impressora_teste.h"
@@ -332,6 +333,62 @@ TEST_P(TelasEtiquetas, TheProductChosenInTheLookupIsTheOneLoaded)
     EXPECT_TRUE(grade.edtquantidade_tamanho_grade[2]->isEnabled());
     EXPECT_FALSE(grade.edtquantidade_tamanho_grade[3]->isEnabled());
     grade.close();
+}
+
+// A reference, product or colour typed in the label and bar-code screens
+// that is not on file is refused where it was typed, naming the field with
+// F3's line, the typing kept and the focus back; the labels' print then
+// prints nothing past a colour refused.
+TEST_P(TelasEtiquetas, ACodeNotOnFileIsRefusedWhereItWasTyped)
+{
+    produtoComGrade();
+    concederAcesso({QStringLiteral("frmmov_gera_codigo_barra"), QStringLiteral("frmrel_emissao_etiqueta_produto"),
+                    QStringLiteral("frmmov_gera_codigo_barra_por_produto")});
+    struct Caso {
+        const char* nome;
+        std::function<QWidget*()> criar;
+        const char* campo;
+        const char* rotulo;
+        const char* digitado;
+    };
+    const auto grade = [] { return new Tfrmrel_emissao_etiqueta_produto; };
+    const auto codigos = [] { return new Tfrmmov_gera_codigo_barra; };
+    const Caso casos[] = {
+        {"grade", grade, "edtreferencia", "Referência", "ZZ-9"},
+        {"codigos", codigos, "edtreferencia", "Referência", "ZZ-9"},
+        {"por produto", [] { return new Tfrmmov_gera_codigo_barra_por_produto; }, "edtproduto", "Produto", "99"},
+        {"grade", grade, "edtcor", "Cor", "99"},
+        {"codigos", codigos, "edtcor", "Cor", "99"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(std::string(caso.nome) + " " + caso.campo);
+        std::unique_ptr<QWidget> tela(caso.criar());
+        telasteste::mostrar(*tela);
+        auto* campo = tela->findChild<QLineEdit*>(QLatin1String(caso.campo));
+        ASSERT_NE(campo, nullptr);
+        ScriptedDialogs d;
+        if (auto* referencia = tela->findChild<QLineEdit*>(QStringLiteral("edtreferencia")); referencia && referencia != campo)
+            telasteste::digitarESair(referencia, QStringLiteral("VEST-30"), telasteste::Saida::Tab);
+        const QString esperado = QStringLiteral("O código %1 não está cadastrado em %2. Verifique...\r\nF3 - Abre tela "
+                                                "de cadastro")
+                                     .arg(QLatin1String(caso.digitado), QString::fromUtf8(caso.rotulo));
+        d.answerOk();
+        telasteste::digitarESair(campo, QLatin1String(caso.digitado), telasteste::Saida::Tab);
+        ASSERT_EQ(d.shown().size(), 1u);
+        EXPECT_EQ(d.lastText(), esperado);
+        EXPECT_EQ(campo->text(), QLatin1String(caso.digitado));
+        EXPECT_EQ(QApplication::focusWidget(), campo);
+        if (auto* etiquetas = dynamic_cast<Tfrmrel_emissao_etiqueta_produto*>(tela.get());
+            etiquetas && campo == etiquetas->edtcor) {
+            d.answerOk();
+            telasteste::teclaNoCampo(campo, Qt::Key_F10);
+            QApplication::processEvents();
+            ASSERT_EQ(d.shown().size(), 2u);
+            EXPECT_EQ(d.lastText(), esperado);
+            EXPECT_EQ(campo->text(), QLatin1String(caso.digitado));
+        }
+        tela->close();
+    }
 }
 
 // Products 10 and 20 share the reference "CM": the one the user chooses is

@@ -259,7 +259,9 @@ Tfrmmov_ordem_producao_madereira_geracao::Tfrmmov_ordem_producao_madereira_gerac
     for (QPushButton* b : {btnGravar, btnlimpar, btnSair})
         rodape->addWidget(b);
     raiz->addLayout(rodape);
-    connect(btnfiltrar, &QPushButton::clicked, this, [this] { btnfiltrarClick(); });
+    // "&Filtrar" leaves the field being typed in first: a code it refuses
+    // there stops the filter, told once.
+    declareAction(QStringLiteral("filtrar"), {[this](ui::Trigger) { btnfiltrarClick(); }, btnfiltrar, 0, false, true});
     connect(btnlimpar, &QPushButton::clicked, this, [this] { btnlimparClick(); });
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
     // F10 (on release) as the button: the field or cell being typed in is
@@ -319,7 +321,7 @@ void Tfrmmov_ordem_producao_madereira_geracao::btnlimparClick()
     edtempresa->setFocus();
 }
 
-void Tfrmmov_ordem_producao_madereira_geracao::lerNome(QLineEdit* campo, QLabel* nome)
+bool Tfrmmov_ordem_producao_madereira_geracao::lerNome(QLineEdit* campo, QLabel* nome)
 {
     const int codigo = (QStringLiteral("0") + campo->text().trimmed()).toInt();
     db::Transaction trgeral(dm->Interbase, db::readCommittedNoWait());
@@ -343,10 +345,16 @@ void Tfrmmov_ordem_producao_madereira_geracao::lerNome(QLineEdit* campo, QLabel*
     trgeral.commit();
     if (achado && codigo > 0) {
         nome->setText(*achado);
-    } else {
-        campo->clear();
-        nome->clear();
+        return true;
     }
+    nome->clear();
+    // One not on file is refused where it was typed (F3 registers groups and
+    // subgroups here).
+    const QString rotulo = campo == edtempresa  ? QStringLiteral("Empresa")
+                           : campo == edtregiao ? QStringLiteral("Região")
+                           : campo == edtgrupo  ? QStringLiteral("Grupo do Produto")
+                                                : QStringLiteral("Subgrupo do Produto");
+    return CodigoDigitadoNoCampo(campo, nullptr, rotulo, std::nullopt, campo == edtgrupo || campo == edtsubgrupo);
 }
 
 void Tfrmmov_ordem_producao_madereira_geracao::pesquisar(QLineEdit* campo, QLabel* nome)
@@ -400,7 +408,9 @@ bool Tfrmmov_ordem_producao_madereira_geracao::ValidarFiltros(FiltroGeracao& f)
     const auto exigir = [this](QCheckBox* cb, QLineEdit* campo, QLabel* nome, const QString& mensagem) {
         if (!cb->isChecked())
             return true;
-        lerNome(campo, nome);
+        // A code left refused keeps what was typed: read again, it stops here.
+        if (!lerNome(campo, nome))
+            return false;
         if (!campo->text().trimmed().isEmpty())
             return true;
         MensagemAtencao(mensagem);

@@ -73,6 +73,9 @@ private:
     bool ValidarFiltros(FiltroGeracao& f);
     void mostrarLista();
     void mostrarTotal();
-    void lerNome(QLineEdit* campo, QLabel* nome);
+    // The code typed in a filter field read, its name shown beside; a blank
+    // field empties it; one not on file is refused where it was typed (the
+    // typing kept). False when refused.
+    bool lerNome(QLineEdit* campo, QLabel* nome);
     bool carregando_ = false;
 };

@@ -847,6 +847,56 @@ TEST_P(ProducaoMadeira, ScreenDeleteFreesTheSalesOrders)
     t->close();
 }
 
+// A region or product group typed in the generation's filter that is not on
+// file is refused where it was typed, naming the field (with F3's line where
+// F3 registers it), the typing kept and the focus back; "&Filtrar" then lists
+// nothing past it.
+TEST_P(ProducaoMadeira, GenerationFilterRefusesACodeNotOnFileWhereItWasTyped)
+{
+    produto(1, 0);
+    cliente(1, 3, "PR");
+    pedido(10, 1);
+    itemPedido(10, 1, 1, 100, 0, 0);
+    RegistrarTelasProduction();
+    using Tela = Tfrmmov_ordem_producao_madereira_geracao;
+    struct Caso {
+        QCheckBox* Tela::*caixa;
+        QLineEdit* Tela::*campo;
+        const char* mensagem;
+    };
+    const Caso casos[] = {
+        {&Tela::cbfiltrar_regiao, &Tela::edtregiao, "O código 77 não está cadastrado em Região. Verifique..."},
+        {&Tela::cbfiltrar_grupo, &Tela::edtgrupo,
+         "O código 77 não está cadastrado em Grupo do Produto. Verifique...\r\nF3 - Abre tela de cadastro"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.mensagem);
+        testsupport::ScriptedDialogs d;
+        Tela g;
+        telasteste::mostrar(g);
+        if (g.cbfiltrar_empresa->isChecked())
+            telasteste::digitarESair(g.edtempresa, QString::number(EmpresaAtual), telasteste::Saida::Tab);
+        if (!(g.*caso.caixa)->isChecked())
+            telasteste::clicarCaixa(g.*caso.caixa);
+        QLineEdit* campo = g.*caso.campo;
+        ASSERT_TRUE(campo->isVisible());
+        d.answerOk();
+        telasteste::digitarESair(campo, QStringLiteral("77"), telasteste::Saida::Tab);
+        ASSERT_EQ(d.shown().size(), 1u);
+        EXPECT_EQ(d.lastText(), QString::fromUtf8(caso.mensagem));
+        EXPECT_EQ(campo->text(), QStringLiteral("77"));
+        EXPECT_EQ(QApplication::focusWidget(), campo);
+        d.answerOk();
+        QTest::mouseClick(g.btnfiltrar, Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_EQ(d.shown().size(), 2u);
+        EXPECT_EQ(d.lastText(), QString::fromUtf8(caso.mensagem));
+        EXPECT_EQ(campo->text(), QStringLiteral("77"));
+        EXPECT_TRUE(g.pedidos.empty());
+        g.close();
+    }
+}
+
 TEST_P(ProducaoMadeira, GenerationAndWriteOffScreens)
 {
     DefinirRelogioEstacao([] { return Agora; });
@@ -1032,12 +1082,13 @@ TEST_P(ProducaoMadeira, GenerationCompanyFilterTakesTheCurrentCompany)
     EXPECT_TRUE(g->edtempresa->text().isEmpty());
     EXPECT_EQ(g->focusWidget(), g->edtempresa);
 
+    // A company not on file is refused as not registered, its code kept.
+    const QString inexistente = QString::number(testsupport::novaEmpresa());
     const struct {
         QString digitado;
         QString mensagem;
     } recusas[] = {{QString(), QStringLiteral("Empresa não Informado. Preencha o Campo para Continuar...")},
-                   {QString::number(testsupport::novaEmpresa()),
-                    QStringLiteral("Empresa não Informado. Preencha o Campo para Continuar...")},
+                   {inexistente, QStringLiteral("O código %1 não está cadastrado em Empresa. Verifique...").arg(inexistente)},
                    {QString::number(outra), MensagemGeracaoOutraEmpresa}};
     for (const auto& r : recusas) {
         g->edtempresa->setText(r.digitado);

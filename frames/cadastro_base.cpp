@@ -558,10 +558,10 @@ void TfrmCadastroBase::limparLinha()
         if (ultimo.isValid())
             reabrir(ultimo);
         if (ultimo.isValid() && existe()) {
+            ModoCadastro = 0;
             query1->edit();
             dsquery->reload();
             registroCarregado();
-            ModoCadastro = 0;
         } else {
             linhaVazia();
         }
@@ -573,7 +573,10 @@ void TfrmCadastroBase::limparLinha()
         return;
     }
     novaLinha(1, inteiro() ? QVariant(ProximoCodigoCadastro()) : QVariant());
+    // The new row is what leaving the code untouched keeps, whether or not
+    // the window was active when the code field took the focus.
     codigoAoEntrar_ = edtCadastro->text();
+    modoAoEntrar_ = ModoCadastro;
     if (isVisible())
         edtCadastro->setFocus(Qt::OtherFocusReason);
     selecionarCodigo();
@@ -1218,12 +1221,14 @@ QVariant TfrmCadastroBase::passo(const QString& comparacao, bool decrescente)
 
 void TfrmCadastroBase::irPara(const QVariant& codigo)
 {
+    // A stored row is shown as one: what the screen loads with it (items and
+    // the like) reads the mode of a stored row.
+    ModoCadastro = 0;
     if (codigo.isValid()) {
         reabrir(codigo);
         dsquery->reload();
         registroCarregado();
     }
-    ModoCadastro = 0;
     codigoAoEntrar_ = edtCadastro->text();
     modoAoEntrar_ = 0;
     selecionarCodigo();

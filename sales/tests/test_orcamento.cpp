@@ -2540,3 +2540,56 @@ KELMARIS_ON_BOTH_ENGINES(OrcamentoBanco);
 KELMARIS_ON_BOTH_ENGINES(MontagemItemOrcamento);
 
 } // namespace
+
+// The quote as the main menu opens it (modal, the number field focused
+// before the window is active): the number left untouched keeps a new
+// quote, so the customer brings its nature and rate and the way into the
+// grid stores the quote; stepping back (F7) from the next new quote shows
+// the stored one with its items.
+TEST_P(OrcamentoBanco, AQuoteOpenedFromTheMenuTakesTheCustomersNatureAndF7ShowsTheStoredItems)
+{
+    RegistrarTelasSales();
+    concederAcesso({QStringLiteral("frmmov_orcamento")});
+    executar("UPDATE CLIENTE SET CNPJ_CPF = '111.444.777-35', CIDADE = 'CURITIBA', NATUREZA = '6101', "
+             "ENQUADRAMENTO_TRIBUTARIO = 'Lucro Real' WHERE EMPRESA = :E AND CADASTRO = 7",
+             {{"E", EmpresaAtual}});
+    testsupport::ScriptedDialogs d;
+    QString natureza, aliquota, itemAntes, itemDepois, produtoDepois;
+    int guardados = -1;
+    telasteste::aoAbrirModal([&](QWidget* janela) {
+        auto* t = qobject_cast<Tfrmmov_orcamento*>(janela);
+        if (!t) {
+            janela->close();
+            return;
+        }
+        QApplication::processEvents();
+        QLineEdit* cliente = t->edtcliente->codeEdit();
+        QTest::mouseClick(cliente, Qt::LeftButton);
+        QTest::keyClicks(cliente, "7");
+        QTest::keyClick(cliente, Qt::Key_Tab);
+        QApplication::processEvents();
+        natureza = t->edtnatureza->codeEdit()->text().trimmed();
+        aliquota = t->query1->field("ALIQUOTA_ICMS").asString();
+        digitarCelulaOrcamento(t->dborcamento, 0, 0, "10");
+        digitarCelulaOrcamento(t->dborcamento, 0, 9, "1");
+        digitarCelulaOrcamento(t->dborcamento, 0, 10, "100");
+        guardados = ler("SELECT COUNT(*) FROM ORCAMENTO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}).toInt();
+        itemAntes = t->dborcamento->item(0, 15) ? t->dborcamento->item(0, 15)->text() : QString();
+        d.answer(ui::Button::No);
+        telasteste::teclaDeFuncao(t->btnGravar, Qt::Key_F10);
+        t->edtCadastro->setFocus();
+        QApplication::processEvents();
+        telasteste::teclaDeFuncao(t->edtCadastro, Qt::Key_F7);
+        QApplication::processEvents();
+        produtoDepois = t->dborcamento->item(0, 0) ? t->dborcamento->item(0, 0)->text().trimmed() : QString();
+        itemDepois = t->dborcamento->item(0, 15) ? t->dborcamento->item(0, 15)->text() : QString();
+        janela->close();
+    });
+    AbrirFormulario(QStringLiteral("Tfrmmov_orcamento"), nullptr, true);
+    EXPECT_EQ(natureza, "6101");
+    EXPECT_EQ(aliquota, "12");
+    EXPECT_EQ(guardados, 1) << "entering the grid stores the quote";
+    EXPECT_EQ(itemAntes, "12,00");
+    EXPECT_EQ(produtoDepois, "10");
+    EXPECT_EQ(itemDepois, "12,00");
+}

@@ -152,7 +152,6 @@ Tfrmmov_alteracao_preco_venda_produto::Tfrmmov_alteracao_preco_venda_produto(QWi
     btnlimpar = botoes[1];
     btnSair = botoes[2];
 
-    connect(grupo->edit, &QLineEdit::editingFinished, this, [this] { grupo->buscar(grupo->edit->text().trimmed().toInt()); });
     connect(grupo->botao, &QToolButton::clicked, this, [this] { grupo->pesquisar(); });
     keys().addAction({Qt::Key_F4, Qt::NoModifier, [this] { grupo->pesquisar(); }, false, grupo->edit});
     keys().addAction({Qt::Key_F3, Qt::NoModifier, [this] { grupo->abrirCadastro(); }, false, grupo->edit});

@@ -102,7 +102,6 @@ Tfrmmov_empenhar_comissao::Tfrmmov_empenhar_comissao(QWidget* parent)
     vendedor->rotulo->hide();
     if (vendedor->rotuloNome)
         vendedor->rotuloNome->hide();
-    connect(vendedor->edit, &QLineEdit::editingFinished, this, [this] { vendedor->buscarDigitado(); });
     declareAction(QStringLiteral("pesquisar_vendedor"),
                   {[this](ui::Trigger) { vendedor->pesquisar(); }, nullptr, Qt::Key_F4, false, false, vendedor->edit});
     connect(rbtodos, &QRadioButton::toggled, this, [this] { selecionarRepresentante(); });

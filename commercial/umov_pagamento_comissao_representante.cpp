@@ -141,7 +141,6 @@ Tfrmmov_pagamento_comissao_representante::Tfrmmov_pagamento_comissao_representan
     setTabOrder(edtobservacao, edtvalor_a_pagar);
     setTabOrder(edtvalor_a_pagar, btnGravar);
 
-    connect(representante->edit, &QLineEdit::editingFinished, this, [this] { representante->buscarDigitado(); });
     connect(representante->botao, &QToolButton::clicked, this, [this] { representante->pesquisar(); });
     keys().addAction({Qt::Key_F4, Qt::NoModifier, [this] { representante->pesquisar(); }, false, representante->edit});
     keys().addAction({Qt::Key_F3, Qt::NoModifier, [this] { representante->abrirCadastro(); }, false, representante->edit});

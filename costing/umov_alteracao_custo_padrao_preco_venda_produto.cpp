@@ -110,8 +110,6 @@ Tfrmmov_alteracao_custo_padrao_preco_venda_produto::Tfrmmov_alteracao_custo_padr
     btnlimpar = botoes[1];
     btnSair = botoes[2];
 
-    connect(grupo->edit, &QLineEdit::editingFinished, this,
-            [this] { grupo->buscar(grupo->edit->text().trimmed().toInt()); });
     connect(grupo->botao, &QToolButton::clicked, this, [this] { grupo->pesquisar(); });
     keys().addAction({Qt::Key_F4, Qt::NoModifier, [this] { grupo->pesquisar(); }, false, grupo->edit});
     keys().addAction({Qt::Key_F4, Qt::NoModifier, [this] { edtsubgrupo_produtoButtonClick(); }, false, edtsubgrupo_produto});

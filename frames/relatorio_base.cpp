@@ -39,6 +39,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -289,6 +290,30 @@ void CampoCodigoRelatorio::criarControles(QWidget* tela, const QString& nomeCamp
     nome->setMinimumWidth(280);
     nome->setToolTip(rotuloDescricao);
     rotuloNome = rotuloDescricao.isEmpty() ? nullptr : new QLabel(rotuloDescricao, tela);
+    seguirRegraSaida();
+}
+
+void CampoCodigoRelatorio::seguirRegraSaida()
+{
+    if (edit)
+        edit->installEventFilter(this);
+}
+
+bool CampoCodigoRelatorio::eventFilter(QObject* objeto, QEvent* evento)
+{
+    // A lookup, a registration screen or a message takes the focus for a
+    // while only; a field hidden or disabled on the way (its filter box
+    // unticked, "Limpar") no longer filters anything.
+    if (objeto == edit && evento->type() == QEvent::FocusOut && ui::focusMovedByUser(evento) &&
+        edit->isVisible() && edit->isEnabled() && !edit->isReadOnly()) {
+        try {
+            sairDoCampo();
+        } catch (const ui::SilentAbort&) {
+        } catch (const std::exception& erro) {
+            TraduzirErroBanco(erro);
+        }
+    }
+    return QObject::eventFilter(objeto, evento);
 }
 
 int CampoCodigoRelatorio::valor() const
@@ -350,20 +375,41 @@ QString CampoCodigoRelatorio::textoDigitado() const
     return edit->text().trimmed();
 }
 
-void CampoCodigoRelatorio::buscarTexto(const QString& codigo)
+template <typename Leitura>
+auto CampoCodigoRelatorio::lerNaTransacao(Leitura&& leitura) const
 {
-    std::optional<QString> linha;
-    if (!codigo.trimmed().isEmpty() && transacao) {
-        linha = BuscarCadastroTexto(*transacao, cadastro, codigo);
+    if (transacao)
+        return leitura(*transacao);
+    using Resultado = decltype(leitura(*transacao));
+    if (!dm)
+        return Resultado{};
+    db::Transaction propria(dm->Interbase, db::readCommitted());
+    Resultado r = leitura(propria);
+    if (propria.isActive())
+        propria.commit();
+    return r;
+}
+
+std::optional<QString> CampoCodigoRelatorio::lerTexto(const QString& codigo) const
+{
+    if (codigo.trimmed().isEmpty())
+        return std::nullopt;
+    return lerNaTransacao([&](db::Transaction& tr) {
+        std::optional<QString> linha = BuscarCadastroTexto(tr, cadastro, codigo);
         // A code of the company the report reads, named from there (or
         // without a name when it reads every company).
         if (!linha && cadastro.porEmpresa && empresaFora() >= 0) {
-            linha = BuscarCadastroTexto(*transacao, cadastro, codigo, empresaFora());
+            linha = BuscarCadastroTexto(tr, cadastro, codigo, empresaFora());
             if (linha && empresaFora() == 0)
                 linha->clear();
         }
-    }
-    if (linha)
+        return linha;
+    });
+}
+
+void CampoCodigoRelatorio::buscarTexto(const QString& codigo)
+{
+    if (const std::optional<QString> linha = lerTexto(codigo))
         definir(codigo, *linha);
     else
         definir(QString(), QString());
@@ -375,6 +421,49 @@ void CampoCodigoRelatorio::buscarDigitado()
         buscarTexto(textoDigitado());
     else
         buscar(valorDigitado());
+}
+
+bool CampoCodigoRelatorio::sairDoCampo()
+{
+    QString digitado;
+    if (cadastro.codigoTexto) {
+        const QString codigo = textoDigitado();
+        // A masked code left blank shows only its literals: no code was typed.
+        if (!codigo.contains(QRegularExpression(QStringLiteral("[0-9A-Za-z]")))) {
+            definir(QString(), QString());
+            return true;
+        }
+        if (const std::optional<QString> linha = lerTexto(codigo)) {
+            definir(codigo, *linha);
+            return true;
+        }
+        // Named as typed, without the unfilled levels of a mask.
+        digitado = codigo;
+        while (!digitado.isEmpty() && (digitado.back().isSpace() || digitado.back() == QLatin1Char('.')))
+            digitado.chop(1);
+    } else {
+        const int codigo = valorDigitado();
+        // An empty field is code 0: every code.
+        if (codigo <= 0) {
+            limpar();
+            return true;
+        }
+        if (const std::optional<LinhaCadastro> linha = lerCodigo(codigo)) {
+            definir(QString::number(linha->codigo), linha->nome);
+            return true;
+        }
+        // The company field of a report that reads every company under "0".
+        if (!textoTodos.isEmpty()) {
+            limpar();
+            return true;
+        }
+        digitado = edit->text();
+    }
+    nome->clear();
+    // F3's hint where F3 in the field opens the registry's screen.
+    const bool abreCadastro = !cadastro.classeCadastro.isEmpty() && edit->toolTip().contains(ui::DicaTeclaCadastro);
+    RecusarCodigoDigitado(edit, MensagemCodigoInexistente(rotulo ? rotulo->text() : QString(), digitado, abreCadastro));
+    return false;
 }
 
 void CampoCodigoRelatorio::definir(const QString& codigo, const QString& texto)
@@ -445,20 +534,27 @@ bool CampoCodigoRelatorio::existe(bool soNoPai) const
         [&](std::optional<int> e) { return BuscarCadastro(*transacao, cadastro, codigo, e).has_value(); });
 }
 
+std::optional<LinhaCadastro> CampoCodigoRelatorio::lerCodigo(int codigo) const
+{
+    if (codigo <= 0)
+        return std::nullopt;
+    return lerNaTransacao([&](db::Transaction& tr) {
+        std::optional<LinhaCadastro> linha = pai ? buscarNoPai(tr, cadastro, colunaPai, pai(), codigo)
+                                                 : BuscarCadastro(tr, cadastro, codigo);
+        // A code of the company the report reads, named from there (or
+        // without a name when it reads every company).
+        if (!linha && !pai && cadastro.porEmpresa && empresaFora() >= 0) {
+            linha = BuscarCadastro(tr, cadastro, codigo, empresaFora());
+            if (linha && empresaFora() == 0)
+                linha->nome.clear();
+        }
+        return linha;
+    });
+}
+
 void CampoCodigoRelatorio::buscar(int codigo)
 {
-    std::optional<LinhaCadastro> linha;
-    if (codigo > 0 && transacao)
-        linha = pai ? buscarNoPai(*transacao, cadastro, colunaPai, pai(), codigo)
-                    : BuscarCadastro(*transacao, cadastro, codigo);
-    // A code of the company the report reads, named from there (or without a
-    // name when it reads every company).
-    if (!linha && codigo > 0 && transacao && !pai && cadastro.porEmpresa && empresaFora() >= 0) {
-        linha = BuscarCadastro(*transacao, cadastro, codigo, empresaFora());
-        if (linha && empresaFora() == 0)
-            linha->nome.clear();
-    }
-    if (linha)
+    if (const std::optional<LinhaCadastro> linha = lerCodigo(codigo))
         definir(QString::number(linha->codigo), linha->nome);
     else
         limpar();
@@ -786,6 +882,11 @@ TRelatorioBase::TRelatorioBase(const QString& nomeFormulario, const QString& tit
     btnSair->setObjectName(QStringLiteral("btnSair"));
     for (QPushButton* b : {btnImprimir, btnlimpar, btnSair})
         b->setAutoDefault(false);
+    // A click on "&Limpar" or "&Sair" leaves the field where it is: what was
+    // typed goes with the defaults or the screen, and a code the field refuses
+    // is not told again on the way. Tab still reaches both.
+    btnlimpar->setFocusPolicy(Qt::TabFocus);
+    btnSair->setFocusPolicy(Qt::TabFocus);
     // The button, its mnemonic and F10 first leave the filter being typed in
     // (its code read, its name shown), as a click on the button leaves it.
     connect(btnImprimir, &QPushButton::clicked, this, [this] {
@@ -804,12 +905,9 @@ TRelatorioBase::TRelatorioBase(const QString& nomeFormulario, const QString& tit
                             });
                         },
                         true, nullptr});
-    teclas_->addAction({Qt::Key_F5, Qt::NoModifier,
-                        [this] {
-                            btnlimpar->setFocus();
-                            executarAcao([this] { Limpar(); });
-                        },
-                        true, nullptr});
+    // The defaults again, the first filter focused: the field being typed in
+    // is not left on the way (its typing goes with the defaults).
+    teclas_->addAction({Qt::Key_F5, Qt::NoModifier, [this] { executarAcao([this] { Limpar(); }); }, true, nullptr});
     teclas_->addAction({Qt::Key_F10, Qt::NoModifier,
                         [this] {
                             if (teclas_->leaveField(btnImprimir))
@@ -1264,14 +1362,21 @@ void TRelatorioBase::concluirMontagem()
     static_cast<QVBoxLayout*>(QDialog::layout())->addLayout(botoes);
     linhaBotoes_ = botoes;
     for (QPushButton* b : std::exchange(botoesExtras_, {}))
-        adicionarBotao(b);
+        adicionarBotao(b, {});
     if (padroesNaCriacao_)
         restaurarPadroes();
 }
 
-void TRelatorioBase::adicionarBotao(QPushButton* botao)
+void TRelatorioBase::adicionarBotao(QPushButton* botao, std::function<void()> acao)
 {
     botao->setAutoDefault(false);
+    if (acao)
+        // As "&Imprimir": the filter being typed in is left first, and a code
+        // its rule refuses stops the action.
+        connect(botao, &QPushButton::clicked, this, [this, botao, acao = std::move(acao)] {
+            if (teclas_->leaveField(botao))
+                executarAcao(acao);
+        });
     if (!linhaBotoes_) {
         botoesExtras_.push_back(botao);
         return;
@@ -1394,20 +1499,9 @@ void TRelatorioBase::closeEvent(QCloseEvent* evento)
 
 bool TRelatorioBase::eventFilter(QObject* objeto, QEvent* evento)
 {
-    if (auto* edit = qobject_cast<QLineEdit*>(objeto)) {
-        if (evento->type() == QEvent::FocusIn) {
-            QTimer::singleShot(0, edit, [edit] { edit->selectAll(); });
-        } else if (evento->type() == QEvent::FocusOut) {
-            // Opening a lookup or a message moves the focus away for a while only.
-            if (ui::focusMovedByUser(evento)) {
-                for (auto* c : findChildren<CampoCodigoRelatorio*>())
-                    if (c->edit == edit) {
-                        executarAcao([c] { c->buscarDigitado(); });
-                        break;
-                    }
-            }
-        }
-    }
+    // Entering a field selects its text; a code field's leave rule is its own.
+    if (auto* edit = qobject_cast<QLineEdit*>(objeto); edit && evento->type() == QEvent::FocusIn)
+        QTimer::singleShot(0, edit, [edit] { edit->selectAll(); });
     return QDialog::eventFilter(objeto, evento);
 }
 

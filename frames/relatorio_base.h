@@ -172,6 +172,15 @@ struct PeriodoRelatorio {
 };
 
 // A code with its lookup button and the name beside it.
+//
+// Leaving the code (the user moving the focus elsewhere, not a lookup, a
+// registration screen or a message taking it for a while) runs the field's
+// one leave rule, on every screen that has such a field (sairDoCampo): a
+// blank code means every code, a code its registry has shows its name, and
+// one it lacks is refused where it was typed, with the typing kept. The
+// lookup (button, F4) and the registration screen (F3) open over a refused
+// typing as over any other; a field hidden or disabled on the way (its filter
+// box unticked) is left without the rule.
 class CampoCodigoRelatorio : public QObject {
     Q_OBJECT
 public:
@@ -184,13 +193,27 @@ public:
     QLabel* rotuloNome = nullptr;
     QLineEdit* nome = nullptr;
     // Not empty for the company field: a code that does not exist becomes 0
-    // with this text ("TODAS AS EMPRESAS...").
+    // with this text ("TODAS AS EMPRESAS..."), every company.
     QString textoTodos;
 
     // The label, the code ("edt" + nomeCampo), its button, the name beside it
-    // ("edt" + nomeDescricao) and its label, on the screen, not yet laid out.
+    // ("edt" + nomeDescricao) and its label, on the screen, not yet laid out;
+    // the code follows the leave rule.
     void criarControles(QWidget* tela, const QString& nomeCampo, const QString& nomeDescricao,
                         const QString& textoRotulo, const QString& rotuloDescricao);
+    // The leave rule on a code edit the screen made itself (criarControles
+    // does it for its own). Once.
+    void seguirRegraSaida();
+    // The leave rule: a blank code (or 0) empties the name (the company field
+    // with textoTodos: "0" and that text); a code the registry has (within
+    // the parent chosen now, or of the company the report reads) shows it
+    // with its name; the company field with textoTodos turns a code without a
+    // company into "0", every company; any other code is refused
+    // (RecusarCodigoDigitado): the message naming the field by its label and
+    // the code, with F3's hint where F3 in the field (ui::markRegistrationKey)
+    // opens the registry's screen, the name
+    // emptied, the code as typed and the focus back in it. False when refused.
+    bool sairDoCampo();
     // The code as the query takes it: "0" followed by the text (an end of a
     // range that stands for every company's lowest or highest code: that end).
     int valor() const;
@@ -215,7 +238,8 @@ public:
     void definirExtremoFaixa(const QString& codigo, const QString& nome, const QString& extremo);
     // Shows a text code with its name; a code that does not exist empties both.
     void buscarTexto(const QString& codigo);
-    // Reads the typed code again (leaving the field).
+    // Reads the typed code again, as buscar or buscarTexto do (a check before
+    // printing that reads a code again in the choices made since).
     void buscarDigitado();
     void definir(const QString& codigo, const QString& nome);
     void limpar();
@@ -267,9 +291,21 @@ public:
 signals:
     void alterado();
 
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
 private:
     bool estendido() const;
     int empresaFora() const;
+    // The row a code names as the field reads it (within the parent chosen
+    // now; of the company the report reads when the current one lacks it,
+    // without a name when that is every company): its code and name.
+    std::optional<LinhaCadastro> lerCodigo(int codigo) const;
+    std::optional<QString> lerTexto(const QString& codigo) const;
+    // Runs a reading in the screen's transaction, or in one of its own while
+    // the screen gives none.
+    template <typename Leitura>
+    auto lerNaTransacao(Leitura&& leitura) const;
     QString mascara_;
     int tamanho_ = 0;
     QString padraoFaixa_;
@@ -616,8 +652,10 @@ protected:
     void concluirMontagem();
     // A button of the report's own ("Gerar arquivo CSV") in the row of
     // buttons, after "&Sair" and next in the tab order; before or after
-    // concluirMontagem.
-    void adicionarBotao(QPushButton* botao);
+    // concluirMontagem. Its click (or mnemonic) runs `acao` as "&Imprimir"
+    // runs the report: the filter being typed in left first, a code its rule
+    // refuses stopping it there.
+    void adicionarBotao(QPushButton* botao, std::function<void()> acao);
     // Restores every default and focuses the first filter; for "&Limpar"
     // (limpar) the controls of manterNoLimpar keep their state.
     void restaurarPadroes(bool limpar = false);

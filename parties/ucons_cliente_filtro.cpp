@@ -93,7 +93,8 @@ Tfrmcons_cliente_filtro::Tfrmcons_cliente_filtro(QWidget* parent)
         c->edit = campoFiltroCliente(this, QStringLiteral("edt") + nome, true);
         c->botao = botaoFiltroCliente(this, QStringLiteral("btn") + nome);
         c->nome = nomeFiltroCliente(this, QStringLiteral("edt") + nomeDescricao);
-        grade->addWidget(new QLabel(rotulo, this), linha, 0);
+        c->rotulo = new QLabel(rotulo, this);
+        grade->addWidget(c->rotulo, linha, 0);
         grade->addWidget(new QLabel(rotuloDescricao, this), linha++, 2);
         grade->addWidget(c->edit, linha, 0);
         grade->addWidget(c->botao, linha, 1);
@@ -103,7 +104,7 @@ Tfrmcons_cliente_filtro::Tfrmcons_cliente_filtro(QWidget* parent)
             TituloTelaAtiva = windowTitle();
         });
         keys().addAction({Qt::Key_F4, Qt::NoModifier, [c] { c->botao->click(); }, false, c->edit});
-        connect(c->edit, &QLineEdit::editingFinished, this, [c] { c->buscar(c->valor()); });
+        c->seguirRegraSaida();
         return c;
     };
     representante = codigo(cadastros::representanteVenda(), QStringLiteral("representante"),

@@ -159,14 +159,9 @@ bool Tfrmmov_alteracao_representante_cliente::eventFilter(QObject* objeto, QEven
             QTimer::singleShot(0, e, [e] { e->selectAll(); });
     } else if (evento->type() == QEvent::FocusOut) {
         // A lookup or a message takes the focus for a while only.
-        if (ui::focusMovedByUser(evento)) {
-            if (objeto == regiao->edit)
-                regiaoDesconhecida();
-            else
-                for (CampoCodigoRelatorio* c : {representanteAtual, representanteNovo})
-                    if (objeto == c->edit)
-                        c->buscar(c->valor());
-        }
+        // The representatives' codes run the field's own rule.
+        if (ui::focusMovedByUser(evento) && objeto == regiao->edit)
+            regiaoDesconhecida();
     }
     return ui::Screen::eventFilter(objeto, evento);
 }

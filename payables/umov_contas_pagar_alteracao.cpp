@@ -20,6 +20,7 @@
 #include "platform/db/transaction.h"
 #include "platform/os/numbers.h"
 #include "platform/ui/data_controls.h"
+#include "platform/ui/key_filter.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -84,15 +85,9 @@ Tfrmmov_contas_pagar_alteracao::Tfrmmov_contas_pagar_alteracao(QWidget* parent)
         codigos->addWidget(c->botao, linha, 2);
         codigos->addWidget(c->nome, linha, 3);
         c->edit->installEventFilter(this);
+        // F3 (below, in eventFilter) opens the code's registration screen.
+        ui::markRegistrationKey(c->edit);
         connect(c->botao, &QToolButton::clicked, this, [this, c] { pesquisarCodigo(c); });
-        connect(c->edit, &QLineEdit::editingFinished, this, [c] {
-            db::Transaction tr(dm->Interbase);
-            c->transacao = &tr;
-            c->buscar(c->valor());
-            c->transacao = nullptr;
-            if (tr.isActive())
-                tr.commit();
-        });
         ++linha;
     };
     centroCusto = new CampoCodigoRelatorio(cadastros::centroCusto(), this);

@@ -130,16 +130,12 @@ Tfrmrel_mapa_solicitacao_compra_por_estrutura::Tfrmrel_mapa_solicitacao_compra_p
 
     btnfiltrar = new QPushButton(QStringLiteral("Filtrar"), this);
     btnfiltrar->setObjectName(QStringLiteral("btnfiltrar"));
-    connect(btnfiltrar, &QPushButton::clicked, this, [this] { executarAcao([this] { Filtrar(); }); });
+    // "Filtrar" beside the frame's buttons; it and F10 leave the filter being
+    // typed in first, as "&Imprimir" does.
+    adicionarBotao(btnfiltrar, [this] { Filtrar(); });
     concluirMontagem();
-    // "Filtrar" beside the frame's buttons.
-    if (auto* botoes = qobject_cast<QHBoxLayout*>(QDialog::layout()->itemAt(QDialog::layout()->count() - 1)->layout()))
-        botoes->addWidget(btnfiltrar);
     teclas()->removeActions(Qt::Key_F10);
-    teclas()->addAction({Qt::Key_F10, Qt::NoModifier, [this] {
-                             btnfiltrar->setFocus();
-                             executarAcao([this] { Filtrar(); });
-                         }});
+    teclas()->addAction({Qt::Key_F10, Qt::NoModifier, [this] { btnfiltrar->click(); }});
     resize(900, 620);
 }
 

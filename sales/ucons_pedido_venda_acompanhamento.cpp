@@ -233,16 +233,10 @@ void Tfrmcons_pedido_venda_acompanhamento::screenClosing()
 
 bool Tfrmcons_pedido_venda_acompanhamento::eventFilter(QObject* objeto, QEvent* evento)
 {
-    if (evento->type() == QEvent::FocusIn) {
+    // Leaving a code runs the field's own rule.
+    if (evento->type() == QEvent::FocusIn)
         if (auto* e = qobject_cast<QLineEdit*>(objeto))
             QTimer::singleShot(0, e, [e] { e->selectAll(); });
-    } else if (evento->type() == QEvent::FocusOut) {
-        // A lookup or a message takes the focus for a while only.
-        if (ui::focusMovedByUser(evento))
-            for (CampoCodigoRelatorio* c : {cliente, representante})
-                if (objeto == c->edit && !c->edit->text().trimmed().isEmpty())
-                    c->buscar(c->valor());
-    }
     return ui::Screen::eventFilter(objeto, evento);
 }
 

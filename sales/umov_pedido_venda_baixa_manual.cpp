@@ -146,12 +146,9 @@ void Tfrmmov_pedido_venda_baixa_manual::screenClosing()
 bool Tfrmmov_pedido_venda_baixa_manual::eventFilter(QObject* objeto, QEvent* evento)
 {
     if (objeto == cliente->edit) {
-        if (evento->type() == QEvent::FocusIn) {
+        // Leaving the code runs the field's own rule.
+        if (evento->type() == QEvent::FocusIn)
             QTimer::singleShot(0, cliente->edit, [this] { cliente->edit->selectAll(); });
-        } else if (evento->type() == QEvent::FocusOut) {
-            if (ui::focusMovedByUser(evento) && !cliente->edit->text().trimmed().isEmpty())
-                cliente->buscar(cliente->valor());
-        }
     } else if (objeto == RxDBGrid1 && evento->type() == QEvent::KeyPress) {
         auto* tecla = static_cast<QKeyEvent*>(evento);
         if (tecla->modifiers() == Qt::NoModifier && tecla->key() == Qt::Key_Space &&

@@ -202,16 +202,10 @@ void Tfrmcons_controle_operacao_mercadoria::screenClosing()
 
 bool Tfrmcons_controle_operacao_mercadoria::eventFilter(QObject* objeto, QEvent* evento)
 {
-    if (evento->type() == QEvent::FocusIn) {
+    // Leaving a code runs the field's own rule.
+    if (evento->type() == QEvent::FocusIn)
         if (auto* e = qobject_cast<QLineEdit*>(objeto))
             QTimer::singleShot(0, e, [e] { e->selectAll(); });
-    } else if (evento->type() == QEvent::FocusOut) {
-        // A lookup or a message takes the focus for a while only.
-        if (ui::focusMovedByUser(evento))
-            for (CampoCodigoRelatorio* c : {parte, natureza})
-                if (objeto == c->edit)
-                    c->buscarDigitado();
-    }
     return ui::Screen::eventFilter(objeto, evento);
 }
 

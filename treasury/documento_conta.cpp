@@ -106,7 +106,6 @@ CampoCodigoRelatorio* TfrmDocumentoConta::adicionarCodigo(const CadastroCodigo& 
     linha->addWidget(c->botao);
     linha->addWidget(c->nome, 1);
     (form ? form : form_)->addRow(c->rotulo, linha);
-    connect(c->edit, &QLineEdit::editingFinished, c, [c] { c->buscar(c->valor()); });
     connect(c->botao, &QToolButton::clicked, c, [c] { c->pesquisar(); });
     keys().addAction({Qt::Key_F4, Qt::NoModifier, [c] { c->pesquisar(); }, false, c->edit});
     keys().addAction({Qt::Key_F3, Qt::NoModifier, [this, c] {

@@ -222,22 +222,32 @@ TEST_P(HistoricoSistema, DefaultsAndClearRestoreThem)
     EXPECT_EQ(QApplication::focusWidget(), t->edtdata_inicial->edit);
 }
 
-TEST_P(HistoricoSistema, LeavingAUserFieldShowsTheLoginOrEmptiesBoth)
+TEST_P(HistoricoSistema, LeavingAUserFieldShowsTheLoginOrRefusesAUserNotHere)
 {
     auto t = tela();
     t->show();
     QApplication::setActiveWindow(t.get());
-    t->edtusuario_inicial->edit->setFocus();
-    t->edtusuario_inicial->edit->setText("2");
-    QTest::keyClick(t->edtusuario_inicial->edit, Qt::Key_Return);
+    QLineEdit* edit = t->edtusuario_inicial->edit;
+    const auto digitar = [edit](const QString& texto) {
+        edit->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, texto);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QApplication::processEvents();
+    };
+    digitar("2");
     EXPECT_EQ(t->edtusuario_inicial->nome->text(), QString("MARIA"));
-    // A user of another company does not exist here.
-    t->edtusuario_inicial->edit->setFocus();
-    t->edtusuario_inicial->edit->setText("9");
-    QTest::keyClick(t->edtusuario_inicial->edit, Qt::Key_Return);
-    EXPECT_TRUE(t->edtusuario_inicial->edit->text().isEmpty());
+    // A user of another company does not exist here: refused where it was
+    // typed, the typing kept.
+    testsupport::ScriptedDialogs dialogos;
+    dialogos.answerOk();
+    digitar("9");
+    EXPECT_EQ(dialogos.lastText(),
+              QStringLiteral("O código 9 não está cadastrado em Usuário Inicial. Verifique...\r\nF3 - Abre tela de cadastro"));
+    EXPECT_EQ(edit->text(), QString("9"));
     EXPECT_TRUE(t->edtusuario_inicial->nome->text().isEmpty());
-    EXPECT_EQ(t->edtusuario_inicial->valor(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), edit);
 }
 
 TEST_P(HistoricoSistema, NothingSelectedWarnsAndAsksNoDestination)

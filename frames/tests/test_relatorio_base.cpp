@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QRadioButton>
 #include <QTest>
@@ -862,6 +863,264 @@ TEST_P(RelatorioBase, CompanyLookupAndFilterBoxFollowThePersonsRights)
     t.edtempresa->semCaixaEmpresaAtual = true;
     EXPECT_NO_THROW(t.validar());
     t.close();
+}
+
+namespace {
+
+// The registration screen of the users, as F3 opens it: the user registers
+// code 77 and closes it.
+class CadastroUsuarioTeste : public QDialog {
+protected:
+    void showEvent(QShowEvent* e) override
+    {
+        QDialog::showEvent(e);
+        ++aberturas;
+        if (registrar)
+            registrar();
+        QTimer::singleShot(0, this, &QDialog::close);
+    }
+
+public:
+    static inline int aberturas = 0;
+    static inline std::function<void()> registrar;
+};
+
+// A masked text code, as the material-structure filters have it.
+class RelatorioEstruturaTeste : public TRelatorioBase {
+public:
+    RelatorioEstruturaTeste()
+        : TRelatorioBase(QStringLiteral("frmrel_mapa_usuarios_teste"), QStringLiteral("Estruturas..."))
+    {
+        estrutura = adicionarCodigoTexto(QStringLiteral("estrutura"), QStringLiteral("descricao_estrutura"),
+                                         cadastros::estruturaMateriaPrima(), QStringLiteral("##.##.##.###;1;_"), 15,
+                                         QStringLiteral("Estrutura"));
+        adicionarData(QStringLiteral("edtdata"), QStringLiteral("Data"));
+        concluirMontagem();
+    }
+    QString montarTitulo() override { return {}; }
+    void montarConsulta(SqlRelatorio& sql) override { sql << QStringLiteral("SELECT 1 FROM RDB$DATABASE"); }
+
+    CampoCodigoRelatorio* estrutura;
+};
+
+// The user types `texto` over what the field holds.
+void digitar(QLineEdit* edit, const QString& texto)
+{
+    // The screen is the active window again once a lookup it opened closed.
+    QApplication::setActiveWindow(edit->window());
+    edit->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    edit->setCursorPosition(0);
+    QTest::keyClicks(edit, texto);
+}
+
+// Tab out of the field; the focus settles (a refusal brings it back).
+void sairComTab(QLineEdit* edit)
+{
+    QTest::keyClick(edit, Qt::Key_Tab);
+    QApplication::processEvents();
+}
+
+const QString DicaF3 = QStringLiteral("\r\nF3 - Abre tela de cadastro");
+
+} // namespace
+
+TEST_P(RelatorioBase, CodeTheRegistryLacksIsRefusedWhereItWasTypedAndKept)
+{
+    usuario(1, "ANA");
+    usuario(2, "BIA");
+    usuario(4, "CAIO");
+    RegistrarFormulario(QStringLiteral("Tfrmcad_usuario_sistema"), [] { return new CadastroUsuarioTeste; });
+    const auto semCadastro = qScopeGuard([] {
+        RegistrarFormulario(QStringLiteral("Tfrmcad_usuario_sistema"), {});
+        CadastroUsuarioTeste::registrar = {};
+    });
+    RelatorioUsuarios t;
+    t.show();
+    QApplication::setActiveWindow(&t);
+    t.cbfiltrar_usuario->setChecked(true);
+
+    struct Caso {
+        CampoCodigoRelatorio* campo;
+        QString digitado, mensagem;
+    };
+    const Caso casos[] = {
+        {t.usuarios.final, "77", "O código 77 não está cadastrado em Usuário Final. Verifique..." + DicaF3},
+        {t.usuarios.inicial, "0055", "O código 0055 não está cadastrado em Usuário Inicial. Verifique..." + DicaF3},
+        {t.usuario, "9", "O código 9 não está cadastrado em Usuário. Verifique..." + DicaF3},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.digitado.toStdString());
+        digitar(c.campo->edit, c.digitado);
+        testsupport::ScriptedDialogs dialogos;
+        dialogos.answerOk();
+        sairComTab(c.campo->edit);
+        EXPECT_EQ(dialogos.lastText(), c.mensagem);
+        EXPECT_EQ(c.campo->edit->text(), c.digitado);
+        EXPECT_TRUE(c.campo->nome->text().isEmpty());
+        EXPECT_EQ(QApplication::focusWidget(), c.campo->edit);
+        // Leaving it again is refused again, until the code is mended: here
+        // it is emptied.
+        dialogos.answerOk();
+        sairComTab(c.campo->edit);
+        EXPECT_EQ(dialogos.shown().size(), 2u);
+        EXPECT_EQ(QApplication::focusWidget(), c.campo->edit);
+        QTest::keyClick(c.campo->edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(c.campo->edit, Qt::Key_Delete);
+    }
+
+    // The lookup opens over the refused typing (F4, and the button) and its
+    // choice is taken.
+    {
+        testsupport::ScriptedDialogs dialogos;
+        QTest::keyClick(t.usuario->edit, Qt::Key_F4);
+        EXPECT_EQ(t.usuario->edit->text(), QString("2"));
+        EXPECT_EQ(t.usuario->nome->text(), QString("BIA"));
+        digitar(t.usuarios.final->edit, "77");
+        t.usuarios.final->botao->click();
+        EXPECT_EQ(t.usuarios.final->nome->text(), QString("BIA"));
+        EXPECT_TRUE(dialogos.shown().empty());
+    }
+    // F3 opens the registration screen over it; the code registered there
+    // is then taken on leaving.
+    digitar(t.usuarios.final->edit, "77");
+    {
+        testsupport::ScriptedDialogs dialogos;
+        dialogos.answerOk();
+        sairComTab(t.usuarios.final->edit);
+        EXPECT_EQ(dialogos.shown().size(), 1u);
+    }
+    CadastroUsuarioTeste::aberturas = 0;
+    CadastroUsuarioTeste::registrar = [this] { usuario(77, "NOVO"); };
+    {
+        testsupport::ScriptedDialogs dialogos;
+        QTest::keyClick(t.usuarios.final->edit, Qt::Key_F3);
+        EXPECT_EQ(CadastroUsuarioTeste::aberturas, 1);
+        QApplication::setActiveWindow(&t);
+        sairComTab(t.usuarios.final->edit);
+        EXPECT_TRUE(dialogos.shown().empty());
+    }
+    EXPECT_EQ(t.usuarios.final->edit->text(), QString("77"));
+    EXPECT_EQ(t.usuarios.final->nome->text(), QString("NOVO"));
+    EXPECT_NE(QApplication::focusWidget(), t.usuarios.final->edit);
+
+    // A blank field still means every code, without a word.
+    {
+        testsupport::ScriptedDialogs dialogos;
+        digitar(t.usuarios.inicial->edit, "");
+        sairComTab(t.usuarios.inicial->edit);
+        EXPECT_TRUE(t.usuarios.inicial->edit->text().isEmpty());
+        EXPECT_EQ(t.usuarios.inicial->valor(), 0);
+        EXPECT_NE(QApplication::focusWidget(), t.usuarios.inicial->edit);
+    }
+    // The company field of a report that reads every company under "0":
+    // a company that does not exist is every company, as the screen shows.
+    {
+        testsupport::ScriptedDialogs dialogos;
+        digitar(t.empresa->edit, "999");
+        sairComTab(t.empresa->edit);
+        EXPECT_EQ(t.empresa->edit->text(), QString("0"));
+        EXPECT_EQ(t.empresa->nome->text(), QString("TODAS AS EMPRESAS..."));
+        EXPECT_EQ(QApplication::focusWidget(), t.periodo.inicial->edit);
+    }
+}
+
+TEST_P(RelatorioBase, CompanyFieldWithoutAllCompaniesRefusesACompanyThatDoesNotExist)
+{
+    RelatorioEmpresaNaCaixa t;
+    t.show();
+    QApplication::setActiveWindow(&t);
+    t.cbfiltrar_empresa->setChecked(true);
+    digitar(t.edtempresa->edit, "999");
+    testsupport::ScriptedDialogs dialogos;
+    dialogos.answerOk();
+    sairComTab(t.edtempresa->edit);
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("O código 999 não está cadastrado em Empresa. Verifique..."));
+    EXPECT_EQ(t.edtempresa->edit->text(), QString("999"));
+    EXPECT_EQ(QApplication::focusWidget(), t.edtempresa->edit);
+    // Unticking its box hides the field: it filters nothing and says nothing.
+    t.cbfiltrar_empresa->setChecked(false);
+    QApplication::processEvents();
+    EXPECT_EQ(dialogos.shown().size(), 1u);
+}
+
+TEST_P(RelatorioBase, MaskedTextCodeTheRegistryLacksIsRefusedAndKept)
+{
+    sql(QStringLiteral("INSERT INTO ESTRUTURA_MATERIA_PRIMA (EMPRESA, CADASTRO, DESCRICAO, TIPO, INATIVO) "
+                       "VALUES (%1, '01.02.  .   ', 'TECIDOS PLANOS', 'Sintético', '1')")
+            .arg(EmpresaAtual));
+    RelatorioEstruturaTeste t;
+    t.show();
+    QApplication::setActiveWindow(&t);
+    {
+        testsupport::ScriptedDialogs dialogos;
+        dialogos.answerOk();
+        digitar(t.estrutura->edit, "0103");
+        sairComTab(t.estrutura->edit);
+        EXPECT_EQ(dialogos.lastText(), "O código 01.03 não está cadastrado em Estrutura. Verifique..." + DicaF3);
+        EXPECT_EQ(t.estrutura->texto(), QString("01.03.  .   "));
+        EXPECT_EQ(QApplication::focusWidget(), t.estrutura->edit);
+    }
+    testsupport::ScriptedDialogs dialogos;
+    digitar(t.estrutura->edit, "0102");
+    sairComTab(t.estrutura->edit);
+    EXPECT_EQ(t.estrutura->nome->text(), QString("TECIDOS PLANOS"));
+    // Left blank (only the mask's dots): every structure.
+    digitar(t.estrutura->edit, "");
+    sairComTab(t.estrutura->edit);
+    EXPECT_TRUE(t.estrutura->nome->text().isEmpty());
+    EXPECT_FALSE(t.estrutura->texto().contains(QRegularExpression("[0-9]")));
+    EXPECT_TRUE(dialogos.shown().empty());
+}
+
+TEST_P(RelatorioBase, PrintingStraightAfterAnUnknownCodeRefusesIt)
+{
+    usuario(1, "ANA");
+    usuario(4, "CAIO");
+    RelatorioUsuarios t;
+    t.show();
+    QApplication::setActiveWindow(&t);
+    const auto recusa = QStringLiteral("O código 77 não está cadastrado em Usuário Final. Verifique...") + DicaF3;
+    // F10, the button's mnemonic and a click on it: the code is refused, no
+    // destination is asked, the typing stays.
+    const std::function<void()> imprimir[] = {
+        [&] { QTest::keyClick(t.usuarios.final->edit, Qt::Key_F10); },
+        [&] { QTest::keyClick(t.usuarios.final->edit, Qt::Key_I, Qt::AltModifier); },
+        [&] { QTest::mouseClick(t.btnImprimir, Qt::LeftButton); },
+    };
+    for (const auto& pedir : imprimir) {
+        digitar(t.usuarios.final->edit, "77");
+        testsupport::ScriptedDialogs dialogos;
+        dialogos.answerOk();
+        pedir();
+        QApplication::processEvents();
+        EXPECT_EQ(dialogos.lastText(), recusa);
+        EXPECT_TRUE(dialogos.dialogsShown().empty());
+        EXPECT_EQ(t.usuarios.final->edit->text(), QString("77"));
+        EXPECT_EQ(QApplication::focusWidget(), t.usuarios.final->edit);
+    }
+    // "Limpar" (its key and its button) takes the defaults over the refused
+    // typing without a word; Esc closes the screen over it.
+    for (const bool pelaTecla : {true, false}) {
+        digitar(t.usuarios.final->edit, "77");
+        testsupport::ScriptedDialogs dialogos;
+        if (pelaTecla)
+            QTest::keyClick(t.usuarios.final->edit, Qt::Key_F5);
+        else
+            QTest::mouseClick(t.btnlimpar, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(t.usuarios.final->edit->text(), QString("4"));
+        EXPECT_EQ(t.usuarios.final->nome->text(), QString("CAIO"));
+        EXPECT_TRUE(dialogos.shown().empty());
+    }
+    digitar(t.usuarios.final->edit, "77");
+    testsupport::ScriptedDialogs dialogos;
+    QTest::keyClick(t.usuarios.final->edit, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(t.isVisible());
+    EXPECT_TRUE(dialogos.shown().empty());
 }
 
 KELMARIS_ON_BOTH_ENGINES(RelatorioBase);

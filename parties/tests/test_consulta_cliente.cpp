@@ -194,8 +194,15 @@ TEST_P(ConsultaClientes, TheFilterDialogKeepsWhatExists)
     EXPECT_EQ(f.representante->nome->text(), "VENDEDOR SETE");
     digitar(f.edtestado, "sc");
     EXPECT_EQ(f.edtnome_estado->text(), "SANTA CATARINA");
+    // A line of business that does not exist is refused where it was typed,
+    // the typing kept; emptied, it adds no condition.
+    d.answerOk();
     digitar(f.ramo->edit, "5");
-    EXPECT_EQ(f.ramo->edit->text(), "");
+    EXPECT_EQ(d.lastText(), "O código 5 não está cadastrado em Atividade. Verifique...");
+    EXPECT_EQ(f.ramo->edit->text(), "5");
+    EXPECT_EQ(QApplication::focusWidget(), f.ramo->edit);
+    digitar(f.ramo->edit, "");
+    d.clear();
     telasteste::digitar(f.edtcidade, "santa barbara d'oeste");
     f.filtrar();
     EXPECT_EQ(f.filtro().vendedor, std::optional<int>(7));

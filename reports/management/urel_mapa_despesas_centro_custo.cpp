@@ -19,8 +19,7 @@ Tfrmrel_mapa_despesas_centro_custo::Tfrmrel_mapa_despesas_centro_custo(QWidget* 
     concluirMontagem();
     btngerar_arquivo_csv = new QPushButton(QStringLiteral("Gerar arquivo CSV"), this);
     btngerar_arquivo_csv->setObjectName(QStringLiteral("btngerar_arquivo_csv"));
-    adicionarBotao(btngerar_arquivo_csv);
-    connect(btngerar_arquivo_csv, &QPushButton::clicked, this, [this] { executarAcao([this] { GerarArquivoCsv(); }); });
+    adicionarBotao(btngerar_arquivo_csv, [this] { GerarArquivoCsv(); });
 }
 
 QList<QVariantList> Tfrmrel_mapa_despesas_centro_custo::LinhasCsv()

@@ -42,8 +42,7 @@ TCurvaAbcCompraBase::TCurvaAbcCompraBase(const QString& nomeFormulario, const QS
     concluirCurva();
     btngerar_arquivo_csv = new QPushButton(QStringLiteral("Gerar arquivo CSV"), this);
     btngerar_arquivo_csv->setObjectName(QStringLiteral("btngerar_arquivo_csv"));
-    adicionarBotao(btngerar_arquivo_csv);
-    connect(btngerar_arquivo_csv, &QPushButton::clicked, this, [this] { executarAcao([this] { GerarArquivoCsv(); }); });
+    adicionarBotao(btngerar_arquivo_csv, [this] { GerarArquivoCsv(); });
 }
 
 QString TCurvaAbcCompraBase::linhaCabecalho()

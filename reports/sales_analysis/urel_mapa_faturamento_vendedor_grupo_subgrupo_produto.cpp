@@ -120,16 +120,12 @@ Tfrmrel_mapa_faturamento_vendedor_grupo_subgrupo_produto::Tfrmrel_mapa_faturamen
     usarBotaoFiltrar(false);
     btngerar_arquivo_csv = new QPushButton(QStringLiteral("Gerar arquivo CSV"), this);
     btngerar_arquivo_csv->setObjectName(QStringLiteral("btngerar_arquivo_csv"));
-    adicionarBotao(btngerar_arquivo_csv);
-    connect(btngerar_arquivo_csv, &QPushButton::clicked, this, [this] {
-        executarAcao([this] {
-            const QString escolhido =
-                ui::getSaveFileName(this, QStringLiteral("Salvar arquivo CSV"),
-                                    QStringLiteral("FATURAMENTO_REPRESENTANTE_GRUPO_PRODUTO.csv"),
-                                    QStringLiteral("CSV (*.csv)"));
-            if (!escolhido.isEmpty())
-                GerarArquivoCsv(escolhido);
-        });
+    adicionarBotao(btngerar_arquivo_csv, [this] {
+        const QString escolhido = ui::getSaveFileName(this, QStringLiteral("Salvar arquivo CSV"),
+                                                      QStringLiteral("FATURAMENTO_REPRESENTANTE_GRUPO_PRODUTO.csv"),
+                                                      QStringLiteral("CSV (*.csv)"));
+        if (!escolhido.isEmpty())
+            GerarArquivoCsv(escolhido);
     });
     definirTextoNoDestino(false);
 

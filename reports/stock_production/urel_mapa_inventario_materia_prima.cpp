@@ -221,8 +221,7 @@ Tfrmrel_mapa_inventario_materia_prima::Tfrmrel_mapa_inventario_materia_prima(QWi
     concluirMontagem();
     btngerar_arquivo_csv = new QPushButton(QStringLiteral("Gerar arquivo CSV"), this);
     btngerar_arquivo_csv->setObjectName(QStringLiteral("btngerar_arquivo_csv"));
-    adicionarBotao(btngerar_arquivo_csv);
-    connect(btngerar_arquivo_csv, &QPushButton::clicked, this, [this] { executarAcao([this] { GerarArquivoCsv(); }); });
+    adicionarBotao(btngerar_arquivo_csv, [this] { GerarArquivoCsv(); });
 }
 
 QList<ColunaCsv> Tfrmrel_mapa_inventario_materia_prima::ColunasCsv() const

@@ -38,8 +38,7 @@ Tfrmrel_mapa_materia_prima_ponto_reposicao::Tfrmrel_mapa_materia_prima_ponto_rep
     teclas()->removeActions(Qt::Key_F10);
     btngerar_arquivo_csv = new QPushButton(QStringLiteral("Gerar arquivo CSV"), this);
     btngerar_arquivo_csv->setObjectName(QStringLiteral("btngerar_arquivo_csv"));
-    adicionarBotao(btngerar_arquivo_csv);
-    connect(btngerar_arquivo_csv, &QPushButton::clicked, this, [this] { executarAcao([this] { GerarArquivoCsv(); }); });
+    adicionarBotao(btngerar_arquivo_csv, [this] { GerarArquivoCsv(); });
 }
 
 void Tfrmrel_mapa_materia_prima_ponto_reposicao::GerarArquivoCsv()

@@ -153,17 +153,14 @@ Tfrmrel_mapa_requisicao_centro_custo_plano_contas::Tfrmrel_mapa_requisicao_centr
     usarBotaoFiltrar(false);
     btngerar_arquivo_csv = new QPushButton(QStringLiteral("Gerar arquivo CSV"), this);
     btngerar_arquivo_csv->setObjectName(QStringLiteral("btngerar_arquivo_csv"));
-    adicionarBotao(btngerar_arquivo_csv);
-    connect(btngerar_arquivo_csv, &QPushButton::clicked, this, [this] {
-        executarAcao([this] {
-            if (!PrepararRelatorio())
-                return;
-            const QString escolhido =
-                ui::getSaveFileName(this, QStringLiteral("Salvar arquivo CSV"),
-                                    QStringLiteral("REQUISCAO_MATERIAIS.csv"), QStringLiteral("CSV (*.csv)"));
-            if (!escolhido.isEmpty())
-                GerarArquivoCsv(escolhido);
-        });
+    adicionarBotao(btngerar_arquivo_csv, [this] {
+        if (!PrepararRelatorio())
+            return;
+        const QString escolhido = ui::getSaveFileName(this, QStringLiteral("Salvar arquivo CSV"),
+                                                      QStringLiteral("REQUISCAO_MATERIAIS.csv"),
+                                                      QStringLiteral("CSV (*.csv)"));
+        if (!escolhido.isEmpty())
+            GerarArquivoCsv(escolhido);
     });
     montarLayout(adicionarLayout(QStringLiteral("qr")), false);
     montarLayout(adicionarLayout(QStringLiteral("rlfuncionario")), true);

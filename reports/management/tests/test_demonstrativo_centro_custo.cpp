@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -157,6 +158,13 @@ TEST_P(DemonstrativoTela, StatementOfTheTitlesWithItsChecks)
     ASSERT_EQ(r.btnImprimir->text(), QStringLiteral("Filtrar"));
     EXPECT_FALSE(r.cbfiltrar_empresa->isChecked());
     EXPECT_TRUE(r.cbfiltrar_data->isChecked());
+    // The user types over what the code holds, where the focus is.
+    const auto digitar = [&r](QLineEdit* edit, const QString& texto) {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, texto);
+    };
     // Right after opening the period is empty; unticked, it is required.
     const struct {
         std::function<void()> preparar;
@@ -164,18 +172,23 @@ TEST_P(DemonstrativoTela, StatementOfTheTitlesWithItsChecks)
     } recusas[] = {
         {[] {}, "Data Inicial não Informado ou Inválido. Verifique..."},
         {[&] { r.cbfiltrar_data->setChecked(false); }, "Data de Emissão não Informado ou Inválido. Verifique..."},
+        // A code that does not exist is refused in its field as the print
+        // leaves it; an empty one by the print's check.
         {[&] {
              r.cbfiltrar_data->setChecked(true);
              r.cbfiltrar_centro_custo->setChecked(true);
-             r.edtcentro_custo->edit->setText(QStringLiteral("99"));
+             digitar(r.edtcentro_custo->edit, QStringLiteral("99"));
          },
+         "O código 99 não está cadastrado em Centro de Custo. Verifique...\r\nF3 - Abre tela de cadastro"},
+        {[&] { digitar(r.edtcentro_custo->edit, QString()); },
          "Centro de Custo não Informado. Preencha o Campo para Continuar..."},
         {[&] {
              r.cbfiltrar_centro_custo->setChecked(false);
              r.cbfiltrar_empresa->setChecked(true);
-             r.edtempresa->edit->setText(QStringLiteral("99999"));
+             digitar(r.edtempresa->edit, QStringLiteral("99999"));
          },
-         "Empresa não Informado. Preencha o Campo para Continuar..."},
+         "O código 99999 não está cadastrado em Empresa. Verifique..."},
+        {[&] { digitar(r.edtempresa->edit, QString()); }, "Empresa não Informado. Preencha o Campo para Continuar..."},
     };
     for (const auto& c : recusas) {
         c.preparar();

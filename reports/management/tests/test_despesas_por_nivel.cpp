@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <map>
 
@@ -140,22 +141,39 @@ TEST_P(DespesasPorNivel, TickedFiltersAreChecked)
     Tfrmrel_mapa_despesas_plano_contas_por_nivel r;
     r.show();
     QApplication::setActiveWindow(&r);
+    // A code that does not exist is refused in its field as the print
+    // leaves it, the typing kept; an empty one by the print's check.
+    const QString f3 = QStringLiteral("\r\nF3 - Abre tela de cadastro");
     const struct {
         QCheckBox* caixa;
         QLineEdit* campo;
         const char* texto;
+        QString recusa;
         const char* mensagem;
     } casos[] = {
-        {r.cbfiltrar_fornecedor, r.edtfornecedor->edit, "77", "Fornecedor Inicial não Informado. Preencha o Campo para Continuar..."},
+        {r.cbfiltrar_fornecedor, r.edtfornecedor->edit, "77",
+         "O código 77 não está cadastrado em Fornecedor. Verifique..." + f3,
+         "Fornecedor Inicial não Informado. Preencha o Campo para Continuar..."},
         {r.cbfiltrar_centro_custo, r.edtcentro_custo->edit, "77",
+         "O código 77 não está cadastrado em Centro de Custo. Verifique..." + f3,
          "Centro de Custo Inicial não Informado. Preencha o Campo para Continuar..."},
-        {r.cbfiltrar_plano_contas, r.edtplano_contas->edit, "09.09.09.09.009",
+        {r.cbfiltrar_plano_contas, r.edtplano_contas->edit, "09090909009",
+         "O código 09.09.09.09.009 não está cadastrado em Plano de Contas. Verifique..." + f3,
          "Plano de Contas Inicial não Informado. Preencha o Campo para Continuar..."},
     };
     for (const auto& c : casos) {
         r.Limpar();
         c.caixa->setChecked(true);
-        c.campo->setText(QString::fromLatin1(c.texto));
+        c.campo->setFocus();
+        c.campo->setCursorPosition(0);
+        QTest::keyClicks(c.campo, QString::fromLatin1(c.texto));
+        dialogos.answerOk();
+        r.btnImprimir->click();
+        EXPECT_EQ(dialogos.lastText(), c.recusa);
+        QApplication::processEvents();
+        EXPECT_EQ(r.focusWidget(), c.campo);
+        c.campo->selectAll();
+        QTest::keyClick(c.campo, Qt::Key_Delete);
         dialogos.answerOk();
         r.btnImprimir->click();
         EXPECT_EQ(dialogos.lastText(), QString::fromUtf8(c.mensagem));

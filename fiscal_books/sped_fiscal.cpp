@@ -195,6 +195,16 @@ QString chaveDigitosSped(const QString& identificacao)
     return d.size() == 44 && ChaveAcessoNfeValida(d) ? d : QString();
 }
 
+// An item without its type is mended on the SPED correction screen of its
+// kind: a raw material on the materials', anything else on the products'.
+QString SemTipoItemSped(const QString& item, bool materia)
+{
+    return item + (materia ? QStringLiteral(" sem tipo do item do SPED. Informe-o em 2 - Compras, \"2.1.8 - Acerto do "
+                                            "Cadastro dos Materiais (SPED FISCAL)\", campo \"Tipo Item\".")
+                           : QStringLiteral(" sem tipo do item do SPED. Informe-o em 3 - Vendas, \"3.1.21 - Acerto do "
+                                            "Cadastro dos Produtos (SPED FISCAL)\", campo \"Tipo Item\"."));
+}
+
 int situacaoEntrada(const db::Field& f)
 {
     return f.asInt();
@@ -1421,8 +1431,8 @@ void VerificarEntradasSpedFiscal(db::Transaction& tr, const OpcoesSpedFiscal& o,
     db::Query fator(tr, QStringLiteral("SELECT P.UNIDADE, (SELECT U.FATOR_CONVERSAO FROM UNIDADE_MEDIDA U WHERE U.EMPRESA = P.EMPRESA "
                                        "AND U.CADASTRO = :UNIDADE) FATOR_CONVERSAO FROM PRODUTO P "
                                        "WHERE P.EMPRESA = :EMPRESA AND P.CADASTRO = :PRODUTO"));
-    db::Query tipoItem(tr, QStringLiteral("SELECT DESCRICAO, TIPO_ITEM_PRODUTO FROM PRODUTO WHERE EMPRESA = :EMPRESA "
-                                          "AND CADASTRO = :PRODUTO"));
+    db::Query tipoItem(tr, QStringLiteral("SELECT DESCRICAO, TIPO_ITEM_PRODUTO, TIPO_MATERIA_PRIMA FROM PRODUTO "
+                                          "WHERE EMPRESA = :EMPRESA AND CADASTRO = :PRODUTO"));
     std::set<int> itensConferidos;
     static const QRegularExpression situacaoIcms(QStringLiteral("^\\d{3}$"));
     while (e.proxima()) {
@@ -1470,9 +1480,10 @@ void VerificarEntradasSpedFiscal(db::Transaction& tr, const OpcoesSpedFiscal& o,
                 tipoItem.setInt(QStringLiteral("PRODUTO"), materia);
                 tipoItem.open();
                 if (!tipoItem.isEmpty() && tipoItem.field(QStringLiteral("TIPO_ITEM_PRODUTO")).isNull())
-                    problemas << QStringLiteral("Produto %1 - %2 sem tipo do item do SPED.")
-                                     .arg(materia)
-                                     .arg(texto(tipoItem, "DESCRICAO").trimmed());
+                    problemas << SemTipoItemSped(QStringLiteral("Produto %1 - %2")
+                                                     .arg(materia)
+                                                     .arg(texto(tipoItem, "DESCRICAO").trimmed()),
+                                                 texto(tipoItem, "TIPO_MATERIA_PRIMA").trimmed() == QLatin1String("2"));
                 tipoItem.close();
             }
             // Record 0220 converts an entry unit other than the product's own.
@@ -1601,7 +1612,7 @@ VerificacaoSpedFiscal VerificarDadosSpedFiscal(const db::Database& banco, const 
     db::Query itens(tr, sqlNotasPeriodo(QStringLiteral("N.SERIE, N.NUMERO, N.MODELO_DOCUMENTO_FISCAL, I.SEQ, I.PRODUTO, "
                                                        "I.UNIDADE, I.QUANTIDADE, I.TOTAL, I.BASE_ICMS, I.VALOR_ICMS, I.TRIBUTO, "
                                                        "I.VALOR_IPI, I.VALOR_DESCONTO_RATEADO, P.UNIDADE UNIDADE_PRODUTO, "
-                                                       "P.TIPO_ITEM_PRODUTO, P.CLASSIFICACAO_FISCAL, P.DESCRICAO, "
+                                                       "P.TIPO_ITEM_PRODUTO, P.TIPO_MATERIA_PRIMA, P.CLASSIFICACAO_FISCAL, P.DESCRICAO, "
                                                        "U.DESCRICAO DESCRICAO_UNIDADE, U.FATOR_CONVERSAO, "
                                                        "UP.DESCRICAO DESCRICAO_UNIDADE_PRODUTO"),
                                         QStringLiteral("JOIN IT_NOTA I ON I.EMPRESA = N.EMPRESA AND I.SERIE = N.SERIE "
@@ -1630,7 +1641,7 @@ VerificacaoSpedFiscal VerificarDadosSpedFiscal(const db::Database& banco, const 
         const QString descricao = QStringLiteral("Produto %1 - %2").arg(produto).arg(texto(itens, "DESCRICAO").trimmed());
         if (produtosVistos.insert(produto).second) {
             if (itens.field("TIPO_ITEM_PRODUTO").isNull())
-                v.problemas << descricao + QStringLiteral(" sem tipo do item do SPED.");
+                v.problemas << SemTipoItemSped(descricao, texto(itens, "TIPO_MATERIA_PRIMA").trimmed() == QLatin1String("2"));
             if (DigitosSped(texto(itens, "CLASSIFICACAO_FISCAL"), 1, 8).size() != 8)
                 v.problemas << descricao + QStringLiteral(" sem classificação fiscal (NCM).");
         }

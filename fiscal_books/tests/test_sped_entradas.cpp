@@ -561,8 +561,8 @@ TEST_P(SpedEntradas, MotivosDoInventarioComItensLevamOH020)
 TEST_P(SpedEntradas, PreVerificacaoDaChaveDoFreteEDoTipoDoItemDasEntradas)
 {
     produto(77, "Chapa de aço", "UN", "7208.10.00", 1);
-    executar(QStringLiteral("UPDATE PRODUTO SET TIPO_ITEM_PRODUTO = NULL, TIPO_PRODUTO = '1' WHERE EMPRESA = :E AND "
-                            "CADASTRO = 77"),
+    executar(QStringLiteral("UPDATE PRODUTO SET TIPO_ITEM_PRODUTO = NULL, TIPO_PRODUTO = '1', TIPO_MATERIA_PRIMA = '2' "
+                            "WHERE EMPRESA = :E AND CADASTRO = 77"),
              {{"E", EmpresaAtual}});
     Entrada semChave;
     semChave.itens.push_back(ItemE{});
@@ -585,7 +585,8 @@ TEST_P(SpedEntradas, PreVerificacaoDaChaveDoFreteEDoTipoDoItemDasEntradas)
                        "Nota Fiscal de Compra, campo \"Chave de Acesso da NFe\"."),
         QStringLiteral("Entrada 2 (nota 101) sem a modalidade do frete. Informe-a na Nota Fiscal de Compra, campo "
                        "\"Modalidade do Frete\"."),
-        QStringLiteral("Produto 77 - Chapa de aço sem tipo do item do SPED.")};
+        QStringLiteral("Produto 77 - Chapa de aço sem tipo do item do SPED. Informe-o em 2 - Compras, \"2.1.8 - Acerto "
+                       "do Cadastro dos Materiais (SPED FISCAL)\", campo \"Tipo Item\".")};
     const QStringList p = VerificarDadosSpedFiscal(banco, marco()).problemas;
     for (const QString& e : esperados)
         EXPECT_EQ(p.count(e), 1) << e.toStdString() << "\n" << p.join(QLatin1Char('\n')).toStdString();

@@ -350,7 +350,8 @@ TEST_P(SpedFiscal, PreVerificacaoDosDados)
     Item semNcm;
     semNcm.produto = 40;
     semNcm.unidade = QStringLiteral("PC");
-    executar(QStringLiteral("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, UNIDADE) VALUES (:E, 40, 'Sem dados', 'PC')"),
+    executar(QStringLiteral("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, UNIDADE, TIPO_PRODUTO) "
+                            "VALUES (:E, 40, 'Sem dados', 'PC', '2')"),
              {{"E", EmpresaAtual}});
     executar(QStringLiteral("UPDATE OR INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 'PC', '')"),
              {{"E", EmpresaAtual}});
@@ -370,7 +371,8 @@ TEST_P(SpedFiscal, PreVerificacaoDosDados)
     const QStringList esperados = {
         QStringLiteral("Nota 1/1, item 3: valor negativo em TOTAL."),
         QStringLiteral("Nota 1/1, item 9 sem situação tributária do ICMS."),
-        QStringLiteral("Produto 40 - Sem dados sem tipo do item do SPED."),
+        QStringLiteral("Produto 40 - Sem dados sem tipo do item do SPED. Informe-o em 3 - Vendas, \"3.1.21 - Acerto do "
+                       "Cadastro dos Produtos (SPED FISCAL)\", campo \"Tipo Item\"."),
         QStringLiteral("Produto 40 - Sem dados sem classificação fiscal (NCM)."),
         QStringLiteral("Unidade de medida \"PC\" sem descrição."),
         QStringLiteral("Nota 1/2: situação 02 não confere com o status \"NFE Autorizada\"."),

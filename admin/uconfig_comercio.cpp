@@ -15,7 +15,10 @@
 #include "services/udm.h"
 #include "frames/usenha_prevencao.h"
 #include "platform/db/query.h"
+#include "platform/ui/edit_mask.h"
 #include "platform/ui/file_dialogs.h"
+
+#include <algorithm>
 
 #include <QAction>
 #include <QCheckBox>
@@ -254,7 +257,8 @@ void Tfrmconfig_comercio::montar()
     botoes->addWidget(btnSair);
     principal->addLayout(botoes);
 
-    declareAction(QStringLiteral("Gravar"), {[this](ui::Trigger) { Gravar(); }, btnGravar});
+    // "Gravar" leaves the field being typed in first: a code its rule refused stops it there.
+    declareAction(QStringLiteral("Gravar"), {[this](ui::Trigger) { Gravar(); }, btnGravar, 0, false, true});
     declareAction(QStringLiteral("Cancelar"), {[this](ui::Trigger) { Carregar(); }, btnCancelar});
     declareAction(QStringLiteral("Sair"), {[this](ui::Trigger) { close(); }, btnSair});
     declareAction(QStringLiteral("MostrarOcultos"),
@@ -719,6 +723,7 @@ void Tfrmconfig_comercio::screenShown()
 void Tfrmconfig_comercio::Carregar()
 {
     carregando_ = true;
+    codigosRecusados_.clear();
     if (query1->isActive()) {
         if (query1->isEditing())
             query1->cancel();
@@ -830,7 +835,18 @@ void Tfrmconfig_comercio::SairCodigo(const QString& coluna)
     auto* c = qobject_cast<ui::DataCodeEdit*>(controle(coluna));
     if (!campo || !c)
         return;
-    const QString typed = c->codeEdit()->text().trimmed();
+    QString typed = c->codeEdit()->text().trimmed();
+    // An account typed as its digits alone is the chart's code with its points.
+    if (campo->cadastro == CadastroConfig::PlanoContas && !typed.isEmpty()
+        && std::all_of(typed.begin(), typed.end(), [](QChar ch) { return ch.isDigit(); })) {
+        const ui::EditMask mascara(MascaraPlanoContas);
+        const QString editado = mascara.toEditText(typed);
+        if (mascara.isComplete(editado) && !descricaoCodigo(*campo, mascara.toStored(editado)).isEmpty()) {
+            typed = mascara.toStored(editado);
+            definir(coluna, typed);
+            c->codeEdit()->load();
+        }
+    }
     QVariant codigo;
     if (CodigoTexto(campo->cadastro)) {
         codigo = typed;
@@ -848,6 +864,7 @@ void Tfrmconfig_comercio::SairCodigo(const QString& coluna)
         definir(coluna, QVariant());
         c->setDescriptionText(QString());
     };
+    codigosRecusados_.remove(coluna);
     if (campo->cadastro == CadastroConfig::FormaPagamentoContabil && achou
         && tipoBaixa == QLatin1String("Financeiro")) {
         limpar();
@@ -860,11 +877,42 @@ void Tfrmconfig_comercio::SairCodigo(const QString& coluna)
         MensagemAtencao(QStringLiteral("A Forma de Pagamento não é do tipo Contábil. Verifique..."));
         return;
     }
-    if (!achou) {
+    if (typed.isEmpty()) {
         limpar();
         return;
     }
+    if (!achou) {
+        // Refused where it was typed, the typing kept: the save reads it again.
+        c->setDescriptionText(QString());
+        codigosRecusados_.insert(coluna);
+        RecusarCodigoDigitado(c->codeEdit(), mensagemCodigoInexistente(*campo, typed));
+        return;
+    }
     c->setDescriptionText(descricao);
+}
+
+QString Tfrmconfig_comercio::mensagemCodigoInexistente(const CampoConfig& campo, const QString& codigo) const
+{
+    const bool abreCadastro = !CadastroDoCampo(campo.cadastro).classeCadastro.isEmpty();
+    return MensagemCodigoInexistente(campo.rotulo.isEmpty() ? campo.descricao : campo.rotulo, codigo, abreCadastro);
+}
+
+bool Tfrmconfig_comercio::codigosCadastrados()
+{
+    // A code refused where it was typed (a stored one is written back as it was).
+    for (const CampoConfig& campo : CamposConfiguracao()) {
+        if (!codigosRecusados_.contains(campo.coluna))
+            continue;
+        const QString codigo = valor(campo.coluna).trimmed();
+        const QVariant chave = CodigoTexto(campo.cadastro) ? QVariant(codigo) : QVariant(codigo.toInt());
+        if (codigo.isEmpty() || !descricaoCodigo(campo, chave).isEmpty()) {
+            codigosRecusados_.remove(campo.coluna);
+            continue;
+        }
+        recusarGravacao(mensagemCodigoInexistente(campo, codigo), campo.coluna);
+        return false;
+    }
+    return true;
 }
 
 void Tfrmconfig_comercio::PesquisarCodigo(const QString& coluna)
@@ -1044,7 +1092,7 @@ bool Tfrmconfig_comercio::Gravar()
 {
     editar();
     dsquery1->storeAll();
-    if (!verificarGravacao())
+    if (!codigosCadastrados() || !verificarGravacao())
         return false;
     ReferenciaLog = QStringLiteral("Empresa 00") + QString::number(EmpresaAtual);
     ObservacaoLog = QStringLiteral("(Alteração de Configurações)");

@@ -10,6 +10,7 @@
 #include "platform/ui/screen.h"
 
 #include <QHash>
+#include <QSet>
 #include <QTextEdit>
 #include <functional>
 #include <memory>
@@ -124,6 +125,9 @@ private:
     // Refuses the save: the message with where the field is, then its tab and field.
     bool recusarGravacao(const QString& mensagem, const QString& coluna);
     bool verificarGravacao();
+    // A code refused when typed and still held refuses the save, naming its field.
+    bool codigosCadastrados();
+    QString mensagemCodigoInexistente(const CampoConfig& campo, const QString& codigo) const;
     QString escolherArquivo(const QString& filtro, const QString& sugestao, bool salvar);
     bool conectarEmailTela();
 
@@ -133,6 +137,8 @@ private:
     QHash<QString, QTabWidget*> abas_;
     QLineEdit* senhaPrevencao_ = nullptr;
     QHash<QString, bool> tabelaExiste_;
+    // Code fields whose typed code was refused when left.
+    QSet<QString> codigosRecusados_;
     bool carregando_ = false;
 };
 

@@ -870,12 +870,16 @@ TEST_P(ConfigComercio, OnlyContabilPaymentFormsForDiscountedDuplicates)
     EXPECT_EQ(t.query1->field(col).asInt(), 2);
     EXPECT_EQ(campo->descriptionText(), QStringLiteral("DESCONTO"));
 
-    // A code that does not exist is cleared without a word.
+    // A code that does not exist is refused naming the field; the typing stays.
     digitar(campo, QStringLiteral("99"));
     dialogos.clear();
+    dialogos.answerOk();
     t.SairCodigo(col);
-    EXPECT_TRUE(dialogos.shown().empty());
-    EXPECT_TRUE(t.query1->field(col).isNull());
+    ASSERT_EQ(dialogos.shown().size(), 1u);
+    EXPECT_TRUE(dialogos.lastText().startsWith(QStringLiteral("O código 99 não está cadastrado em Forma Pagto. Verifique...")))
+        << dialogos.lastText().toStdString();
+    EXPECT_EQ(campo->codeEdit()->text(), QStringLiteral("99"));
+    EXPECT_TRUE(campo->descriptionText().isEmpty());
 }
 
 // The document series are integer columns edited as text: a stored series
@@ -997,4 +1001,56 @@ TEST_P(ConfigComercio, WheelOverAListWithoutTheFocusLeavesItsValue)
     const int antes = lista->currentIndex();
     rodar(lista, 1);
     EXPECT_EQ(lista->currentIndex(), antes + 1);
+}
+
+// A chart-of-accounts code typed as its digits alone takes the chart's
+// points and finds its account; a code the table lacks is refused where it
+// was typed, naming the field with F3's line, the typing kept, and "Gravar"
+// stores nothing past it.
+TEST_P(ConfigComercio, ACodeFieldFindsAnAccountTypedWithoutPointsAndRefusesOneNotOnFile)
+{
+    executar(QStringLiteral("INSERT INTO PLANO_CONTAS (EMPRESA, CADASTRO, DESCRICAO, TIPO) "
+                            "VALUES (:E, '11.20.10.00.001', 'ESTOQUE DE PRODUTOS', 'Analítico')"),
+             {{QStringLiteral("E"), EmpresaAtual}});
+    definirLinha({{QStringLiteral("GERA_SPED_FISCAL"), "2"},
+                  {QStringLiteral("INDICADOR_PERIODO_APURACAO_IPI"), QStringLiteral("Mensal")}});
+    Tfrmconfig_comercio& t = abrir();
+    QApplication::setActiveWindow(&t);
+    clicarAbas(t, {QStringLiteral("SPED Fiscal"), QStringLiteral("Fiscal")});
+    const QString col = QStringLiteral("PLANO_CONTAS_ESTOQUE_PRODUTO");
+    auto* campo = qobject_cast<ui::DataCodeEdit*>(t.controle(col));
+    ASSERT_NE(campo, nullptr);
+    QLineEdit* codigo = campo->codeEdit();
+    const auto digitarESair = [&](const QString& texto) {
+        QTest::mouseClick(codigo, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        codigo->selectAll();
+        QTest::keyClick(codigo, Qt::Key_Backspace);
+        QTest::keyClicks(codigo, texto);
+        QTest::keyClick(codigo, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    };
+
+    digitarESair(QStringLiteral("11201000001"));
+    EXPECT_TRUE(dialogos.shown().empty()) << dialogos.lastText().toStdString();
+    EXPECT_EQ(campo->descriptionText(), QStringLiteral("ESTOQUE DE PRODUTOS"));
+    EXPECT_EQ(t.query1->field(col).asString(), QStringLiteral("11.20.10.00.001"));
+
+    dialogos.answerOk();
+    digitarESair(QStringLiteral("11301000001"));
+    ASSERT_EQ(dialogos.shown().size(), 1u);
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("O código 11301000001 não está cadastrado em Plano Contas. "
+                                                  "Verifique...\r\nF3 - Abre tela de cadastro"));
+    EXPECT_EQ(codigo->text(), QStringLiteral("11301000001"));
+    EXPECT_TRUE(campo->descriptionText().isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), codigo);
+
+    // "Gravar" goes through the field again: refused, nothing stored.
+    dialogos.answerOk();
+    QTest::mouseClick(t.btnGravar, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialogos.shown().size(), 2u);
+    EXPECT_TRUE(armazenado(col).toString().isEmpty()) << armazenado(col).toString().toStdString();
+    EXPECT_TRUE(t.isVisible());
 }

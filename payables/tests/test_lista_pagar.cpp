@@ -679,6 +679,38 @@ TEST_P(TelaListaPagar, AlteracaoDoTituloRecusaUmPlanoDeContasQueNaoExiste)
     EXPECT_EQ(coluna("PLANO_CONTAS", 1), "01.01");
 }
 
+// A cost centre typed in the title alteration that is not on file is refused
+// where it was typed, naming the field with F3's hint, the typing kept; one
+// on file is named (the screen holds no transaction of its own for it) and
+// stored.
+TEST_P(TelaListaPagar, AlteracaoDoTituloRecusaUmCentroDeCustoQueNaoExiste)
+{
+    ScriptedDialogs d;
+    executar("INSERT INTO PLANO_CONTAS (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, '01.01', 'DESPESAS')",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO CENTRO_CUSTO (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 5, 'FABRICA')",
+             {{"E", EmpresaAtual}});
+    const ChaveTituloPagar chave = titulo(QStringLiteral("NF"), 1, 100, Hoje);
+    entregar(chave);
+    Tfrmmov_contas_pagar_alteracao tela;
+    telasteste::mostrar(tela);
+    telasteste::digitarESair(tela.edtplano_contas, QStringLiteral("01.01"), telasteste::Saida::Tab);
+    QLineEdit* centro = tela.centroCusto->edit;
+    d.answerOk();
+    telasteste::digitarESair(centro, QStringLiteral("77"), telasteste::Saida::Tab);
+    ASSERT_EQ(d.shown().size(), 1u);
+    EXPECT_EQ(d.lastText(),
+              QString::fromUtf8("O código 77 não está cadastrado em Centro Custo. Verifique...\r\nF3 - Abre tela de cadastro"));
+    EXPECT_EQ(centro->text(), QStringLiteral("77"));
+    EXPECT_EQ(QApplication::focusWidget(), centro);
+    telasteste::digitarESair(centro, QStringLiteral("5"), telasteste::Saida::Tab);
+    EXPECT_EQ(tela.centroCusto->nome->text(), QStringLiteral("FABRICA"));
+    telasteste::clicar(tela.btnGravar);
+    EXPECT_FALSE(tela.isVisible());
+    EXPECT_EQ(coluna("CENTRO_CUSTO", 1), "5");
+    EXPECT_EQ(d.shown().size(), 1u);
+}
+
 // Acts on the modal screen of this class once it shows (a progress window
 // may come first).
 template <class Tela>

@@ -128,7 +128,9 @@ Tfrmmov_alteracao_custo_padrao_materia_prima::Tfrmmov_alteracao_custo_padrao_mat
 
     connect(rbestrutura, &QRadioButton::toggled, this, [this](bool) { rgfiltroClick(); });
     connect(edtcadastro, &QLineEdit::editingFinished, this, [this] { edtcadastroExit(); });
-    connect(btnfiltrar, &QPushButton::clicked, this, [this] { btnfiltrarClick(); });
+    // "&Filtrar" leaves the field being typed in first: a code it refuses
+    // there lists nothing, told once.
+    declareAction(QStringLiteral("filtrar"), {[this](ui::Trigger) { btnfiltrarClick(); }, btnfiltrar, 0, false, true});
     declareAction(QStringLiteral("gravar"), {[this](ui::Trigger) { btnGravarClick(); }, btnGravar, Qt::Key_F10, false, true});
     declareAction(QStringLiteral("limpar"), {[this](ui::Trigger) { btnlimparClick(); }, btnlimpar, Qt::Key_F5});
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
@@ -206,25 +208,27 @@ void Tfrmmov_alteracao_custo_padrao_materia_prima::btnlimparClick()
     edtcadastro->setFocus();
 }
 
-void Tfrmmov_alteracao_custo_padrao_materia_prima::edtcadastroExit()
+bool Tfrmmov_alteracao_custo_padrao_materia_prima::edtcadastroExit()
 {
     dm->trgeral->ensureActive();
+    std::optional<QString> nome;
+    bool digitado = false;
     if (porFornecedor()) {
-        const int codigo = edtcadastro->text().trimmed().toInt();
-        const auto f = BuscarCadastro(*dm->trgeral, cadastros::fornecedor(), codigo);
-        if (f) {
-            edtdescricao->setText(f->nome);
-            return;
-        }
+        digitado = !edtcadastro->text().trimmed().isEmpty();
+        if (const auto f = BuscarCadastro(*dm->trgeral, cadastros::fornecedor(), edtcadastro->text().trimmed().toInt()))
+            nome = f->nome;
     } else if (edtcadastro->text().contains(QRegularExpression(QStringLiteral("\\d")))) {
-        const auto e = BuscarCadastroTexto(*dm->trgeral, cadastros::estruturaMateriaPrima(), edtcadastro->text());
-        if (e) {
-            edtdescricao->setText(*e);
-            return;
-        }
+        digitado = true;
+        nome = BuscarCadastroTexto(*dm->trgeral, cadastros::estruturaMateriaPrima(), edtcadastro->text());
     }
-    edtcadastro->clear();
-    edtdescricao->clear();
+    if (!digitado) {
+        edtcadastro->clear();
+        edtdescricao->clear();
+        return true;
+    }
+    // One not on file is refused where it was typed (F3 registers it): emptied,
+    // the update would reach every material.
+    return CodigoDigitadoNoCampo(edtcadastro, edtdescricao, lbcadastro->text(), nome);
 }
 
 void Tfrmmov_alteracao_custo_padrao_materia_prima::edtcadastroButtonClick()
@@ -253,6 +257,9 @@ void Tfrmmov_alteracao_custo_padrao_materia_prima::btnfiltrarClick()
         edtcadastro->setFocus();
         return;
     }
+    // A code left refused keeps what was typed: read again, it lists nothing.
+    if (!edtcadastroExit())
+        return;
     const double reajuste = ui::typedNumber(edtpercentual_reajuste);
     AbrirBarraProgresso(0, QStringLiteral("Filtrando os Materiais. Aguarde..."), true);
     tbtemp->emptyTable();

@@ -36,7 +36,9 @@ public:
 
     void rgfiltroClick();
     void btnlimparClick();
-    void edtcadastroExit();
+    // The supplier or structure typed read: its name shown; one not on file
+    // is refused where it was typed, the typing kept. False when refused.
+    bool edtcadastroExit();
     void edtcadastroButtonClick();
     void btnfiltrarClick();
     void btnGravarClick();

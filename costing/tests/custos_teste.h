@@ -25,6 +25,10 @@ protected:
     // Standard cost: chapa 5 × 10 = 50, parafuso 2, service 20: 72.00.
     void fixture()
     {
+        // The materials' structure, as its register holds it.
+        executar("INSERT INTO ESTRUTURA_MATERIA_PRIMA (EMPRESA, CADASTRO, DESCRICAO, INATIVO) "
+                 "VALUES (:E, '01.01.01.001', 'CHAPAS E FIXACOES', '1')",
+                 {{"E", EmpresaAtual}});
         item(1, "CHAPA", "1", 10, 11, 12);
         item(2, "PARAFUSO", "1", 0.5);
         item(3, "PINTURA", "1", 0);

@@ -244,6 +244,46 @@ TEST_P(TelasCustos, RegistersWorkOutTheUnitCostAndKeepCostsInUse)
     EXPECT_EQ(ler("SELECT COUNT(*) FROM CUSTO_VARIAVEL WHERE EMPRESA = :E AND CADASTRO = 1", {{"E", EmpresaAtual}}), "1");
 }
 
+// The materials' bulk update: a structure or supplier typed that is not on
+// file is refused where it was typed, naming the field with F3's line, the
+// typing kept (emptied, the update would reach every material); "&Filtrar"
+// then lists nothing.
+TEST_P(TelasCustos, MaterialBulkUpdateRefusesAStructureOrSupplierNotOnFile)
+{
+    fixture();
+    ScriptedDialogs d;
+    telasteste::abrirModal<Tfrmmov_alteracao_custo_padrao_materia_prima>(
+        QStringLiteral("Tfrmmov_alteracao_custo_padrao_materia_prima"),
+        [&](Tfrmmov_alteracao_custo_padrao_materia_prima& tela) {
+            const struct {
+                QRadioButton* filtro;
+                const char* digitado;
+                const char* rotulo;
+            } casos[] = {{tela.rbestrutura, "09.09.09.999", "Estrutura"}, {tela.rbfornecedor, "77", "Fornecedor"}};
+            for (const auto& c : casos) {
+                SCOPED_TRACE(c.rotulo);
+                d.clear();
+                telasteste::clicarCaixa(c.filtro);
+                const QString esperado = QStringLiteral("O código %1 não está cadastrado em %2. Verifique...\r\nF3 - "
+                                                        "Abre tela de cadastro")
+                                             .arg(QLatin1String(c.digitado), QLatin1String(c.rotulo));
+                d.answerOk();
+                telasteste::digitarESair(tela.edtcadastro, QLatin1String(c.digitado), telasteste::Saida::Tab);
+                ASSERT_EQ(d.shown().size(), 1u);
+                EXPECT_EQ(d.lastText(), esperado);
+                EXPECT_EQ(tela.edtcadastro->text(), QLatin1String(c.digitado));
+                EXPECT_EQ(QApplication::focusWidget(), tela.edtcadastro);
+                d.answerOk();
+                QTest::mouseClick(tela.btnfiltrar, Qt::LeftButton);
+                QApplication::processEvents();
+                ASSERT_EQ(d.shown().size(), 2u);
+                EXPECT_EQ(d.lastText(), esperado);
+                EXPECT_EQ(tela.tbtemp->recordCount(), 0);
+            }
+            tela.btnSair->click();
+        });
+}
+
 TEST_P(TelasCustos, BulkScreensKeepPercentageAndNewCostTogetherAndAskBeforeSaving)
 {
     fixture();

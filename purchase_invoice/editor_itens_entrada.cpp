@@ -1,10 +1,13 @@
 #include "purchase_invoice/editor_itens_entrada.h"
 
+#include "purchase_invoice/detalhes_entrada.h"
+
 #include "purchase_invoice/itens_entrada.h"
 #include "purchase_invoice/pedidos_entrada.h"
 #include "purchase_invoice/ucons_nota_fiscal_compra_pedidos_pendentes.h"
 #include "purchase_invoice/regras_item_entrada.h"
 #include "purchase_invoice/regras_nota_compra.h"
+#include "frames/cadastros.h"
 #include "frames/formularios.h"
 #include "frames/protocolo_pesquisa.h"
 #include "platform/db/query.h"
@@ -693,14 +696,20 @@ void EditorItensEntrada::saiuNatureza()
         aplicarNatureza(codigo, true);
         return;
     }
-    for (QLineEdit* e : {edtnatureza_operacao_item, edttributo_icms_item, edttributo_ipi_item})
+    // Refused, its codes go; an unknown nature stays as typed, told where it
+    // was typed, one refused for the supplier's state goes with them.
+    for (QLineEdit* e : {edttributo_icms_item, edttributo_ipi_item})
         e->clear();
+    if (existe)
+        edtnatureza_operacao_item->clear();
     edtdescricao_natureza_operacao_item->clear();
     tributoPis_.clear();
     tributoCofins_.clear();
     for (QLineEdit* e : {edtaliquota_pis_item, edtbase_pis_item, edtvalor_pis_item, edtaliquota_cofins_item,
                          edtbase_cofins_item, edtvalor_cofins_item})
         definir(e, 0);
+    if (!existe)
+        RecusarCodigoDigitado(edtnatureza_operacao_item, MensagemCodigoInexistente(QStringLiteral("Natureza"), codigo, true));
 }
 
 void EditorItensEntrada::saiuMaterial()
@@ -734,8 +743,17 @@ void EditorItensEntrada::saiuMaterial()
         naoFiltrar = !n.isEmpty() && n.field(0).asString() == QLatin1String("2");
         tr.commit();
     }
-    if (edtmateria_prima_item->text().trimmed().isEmpty())
+    const QString digitado = edtmateria_prima_item->text().trimmed();
+    if (digitado.isEmpty())
         return;
+    // A code of no material is refused where it was typed, the typing kept.
+    if (!p.existe) {
+        for (QLineEdit* e : {edtunidade_item, edtpercentual_lucro, edtpreco_venda})
+            e->clear();
+        edtdescricao_materia_prima_item->clear();
+        RecusarCodigoDigitado(edtmateria_prima_item, MensagemCodigoInexistente(QStringLiteral("Material"), digitado, true));
+        return;
+    }
     const auto a = regras_item_entrada::ConferirMaterial(p, naoFiltrar, ParsisEmpresaAtual().GERA_SPED_FISCAL());
     if (!a.mensagem.isEmpty())
         MensagemAtencao(a.mensagem);
@@ -751,36 +769,53 @@ void EditorItensEntrada::saiuMaterial()
     definir(edtpreco_venda, preco);
 }
 
-// Only an analytic account is taken; an unknown one is emptied.
+// Only an analytic account is taken. It may be typed with or without its
+// dots, as the entry's own account; an unknown one is refused where it was
+// typed, the typing kept.
 void EditorItensEntrada::saiuPlanoContas()
 {
-    const QString codigo = edtplano_contas_item->text().trimmed();
-    if (codigo.isEmpty())
+    const QString digitado = edtplano_contas_item->text().trimmed();
+    if (digitado.isEmpty())
         return;
-    db::Transaction tr(banco_, db::readCommittedNoWait());
-    db::Query q(tr, QStringLiteral("SELECT DESCRICAO, TIPO FROM PLANO_CONTAS WHERE EMPRESA = :E AND CADASTRO = :C"));
-    q.setInt("E", EmpresaAtual);
-    q.setString("C", codigo);
-    q.open();
-    const bool existe = !q.isEmpty();
-    const QString descricao = existe ? q.field(0).asString() : QString();
-    const QString tipo = existe ? q.field(1).asString() : QString();
-    tr.commit();
+    QString codigo, descricao, tipo;
+    bool existe = false;
+    {
+        db::Transaction tr(banco_, db::readCommittedNoWait());
+        db::Query q(tr, QStringLiteral("SELECT DESCRICAO, TIPO FROM PLANO_CONTAS WHERE EMPRESA = :E AND CADASTRO = :C"));
+        for (const QString& c : {digitado, detalhes_entrada::FormatarPlanoContas(digitado)}) {
+            q.setInt("E", EmpresaAtual);
+            q.setString("C", c);
+            q.open();
+            existe = !q.isEmpty();
+            if (existe) {
+                codigo = c;
+                descricao = q.field(0).asString();
+                tipo = q.field(1).asString();
+            }
+            q.close();
+            if (existe)
+                break;
+        }
+        tr.commit();
+    }
     if (!existe) {
-        edtplano_contas_item->clear();
+        RecusarCodigoDigitado(edtplano_contas_item, MensagemCodigoInexistente(QStringLiteral("Plano Contas"), digitado, true));
         return;
     }
+    if (codigo != edtplano_contas_item->text())
+        edtplano_contas_item->setText(codigo);
     if (tipo != QStringLiteral("Analítico")) {
         MensagemAtencao(MensagemContaNaoAnalitica(codigo, descricao, tipo));
         edtplano_contas_item->clear();
     }
 }
 
+// An unknown cost centre is refused where it was typed, the typing kept.
 void EditorItensEntrada::saiuCentroCusto()
 {
-    const int codigo = edtcentro_custo_item->text().trimmed().toInt();
-    QString descricao;
-    if (codigo > 0) {
+    const QString digitado = edtcentro_custo_item->text().trimmed();
+    std::optional<QString> descricao;
+    if (const int codigo = digitado.toInt(); codigo > 0) {
         db::Transaction tr(banco_, db::readCommittedNoWait());
         db::Query q(tr, QStringLiteral("SELECT DESCRICAO FROM CENTRO_CUSTO WHERE EMPRESA = :E AND CADASTRO = :C"));
         q.setInt("E", EmpresaAtual);
@@ -788,12 +823,11 @@ void EditorItensEntrada::saiuCentroCusto()
         q.open();
         if (!q.isEmpty())
             descricao = q.field(0).asString();
-        else if (!edtcentro_custo_item->text().trimmed().isEmpty())
-            edtcentro_custo_item->clear();
         tr.commit();
-    } else
-        edtcentro_custo_item->clear();
-    edtdescricao_centro_custo_item->setText(descricao);
+    }
+    edtdescricao_centro_custo_item->setText(descricao.value_or(QString()));
+    if (!digitado.isEmpty() && !descricao)
+        RecusarCodigoDigitado(edtcentro_custo_item, MensagemCodigoInexistente(QStringLiteral("Centro Custo"), digitado, true));
 }
 
 bool EditorItensEntrada::editavel() const { return !lig_.editavel || lig_.editavel(); }

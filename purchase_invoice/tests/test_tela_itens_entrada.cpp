@@ -431,7 +431,8 @@ TEST_P(TelaItensEntrada, ItemFieldsAreCheckedAsTheyAreLeft)
 
 // The company's switches show the sales price and the cost centre; a new
 // item takes the company's IPI period and its nature's stock flag; only an
-// analytic account stays in the item's account field.
+// analytic account stays in the item's account field, typed with or without
+// its dots; a material, account or cost centre its table lacks is refused.
 TEST_P(TelaItensEntrada, ItemFieldsFollowTheSwitchesAndTheAccountMustBeAnalytic)
 {
     const QVariantMap e{{"E", EmpresaAtual}};
@@ -458,21 +459,40 @@ TEST_P(TelaItensEntrada, ItemFieldsFollowTheSwitchesAndTheAccountMustBeAnalytic)
         EXPECT_EQ(ed->edtcentro_custo_item->isVisible(), ligado);
         if (!ligado)
             continue;
+        QApplication::setActiveWindow(&tela);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&tela));
         ed->btnnovo_itemClick();
         EXPECT_EQ(ed->cbindicador_periodo_apuracao_ipi->currentText(), "Mensal");
         EXPECT_EQ(ed->cbmovimenta_estoque->currentText(), "Sim");
+        // A code that its table lacks is refused naming the field, the typing
+        // kept and the focus back in the field.
+        const auto recusado = [&](QLineEdit* e, const char* texto, const char* rotulo) {
+            SCOPED_TRACE(rotulo);
+            d.answerOk();
+            campo(e, QString::fromLatin1(texto));
+            QApplication::processEvents();
+            EXPECT_EQ(d.lastText(), QStringLiteral("O código %1 não está cadastrado em %2. Verifique...%3")
+                                        .arg(QString::fromLatin1(texto), QString::fromUtf8(rotulo), QStringLiteral("\r\nF3 - Abre tela de cadastro")));
+            EXPECT_EQ(e->text(), QString::fromLatin1(texto));
+            EXPECT_EQ(QApplication::focusWidget(), e);
+        };
+        recusado(ed->edtmateria_prima_item, "70", "Material");
         campo(ed->edtmateria_prima_item, "7");
+        EXPECT_EQ(ed->edtdescricao_materia_prima_item->text(), "CHAPA DE ACO");
         campo(ed->edtquantidade_item, "1");
         campo(ed->edtvalor_item, "10");
-        // Unknown: emptied silently; synthetic: refused with its message.
-        campo(ed->edtplano_contas_item, "99.99");
-        EXPECT_EQ(ed->edtplano_contas_item->text(), "");
+        // Unknown: refused; synthetic: refused with its message and emptied.
+        recusado(ed->edtplano_contas_item, "99.99", "Plano Contas");
         d.answerOk();
         campo(ed->edtplano_contas_item, "30.10.00.00.000");
         EXPECT_EQ(d.lastText(), "O Plano de Contas 30.10.00.00.000 CUSTOS é do Tipo Sintético\rSomente é permitido lançar Plano "
                                 "de Contas do Tipo Analítico. Verifique...");
         EXPECT_EQ(ed->edtplano_contas_item->text(), "");
-        campo(ed->edtplano_contas_item, "30.10.20.00.001");
+        // Typed without its dots, as the entry's own account takes it.
+        campo(ed->edtplano_contas_item, "30102000001");
+        EXPECT_EQ(ed->edtplano_contas_item->text(), "30.10.20.00.001");
+        recusado(ed->edtcentro_custo_item, "8", "Centro Custo");
+        EXPECT_EQ(ed->edtdescricao_centro_custo_item->text(), "");
         campo(ed->edtcentro_custo_item, "3");
         EXPECT_EQ(ed->edtdescricao_centro_custo_item->text(), "USINAGEM");
         d.answer(ui::Button::No); // no further item
@@ -557,8 +577,8 @@ TEST_P(TelaItensEntrada, AfterTheLastItemTheEntryGoesOnAndAClosedOneIsRefusedAtI
 }
 
 // The item's nature decides whether PIS and COFINS are typed; a nature that
-// is unknown or does not fit the supplier's state empties the nature and its
-// codes.
+// does not fit the supplier's state empties the nature and its codes, an
+// unknown one is refused where it was typed and its codes emptied.
 TEST_P(TelaItensEntrada, TheItemsNatureOpensPisCofinsAndAWrongOneIsEmptied)
 {
     const QVariantMap e{{"E", EmpresaAtual}};
@@ -588,10 +608,15 @@ TEST_P(TelaItensEntrada, TheItemsNatureOpensPisCofinsAndAWrongOneIsEmptied)
     EXPECT_EQ(ed->edtnatureza_operacao_item->text(), "");
     EXPECT_EQ(ed->edttributo_icms_item->text(), "");
     EXPECT_EQ(ed->edttributo_ipi_item->text(), "");
-    // Unknown: emptied without a word.
+    // Unknown: refused naming the field, the typing kept, its codes gone.
+    campo(ed->edtnatureza_operacao_item, "2.102");
+    EXPECT_EQ(ed->edttributo_icms_item->text(), "090");
+    d.answerOk();
     campo(ed->edtnatureza_operacao_item, "9.999");
-    EXPECT_EQ(d.shown().size(), vistos + 1) << qPrintable(d.lastText());
-    EXPECT_EQ(ed->edtnatureza_operacao_item->text(), "");
+    EXPECT_EQ(d.shown().size(), vistos + 2);
+    EXPECT_EQ(d.lastText(), "O código 9.999 não está cadastrado em Natureza. Verifique...\r\nF3 - Abre tela de cadastro");
+    EXPECT_EQ(ed->edtnatureza_operacao_item->text(), "9.999");
+    EXPECT_EQ(ed->edttributo_icms_item->text(), "");
 }
 
 // In the pending-order picker a quantity beyond the order's tolerance goes

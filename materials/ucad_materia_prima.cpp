@@ -367,6 +367,7 @@ void Tfrmcad_materia_prima::montarInformacoesGerais(QWidget* pagina)
         filho.colunaPai = r.coluna;
         filho.coluna = QString::fromLatin1(colunaFilho);
         filho.pai = pai;
+        filho.rotulo = QString::fromUtf8(rotuloFilho);
         const CampoSubclasseItem sub = CriarSubclasseItem(*this, gbconfiguracoes_gerais,
                                                           QStringLiteral("edt") + filho.coluna.toLower(), filho, campoPai);
         reler = sub.reler;

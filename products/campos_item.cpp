@@ -276,6 +276,31 @@ CampoSubclasseItem CriarSubclasseItem(TfrmCadastroBase& tela, QWidget* pai, cons
         }
     };
     r.reler = reler;
+    // Typed: a code of no row under the parent shown is refused (the typing
+    // stays in the field, with the focus), as every code field's.
+    tela.query1->setTextSetter(d.coluna, [&tela, d](db::Field, const QString& texto) -> QVariant {
+        const QString t = texto.trimmed();
+        if (t.isEmpty())
+            return QVariant();
+        bool numero = false;
+        const int codigo = t.toInt(&numero);
+        const db::Field p = tela.query1->field(d.colunaPai);
+        bool existe = false;
+        if (numero && !p.isNull()) {
+            tela.trquery1->ensureActive();
+            db::Query q(*tela.trquery1, QStringLiteral("SELECT 1 FROM %1 WHERE EMPRESA = :EMPRESA AND %2 = :PAI "
+                                                       "AND CADASTRO = :CADASTRO")
+                                            .arg(d.tabela, d.colunaPaiTabela));
+            q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
+            q.setInt(QStringLiteral("PAI"), p.asInt());
+            q.setInt(QStringLiteral("CADASTRO"), codigo);
+            q.open();
+            existe = !q.isEmpty();
+        }
+        if (!existe)
+            ui::refuseInput(MensagemCodigoInexistente(d.rotulo, t, true));
+        return codigo;
+    });
     QPointer<ui::DataCodeEdit> paiPonteiro(campoPai);
     campo->setLookup([&tela, ponteiro, paiPonteiro, d, reler](ui::Trigger) {
         const db::Field codigoPai = tela.query1->field(d.colunaPai);

@@ -62,6 +62,7 @@ struct DeclaracaoSubclasseItem {
     QString consultaDoPai;           // lookup of one parent's rows (empty: always consultaGeral)
     QString consultaGeral;           // lookup of every row with its parent
     QString telaCadastro;            // F3
+    QString rotulo = QStringLiteral("SubGrupo"); // the field's caption, in its refusal
     // The general lookup's choice sets the parent as well (else the choice is
     // read with the parent shown).
     bool escolhaDefinePai = true;
@@ -69,8 +70,10 @@ struct DeclaracaoSubclasseItem {
     std::function<QString()> textoPesquisaDoPai;
 };
 
-// The field, bound to the screen's row; nomeObjeto names the widget. The
-// parent's field calls the returned rule `reler` after it changed.
+// The field, bound to the screen's row; nomeObjeto names the widget. A code
+// typed that has no row under the parent shown is refused where it is typed,
+// the typing kept. The parent's field calls the returned rule `reler` after
+// it changed.
 struct CampoSubclasseItem {
     ui::DataCodeEdit* campo = nullptr;
     std::function<void()> reler; // read again with the parent shown; emptied when none

@@ -475,7 +475,12 @@ TEST_P(CadastroProduto, ACodeItsTableLacksIsRefusedWithTheTypingKept)
     executar("INSERT INTO PLANO_CONTAS (EMPRESA, CADASTRO, DESCRICAO, TIPO, TIPO_LANCAMENTO_FINANCEIRO) VALUES "
              "(:E, '30.10.20.00.001', 'VENDAS', :T, 'Receita')",
              {{"E", EmpresaAtual}, {"T", uc("Analítico")}});
+    executar("INSERT INTO GRUPO_PRODUTO (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 1, 'MOVEIS')", e);
+    executar("INSERT INTO GRUPO_PRODUTO (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 2, 'TECIDOS')", e);
+    executar("INSERT INTO SUBGRUPO_PRODUTO (EMPRESA, GRUPO, CADASTRO, DESCRICAO) VALUES (:E, 1, 1, 'MESAS')", e);
+    executar("INSERT INTO SUBGRUPO_PRODUTO (EMPRESA, GRUPO, CADASTRO, DESCRICAO) VALUES (:E, 2, 9, 'LINHO')", e);
     item(10, "MESA");
+    executar("UPDATE PRODUTO SET GRUPO = 1 WHERE EMPRESA = :E AND CADASTRO = 10", e);
     ScriptedDialogs d;
     auto t = abrir(10);
     telasteste::mostrar(*t);
@@ -507,6 +512,11 @@ TEST_P(CadastroProduto, ACodeItsTableLacksIsRefusedWithTheTypingKept)
          uc("Unidade de Medida do Produto não Informado ou Inexistente\r\nPressione a Tecla F4 para Consultar"), "",
          "PC", "PC"},
         {"unit registered", t->edtunidade, "UNIDADE", "pc", {}, "PECA"},
+        // The subgroup is read within the product's group: one of another
+        // group is not there.
+        {"subgroup of another group", t->edtsubgrupo, "SUBGRUPO", "9",
+         uc("O código 9 não está cadastrado em SubGrupo. Verifique...") + dica, ""},
+        {"subgroup of the group", t->edtsubgrupo, "SUBGRUPO", "1", {}, "MESAS"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);

@@ -313,6 +313,8 @@ void Tfrmmov_alteracao_preco_venda_produto::edtsubgrupoButtonClick()
 
 void Tfrmmov_alteracao_preco_venda_produto::btnfiltrarClick()
 {
+    if (!SemCodigoRecusado(*this))
+        return;
     if (CampoTextoObrigatorio(grupo->valor() > 0 ? grupo->edit->text() : QString(), QStringLiteral("Grupo do Produto"))) {
         grupo->edit->setFocus();
         return;

@@ -231,6 +231,8 @@ void Tfrmmov_alteracao_custo_padrao_preco_venda_produto::edtreferenciaButtonClic
 
 void Tfrmmov_alteracao_custo_padrao_preco_venda_produto::btnfiltrarClick()
 {
+    if (!SemCodigoRecusado(*this))
+        return;
     AbrirBarraProgresso(0, QStringLiteral("Filtrando os Produtos. Aguarde..."), true);
     tbtemp->emptyTable();
     FiltroCustoProduto filtro;

@@ -7,13 +7,18 @@
 #include "services/globais.h"
 #include "services/mensagens.h"
 #include "platform/ui/data_controls.h"
+#include "platform/ui/key_filter.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QHash>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
+
+#include <utility>
 
 // ---------------------------------------------------------------------------
 
@@ -791,17 +796,148 @@ void RecusarCodigoDigitado(QWidget* campo, const QString& mensagem)
     });
 }
 
+namespace {
+
+const QString NomeCodigoRecusado = QStringLiteral("codigoRecusadoNoCampo");
+// While above zero a refusal is remembered without a word (the rule runs
+// again as the focus comes back from another window).
+int refusasQuietas = 0;
+
+// What a code field remembers of the refusal of what it holds.
+class CodigoRecusado : public QObject {
+public:
+    // fora: the field is away, left for another window that took the focus.
+    CodigoRecusado(QLineEdit* campo, const QString& mensagem, bool fora)
+        : QObject(campo), campo_(campo), mensagem_(mensagem), fora_(fora)
+    {
+        setObjectName(NomeCodigoRecusado);
+        // Any change of the text (typed, a lookup's choice, another record
+        // shown) leaves the refusal behind.
+        connect(campo, &QLineEdit::textChanged, this, &CodigoRecusado::anular);
+        campo->installEventFilter(this);
+    }
+    ~CodigoRecusado() override
+    {
+        if (campo_)
+            campo_->removeEventFilter(this);
+    }
+    // Left behind (deleted once the event that ended it is over).
+    void anular()
+    {
+        if (!std::exchange(vale_, false))
+            return;
+        if (campo_)
+            campo_->removeEventFilter(this);
+        deleteLater();
+    }
+    bool vale() const { return vale_; }
+    QLineEdit* campo() const { return campo_; }
+    const QString& mensagem() const { return mensagem_; }
+    void avisado() { avisado_ = true; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != campo_ || !vale_ || avisado_)
+            return false;
+        // A refusal not told yet: the field given back by the window that
+        // took the focus, its rule reads the code again quietly (one
+        // registered meanwhile is taken); the user leaving the field has it
+        // told, although QLineEdit does not tell an unchanged leaving.
+        if (event->type() == QEvent::FocusIn && std::exchange(fora_, false)) {
+            const QPointer<QLineEdit> campo = campo_;
+            QTimer::singleShot(0, campo, [campo] {
+                if (!campo || !campo->hasFocus())
+                    return;
+                ++refusasQuietas;
+                Q_EMIT campo->editingFinished();
+                --refusasQuietas;
+            });
+        } else if (event->type() == QEvent::FocusOut) {
+            if (ui::focusMovedByUser(event))
+                Q_EMIT campo_->editingFinished();
+            else
+                fora_ = true;
+        }
+        return false;
+    }
+
+private:
+    QPointer<QLineEdit> campo_;
+    QString mensagem_;
+    bool fora_ = false;
+    bool avisado_ = false;
+    bool vale_ = true;
+};
+
+CodigoRecusado* codigoRecusado(const QObject* campo)
+{
+    for (QObject* o : campo->children())
+        if (auto* r = dynamic_cast<CodigoRecusado*>(o); r && r->vale())
+            return r;
+    return nullptr;
+}
+
+// The field is left only because another window (a register, a lookup)
+// takes the focus for a while: it stays the focus of its own window.
+bool deixadoPorOutraJanela(const QWidget* campo)
+{
+    const QWidget* ativa = QApplication::activeWindow();
+    return campo->window()->focusWidget() == campo && ativa && ativa != campo->window();
+}
+
+} // namespace
+
+void LembrarCodigoRecusado(QLineEdit* campo, const QString& mensagem, bool avisado)
+{
+    EsquecerCodigoRecusado(campo);
+    auto* r = new CodigoRecusado(campo, mensagem, false);
+    if (avisado)
+        r->avisado();
+}
+
+void EsquecerCodigoRecusado(QLineEdit* campo)
+{
+    while (CodigoRecusado* r = codigoRecusado(campo))
+        r->anular();
+}
+
+void RecusarCodigoNoCampo(QLineEdit* campo, const QString& mensagem)
+{
+    EsquecerCodigoRecusado(campo);
+    const bool fora = deixadoPorOutraJanela(campo);
+    auto* r = new CodigoRecusado(campo, mensagem, fora);
+    if (fora || refusasQuietas > 0)
+        return;
+    r->avisado();
+    RecusarCodigoDigitado(campo, mensagem);
+}
+
+bool SemCodigoRecusado(QWidget& tela)
+{
+    for (QObject* o : tela.findChildren<QObject*>(NomeCodigoRecusado)) {
+        auto* r = dynamic_cast<CodigoRecusado*>(o);
+        if (!r || !r->vale() || !r->campo() || !r->campo()->isEnabled())
+            continue;
+        r->avisado();
+        RecusarCodigoDigitado(r->campo(), r->mensagem());
+        return false;
+    }
+    return true;
+}
+
 bool CodigoDigitadoNoCampo(QLineEdit* codigo, QLineEdit* descricao, const QString& rotulo,
                            const std::optional<QString>& nome, bool abreCadastro)
 {
     const QString texto = codigo->text().trimmed();
     if (texto.isEmpty() || nome) {
+        EsquecerCodigoRecusado(codigo);
         if (descricao)
             descricao->setText(texto.isEmpty() ? QString() : *nome);
         return true;
     }
     if (descricao)
         descricao->clear();
-    RecusarCodigoDigitado(codigo, MensagemCodigoInexistente(rotulo, texto, abreCadastro));
+    RecusarCodigoNoCampo(codigo, MensagemCodigoInexistente(rotulo, texto, abreCadastro));
     return false;
 }

@@ -201,10 +201,29 @@ QString MensagemCodigoNaoAceito(const QString& rotulo, const QString& codigo);
 // message, the refusal counted (the action the leaving was for does not go
 // on), and the focus back in the field with the typing as it stands.
 void RecusarCodigoDigitado(QWidget* campo, const QString& mensagem);
+// A code field whose leave rule refused what it holds keeps the typing, and
+// QLineEdit tells its leaving again only after the text changes: the field
+// remembers the refusal (with its message) until its text changes or its
+// rule takes a code, and every save or action that takes the field reads it
+// through SemCodigoRecusado. avisado: the rule told the refusal itself;
+// else nothing is told yet (leaving the field or a save tells it).
+void LembrarCodigoRecusado(QLineEdit* campo, const QString& mensagem, bool avisado = false);
+void EsquecerCodigoRecusado(QLineEdit* campo);
+// A code field's rule refusing what was typed: remembered as above and told
+// (RecusarCodigoDigitado). A field left only because another window took the
+// focus (F3's register, F4's lookup, opened over the typing) is not told
+// then: its rule runs again quietly when the focus comes back (a code just
+// registered shows its name) and tells the refusal when the user leaves it.
+void RecusarCodigoNoCampo(QLineEdit* campo, const QString& mensagem);
+// What a save, or an action that takes what the fields hold, runs first: the
+// first enabled field of `tela` still holding a code its rule refused is told
+// again with its message and takes the focus (its page brought forward);
+// false then, and nothing is to be stored.
+bool SemCodigoRecusado(QWidget& tela);
 // A plain code field left, its description beside it, with the name read for
 // the code typed (none: its table lacks it): a blank field empties the
 // description; a known code shows its name; an unknown one is refused
-// (RecusarCodigoDigitado, the message naming the field by `rotulo`, with F3's
+// (RecusarCodigoNoCampo, the message naming the field by `rotulo`, with F3's
 // hint where F3 registers it) and its description emptied. False when refused.
 bool CodigoDigitadoNoCampo(QLineEdit* codigo, QLineEdit* descricao, const QString& rotulo,
                            const std::optional<QString>& nome, bool abreCadastro = true);

@@ -444,8 +444,10 @@ bool EditorItensControleEntrada::gravarItem(bool seguir)
                                                      "Alterar."),
                            edtmateria_prima_item);
     }
-    if (!unidadeCadastrada())
+    if (edtunidade_item->text().trimmed().isEmpty())
         return recusar(UnidadeNaoInformadaEntrada, edtunidade_item);
+    if (!SemCodigoRecusado(*this))
+        return false;
     if (num(edtquantidade_item) <= 0)
         return recusar(QStringLiteral("Quantidade do Material não Informado ou Inexistente. Verifique..."),
                        edtquantidade_item);
@@ -474,15 +476,6 @@ bool EditorItensControleEntrada::gravarItem(bool seguir)
             if (num(edtvalor_substituicao_item) <= 0)
                 return recusar(QStringLiteral("Valor da ST não Informado. Verifique..."), edtvalor_substituicao_item);
         }
-    }
-    const QString conta = edtplano_contas_item->text().trimmed();
-    if (!conta.isEmpty()) {
-        db::Query p(tr, QStringLiteral("SELECT 1 FROM PLANO_CONTAS WHERE EMPRESA = :E AND CADASTRO = :C"));
-        p.setInt(QStringLiteral("E"), EmpresaAtual);
-        p.setString(QStringLiteral("C"), conta);
-        p.open();
-        if (p.isEmpty())
-            return recusar(MensagemCodigoInexistente(QStringLiteral("Plano Contas"), conta, true), edtplano_contas_item);
     }
     tr.commit();
 
@@ -633,8 +626,15 @@ void EditorItensControleEntrada::saiuUnidade()
     if (desligado_)
         return;
     // Empty or not on file: told (the typing stays) unless a button was
-    // clicked, whose "Gravar" tells it.
-    if (!unidadeCadastrada() && !indoParaBotao() && isEnabled() && (!lig_.documentoAberto || lig_.documentoAberto())) {
+    // clicked, whose "Gravar" tells it; one not on file is remembered for it.
+    const bool cadastrada = unidadeCadastrada();
+    const bool avisar =
+        !cadastrada && !indoParaBotao() && isEnabled() && (!lig_.documentoAberto || lig_.documentoAberto());
+    if (cadastrada || edtunidade_item->text().trimmed().isEmpty())
+        EsquecerCodigoRecusado(edtunidade_item);
+    else
+        LembrarCodigoRecusado(edtunidade_item, UnidadeNaoInformadaEntrada, avisar);
+    if (avisar) {
         MensagemAtencao(UnidadeNaoInformadaEntrada);
         ui::noteRefusedInput();
         ficar(edtunidade_item);
@@ -813,13 +813,17 @@ void EditorItensControleEntrada::saiuPlanoContas()
         // Not on file: refused, the typing kept; a click on a button leaves
         // it to that button ("Gravar" tells it), Tab into one does not.
         tr.commit();
-        if (!indoParaBotao() || QApplication::mouseButtons() == Qt::NoButton) {
-            MensagemAtencao(MensagemCodigoInexistente(QStringLiteral("Plano Contas"), conta, true));
+        const QString mensagem = MensagemCodigoInexistente(QStringLiteral("Plano Contas"), conta, true);
+        const bool avisar = !indoParaBotao() || QApplication::mouseButtons() == Qt::NoButton;
+        LembrarCodigoRecusado(edtplano_contas_item, mensagem, avisar);
+        if (avisar) {
+            MensagemAtencao(mensagem);
             ui::noteRefusedInput();
             ficar(edtplano_contas_item);
         }
         return;
     }
+    EsquecerCodigoRecusado(edtplano_contas_item);
     if (q.field("TIPO").asString().trimmed() == QStringLiteral("Analítico")) {
         edtdescricao_plano_contas_item->setText(q.field("DESCRICAO").asString().trimmed());
     } else {

@@ -225,6 +225,7 @@ bool Tfrmmov_nota_fiscal_venda_importacao_nota_devolucao::aceitarEmpresa(int emp
         CodigoDigitadoNoCampo(edtempresa, edtnome_empresa, QStringLiteral("Empresa"), std::nullopt, false);
         return false;
     }
+    EsquecerCodigoRecusado(edtempresa);
     // Only a company whose invoices the user may open.
     if (!PrivilegioTelaEmpresa(tr, empresa, kFormularioNotaDevolucao)) {
         MensagemAtencao(QStringLiteral("Usuário sem Permissão de Acesso às Notas Fiscais da Empresa ") +
@@ -442,6 +443,7 @@ bool Tfrmmov_nota_fiscal_venda_importacao_nota_devolucao::aceitarNatureza(const 
         edtdescricao_natureza->clear();
         return false;
     }
+    EsquecerCodigoRecusado(edtnatureza);
     edtnatureza->setText(codigo.toUpper());
     edtdescricao_natureza->setText(q.field(1).asString());
     if (perguntarItens && !origem_.itens.isEmpty() &&
@@ -502,6 +504,8 @@ void Tfrmmov_nota_fiscal_venda_importacao_nota_devolucao::mostrarItens()
 
 void Tfrmmov_nota_fiscal_venda_importacao_nota_devolucao::btnImportarClick()
 {
+    if (!SemCodigoRecusado(*this))
+        return;
     if (CampoTextoObrigatorio(edtnome_cliente->text().isEmpty() ? QString() : edtcliente->text(),
                               QStringLiteral("Cliente da Nota Fiscal"))) {
         edtcliente->setFocus();

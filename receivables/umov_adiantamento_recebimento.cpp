@@ -230,8 +230,6 @@ FiltroPesquisaEstruturado Tfrmmov_adiantamento_recebimento::filtroConta(const QL
 
 void Tfrmmov_adiantamento_recebimento::gravarDocumento()
 {
-    if (!pedidoAceito())
-        return;
     AdiantamentoRecebimento a = adiantamentoDaTela();
     const ConferenciaAdiantamento c =
         ConferirAdiantamento(a, lido_ ? &*lido_ : nullptr, contaDeposito.codigo->isEnabled());
@@ -310,22 +308,6 @@ void Tfrmmov_adiantamento_recebimento::excluirDocumento(int numero)
     GravarLogSistema(UsuarioAtual, TelaAtual, ReferenciaLogAdiantamento(a), QStringLiteral("Exclusão"), QString());
 }
 
-bool Tfrmmov_adiantamento_recebimento::pedidoAceito()
-{
-    const int numero = (QStringLiteral("0") + edtnumero_pedido->text().trimmed()).toInt();
-    if (numero <= 0)
-        return true;
-    db::Transaction tr(dm->Interbase, db::readCommitted());
-    db::Query q(tr, QStringLiteral("SELECT 1 FROM PEDIDO_VENDA WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"));
-    q.setInt("EMPRESA", EmpresaAtual);
-    q.setInt("NUMERO", numero);
-    q.open();
-    const bool existe = !q.isEmpty();
-    tr.commit();
-    return CodigoDigitadoNoCampo(edtnumero_pedido, nullptr, QStringLiteral("Nr. Pedido"),
-                                 existe ? std::optional<QString>(QString()) : std::nullopt, false);
-}
-
 void Tfrmmov_adiantamento_recebimento::saiuPedido()
 {
     const int numero = (QStringLiteral("0") + edtnumero_pedido->text().trimmed()).toInt();
@@ -342,9 +324,10 @@ void Tfrmmov_adiantamento_recebimento::saiuPedido()
         // An order not on file is refused, the typing kept; it brings no customer.
         tr.commit();
         cliente->limpar();
-        pedidoAceito();
+        CodigoDigitadoNoCampo(edtnumero_pedido, nullptr, QStringLiteral("Nr. Pedido"), std::nullopt, false);
         return;
     }
+    EsquecerCodigoRecusado(edtnumero_pedido);
     cliente->definir(q.field("CLIENTE").asString(), q.field("NOME").asString());
     edtvalor->setText(os::formatNumber(q.field("TOTAL").asDouble(), 2));
     tr.commit();

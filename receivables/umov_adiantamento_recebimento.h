@@ -61,8 +61,6 @@ public:
     const std::optional<AdiantamentoRecebimento>& lido() const { return lido_; }
     AdiantamentoRecebimento adiantamentoDaTela() const;
     void saiuPedido();
-    // The order number typed: none, or one on file; else refused where it was typed.
-    bool pedidoAceito();
     void pesquisarPedido();
     void pesquisarAdiantamento();
     void imprimir();

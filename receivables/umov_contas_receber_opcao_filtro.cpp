@@ -197,6 +197,8 @@ void Tfrmmov_contas_receber_opcao_filtro::pesquisarSituacao()
 
 void Tfrmmov_contas_receber_opcao_filtro::filtrar()
 {
+    if (!SemCodigoRecusado(*this))
+        return;
     FiltroReceber f;
     f.numero = edtnumero_documento->text().toInt();
     f.cliente = edtcliente->text().toInt();

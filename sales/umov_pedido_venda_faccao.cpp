@@ -621,6 +621,7 @@ void Tfrmmov_pedido_venda_faccao::descricao(QLineEdit* codigo, QLineEdit* descri
         parametros.insert(QStringLiteral("E"), EmpresaAtual);
     const QVariant v = codigo->text().trimmed().isEmpty() ? QVariant() : lerValorFaccao(sql, parametros);
     if (v.isValid()) {
+        EsquecerCodigoRecusado(codigo);
         descricao->setText(v.toString());
     } else if (digitado) {
         CodigoDigitadoNoCampo(codigo, descricao, ui::captionOf(codigo, codigo->objectName()), std::nullopt);
@@ -934,6 +935,7 @@ void Tfrmmov_pedido_venda_faccao::naturezaDigitada(const QString& texto, bool di
             edtnatureza->setFocus();
         return;
     }
+    EsquecerCodigoRecusado(edtnatureza);
     edtnatureza->setText(codigo);
     edtdescricao_natureza->setText(descricaoNatureza);
     if (gera == QLatin1String("1"))
@@ -960,48 +962,13 @@ void Tfrmmov_pedido_venda_faccao::representanteDigitado(int codigo, bool digitad
         edtnome_representante->clear();
         tipoRepresentante_.clear();
     } else {
+        EsquecerCodigoRecusado(edtrepresentante);
         edtrepresentante->setText(QString::number(codigo));
         edtnome_representante->setText(q.field(0).asString());
         tipoRepresentante_ = q.field(1).asString();
     }
     tr.commit();
     DefinirComissaoPedido();
-}
-
-bool Tfrmmov_pedido_venda_faccao::codigosDoCabecalhoCadastrados()
-{
-    // A field left with a code refused keeps it, and QLineEdit does not tell
-    // its leaving again for an unchanged text: the save reads them again, in
-    // the order of the screen. An empty one is left to the required fields.
-    const QVariant representante = lerValorFaccao(
-        QStringLiteral("SELECT NOME FROM REPRESENTANTE_VENDA WHERE EMPRESA = :E AND CADASTRO = :C"),
-        {{"E", EmpresaAtual}, {"C", inteiroCampo(edtrepresentante->text())}});
-    if (!representante.isValid()) {
-        tipoRepresentante_.clear();
-        return CodigoDigitadoNoCampo(edtrepresentante, edtnome_representante, QStringLiteral("Representante"),
-                                     std::nullopt);
-    }
-    const auto cadastrado = [](QLineEdit* codigo, QLineEdit* descricao, const std::function<QVariant()>& ler) {
-        if (codigo->text().trimmed().isEmpty() || ler().isValid())
-            return true;
-        return CodigoDigitadoNoCampo(codigo, descricao, ui::captionOf(codigo, codigo->objectName()), std::nullopt);
-    };
-    if (!cadastrado(edtmodalidade_frete, edtdescricao_modalidade_frete,
-                    [this] { return descricaoModalidade(edtmodalidade_frete->text()); }))
-        return false;
-    // The price list is only read where the company uses it (its field shown).
-    if (ParsisEmpresaAtual().UTILIZA_TABELA_PRECO_VENDA() &&
-        !cadastrado(edttabela_preco_venda, edtdescricao_tabela_preco_venda, [this] {
-            return lerValorFaccao(
-                QStringLiteral("SELECT DESCRICAO_LISTA FROM LISTA_TABELA_PRECO WHERE EMPRESA = :E AND NUMERO = :C"),
-                {{"E", EmpresaAtual}, {"C", inteiroCampo(edttabela_preco_venda->text())}});
-        }))
-        return false;
-    return cadastrado(edtnatureza, edtdescricao_natureza, [this] {
-        return lerValorFaccao(
-            QStringLiteral("SELECT DESCRICAO FROM NATUREZA_OPERACAO WHERE EMPRESA = :E AND CADASTRO = :C"),
-            {{"E", EmpresaAtual}, {"C", edtnatureza->text().trimmed().toUpper()}});
-    });
 }
 
 void Tfrmmov_pedido_venda_faccao::DefinirComissaoPedido()
@@ -1084,6 +1051,7 @@ void Tfrmmov_pedido_venda_faccao::modalidadeDigitada(const QString& texto, bool 
 {
     const QVariant d = descricaoModalidade(texto);
     if (d.isValid()) {
+        EsquecerCodigoRecusado(edtmodalidade_frete);
         edtmodalidade_frete->setText(QString::number(texto.trimmed().toInt()));
         edtdescricao_modalidade_frete->setText(d.toString());
     } else if (digitado && !texto.trimmed().isEmpty()) {
@@ -1155,7 +1123,7 @@ bool Tfrmmov_pedido_venda_faccao::gravar(bool doBotao)
     }
     if (obrigatorio(edtrepresentante, QStringLiteral("Representante do Pedido")))
         return false;
-    if (!codigosDoCabecalhoCadastrados())
+    if (!SemCodigoRecusado(*this))
         return false;
     if (parsis.TRANSPORTADORA_OBRIGATORIO_PV() && obrigatorio(edttransportadora, QStringLiteral("Transportadora do Pedido")))
         return false;

@@ -77,10 +77,6 @@ public:
     // `digitado`: the code was typed in the field (one not on file is refused
     // there); otherwise it came from the lookup.
     void representanteDigitado(int codigo, bool digitado = false);
-    // The representative, freight modality, price list and nature as they
-    // stand in their fields, read again for the save: false when one is not
-    // on file (refused there).
-    bool codigosDoCabecalhoCadastrados();
     void comissaoDigitada();
     void modalidadeDigitada(const QString& texto, bool digitado = false);
     // The freight modality's description; none when the text is not one on file.

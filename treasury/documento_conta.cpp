@@ -140,7 +140,6 @@ CampoContaDocumento TfrmDocumentoConta::adicionarConta(const QString& rotulo, co
     QLineEdit* codigo = c.codigo;
     QLineEdit* descricao = c.descricao;
     rotulosConta_.insert(codigo, rotulo);
-    descricoesConta_.insert(codigo, descricao);
     const auto campo = [codigo, descricao] { return CampoContaDocumento{codigo, descricao}; };
     connect(c.codigo, &QLineEdit::editingFinished, this, [this, campo] {
         CampoContaDocumento cc = campo();
@@ -348,16 +347,8 @@ void TfrmDocumentoConta::carregarDaConsulta(const QString& classeConsulta, const
 void TfrmDocumentoConta::gravar()
 {
     TituloTelaAtiva = windowTitle();
-    // editingFinished does not come again for an unchanged text: an unknown
-    // account left in its field is refused here too.
-    for (auto it = rotulosConta_.cbegin(); it != rotulosConta_.cend(); ++it) {
-        QLineEdit* codigo = it.key();
-        if (!codigo->isEnabled() || codigo->text().trimmed().isEmpty())
-            continue;
-        CampoContaDocumento campo{codigo, descricoesConta_.value(codigo)};
-        if (!saiuConta(campo))
-            return;
-    }
+    if (!SemCodigoRecusado(*this))
+        return;
     if (!podeGravar() || numeroDigitado() <= 0)
         return;
     gravarDocumento();

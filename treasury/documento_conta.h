@@ -124,7 +124,6 @@ private:
     QFormLayout* form_ = nullptr;
     QHBoxLayout* botoes_ = nullptr;
     QString numeroAoEntrar_;
-    // The account fields: their labels (named in a refusal) and descriptions.
+    // The account fields' labels (named in a refusal).
     QMap<QLineEdit*, QString> rotulosConta_;
-    QMap<QLineEdit*, QLineEdit*> descricoesConta_;
 };

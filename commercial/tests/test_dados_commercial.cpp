@@ -108,7 +108,8 @@ TEST_P(DadosCommercial, BulkPriceChangeIsOneTransactionAndSkipsPricesChangedMean
 
 // A subgroup typed that the group lacks is refused where it was typed,
 // naming the field with F3's hint, the typing kept (emptied, the change would
-// reach the whole group); one of the group shows its name.
+// reach the whole group), and again by "Filtrar"; one of the group shows its
+// name.
 TEST_P(DadosCommercial, BulkPriceChangeRefusesASubgroupTheGroupLacks)
 {
     sql(QStringLiteral("INSERT INTO GRUPO_PRODUTO (EMPRESA, CADASTRO, DESCRICAO) VALUES (%1, 1, 'PECAS')"));
@@ -126,8 +127,18 @@ TEST_P(DadosCommercial, BulkPriceChangeRefusesASubgroupTheGroupLacks)
     EXPECT_EQ(QApplication::focusWidget(), t.edtsubgrupo);
     EXPECT_EQ(t.edtsubgrupo->text(), QStringLiteral("99"));
     EXPECT_EQ(t.edtdescricao_subgrupo->text(), QString());
+    // "Filtrar", the focus still in the field as the refusal left it, meets
+    // the same refusal and lists nothing.
+    const QString recusa = d.lastText();
+    d.answerOk();
+    telasteste::clicar(t.btnfiltrar);
+    QApplication::processEvents();
+    ASSERT_EQ(d.shown().size(), 2u);
+    EXPECT_EQ(d.lastText(), recusa);
+    EXPECT_EQ(QApplication::focusWidget(), t.edtsubgrupo);
+    EXPECT_EQ(t.tbtemp->recordCount(), 0);
     telasteste::digitarESair(t.edtsubgrupo, QStringLiteral("1"), telasteste::Saida::Tab);
-    EXPECT_EQ(d.shown().size(), 1u);
+    EXPECT_EQ(d.shown().size(), 2u);
     EXPECT_EQ(t.edtdescricao_subgrupo->text(), QStringLiteral("FINAS"));
 }
 

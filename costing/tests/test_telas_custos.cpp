@@ -1016,8 +1016,8 @@ TEST_P(TelasCustos, ProductBulkUpdateLooksUpSubgroupAndReferenceByF4)
 
 // A subgroup the group lacks or a reference not on file, typed in the bulk
 // update, is refused where it was typed, naming the field, the typing kept
-// (emptied, the update would reach every product of the group); one on file
-// shows its name.
+// (emptied, the update would reach every product of the group), and again by
+// "Filtrar"; one on file shows its name.
 TEST_P(TelasCustos, ProductBulkUpdateRefusesASubgroupOrReferenceNotOnFile)
 {
     fixture();
@@ -1056,6 +1056,15 @@ TEST_P(TelasCustos, ProductBulkUpdateRefusesASubgroupOrReferenceNotOnFile)
                 EXPECT_EQ(d.lastText(), QString::fromUtf8(c.recusa));
                 EXPECT_EQ(QApplication::focusWidget(), c.campo);
                 EXPECT_EQ(c.campo->text(), QString::fromLatin1(c.digitado));
+                // "Filtrar", the focus still in the field, meets the same
+                // refusal and lists nothing.
+                d.answerOk();
+                telasteste::clicar(tela.btnfiltrar);
+                QApplication::processEvents();
+                ASSERT_EQ(d.shown().size(), 2u);
+                EXPECT_EQ(d.lastText(), QString::fromUtf8(c.recusa));
+                EXPECT_EQ(QApplication::focusWidget(), c.campo);
+                EXPECT_EQ(tela.tbtemp->recordCount(), 0);
             }
             tela.btnSair->click();
         });

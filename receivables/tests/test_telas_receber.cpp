@@ -25,6 +25,7 @@
 #include "tests/support/senha_prevencao_teste.h"
 #include "tests/support/tela_modal_teste.h"
 #include "tests/support/telas_teste.h"
+#include "treasury/ucad_situacao_titulo.h"
 #include "treasury/ucons_deposito.h"
 
 #include <QApplication>
@@ -1264,7 +1265,9 @@ TEST_P(TelasReceber, ListaFiltradaMostraRepresentanteInstrucaoESituacaoDoTitulo)
 // F10 builds the filter as "Filtrar (F10)" does: the customer or status typed
 // leaves its field first, so a code with no register is refused in its field
 // (told, the typing kept, nothing filtered) either way, and a known one shows
-// its name and filters by it.
+// its name and filters by it. A code already refused as its field was left
+// with Tab (the focus back in it, the text unchanged) is refused again by
+// the button and by F10.
 TEST_P(TelasReceber, FiltroPorF10OuPeloBotaoLeCodigosComoASaidaDoCampo)
 {
     ScriptedDialogs d;
@@ -1281,9 +1284,11 @@ TEST_P(TelasReceber, FiltroPorF10OuPeloBotaoLeCodigosComoASaidaDoCampo)
                  {false, "99999", "", 0, "O código 99999 não está cadastrado em Cliente. Verifique..."},
                  {true, "4", "PROTESTO", 4},
                  {true, "99", "", 0, "O código 99 não está cadastrado em Situação. Verifique..."}};
+    for (const bool saiuComTab : {false, true})
     for (const Acionamento como : {Acionamento::Tecla, Acionamento::Clique})
         for (const auto& c : casos) {
-            SCOPED_TRACE(std::string(telasteste::nomeAcionamento(como)) + " " + c.digitado);
+            SCOPED_TRACE(std::string(telasteste::nomeAcionamento(como)) + " " + c.digitado +
+                         (saiuComTab ? " left with Tab first" : ""));
             FiltroContasReceber.limpar();
             Tfrmmov_contas_receber_opcao_filtro filtro;
             telasteste::mostrar(filtro);
@@ -1294,12 +1299,21 @@ TEST_P(TelasReceber, FiltroPorF10OuPeloBotaoLeCodigosComoASaidaDoCampo)
             d.clear();
             if (c.recusa)
                 d.answerOk();
+            if (saiuComTab) {
+                telasteste::teclaNoCampo(campo, Qt::Key_Tab);
+                QApplication::processEvents();
+                ASSERT_EQ(d.shown().size(), c.recusa ? 1u : 0u) << d.lastText().toStdString();
+                if (c.recusa) {
+                    ASSERT_EQ(QApplication::focusWidget(), campo);
+                    d.answerOk();
+                }
+            }
             telasteste::acionar(filtro.btnfiltrar, como, Qt::Key_F10);
             QApplication::processEvents();
             EXPECT_EQ(nome->text(), QString::fromUtf8(c.nome));
             if (c.recusa) {
                 // Told, the typing kept in the field, the filter not run.
-                ASSERT_EQ(d.shown().size(), 1u);
+                ASSERT_EQ(d.shown().size(), saiuComTab ? 2u : 1u);
                 EXPECT_EQ(d.lastText(), QString::fromUtf8(c.recusa) + QStringLiteral("\r\nF3 - Abre tela de cadastro"));
                 EXPECT_NE(filtro.result(), int(QDialog::Accepted));
                 EXPECT_TRUE(filtro.isVisible());
@@ -1318,6 +1332,111 @@ TEST_P(TelasReceber, FiltroPorF10OuPeloBotaoLeCodigosComoASaidaDoCampo)
             EXPECT_EQ(filtrado, c.filtrado);
             EXPECT_EQ(FiltroContasReceber.condicoes.size(), c.filtrado ? 1 : 0);
         }
+    FiltroContasReceber.limpar();
+}
+
+// F3 or F4 pressed straight after typing a code that is not on file opens
+// the register or the lookup without telling the refusal first. A status
+// registered there under the code typed shows its name as the register
+// closes, without a word; a lookup's choice replaces the typing. Closed with
+// nothing done, the code is refused once the field is left, and again by
+// "Filtrar".
+TEST_P(TelasReceber, F3EF4SobreUmCodigoQueNaoExisteAbremSemRecusarAntes)
+{
+    RegistrarFormulario<Tfrmcad_situacao_titulo>(QStringLiteral("Tfrmcad_situacao_titulo"));
+    concederAcesso({"frmcad_situacao_titulo"});
+    executar("INSERT INTO SITUACAO_TITULO (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 4, 'PROTESTO')",
+             {{"E", EmpresaAtual}});
+    ScriptedDialogs d;
+    const QString recusa99 = QString::fromUtf8("O código 99 não está cadastrado em Situação. Verifique...\r\n"
+                                               "F3 - Abre tela de cadastro");
+    enum class Fim { Registra, Fecha, Escolhe, NaoEscolhe };
+    const struct {
+        const char* nome;
+        Qt::Key tecla;
+        bool naSituacao;
+        const char* digitado;
+        Fim fim;
+        const char* depois; // the field's text afterwards
+        const char* descricao;
+    } casos[] = {
+        {"F3, status registered", Qt::Key_F3, true, "5", Fim::Registra, "5", "COBRANCA"},
+        {"F3, register closed", Qt::Key_F3, true, "99", Fim::Fecha, "99", ""},
+        {"F4, customer chosen", Qt::Key_F4, false, "99999", Fim::Escolhe, "70", "CLIENTE DA TELA"},
+        {"F4, nothing chosen", Qt::Key_F4, true, "99", Fim::NaoEscolhe, "99", ""},
+    };
+    RegistrarFormulario<ConsultaRoteirizada>(QStringLiteral("Tfrmcons_situacao_titulo"));
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        FiltroContasReceber.limpar();
+        Tfrmmov_contas_receber_opcao_filtro filtro;
+        telasteste::mostrar(filtro);
+        QLineEdit* campo = c.naSituacao ? filtro.edtsituacao : filtro.edtcliente;
+        QLineEdit* nome = c.naSituacao ? filtro.edtdescricao_situacao : filtro.edtnome_cliente;
+        campo->setFocus(Qt::OtherFocusReason);
+        telasteste::digitar(campo, QString::fromLatin1(c.digitado));
+        d.clear();
+        size_t avisosAoAbrir = 99;
+        bool abriu = false;
+        if (c.fim == Fim::Registra || c.fim == Fim::Fecha) {
+            telasteste::aoAbrirModal([&](QWidget* janela) {
+                abriu = true;
+                avisosAoAbrir = d.shown().size();
+                auto* cadastro = qobject_cast<Tfrmcad_situacao_titulo*>(janela);
+                if (cadastro && c.fim == Fim::Registra) {
+                    // A new record proposes the next code, the one typed.
+                    EXPECT_EQ(cadastro->edtCadastro->text(), QStringLiteral("5"));
+                    telasteste::teclaNoCampo(cadastro->edtdescricao, Qt::Key_End);
+                    telasteste::digitar(cadastro->edtdescricao, QStringLiteral("COBRANCA"));
+                    telasteste::teclaDeFuncao(cadastro, Qt::Key_F10);
+                }
+                if (cadastro)
+                    telasteste::clicar(cadastro->btnSair);
+                else
+                    janela->close();
+            });
+        } else {
+            ConsultaRoteirizada::escolher = c.fim == Fim::Escolhe ? ClienteTela : 0;
+            ConsultaRoteirizada::aberturas = 0;
+        }
+        telasteste::teclaNoCampo(campo, c.tecla);
+        // The modal window closed, the screen is the active one again (as the
+        // window manager makes it), its field given the focus back.
+        QApplication::setActiveWindow(&filtro);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        if (c.tecla == Qt::Key_F3) {
+            EXPECT_TRUE(abriu);
+            EXPECT_EQ(avisosAoAbrir, 0u);
+        } else {
+            EXPECT_EQ(ConsultaRoteirizada::aberturas, 1);
+        }
+        EXPECT_TRUE(d.shown().empty()) << d.lastText().toStdString();
+        EXPECT_EQ(campo->text(), QString::fromLatin1(c.depois));
+        EXPECT_EQ(nome->text(), QString::fromLatin1(c.descricao));
+        if (c.fim == Fim::Registra || c.fim == Fim::Escolhe) {
+            telasteste::teclaDeFuncao(&filtro, Qt::Key_F10);
+            EXPECT_TRUE(d.shown().empty()) << d.lastText().toStdString();
+            EXPECT_EQ(filtro.result(), int(QDialog::Accepted));
+            continue;
+        }
+        // Nothing done there: leaving the field tells the refusal, once; the
+        // filter tells it again and does not run.
+        d.answerOk();
+        telasteste::teclaNoCampo(campo, Qt::Key_Tab);
+        QApplication::processEvents();
+        ASSERT_EQ(d.shown().size(), 1u);
+        EXPECT_EQ(d.lastText(), recusa99);
+        EXPECT_EQ(QApplication::focusWidget(), campo);
+        d.answerOk();
+        telasteste::teclaDeFuncao(&filtro, Qt::Key_F10);
+        ASSERT_EQ(d.shown().size(), 2u);
+        EXPECT_EQ(d.lastText(), recusa99);
+        EXPECT_NE(filtro.result(), int(QDialog::Accepted));
+        EXPECT_TRUE(FiltroContasReceber.condicoes.isEmpty());
+        filtro.reject();
+    }
+    ConsultaRoteirizada::escolher = 0;
     FiltroContasReceber.limpar();
 }
 

@@ -1028,14 +1028,15 @@ TEST_P(TelasCheques, UndoingAFinalizedTransferNeedsTheRightInTheReceivingCompany
 
 // The receiving company and its account: a code typed that is not on file
 // is refused where it was typed, naming the field (with F3's hint on the
-// account, where F3 registers one), the typing kept; one on file shows its
-// name.
+// account, where F3 registers one), the typing kept, and refused again by
+// "Gravar"; one on file shows its name.
 TEST_P(TelasCheques, TransferRefusesACompanyOrAccountNotOnFileWhereTyped)
 {
     ScriptedDialogs d;
     const int filial = filialDeDestino();
     Tfrmmov_cheque_recebido_transferencia t;
     telasteste::mostrar(t);
+    const QString guardadas = ler("SELECT COUNT(*) FROM CHEQUE_RECEBIDO_TRANSFERENCIA");
     const struct {
         QLineEdit* campo;
         QLineEdit* descricao;
@@ -1066,6 +1067,20 @@ TEST_P(TelasCheques, TransferRefusesACompanyOrAccountNotOnFileWhereTyped)
         EXPECT_EQ(QApplication::focusWidget(), c.campo);
         EXPECT_EQ(c.campo->text(), c.digitado);
         EXPECT_EQ(c.descricao->text(), QString());
+        // "Gravar" (F10 and the button) meets the same refusal, the focus
+        // back in the field, and stores nothing.
+        for (const auto como : {telasteste::Acionamento::Tecla, telasteste::Acionamento::Clique}) {
+            SCOPED_TRACE(telasteste::nomeAcionamento(como));
+            const size_t antes = d.shown().size();
+            d.answerOk();
+            telasteste::acionar(t.btnGravar, como, Qt::Key_F10);
+            QApplication::processEvents();
+            ASSERT_EQ(d.shown().size(), antes + 1);
+            EXPECT_EQ(d.lastText(), c.recusa);
+            EXPECT_EQ(QApplication::focusWidget(), c.campo);
+            EXPECT_EQ(c.campo->text(), c.digitado);
+            EXPECT_EQ(ler("SELECT COUNT(*) FROM CHEQUE_RECEBIDO_TRANSFERENCIA"), guardadas);
+        }
     }
 }
 

@@ -814,7 +814,13 @@ public:
         // Any change of the text (typed, a lookup's choice, another record
         // shown) leaves the refusal behind.
         connect(campo, &QLineEdit::textChanged, this, &CodigoRecusado::anular);
-        campo->installEventFilter(this);
+        // Watched from the next turn of the event loop: a filter put on the
+        // field while it dispatches the leaving would have that event
+        // delivered again to the filters already passed.
+        QTimer::singleShot(0, this, [this] {
+            if (vale_ && campo_)
+                campo_->installEventFilter(this);
+        });
     }
     ~CodigoRecusado() override
     {

@@ -232,8 +232,7 @@ void Tfrmcons_cliente_filtro::filtrar()
     FiltroCliente f;
     if (const int v = representante->valor(); v > 0 && BuscarCadastro(*tr_, representante->cadastro, v))
         f.vendedor = v;
-    // A state left refused keeps what was typed: read again, it stops the filter.
-    if (!sairEstado())
+    if (!SemCodigoRecusado(*this))
         return;
     const QString estado = edtestado->text().trimmed().toUpper();
     if (!estado.isEmpty())

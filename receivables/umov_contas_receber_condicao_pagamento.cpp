@@ -1,6 +1,7 @@
 #include "receivables/umov_contas_receber_condicao_pagamento.h"
 #include "receivables/umov_contas_receber_condicao_pagamento_vencimentos_cheque.h"
 
+#include "frames/cadastros.h"
 #include "frames/formularios.h"
 #include "frames/protocolo_pesquisa.h"
 #include "receivables/campos_receber.h"
@@ -306,9 +307,8 @@ PedidoCondicaoPagamento Tfrmmov_contas_receber_condicao_pagamento::pedido() cons
 
 bool Tfrmmov_contas_receber_condicao_pagamento::btngravarClick()
 {
-    // A code left refused keeps what was typed: read again, it stops the save
-    // where it was typed (an account not on file would take no money).
-    if ((gbpagamento_dinheiro->isEnabled() && !saiuConta()) || (gbpagamento_cheque->isEnabled() && !saiuBanco()))
+    // An account not on file would take no money.
+    if (!SemCodigoRecusado(*this))
         return false;
     const auto r = OperarReceber([this](db::Transaction& tr) { return GravarCondicaoPagamento(tr, documento_, pedido()); },
                                  [this](const ErroReceber& e) {

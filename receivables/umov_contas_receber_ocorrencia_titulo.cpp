@@ -279,7 +279,7 @@ bool Tfrmmov_contas_receber_ocorrencia_titulo::gravarOcorrencia()
     if (!data.isValid())
         return recusar(QStringLiteral("Data da Ocorrência do Título não Informado. Verifique..."));
     // A kind typed that is not on file is refused where it was typed, the row kept.
-    if (!saiuCodigo())
+    if (!SemCodigoRecusado(*this))
         return false;
     const int codigo = InteiroDigitadoReceber(edtcodigo);
     const auto tipo = lerTipoOcorrencia(codigo);

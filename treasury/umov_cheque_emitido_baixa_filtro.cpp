@@ -224,8 +224,7 @@ void Tfrmmov_cheque_emitido_baixa_filtro::btnfiltrarClick()
         edtfornecedor->setFocus();
         return;
     }
-    // A supplier left refused keeps what was typed: read again, it stops the filter.
-    if (ckfornecedor->isChecked() && !lerFornecedor())
+    if (ckfornecedor->isChecked() && !SemCodigoRecusado(*this))
         return;
     struct Par {
         QCheckBox* ck;

@@ -243,23 +243,25 @@ CampoSubclasseItem CriarSubclasseItem(TfrmCadastroBase& tela, QWidget* pai, cons
     campo->codeEdit()->setMaximumWidth(70);
     r.campo = campo;
     QPointer<ui::DataCodeEdit> ponteiro(campo);
-    const auto ler = [&tela, ponteiro, d] {
+    // The description of the child `codigo` under the parent `pai` (none: no such row).
+    const auto descricaoSob = [&tela, d](int pai, int codigo) -> std::optional<QString> {
+        tela.trquery1->ensureActive();
+        db::Query q(*tela.trquery1, QStringLiteral("SELECT DESCRICAO FROM %1 WHERE EMPRESA = :EMPRESA "
+                                                   "AND %2 = :PAI AND CADASTRO = :CADASTRO")
+                                        .arg(d.tabela, d.colunaPaiTabela));
+        q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
+        q.setInt(QStringLiteral("PAI"), pai);
+        q.setInt(QStringLiteral("CADASTRO"), codigo);
+        q.open();
+        return q.isEmpty() ? std::nullopt : std::optional<QString>(q.field(0).asString());
+    };
+    const auto ler = [&tela, ponteiro, d, descricaoSob] {
         QString descricao;
         if (tela.query1->isActive()) {
             const db::Field p = tela.query1->field(d.colunaPai);
             const db::Field c = tela.query1->field(d.coluna);
-            if (!p.isNull() && !c.isNull()) {
-                tela.trquery1->ensureActive();
-                db::Query q(*tela.trquery1, QStringLiteral("SELECT DESCRICAO FROM %1 WHERE EMPRESA = :EMPRESA "
-                                                           "AND %2 = :PAI AND CADASTRO = :CADASTRO")
-                                                .arg(d.tabela, d.colunaPaiTabela));
-                q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
-                q.setInt(QStringLiteral("PAI"), p.asInt());
-                q.setInt(QStringLiteral("CADASTRO"), c.asInt());
-                q.open();
-                if (!q.isEmpty())
-                    descricao = q.field(0).asString();
-            }
+            if (!p.isNull() && !c.isNull())
+                descricao = descricaoSob(p.asInt(), c.asInt()).value_or(QString());
         }
         if (ponteiro)
             ponteiro->setDescriptionText(descricao);
@@ -278,26 +280,14 @@ CampoSubclasseItem CriarSubclasseItem(TfrmCadastroBase& tela, QWidget* pai, cons
     r.reler = reler;
     // Typed: a code of no row under the parent shown is refused (the typing
     // stays in the field, with the focus), as every code field's.
-    tela.query1->setTextSetter(d.coluna, [&tela, d](db::Field, const QString& texto) -> QVariant {
+    tela.query1->setTextSetter(d.coluna, [&tela, d, descricaoSob](db::Field, const QString& texto) -> QVariant {
         const QString t = texto.trimmed();
         if (t.isEmpty())
             return QVariant();
         bool numero = false;
         const int codigo = t.toInt(&numero);
         const db::Field p = tela.query1->field(d.colunaPai);
-        bool existe = false;
-        if (numero && !p.isNull()) {
-            tela.trquery1->ensureActive();
-            db::Query q(*tela.trquery1, QStringLiteral("SELECT 1 FROM %1 WHERE EMPRESA = :EMPRESA AND %2 = :PAI "
-                                                       "AND CADASTRO = :CADASTRO")
-                                            .arg(d.tabela, d.colunaPaiTabela));
-            q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
-            q.setInt(QStringLiteral("PAI"), p.asInt());
-            q.setInt(QStringLiteral("CADASTRO"), codigo);
-            q.open();
-            existe = !q.isEmpty();
-        }
-        if (!existe)
+        if (!numero || p.isNull() || !descricaoSob(p.asInt(), codigo))
             ui::refuseInput(MensagemCodigoInexistente(d.rotulo, t, true));
         return codigo;
     });

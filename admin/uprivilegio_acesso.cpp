@@ -1,5 +1,6 @@
 #include "admin/uprivilegio_acesso.h"
 
+#include "frames/cadastros.h"
 #include "frames/formularios.h"
 #include "services/globais.h"
 #include "frames/menu_principal.h"
@@ -10,6 +11,7 @@
 #include "admin/upesquisa_tela.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
+#include "platform/ui/key_filter.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -223,10 +225,11 @@ Tfrmcad_privilegio_acesso::Tfrmcad_privilegio_acesso(QWidget* parent)
     connect(cbselecionar, &QCheckBox::clicked, this, &Tfrmcad_privilegio_acesso::cbselecionarClick);
 
     declareAction(QStringLiteral("usuario"), {[this](ui::Trigger) { btnusuarioClick(); }, btnusuario});
-    declareAction(QStringLiteral("filtrar"), {[this](ui::Trigger) { btnFiltrarClick(); }, btnFiltrar});
-    declareAction(QStringLiteral("copiar"), {[this](ui::Trigger) { btnCopiarClick(); }, btnCopiar});
-    declareAction(QStringLiteral("gravar"), {[this](ui::Trigger) { btnGravarClick(); }, btnGravar});
-    declareAction(QStringLiteral("excluir"), {[this](ui::Trigger) { btnExcluirClick(); }, btnExcluir});
+    // These leave the user's field first: a user it refuses there stops them, told once.
+    declareAction(QStringLiteral("filtrar"), {[this](ui::Trigger) { btnFiltrarClick(); }, btnFiltrar, 0, false, true});
+    declareAction(QStringLiteral("copiar"), {[this](ui::Trigger) { btnCopiarClick(); }, btnCopiar, 0, false, true});
+    declareAction(QStringLiteral("gravar"), {[this](ui::Trigger) { btnGravarClick(); }, btnGravar, 0, false, true});
+    declareAction(QStringLiteral("excluir"), {[this](ui::Trigger) { btnExcluirClick(); }, btnExcluir, 0, false, true});
     declareAction(QStringLiteral("limpar"), {[this](ui::Trigger) { btnLimparClick(); }, btnLimpar});
     declareAction(QStringLiteral("sair"), {[this](ui::Trigger) { close(); }, btnSair});
     DeclararTeclasAjudaHistorico(*this);
@@ -273,6 +276,9 @@ bool Tfrmcad_privilegio_acesso::UsuarioModuloInformados()
         edtusuario->setFocus();
         return false;
     }
+    // A user left refused keeps what was typed: read again, it stops here.
+    if (!usuarioCadastrado())
+        return false;
     if (CampoTextoObrigatorio(cbmodulo->currentIndex() < 0 ? QString() : cbmodulo->currentText(),
                               QStringLiteral("Módulo do Sistema"))) {
         cbmodulo->setFocus();
@@ -288,6 +294,8 @@ void Tfrmcad_privilegio_acesso::CarregarPrivilegiosModulo(int usuario, int modul
         edtusuario->setFocus();
         return;
     }
+    if (usuario == UsuarioInformado() && !usuarioCadastrado())
+        return;
     if (modulo == 0 || cbmodulo->currentIndex() < 0) {
         CampoTextoObrigatorio(QString(), QStringLiteral("Módulo do Sistema"));
         cbmodulo->setFocus();
@@ -321,9 +329,19 @@ void Tfrmcad_privilegio_acesso::MostrarUsuario(int codigo)
     edtnome_usuario->setText(*login);
 }
 
+bool Tfrmcad_privilegio_acesso::usuarioCadastrado()
+{
+    const int codigo = UsuarioInformado();
+    const std::optional<QString> login = codigo == 0 ? std::nullopt : LoginUsuarioSistema(EmpresaAtual, codigo);
+    if (login)
+        edtusuario->setText(QString::number(codigo));
+    // One the company does not have is refused where it was typed.
+    return CodigoDigitadoNoCampo(edtusuario, edtnome_usuario, QStringLiteral("Usuário"), login, false);
+}
+
 void Tfrmcad_privilegio_acesso::edtusuarioExit()
 {
-    MostrarUsuario(UsuarioInformado());
+    usuarioCadastrado();
     esvaziarListaDeOutro();
 }
 
@@ -454,7 +472,8 @@ void Tfrmcad_privilegio_acesso::btnCopiarClick()
 
 bool Tfrmcad_privilegio_acesso::eventFilter(QObject* objeto, QEvent* evento)
 {
-    if (objeto == edtusuario && evento->type() == QEvent::FocusOut)
+    // Left by the user (a message shown on the way only steps aside).
+    if (objeto == edtusuario && evento->type() == QEvent::FocusOut && ui::focusMovedByUser(evento))
         edtusuarioExit();
     return ui::Screen::eventFilter(objeto, evento);
 }

@@ -91,6 +91,9 @@ protected:
 private:
     void CarregarModulos();
     void MostrarUsuario(int codigo);
+    // The user typed read: its login shown, a blank field emptying it; one
+    // the company does not have refused where it was typed. False when refused.
+    bool usuarioCadastrado();
     bool UsuarioModuloInformados();
     int EscolherUsuario(const QString& texto);
 };

@@ -288,14 +288,35 @@ TEST_P(Privilegios, UserAndModuleRequired)
     EXPECT_TRUE(dialogos.lastText().startsWith(QStringLiteral("Usuário do Sistema não informado")));
     EXPECT_EQ(t->clblista->count(), 0);
 
-    // A code not in the company empties the fields silently.
-    escolherUsuario(*t, 99);
-    EXPECT_TRUE(t->edtusuario->text().isEmpty());
-    EXPECT_TRUE(t->edtnome_usuario->text().isEmpty());
+    // A code the company does not have is refused where it was typed, naming
+    // the field, the typing kept and the focus back; "Gravar" then stores
+    // nothing, and clicked straight after another code typed it tells once.
+    telasteste::mostrar(*t);
+    const auto recusa = [](const char* codigo) {
+        return QStringLiteral("O código %1 não está cadastrado em Usuário. Verifique...").arg(QLatin1String(codigo));
+    };
     dialogos.answerOk();
-    t->btnGravarClick();
-    EXPECT_TRUE(dialogos.lastText().startsWith(QStringLiteral("Usuário do Sistema não informado")));
+    telasteste::digitarESair(t->edtusuario, QStringLiteral("99"), telasteste::Saida::Tab);
+    ASSERT_EQ(dialogos.shown().size(), 2u);
+    EXPECT_EQ(dialogos.lastText(), recusa("99"));
+    EXPECT_EQ(t->edtusuario->text(), QStringLiteral("99"));
+    EXPECT_TRUE(t->edtnome_usuario->text().isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), t->edtusuario);
+    dialogos.answerOk();
+    QTest::mouseClick(t->btnGravar, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(dialogos.shown().size(), 3u);
+    EXPECT_EQ(dialogos.lastText(), recusa("99"));
+    t->edtusuario->setFocus();
+    telasteste::digitar(t->edtusuario, QStringLiteral("98"));
+    dialogos.answerOk();
+    QTest::mouseClick(t->btnGravar, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(dialogos.shown().size(), 4u);
+    EXPECT_EQ(dialogos.lastText(), recusa("98"));
+    EXPECT_EQ(t->edtusuario->text(), QStringLiteral("98"));
     EXPECT_TRUE(direitos(99).isEmpty());
+    EXPECT_TRUE(direitos(98).isEmpty());
 }
 
 TEST_P(Privilegios, DeleteRemovesTheUsersRightsOfTheModuleOnly)

@@ -1,5 +1,6 @@
 #include "invoice_flow/picker_importacao.h"
 
+#include "frames/cadastros.h"
 #include "frames/formularios.h"
 #include "frames/menu_principal.h"
 #include "frames/protocolo_pesquisa.h"
@@ -36,7 +37,7 @@ QLineEdit* CampoPicker(QWidget* pai, const char* nome, int largura, bool leitura
     return e;
 }
 
-void LerClientePicker(QLineEdit* codigo, QLineEdit* nome, QLineEdit* fantasia)
+bool LerClientePicker(QLineEdit* codigo, QLineEdit* nome, QLineEdit* fantasia)
 {
     db::Transaction tr(dm->Interbase, db::readCommitted());
     tr.start();
@@ -45,10 +46,10 @@ void LerClientePicker(QLineEdit* codigo, QLineEdit* nome, QLineEdit* fantasia)
     q.setInt(QStringLiteral("C"), (QStringLiteral("0") + codigo->text().trimmed()).toInt());
     q.open();
     const bool achou = !q.isEmpty();
-    if (!achou)
-        codigo->clear();
-    nome->setText(achou ? q.field(0).asString() : QString());
+    const std::optional<QString> encontrado = achou ? std::optional<QString>(q.field(0).asString()) : std::nullopt;
     fantasia->setText(achou ? q.field(1).asString() : QString());
+    tr.commit();
+    return CodigoDigitadoNoCampo(codigo, nome, QStringLiteral("Cliente"), encontrado);
 }
 
 void PesquisarClientePicker(QWidget* tela, QLineEdit* codigo, QLineEdit* nome, QLineEdit* fantasia)
@@ -313,6 +314,9 @@ bool FiltrarPeriodoPicker(const GrupoPeriodoPicker& g,
                           const std::function<QString(const QDate& inicial, const QDate& final_, int cliente)>& filtrar,
                           const std::function<void()>& mostrar, QCheckBox* marcar, QTableWidget* grade)
 {
+    // A customer left refused keeps what was typed: read again, it lists nothing.
+    if (!LerClientePicker(g.cliente, g.nome, g.fantasia))
+        return false;
     const QDate inicial = QDate::fromString(g.dataInicial->text(), QStringLiteral("dd/MM/yyyy"));
     const QDate final_ = QDate::fromString(g.dataFinal->text(), QStringLiteral("dd/MM/yyyy"));
     const int cliente = (QStringLiteral("0") + g.cliente->text().trimmed()).toInt();
@@ -358,7 +362,12 @@ void LigarAcoesPicker(ui::Screen* tela, const GrupoNumeroPicker& n, const GrupoP
                       QTableWidget* grade, const AcoesPicker& a)
 {
     QObject::connect(n.filtrar, &QPushButton::clicked, tela, a.filtrarNumero);
-    QObject::connect(p.filtrar, &QPushButton::clicked, tela, a.filtrarPeriodo);
+    // "Filtrar" of the period leaves the customer being typed first: one it
+    // refuses there lists nothing, told once.
+    QObject::connect(p.filtrar, &QPushButton::clicked, tela, [tela, botao = p.filtrar, f = a.filtrarPeriodo] {
+        if (tela->leaveField(botao))
+            f();
+    });
     QObject::connect(n.pesquisa, &QPushButton::clicked, tela, a.pesquisar);
     QObject::connect(n.numero, &QLineEdit::editingFinished, tela, a.ler);
     QObject::connect(b.importar, &QPushButton::clicked, tela, a.importar);

@@ -30,9 +30,10 @@ inline const QString kMsgFiltrandoPicker = QStringLiteral("Filtrando os Produtos
 
 QLineEdit* CampoPicker(QWidget* pai, const char* nome, int largura, bool leitura = false);
 
-// The customer of the typed code: its name and trade name, or all three
-// fields emptied when there is none.
-void LerClientePicker(QLineEdit* codigo, QLineEdit* nome, QLineEdit* fantasia);
+// The customer of the typed code: its name and trade name; a blank code
+// empties them; one not on file is refused where it was typed (F3 registers
+// customers), the typing kept. False when refused.
+bool LerClientePicker(QLineEdit* codigo, QLineEdit* nome, QLineEdit* fantasia);
 // The customer lookup by name or trade name; a chosen customer is read.
 void PesquisarClientePicker(QWidget* tela, QLineEdit* codigo, QLineEdit* nome, QLineEdit* fantasia);
 // F3: a registration screen shown modally; the invoice screen's code is the

@@ -7,8 +7,11 @@
 #include "invoice_flow/tests/linhas_importacao_teste.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/telas_teste.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QPushButton>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -132,6 +135,57 @@ TEST_P(ListaControles, PickerScreenMarksAndHandsBack)
     ASSERT_TRUE(importacao::ImportacaoDocumento());
     EXPECT_EQ(importacao::RegistrosSelecionados()->recordCount(), 2);
     EXPECT_EQ(importacaoteste::linhas(*importacao::RegistrosEscolhidos(), {"NUMERO", "SEQ"}), (QList<QStringList>{{"30", "1"}}));
+}
+
+// The period filter's customer typed that is not on file is refused where it
+// was typed, naming the field with F3's line, the typing kept (emptied, the
+// period would list every customer's documents); "Filtrar" then lists
+// nothing, and clicked straight after another code typed it tells once.
+TEST_P(ListaControles, PeriodFilterRefusesACustomerNotOnFileWhereItWasTyped)
+{
+    controle(30, 1, QDate(2026, 5, 1));
+    item(30, 1, "PARAFUSO", 2, 1);
+    testsupport::ScriptedDialogs dialogos;
+    importacao::IniciarSelecao();
+    Tfrmmov_nota_fiscal_venda_importacao_controle_interno t;
+    telasteste::mostrar(t);
+    t.cbopcao->setFocus();
+    while (t.cbopcao->currentIndex() < 1)
+        QTest::keyClick(t.cbopcao, Qt::Key_Down);
+    ASSERT_TRUE(t.gbperiodo->isVisible());
+    telasteste::digitarESair(t.edtdata_inicial, QStringLiteral("01/05/2026"), telasteste::Saida::Tab);
+    telasteste::digitarESair(t.edtdata_final, QStringLiteral("31/05/2026"), telasteste::Saida::Tab);
+    const auto recusa = [](const char* codigo) {
+        return QStringLiteral("O código %1 não está cadastrado em Cliente. Verifique...\r\nF3 - Abre tela de cadastro")
+            .arg(QLatin1String(codigo));
+    };
+    dialogos.answerOk();
+    telasteste::digitarESair(t.edtcliente, QStringLiteral("77"), telasteste::Saida::Tab);
+    ASSERT_EQ(dialogos.shown().size(), 1u);
+    EXPECT_EQ(dialogos.lastText(), recusa("77"));
+    EXPECT_EQ(t.edtcliente->text(), QStringLiteral("77"));
+    EXPECT_EQ(QApplication::focusWidget(), t.edtcliente);
+    dialogos.answerOk();
+    QTest::mouseClick(t.btnfiltrar_periodo, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(dialogos.shown().size(), 2u);
+    EXPECT_EQ(dialogos.lastText(), recusa("77"));
+    EXPECT_EQ(t.dbitens->rowCount(), 0);
+    t.edtcliente->setFocus();
+    telasteste::digitar(t.edtcliente, QStringLiteral("78"));
+    dialogos.answerOk();
+    QTest::mouseClick(t.btnfiltrar_periodo, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(dialogos.shown().size(), 3u);
+    EXPECT_EQ(dialogos.lastText(), recusa("78"));
+    EXPECT_EQ(t.edtcliente->text(), QStringLiteral("78"));
+    EXPECT_EQ(t.dbitens->rowCount(), 0);
+    // A customer on file lists the period's documents.
+    telasteste::digitarESair(t.edtcliente, QStringLiteral("1"), telasteste::Saida::Tab);
+    QTest::mouseClick(t.btnfiltrar_periodo, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(dialogos.shown().size(), 3u);
+    EXPECT_EQ(t.dbitens->rowCount(), 1);
 }
 
 KELMARIS_ON_BOTH_ENGINES(ListaControles);

@@ -276,8 +276,8 @@ bool Tfrmcad_privilegio_acesso::UsuarioModuloInformados()
         edtusuario->setFocus();
         return false;
     }
-    // A user left refused keeps what was typed: read again, it stops here.
-    if (!usuarioCadastrado())
+    // A user left refused keeps what was typed: told again, it stops here.
+    if (!SemCodigoRecusado(*this))
         return false;
     if (CampoTextoObrigatorio(cbmodulo->currentIndex() < 0 ? QString() : cbmodulo->currentText(),
                               QStringLiteral("Módulo do Sistema"))) {
@@ -294,7 +294,7 @@ void Tfrmcad_privilegio_acesso::CarregarPrivilegiosModulo(int usuario, int modul
         edtusuario->setFocus();
         return;
     }
-    if (usuario == UsuarioInformado() && !usuarioCadastrado())
+    if (usuario == UsuarioInformado() && !SemCodigoRecusado(*this))
         return;
     if (modulo == 0 || cbmodulo->currentIndex() < 0) {
         CampoTextoObrigatorio(QString(), QStringLiteral("Módulo do Sistema"));

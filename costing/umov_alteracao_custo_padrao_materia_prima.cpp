@@ -257,8 +257,8 @@ void Tfrmmov_alteracao_custo_padrao_materia_prima::btnfiltrarClick()
         edtcadastro->setFocus();
         return;
     }
-    // A code left refused keeps what was typed: read again, it lists nothing.
-    if (!edtcadastroExit())
+    // A code left refused keeps what was typed: told again, it lists nothing.
+    if (!SemCodigoRecusado(*this))
         return;
     const double reajuste = ui::typedNumber(edtpercentual_reajuste);
     AbrirBarraProgresso(0, QStringLiteral("Filtrando os Materiais. Aguarde..."), true);

@@ -314,8 +314,8 @@ bool FiltrarPeriodoPicker(const GrupoPeriodoPicker& g,
                           const std::function<QString(const QDate& inicial, const QDate& final_, int cliente)>& filtrar,
                           const std::function<void()>& mostrar, QCheckBox* marcar, QTableWidget* grade)
 {
-    // A customer left refused keeps what was typed: read again, it lists nothing.
-    if (!LerClientePicker(g.cliente, g.nome, g.fantasia))
+    // A customer left refused keeps what was typed: told again, it lists nothing.
+    if (!SemCodigoRecusado(*g.grupo))
         return false;
     const QDate inicial = QDate::fromString(g.dataInicial->text(), QStringLiteral("dd/MM/yyyy"));
     const QDate final_ = QDate::fromString(g.dataFinal->text(), QStringLiteral("dd/MM/yyyy"));

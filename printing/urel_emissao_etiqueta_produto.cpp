@@ -1,5 +1,6 @@
 #include "printing/urel_emissao_etiqueta_produto.h"
 
+#include "frames/cadastros.h"
 #include "frames/uprogresso.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
@@ -184,8 +185,8 @@ void Tfrmrel_emissao_etiqueta_produto::btnimprimirClick()
         edtcor->setFocus();
         return;
     }
-    // A colour left refused keeps what was typed: read again, it stops the print.
-    if (!LerCorDoCampo(*trgeral_, edtcor, edtdescricao_cor))
+    // A colour left refused keeps what was typed: told again, it stops the print.
+    if (!SemCodigoRecusado(*this))
         return;
     if (!Confirmar(QStringLiteral("Desejas Imprimir as Etiquetas do Produto ?")) || !SelecionarModeloEtiqueta())
         return;

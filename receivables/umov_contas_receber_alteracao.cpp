@@ -441,11 +441,10 @@ bool Tfrmmov_contas_receber_alteracao::gravar()
         return centroCusto.codigo->setFocus(), false;
     if (CampoTextoObrigatorio(planoContas.codigo->text(), QStringLiteral("Plano de Contas")))
         return planoContas.codigo->setFocus(), false;
-    // A code left refused keeps what was typed: read again, the first one not
-    // on file stops the save where it was typed.
-    for (CampoCodigo* c : campos_)
-        if (c->codigo->isEnabled() && !codigoCadastrado(*c))
-            return false;
+    // A code left refused keeps what was typed: told again, the first one
+    // stops the save where it was typed.
+    if (!SemCodigoRecusado(*this))
+        return false;
     t.vendedor = codigoCampo(vendedor.codigo);
     t.instrucaoCobranca = codigoCampo(instrucao.codigo);
     t.situacaoTitulo = codigoCampo(situacao.codigo);

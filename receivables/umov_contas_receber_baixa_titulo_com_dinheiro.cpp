@@ -71,9 +71,9 @@ bool Tfrmmov_contas_receber_baixa_titulo_com_dinheiro::lerFormaPagamento()
 
 void Tfrmmov_contas_receber_baixa_titulo_com_dinheiro::baixar()
 {
-    // A payment form left refused keeps what was typed: read again, it stops
+    // A payment form left refused keeps what was typed: told again, it stops
     // the settlement where it was typed.
-    if (!lerFormaPagamento())
+    if (!SemCodigoRecusado(*this))
         return;
     const double saldo = os::parseNumber(edtsaldo->text());
     const double pago = ui::typedNumber(edtvalor_pago);

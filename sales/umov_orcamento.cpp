@@ -453,6 +453,8 @@ void Tfrmmov_orcamento::copiarCliente(const QVariant& codigo)
         query1->field(QStringLiteral("NATUREZA_OPERACAO")).setValue(q.field(QStringLiteral("NATUREZA")).value());
     query1->field(QStringLiteral("ALIQUOTA_ICMS")).setValue(AliquotaIcmsOrcamento(tr, cabecalhoNaTela()));
     dsquery->reload();
+    // The nature taken from the customer shows its description beside it.
+    mostrarDescricoesReferencias({QStringLiteral("NATUREZA_OPERACAO")});
     tr.commit();
     retributarItensAoSair();
 }

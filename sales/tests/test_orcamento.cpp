@@ -2554,7 +2554,9 @@ TEST_P(OrcamentoBanco, AQuoteOpenedFromTheMenuTakesTheCustomersNatureAndF7ShowsT
              "ENQUADRAMENTO_TRIBUTARIO = 'Lucro Real' WHERE EMPRESA = :E AND CADASTRO = 7",
              {{"E", EmpresaAtual}});
     testsupport::ScriptedDialogs d;
-    QString natureza, aliquota, itemAntes, itemDepois, produtoDepois;
+    executar("UPDATE NATUREZA_OPERACAO SET DESCRICAO = 'VENDA FORA DO ESTADO' WHERE EMPRESA = :E AND CADASTRO = '6101'",
+             {{"E", EmpresaAtual}});
+    QString natureza, descricaoNatureza, aliquota, itemAntes, itemDepois, produtoDepois;
     int guardados = -1;
     telasteste::aoAbrirModal([&](QWidget* janela) {
         auto* t = qobject_cast<Tfrmmov_orcamento*>(janela);
@@ -2569,6 +2571,7 @@ TEST_P(OrcamentoBanco, AQuoteOpenedFromTheMenuTakesTheCustomersNatureAndF7ShowsT
         QTest::keyClick(cliente, Qt::Key_Tab);
         QApplication::processEvents();
         natureza = t->edtnatureza->codeEdit()->text().trimmed();
+        descricaoNatureza = t->edtnatureza->descriptionText();
         aliquota = t->query1->field("ALIQUOTA_ICMS").asString();
         digitarCelulaOrcamento(t->dborcamento, 0, 0, "10");
         digitarCelulaOrcamento(t->dborcamento, 0, 9, "1");
@@ -2587,6 +2590,7 @@ TEST_P(OrcamentoBanco, AQuoteOpenedFromTheMenuTakesTheCustomersNatureAndF7ShowsT
     });
     AbrirFormulario(QStringLiteral("Tfrmmov_orcamento"), nullptr, true);
     EXPECT_EQ(natureza, "6101");
+    EXPECT_EQ(descricaoNatureza, "VENDA FORA DO ESTADO");
     EXPECT_EQ(aliquota, "12");
     EXPECT_EQ(guardados, 1) << "entering the grid stores the quote";
     EXPECT_EQ(itemAntes, "12,00");

@@ -923,7 +923,8 @@ bool SemCodigoRecusado(QWidget& tela)
 {
     for (QObject* o : tela.findChildren<QObject*>(NomeCodigoRecusado)) {
         auto* r = dynamic_cast<CodigoRecusado*>(o);
-        if (!r || !r->vale() || !r->campo() || !r->campo()->isEnabled())
+        // A field the screen disabled or hid takes no part in what it stores.
+        if (!r || !r->vale() || !r->campo() || !r->campo()->isEnabled() || r->campo()->isHidden())
             continue;
         r->avisado();
         RecusarCodigoDigitado(r->campo(), r->mensagem());

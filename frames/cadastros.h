@@ -216,10 +216,10 @@ void EsquecerCodigoRecusado(QLineEdit* campo);
 // registered shows its name) and tells the refusal when the user leaves it.
 void RecusarCodigoNoCampo(QLineEdit* campo, const QString& mensagem);
 // What a save, or an action that takes what the fields hold, runs first, once
-// the field being typed in has been left (its rule has run): the first
-// enabled field of `tela` still holding a code its rule refused is told again
-// with its message and takes the focus (its page brought forward); false
-// then, and nothing is to be stored.
+// the field being typed in has been left (its rule has run): the first field
+// of `tela` (neither disabled nor hidden by the screen) still holding a code
+// its rule refused is told again with its message and takes the focus (its
+// page brought forward); false then, and nothing is to be stored.
 bool SemCodigoRecusado(QWidget& tela);
 // A plain code field left, its description beside it, with the name read for
 // the code typed (none: its table lacks it): a blank field empties the

@@ -272,7 +272,8 @@ TEST_P(DevolucaoNota, SourceCompanyOnlyWhereTheUserMayOpenInvoices)
 
 // A company or a nature typed that is not on file is refused as it is
 // left, naming the field (F3's hint where F3 registers it), the typing kept
-// and the caret back in it; a company on file is then taken.
+// and the caret back in it, and again by "Importar"; a company on file is
+// then taken.
 TEST_P(DevolucaoNota, ACompanyOrNatureNotOnFileIsRefusedWithTheTypingKept)
 {
     ScriptedDialogs dialogos;
@@ -302,6 +303,15 @@ TEST_P(DevolucaoNota, ACompanyOrNatureNotOnFileIsRefusedWithTheTypingKept)
         EXPECT_EQ(c.campo->text(), QStringLiteral("9999"));
         EXPECT_EQ(c.descricao->text(), QString());
         EXPECT_EQ(QApplication::focusWidget(), c.campo);
+        // "Importar" then meets the same refusal and the screen stays.
+        dialogos.answerOk();
+        telasteste::clicar(tela.btnImportar);
+        QApplication::processEvents();
+        ASSERT_EQ(dialogos.shown().size(), 2u);
+        EXPECT_EQ(dialogos.lastText(), QString::fromUtf8(c.recusa));
+        EXPECT_EQ(QApplication::focusWidget(), c.campo);
+        EXPECT_TRUE(tela.isVisible());
+        telasteste::digitar(c.campo, QString());
     }
     dialogos.clear();
     tela.edtempresa->setFocus(Qt::TabFocusReason);

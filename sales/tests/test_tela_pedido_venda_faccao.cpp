@@ -923,10 +923,11 @@ TEST_P(TelaPedidoFaccao, HeaderAmountsAreReadAsTypedAndAnUnreadableOneIsRefused)
     }
 }
 
-// A representative, a freight modality, a price list or a nature typed that
-// is not on file is refused as the field is left: told with the field's name
-// and F3's line (F3 registers each there), the typing kept and the focus back;
-// a click on Gravar then stores nothing.
+// A representative, a freight modality, a price list, a nature, a carrier, a
+// bank or a collection instruction typed that is not on file is refused as
+// the field is left: told with the field's name and F3's line (F3 registers
+// each there), the typing kept and the focus back; a click on Gravar then
+// tells it again and stores nothing.
 TEST_P(TelaPedidoFaccao, AHeaderCodeNotOnFileIsRefusedWithTheTypingKept)
 {
     executar("UPDATE PARSIS SET UTILIZA_TABELA_PRECO_VENDA = '2' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
@@ -938,7 +939,10 @@ TEST_P(TelaPedidoFaccao, AHeaderCodeNotOnFileIsRefusedWithTheTypingKept)
     const Caso casos[] = {{"edtrepresentante", "Representante"},
                           {"edtmodalidade_frete", "Modalidade Frete"},
                           {"edttabela_preco_venda", "Tabela Preço"},
-                          {"edtnatureza", "Natureza"}};
+                          {"edtnatureza", "Natureza"},
+                          {"edttransportadora", "Transportadora"},
+                          {"edtbanco", "Banco"},
+                          {"edtinstrucao_cobranca", "Instrução"}};
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.campo);
         Tfrmmov_pedido_venda_faccao t;

@@ -1335,8 +1335,8 @@ TEST_P(TelasReceber, FiltroPorF10OuPeloBotaoLeCodigosComoASaidaDoCampo)
     FiltroContasReceber.limpar();
 }
 
-// F3 or F4 pressed straight after typing a code that is not on file opens
-// the register or the lookup without telling the refusal first. A status
+// F3, F4 or the lookup button used straight after typing a code that is not
+// on file opens the register or the lookup without telling the refusal first. A status
 // registered there under the code typed shows its name as the register
 // closes, without a word; a lookup's choice replaces the typing. Closed with
 // nothing done, the code is refused once the field is left, and again by
@@ -1353,7 +1353,7 @@ TEST_P(TelasReceber, F3EF4SobreUmCodigoQueNaoExisteAbremSemRecusarAntes)
     enum class Fim { Registra, Fecha, Escolhe, NaoEscolhe };
     const struct {
         const char* nome;
-        Qt::Key tecla;
+        Qt::Key tecla; // none: the lookup button beside the field is clicked
         bool naSituacao;
         const char* digitado;
         Fim fim;
@@ -1364,6 +1364,8 @@ TEST_P(TelasReceber, F3EF4SobreUmCodigoQueNaoExisteAbremSemRecusarAntes)
         {"F3, register closed", Qt::Key_F3, true, "99", Fim::Fecha, "99", ""},
         {"F4, customer chosen", Qt::Key_F4, false, "99999", Fim::Escolhe, "70", "CLIENTE DA TELA"},
         {"F4, nothing chosen", Qt::Key_F4, true, "99", Fim::NaoEscolhe, "99", ""},
+        {"lookup button, customer chosen", Qt::Key_unknown, false, "99999", Fim::Escolhe, "70", "CLIENTE DA TELA"},
+        {"lookup button, nothing chosen", Qt::Key_unknown, true, "99", Fim::NaoEscolhe, "99", ""},
     };
     RegistrarFormulario<ConsultaRoteirizada>(QStringLiteral("Tfrmcons_situacao_titulo"));
     for (const auto& c : casos) {
@@ -1399,7 +1401,10 @@ TEST_P(TelasReceber, F3EF4SobreUmCodigoQueNaoExisteAbremSemRecusarAntes)
             ConsultaRoteirizada::escolher = c.fim == Fim::Escolhe ? ClienteTela : 0;
             ConsultaRoteirizada::aberturas = 0;
         }
-        telasteste::teclaNoCampo(campo, c.tecla);
+        if (c.tecla == Qt::Key_unknown)
+            telasteste::clicar(c.naSituacao ? filtro.btnsituacao : filtro.btncliente);
+        else
+            telasteste::teclaNoCampo(campo, c.tecla);
         // The modal window closed, the screen is the active one again (as the
         // window manager makes it), its field given the focus back.
         QApplication::setActiveWindow(&filtro);

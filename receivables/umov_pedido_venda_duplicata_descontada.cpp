@@ -1,5 +1,6 @@
 #include "receivables/umov_pedido_venda_duplicata_descontada.h"
 
+#include "frames/cadastros.h"
 #include "frames/formularios.h"
 #include "frames/grade_detalhe.h"
 #include "frames/menu_principal.h"
@@ -378,9 +379,12 @@ void Tfrmmov_pedido_venda_duplicata_descontada::carregarPedido()
         return;
     db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
     pedido_ = numero > 0 ? LerPedidoDescontado(tr, numero) : std::nullopt;
-    if (!pedido_)
-        edtnumero->clear();
     mostrarPedido();
+    // A number the company has no order for is refused where it was typed.
+    if (const QString texto = edtnumero->text().trimmed(); pedido_ || texto.isEmpty())
+        EsquecerCodigoRecusado(edtnumero);
+    else
+        RecusarCodigoNoCampo(edtnumero, MensagemCodigoInexistente(QStringLiteral("Nº Pedido"), texto));
     if (pedido_) {
         const QList<ItemPedidoDescontado> itens = LerItensPedidoDescontado(tr, numero);
         dbgrid->setRowCount(static_cast<int>(itens.size()));
@@ -483,11 +487,12 @@ void Tfrmmov_pedido_venda_duplicata_descontada::conferirInstituicao()
         edtnome_instituicao->setText(i->nome);
         edttaxa_juros->setText(valorDesconto(i->taxaJuros, "0.00"));
     } else {
-        edtinstituicao->clear();
         edtnome_instituicao->clear();
         edttaxa_juros->setText(valorDesconto(0, "0.00"));
     }
     carregando_ = false;
+    CodigoDigitadoNoCampo(edtinstituicao, nullptr, QStringLiteral("Instituição"),
+                          i ? std::optional<QString>(i->nome) : std::nullopt);
 }
 
 bool Tfrmmov_pedido_venda_duplicata_descontada::focarCampoRecusa(const QString& campo)
@@ -511,6 +516,8 @@ void Tfrmmov_pedido_venda_duplicata_descontada::definirChaveTitulos(const Pedido
 
 void Tfrmmov_pedido_venda_duplicata_descontada::btnGravarClick()
 {
+    if (!SemCodigoRecusado(*this))
+        return;
     if (!pedido_) {
         MensagemAtencao(MensagemPedidoDescontadoInexistente);
         edtnumero->setFocus(Qt::OtherFocusReason);
@@ -569,6 +576,8 @@ void Tfrmmov_pedido_venda_duplicata_descontada::btnGravarClick()
 
 void Tfrmmov_pedido_venda_duplicata_descontada::btnImprimirClick()
 {
+    if (!SemCodigoRecusado(*this))
+        return;
     db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
     const auto p = LerPedidoDescontado(tr, numeroDigitado());
     tr.commit();
@@ -586,6 +595,8 @@ void Tfrmmov_pedido_venda_duplicata_descontada::btnImprimirClick()
 
 void Tfrmmov_pedido_venda_duplicata_descontada::btnEstornoClick()
 {
+    if (!SemCodigoRecusado(*this))
+        return;
     const int numero = numeroDigitado();
     QString recusa;
     int pagamentos = 0;

@@ -419,4 +419,62 @@ TEST_P(DuplicataDescontada, ARateTypedBelowZeroIsRefusedNotStoredAsZero)
     tela.close();
 }
 
+// An order number or an institution typed that the company does not have is
+// refused where it was typed, naming the field, and the typing stays: a save
+// clicked straight away tells it once and stores nothing, a later save tells it
+// again.
+TEST_P(DuplicataDescontada, AnOrderOrInstitutionNotOnFileIsRefusedWhereItWasTyped)
+{
+    testsupport::ScriptedDialogs d;
+    concederAcesso({"frmmov_pedido_venda_duplicata_descontada"});
+    Tfrmmov_pedido_venda_duplicata_descontada tela;
+    tela.abrirVencimentos = [](const DocumentoTitulos&) { ADD_FAILURE() << "nothing is to be stored"; };
+    tela.imprimirDuplicatas = [] {};
+    telasteste::mostrar(tela);
+    struct Caso {
+        QLineEdit* campo;
+        QString digitado;
+        QString mensagem;
+    };
+    const QList<Caso> casos{
+        {tela.edtnumero, QStringLiteral("999"), QStringLiteral("O código 999 não está cadastrado em Nº Pedido. Verifique...")},
+        {tela.edtinstituicao, QStringLiteral("55"),
+         QStringLiteral("O código 55 não está cadastrado em Instituição. Verifique...\r\nF3 - Abre tela de cadastro")},
+    };
+    // Told once with the field's message, the typing kept, the focus in it.
+    const auto recusadoUmaVez = [&d](const Caso& c) {
+        ASSERT_EQ(d.shown().size(), 1u);
+        EXPECT_EQ(d.lastText(), c.mensagem);
+        EXPECT_EQ(c.campo->text(), c.digitado);
+        EXPECT_TRUE(c.campo->hasFocus());
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.digitado.toStdString());
+        if (c.campo == tela.edtinstituicao) {
+            telasteste::digitarESair(tela.edtnumero, QStringLiteral("10"), telasteste::Saida::Tab);
+            EXPECT_EQ(tela.edtnome_cliente->text(), QStringLiteral("CLIENTE DESCONTO"));
+            tela.edtemissao_duplicata->setFocus();
+            telasteste::digitar(tela.edtemissao_duplicata, QStringLiteral("01/07/2024"));
+        }
+        d.clear();
+        d.answerOk();
+        telasteste::digitarESair(c.campo, c.digitado, telasteste::Saida::Tab);
+        recusadoUmaVez(c);
+        // Typed again and the save clicked at once: told once, nothing stored.
+        d.clear();
+        d.answerOk();
+        telasteste::digitarESair(c.campo, c.digitado, telasteste::Saida::Clique, tela.btnGravar);
+        QApplication::processEvents();
+        recusadoUmaVez(c);
+        // The save again, the typing untouched: told again.
+        d.clear();
+        d.answerOk();
+        telasteste::clicar(tela.btnGravar);
+        QApplication::processEvents();
+        recusadoUmaVez(c);
+        EXPECT_EQ(contar("RECEBER"), "0");
+    }
+    tela.close();
+}
+
 KELMARIS_ON_BOTH_ENGINES(DuplicataDescontada);

@@ -113,7 +113,9 @@ Tfrmmov_empenhar_comissao::Tfrmmov_empenhar_comissao(QWidget* parent)
     // "&Gerar" and F10 run the commitment instead of the frame's save.
     declareAction(QStringLiteral("gravar"), {[this](ui::Trigger t) { gerar(t); }, nullptr, 0});
     btnimprimir = adicionarBotao(QStringLiteral("&Imprimir"), QStringLiteral("btnimprimir"), btnGravar);
-    declareAction(QStringLiteral("imprimir"), {[this](ui::Trigger) { imprimir(); }, btnimprimir});
+    // As "&Gerar": the field being typed in is left first, and a value its
+    // rule refuses prints nothing.
+    declareAction(QStringLiteral("imprimir"), {[this](ui::Trigger) { imprimir(); }, btnimprimir, 0, false, true, {}});
     montar();
     selecionarRepresentante();
 }

@@ -144,8 +144,10 @@ Tfrmmov_pagamento_comissao_representante::Tfrmmov_pagamento_comissao_representan
     connect(representante->botao, &QToolButton::clicked, this, [this] { representante->pesquisar(); });
     keys().addAction({Qt::Key_F4, Qt::NoModifier, [this] { representante->pesquisar(); }, false, representante->edit});
     keys().addAction({Qt::Key_F3, Qt::NoModifier, [this] { representante->abrirCadastro(); }, false, representante->edit});
-    declareAction(QStringLiteral("filtrar"), {[this](ui::Trigger) { btnfiltrarClick(); }, btnfiltrar});
-    declareAction(QStringLiteral("gravar"), {[this](ui::Trigger) { btnGravarClick(); }, btnGravar});
+    // Both read the representative and the fields typed: the field being typed
+    // in is left first, and a code its rule refuses stops them there.
+    declareAction(QStringLiteral("filtrar"), {[this](ui::Trigger) { btnfiltrarClick(); }, btnfiltrar, 0, false, true, {}});
+    declareAction(QStringLiteral("gravar"), {[this](ui::Trigger) { btnGravarClick(); }, btnGravar, 0, false, true, {}});
     declareAction(QStringLiteral("limpar"), {[this](ui::Trigger) { btnlimparClick(); }, btnlimpar, Qt::Key_F5});
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
     connect(dbcontrole_interno, &QTableView::clicked, this, [this] { marcarLinha(); });

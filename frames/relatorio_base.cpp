@@ -889,10 +889,7 @@ TRelatorioBase::TRelatorioBase(const QString& nomeFormulario, const QString& tit
     btnSair->setFocusPolicy(Qt::TabFocus);
     // The button, its mnemonic and F10 first leave the filter being typed in
     // (its code read, its name shown), as a click on the button leaves it.
-    connect(btnImprimir, &QPushButton::clicked, this, [this] {
-        if (teclas_->leaveField(btnImprimir))
-            executarAcao([this] { Imprimir(); });
-    });
+    connect(btnImprimir, &QPushButton::clicked, this, [this] { executarPeloBotao(btnImprimir, [this] { Imprimir(); }); });
     connect(btnlimpar, &QPushButton::clicked, this, [this] { executarAcao([this] { Limpar(); }); });
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
 
@@ -908,12 +905,8 @@ TRelatorioBase::TRelatorioBase(const QString& nomeFormulario, const QString& tit
     // The defaults again, the first filter focused: the field being typed in
     // is not left on the way (its typing goes with the defaults).
     teclas_->addAction({Qt::Key_F5, Qt::NoModifier, [this] { executarAcao([this] { Limpar(); }); }, true, nullptr});
-    teclas_->addAction({Qt::Key_F10, Qt::NoModifier,
-                        [this] {
-                            if (teclas_->leaveField(btnImprimir))
-                                executarAcao([this] { Imprimir(); });
-                        },
-                        true, nullptr});
+    teclas_->addAction(
+        {Qt::Key_F10, Qt::NoModifier, [this] { executarPeloBotao(btnImprimir, [this] { Imprimir(); }); }, true, nullptr});
 }
 
 TRelatorioBase::~TRelatorioBase()
@@ -947,6 +940,12 @@ void TRelatorioBase::executarAcao(const std::function<void()>& acao)
     } catch (const std::exception& erro) {
         TraduzirErroBanco(erro);
     }
+}
+
+void TRelatorioBase::executarPeloBotao(QPushButton* botao, const std::function<void()>& acao)
+{
+    if (teclas_->leaveField(botao))
+        executarAcao(acao);
 }
 
 void TRelatorioBase::registrarCampo(QWidget* campo)
@@ -1371,12 +1370,8 @@ void TRelatorioBase::adicionarBotao(QPushButton* botao, std::function<void()> ac
 {
     botao->setAutoDefault(false);
     if (acao)
-        // As "&Imprimir": the filter being typed in is left first, and a code
-        // its rule refuses stops the action.
-        connect(botao, &QPushButton::clicked, this, [this, botao, acao = std::move(acao)] {
-            if (teclas_->leaveField(botao))
-                executarAcao(acao);
-        });
+        connect(botao, &QPushButton::clicked, this,
+                [this, botao, acao = std::move(acao)] { executarPeloBotao(botao, acao); });
     if (!linhaBotoes_) {
         botoesExtras_.push_back(botao);
         return;

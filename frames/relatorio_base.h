@@ -665,6 +665,11 @@ protected:
     // Runs an action of the screen: a silent abort ends it quietly, other
     // errors are reported.
     void executarAcao(const std::function<void()>& acao);
+    // Runs the action of `botao` (its click, its mnemonic or its key) as
+    // "&Imprimir" runs the report: the filter being typed in is left first, as
+    // a click on `botao` leaves it, and a code its rule refuses stops the
+    // action there, the typing kept.
+    void executarPeloBotao(QPushButton* botao, const std::function<void()>& acao);
     QWidget* primeiroFiltro() const { return primeiroFiltro_; }
     // The field focused once the defaults are set, in place of the first filter.
     void definirFocoInicial(QWidget* campo) { focoInicial_ = campo; }

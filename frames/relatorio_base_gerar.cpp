@@ -17,7 +17,9 @@ TRelatorioGerarBase::TRelatorioGerarBase(const QString& nomeFormulario, const QS
     btngerar = new QPushButton(QStringLiteral("&Gerar"), this);
     btngerar->setObjectName(QStringLiteral("btngerar"));
     btngerar->setAutoDefault(false);
-    connect(btngerar, &QPushButton::clicked, this, [this] { executarAcao([this] { Gerar(); }); });
+    // "&Gerar", its mnemonic and F10 leave the filter being typed in first,
+    // as "&Imprimir" does: a code its rule refuses generates nothing.
+    connect(btngerar, &QPushButton::clicked, this, [this] { executarPeloBotao(btngerar, [this] { Gerar(); }); });
 
     dbgrid = new QTableView(this);
     dbgrid->setObjectName(QStringLiteral("dbgrid"));
@@ -30,12 +32,8 @@ TRelatorioGerarBase::TRelatorioGerarBase(const QString& nomeFormulario, const QS
 
     ui::KeyFilter* k = teclas();
     k->removeActions(Qt::Key_F10);
-    k->addAction({Qt::Key_F10, Qt::NoModifier,
-                  [this] {
-                      btngerar->setFocus();
-                      executarAcao([this] { Gerar(); });
-                  },
-                  true, nullptr});
+    k->addAction(
+        {Qt::Key_F10, Qt::NoModifier, [this] { executarPeloBotao(btngerar, [this] { Gerar(); }); }, true, nullptr});
     // Rows are never deleted, and Enter stays in the grid.
     k->addAction({Qt::Key_Delete, Qt::ControlModifier, [] {}, false, dbgrid});
     for (const int tecla : {int(Qt::Key_Return), int(Qt::Key_Enter)})
@@ -72,11 +70,7 @@ void TRelatorioGerarBase::definirF10Imprime()
 {
     ui::KeyFilter* k = teclas();
     k->removeActions(Qt::Key_F10);
-    k->addAction({Qt::Key_F10, Qt::NoModifier,
-                  [this] {
-                      btnImprimir->setFocus();
-                      executarAcao([this] { Imprimir(); });
-                  },
+    k->addAction({Qt::Key_F10, Qt::NoModifier, [this] { executarPeloBotao(btnImprimir, [this] { Imprimir(); }); },
                   true, nullptr});
 }
 

@@ -193,7 +193,10 @@ Tfrmcons_pedido_venda_acompanhamento::Tfrmcons_pedido_venda_acompanhamento(QWidg
     raiz->addLayout(botoes);
 
     declareAction(QStringLiteral("gerar"), {[this](ui::Trigger) { btngerarClick(); }, btngerar, Qt::Key_F10, false, true, {}});
-    declareAction(QStringLiteral("imprimir"), {[this](ui::Trigger) { btnimprimirClick(); }, btnimprimir});
+    // Printing, as generating, first leaves the filter being typed in: a code
+    // its rule refuses stops it there.
+    declareAction(QStringLiteral("imprimir"),
+                  {[this](ui::Trigger) { btnimprimirClick(); }, btnimprimir, 0, false, true, {}});
     declareAction(QStringLiteral("limpar"), {[this](ui::Trigger) { btnlimparClick(); }, btnlimpar, Qt::Key_F5, false, true, {}});
     declareAction(QStringLiteral("sair"), {[this](ui::Trigger) { close(); }, btnsair});
     connect(dbpedido_venda, &QTableWidget::cellDoubleClicked, this, [this] { abrirHistoricoPedido(); });

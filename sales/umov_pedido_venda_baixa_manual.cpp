@@ -95,7 +95,9 @@ Tfrmmov_pedido_venda_baixa_manual::Tfrmmov_pedido_venda_baixa_manual(QWidget* pa
     btnlimpar = botao(QStringLiteral("Limpar"), QStringLiteral("btnlimpar"));
     btnsair = botao(QStringLiteral("Sair"), QStringLiteral("btnsair"));
     raiz->addLayout(botoes);
-    declareAction(QStringLiteral("filtrar"), {[this](ui::Trigger) { btnfiltrarClick(); }, btnfiltrar});
+    // Filtering reads the customer: the field being typed in is left first,
+    // and a code its rule refuses lists nothing.
+    declareAction(QStringLiteral("filtrar"), {[this](ui::Trigger) { btnfiltrarClick(); }, btnfiltrar, 0, false, true, {}});
     declareAction(QStringLiteral("baixar"),
                   {[this](ui::Trigger) { btnGravarClick(); }, btnGravar, Qt::Key_F10, false, true, {}});
     declareAction(QStringLiteral("limpar"), {[this](ui::Trigger) { btnlimparClick(); }, btnlimpar});

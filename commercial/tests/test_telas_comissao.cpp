@@ -382,6 +382,61 @@ TEST_P(TelasComissao, PhysicalStatementRefusesACodeNotOnFileWhereItWasTyped)
     }
 }
 
+// A representative the register lacks, typed and refused on Tab, then a
+// button of the screen clicked at once: refused again where it was typed, and
+// the button's work not done (the list stays, nothing paid, nothing printed).
+TEST_P(TelasComissao, AButtonClickedOverARefusedRepresentativeDoesNothing)
+{
+    controle(11, 600, 10);
+    controle(12, 300, 10);
+    const QString recusa = QStringLiteral("O código 77 não está cadastrado em Representante. Verifique...");
+    const auto recusarEClicar = [&recusa](CampoCodigoRelatorio* campo, QPushButton* botao) {
+        QApplication::setActiveWindow(campo->edit->window());
+        campo->edit->setFocus(Qt::OtherFocusReason);
+        telasteste::digitar(campo->edit, QStringLiteral("77"));
+        {
+            ScriptedDialogs d;
+            d.answerOk();
+            QTest::keyClick(campo->edit, Qt::Key_Tab);
+            QApplication::processEvents();
+            EXPECT_TRUE(d.lastText().startsWith(recusa)) << d.lastText().toStdString();
+            EXPECT_EQ(QApplication::focusWidget(), campo->edit);
+        }
+        ScriptedDialogs d;
+        d.answerOk();
+        QTest::mouseClick(botao, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(d.shown().size(), 1u);
+        EXPECT_TRUE(d.lastText().startsWith(recusa)) << d.lastText().toStdString();
+        EXPECT_TRUE(d.dialogsShown().empty());
+        EXPECT_EQ(campo->edit->text(), QStringLiteral("77"));
+        EXPECT_EQ(QApplication::focusWidget(), campo->edit);
+    };
+    {
+        Tfrmmov_pagamento_comissao_representante t;
+        telasteste::mostrar(t);
+        telasteste::digitar(t.representante->edit, QStringLiteral("1"));
+        telasteste::clicar(t.btnfiltrar);
+        ASSERT_EQ(t.tbtemp->recordCount(), 2);
+        t.edtvalor_a_pagar->setFocus();
+        telasteste::digitar(t.edtvalor_a_pagar, QStringLiteral("90,00"));
+        for (QPushButton* botao : {t.btnfiltrar, t.btnGravar}) {
+            SCOPED_TRACE(botao->text().toStdString());
+            recusarEClicar(t.representante, botao);
+            EXPECT_EQ(t.tbtemp->recordCount(), 2);
+        }
+        EXPECT_EQ(linhas("SELECT COUNT(*) FROM PAGAR WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), QStringList{"0"});
+    }
+    {
+        SCOPED_TRACE("Imprimir");
+        Tfrmmov_empenhar_comissao t;
+        telasteste::mostrar(t);
+        telasteste::clicarCaixa(t.rbescolher);
+        ASSERT_TRUE(t.vendedor->edit->isEnabled());
+        recusarEClicar(t.vendedor, t.btnimprimir);
+    }
+}
+
 } // namespace
 
 KELMARIS_ON_BOTH_ENGINES(TelasComissao);

@@ -5,6 +5,7 @@
 #include "frames/relatorio_filtros.h"
 #include "frames/uprogresso.h"
 #include "tests/support/relatorios_teste.h"
+#include "tests/support/telas_teste.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -65,6 +66,39 @@ protected:
         progresso.concluir();
         tbtemp->addIndex(QStringLiteral("IDXVALOR"), QStringLiteral("VALOR"), QStringLiteral("VALOR"));
         tbtemp->setIndexName(QStringLiteral("IDXVALOR"));
+    }
+};
+
+// A user filter over the same kind of screen; counts its runs.
+class RelatorioDoUsuario : public TRelatorioGerarBase {
+public:
+    explicit RelatorioDoUsuario(bool f10Imprime)
+        : TRelatorioGerarBase(QStringLiteral("frmrel_mapa_dias_teste"), QStringLiteral("Mapa do Usuário..."))
+    {
+        usuario = adicionarCodigo(QStringLiteral("usuario"), QStringLiteral("nome_usuario"),
+                                  cadastros::usuarioSistema(), QStringLiteral("Usuário"));
+        auto& l = adicionarLayout(QStringLiteral("qr_windows")).relatorio.layout();
+        MontarCabecalhoPadrao(l);
+        l.detail.height = report::px(14);
+        l.detail.addField({0, 0, report::px(80), report::px(14)}, QStringLiteral("USUARIO"));
+        MontarRodapePadrao(l);
+        definirColunasGrade({{QStringLiteral("USUARIO"), QStringLiteral("Usuário"), 90}});
+        if (f10Imprime)
+            definirF10Imprime();
+        concluirGerar();
+    }
+    CampoCodigoRelatorio* usuario = nullptr;
+    int execucoes = 0;
+
+protected:
+    QString montarTitulo() override { return QStringLiteral("Mapa do Usuário"); }
+    void gerarTabela(EscopoProgresso& progresso) override
+    {
+        ++execucoes;
+        tbtemp->addField(QStringLiteral("USUARIO"), db::FieldType::Integer);
+        tbtemp->open();
+        tbtemp->appendRecord({usuario->valor()});
+        progresso.concluir();
     }
 };
 
@@ -198,6 +232,51 @@ TEST_P(RelatorioGerar, RefusedOrFailingRunsLeaveNoProgressWindowNorOldRows)
     r.btngerar->click();
     EXPECT_EQ(r.dbgrid->model()->rowCount(), 20);
     EXPECT_EQ(r.dbgrid->model()->columnCount(), 2);
+}
+
+TEST_P(RelatorioGerar, GeneratingOrPrintingStraightAfterAnUnknownCodeRefusesIt)
+{
+    const QString recusa =
+        QStringLiteral("O código 77 não está cadastrado em Usuário. Verifique...\r\nF3 - Abre tela de cadastro");
+    struct Caso {
+        const char* nome;
+        bool f10Imprime;
+        std::function<void(RelatorioDoUsuario&)> pedir;
+    };
+    const Caso casos[] = {
+        {"click on Gerar", false, [](RelatorioDoUsuario& r) { QTest::mouseClick(r.btngerar, Qt::LeftButton); }},
+        {"F10 generates", false, [](RelatorioDoUsuario& r) { QTest::keyClick(r.usuario->edit, Qt::Key_F10); }},
+        {"Alt+G", false, [](RelatorioDoUsuario& r) { QTest::keyClick(r.usuario->edit, Qt::Key_G, Qt::AltModifier); }},
+        {"F10 prints", true, [](RelatorioDoUsuario& r) { QTest::keyClick(r.usuario->edit, Qt::Key_F10); }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        RelatorioDoUsuario r(c.f10Imprime);
+        r.show();
+        QApplication::setActiveWindow(&r);
+        r.usuario->edit->setFocus(Qt::OtherFocusReason);
+        telasteste::digitar(r.usuario->edit, QStringLiteral("77"));
+        {
+            testsupport::ScriptedDialogs d;
+            d.answerOk();
+            QTest::keyClick(r.usuario->edit, Qt::Key_Tab);
+            QApplication::processEvents();
+            EXPECT_EQ(d.lastText().toStdString(), recusa.toStdString());
+            EXPECT_EQ(r.focusWidget(), r.usuario->edit);
+        }
+        // Asked again: refused again, nothing run, no destination asked.
+        testsupport::ScriptedDialogs d;
+        d.answerOk();
+        c.pedir(r);
+        QApplication::processEvents();
+        EXPECT_EQ(d.shown().size(), 1u);
+        EXPECT_EQ(d.lastText().toStdString(), recusa.toStdString());
+        EXPECT_TRUE(d.dialogsShown().empty());
+        EXPECT_EQ(r.execucoes, 0);
+        EXPECT_EQ(r.usuario->edit->text(), QStringLiteral("77"));
+        EXPECT_EQ(r.focusWidget(), r.usuario->edit);
+        r.close();
+    }
 }
 
 KELMARIS_ON_BOTH_ENGINES(RelatorioGerar);

@@ -5,6 +5,7 @@
 #include "sales/faturamento_manual_pedido.h"
 #include "sales/telas_sales.h"
 #include "sales/ucons_historico_cliente_pedido_venda.h"
+#include "sales/ucons_pedido_venda_acompanhamento.h"
 #include "sales/umov_altera_status_pedido_venda.h"
 #include "sales/umov_pedido_venda_baixa_manual.h"
 #include "services/mensagem_programas.h"
@@ -526,6 +527,59 @@ TEST_P(FaturamentoManual_, HistoryReleasesAndCancelsWithWhatTheOrderScreenAsks)
     EXPECT_EQ(cabecalho(3), "Cancelado|02/03/2024|77|1|CLIENTE DESISTIU");
     EXPECT_EQ(linhas("SELECT STATUS FROM ORCAMENTO WHERE EMPRESA = :E AND NUMERO = 41", {{"E", EmpresaAtual}}),
               QStringList{"Pendente"});
+}
+
+// A customer the register lacks, typed and refused on Tab, then the screen's
+// button clicked at once: refused again where it was typed, and the button's
+// work not done (the list the earlier run left stays, nothing printed).
+TEST_P(FaturamentoManual_, AButtonClickedOverARefusedCustomerDoesNothing)
+{
+    concederAcesso({QStringLiteral("frmmov_pedido_venda_baixa_manual"),
+                    QStringLiteral("frmcons_pedido_venda_acompanhamento")});
+    pedido(1, "Pendente");
+    item(1, 1, 4, 1);
+    const auto recusarEClicar = [](QWidget* tela, CampoCodigoRelatorio* cliente, QPushButton* botao) {
+        QApplication::setActiveWindow(tela);
+        cliente->edit->setFocus(Qt::OtherFocusReason);
+        telasteste::digitar(cliente->edit, QStringLiteral("77"));
+        const QString recusa = QStringLiteral("O código 77 não está cadastrado em Cliente. Verifique...");
+        {
+            ScriptedDialogs d;
+            d.answerOk();
+            QTest::keyClick(cliente->edit, Qt::Key_Tab);
+            QApplication::processEvents();
+            EXPECT_TRUE(d.lastText().startsWith(recusa)) << d.lastText().toStdString();
+            EXPECT_EQ(QApplication::focusWidget(), cliente->edit);
+        }
+        ScriptedDialogs d;
+        d.answerOk();
+        QTest::mouseClick(botao, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(d.shown().size(), 1u);
+        EXPECT_TRUE(d.lastText().startsWith(recusa)) << d.lastText().toStdString();
+        EXPECT_TRUE(d.dialogsShown().empty());
+        EXPECT_EQ(cliente->edit->text(), QStringLiteral("77"));
+        EXPECT_EQ(QApplication::focusWidget(), cliente->edit);
+    };
+    {
+        SCOPED_TRACE("Filtrar of the manual write-off");
+        Tfrmmov_pedido_venda_baixa_manual t;
+        t.show();
+        QApplication::setActiveWindow(&t);
+        QTest::mouseClick(t.btnfiltrar, Qt::LeftButton);
+        ASSERT_EQ(t.lista().size(), 1);
+        recusarEClicar(&t, t.cliente, t.btnfiltrar);
+        EXPECT_EQ(t.lista().size(), 1);
+    }
+    {
+        SCOPED_TRACE("Imprimir of the order follow-up");
+        Tfrmcons_pedido_venda_acompanhamento t;
+        t.show();
+        QApplication::setActiveWindow(&t);
+        QTest::mouseClick(t.btngerar, Qt::LeftButton);
+        ASSERT_EQ(t.lista().size(), 1);
+        recusarEClicar(&t, t.cliente, t.btnimprimir);
+    }
 }
 
 } // namespace

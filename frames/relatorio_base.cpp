@@ -423,6 +423,12 @@ void CampoCodigoRelatorio::buscarDigitado()
         buscar(valorDigitado());
 }
 
+void CampoCodigoRelatorio::conferirDigitado()
+{
+    if (!edit->text().trimmed().isEmpty() && !sairDoCampo())
+        throw ui::SilentAbort();
+}
+
 bool CampoCodigoRelatorio::sairDoCampo()
 {
     QString digitado;

@@ -238,9 +238,15 @@ public:
     void definirExtremoFaixa(const QString& codigo, const QString& nome, const QString& extremo);
     // Shows a text code with its name; a code that does not exist empties both.
     void buscarTexto(const QString& codigo);
-    // Reads the typed code again, as buscar or buscarTexto do (a check before
-    // printing that reads a code again in the choices made since).
+    // Reads the typed code again, as buscar or buscarTexto do.
     void buscarDigitado();
+    // A check before printing that reads the typed code again in the choices
+    // made since it was left (its parent, the company the report reads): the
+    // leave rule once more (sairDoCampo). A code no longer found there is
+    // refused as on leaving, the typing kept and the focus back in it, and
+    // the check stops there (a silent abort); a blank field is left as it is,
+    // for the check of an empty one that follows.
+    void conferirDigitado();
     void definir(const QString& codigo, const QString& nome);
     void limpar();
     // Reads the code from the registry and shows it with its name; a code

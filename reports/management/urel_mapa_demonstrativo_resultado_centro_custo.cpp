@@ -127,7 +127,7 @@ QString Tfrmrel_mapa_demonstrativo_resultado_centro_custo::montarTitulo()
 void Tfrmrel_mapa_demonstrativo_resultado_centro_custo::validarFiltros()
 {
     if (cbfiltrar_empresa->isChecked()) {
-        edtempresa->buscarDigitado();
+        edtempresa->conferirDigitado();
         if (edtempresa->nome->text().isEmpty()) {
             edtempresa->edit->setFocus();
             MensagemAtencao(QStringLiteral("Empresa não Informado. Preencha o Campo para Continuar..."), true);
@@ -138,7 +138,9 @@ void Tfrmrel_mapa_demonstrativo_resultado_centro_custo::validarFiltros()
         MensagemAtencao(QStringLiteral("Data de Emissão não Informado ou Inválido. Verifique..."), true);
     }
     if (cbfiltrar_centro_custo->isChecked()) {
-        edtcentro_custo->buscarDigitado();
+        // Read again in the company chosen now: a code it lacks is refused
+        // where it was typed.
+        edtcentro_custo->conferirDigitado();
         if (edtcentro_custo->nome->text().isEmpty()) {
             edtcentro_custo->edit->setFocus();
             MensagemAtencao(QStringLiteral("Centro de Custo não Informado. Preencha o Campo para Continuar..."), true);

@@ -215,7 +215,9 @@ void Tfrmrel_mapa_faturamento_margem_contribuicao::validarFiltros()
     const auto exigir = [](QCheckBox* caixa, CampoCodigoRelatorio* campo, const QString& mensagem) {
         if (!caixa->isChecked())
             return;
-        campo->buscarDigitado();
+        // Read again as the choices stand now: a code no longer found is
+        // refused where it was typed.
+        campo->conferirDigitado();
         if (campo->nome->text().isEmpty() || campo->valor() <= 0) {
             MensagemAtencao(mensagem);
             campo->edit->setFocus();

@@ -242,11 +242,10 @@ void Tfrmrel_mapa_estoque_produto_por_grupo_subgrupo::validarFiltros()
                          QStringLiteral("Grupo de Produto Final não Informado. Preencha o Campo para Continuar..."));
     }
     if (cbsubgrupo->isChecked()) {
-        // Read again within the initial group as it is now: a pair left from
-        // another group is refused.
+        // Read again within the initial group as it is now: a code left from
+        // another group is refused where it was typed.
         for (CampoCodigoRelatorio* c : {edtsubgrupo_inicial, edtsubgrupo_final})
-            if (!c->edit->text().trimmed().isEmpty())
-                c->buscarDigitado();
+            c->conferirDigitado();
         ExigirCodigo(edtsubgrupo_inicial,
                      QStringLiteral("Subgrupo de Produto Inicial não Informado. Preencha o Campo para Continuar..."));
         ExigirCodigo(edtsubgrupo_final,

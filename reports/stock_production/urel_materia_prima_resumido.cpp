@@ -221,10 +221,11 @@ void Tfrmrel_materia_prima_resumido::interligar(QCheckBox* cbpai, FaixaCodigosRe
 void Tfrmrel_materia_prima_resumido::validarFiltros()
 {
     // Each code is read again in the current company (a subgroup within the
-    // initial group as it is now), so a code left from an earlier choice is refused.
+    // initial group as it is now), so a code left from an earlier choice is
+    // refused where it was typed.
     const auto exigir = [](bool condicao, CampoCodigoRelatorio* c, const char* mensagem) {
-        if (condicao && !c->edit->text().trimmed().isEmpty())
-            c->buscarDigitado();
+        if (condicao)
+            c->conferirDigitado();
         if (condicao && !informado(c)) {
             c->edit->setFocus();
             MensagemAtencao(QString::fromUtf8(mensagem), true);

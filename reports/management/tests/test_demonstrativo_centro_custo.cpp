@@ -6,6 +6,7 @@
 
 #include "platform/os/numbers.h"
 #include "tests/support/relatorios_teste.h"
+#include "tests/support/telas_teste.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -239,6 +240,31 @@ TEST_P(DemonstrativoTela, StatementOfTheTitlesWithItsChecks)
     dialogos.answerOk();
     r.btnImprimir->click();
     EXPECT_EQ(dialogos.lastText(), QStringLiteral("Não existem registros para serem exibidos. Verifique..."));
+}
+
+// A cost centre taken on leaving and deleted by another station before the
+// print: the print's check refuses it where it was typed, naming the field,
+// the typing kept, instead of emptying it.
+TEST_P(DemonstrativoTela, ACostCentreGoneSinceItWasTakenIsRefusedKeepingTheTyping)
+{
+    testsupport::ScriptedDialogs dialogos;
+    Tfrmrel_mapa_demonstrativo_resultado_centro_custo r;
+    telasteste::mostrar(r);
+    relatoriosteste::entrarPeriodo(r.periodo, QStringLiteral("01032024"), QStringLiteral("31032024"));
+    telasteste::clicarCaixa(r.cbfiltrar_centro_custo);
+    telasteste::digitarESair(r.edtcentro_custo->edit, QStringLiteral("4"), telasteste::Saida::Tab);
+    ASSERT_EQ(r.edtcentro_custo->nome->text(), QStringLiteral("FABRICA"));
+    ASSERT_TRUE(dialogos.shown().empty());
+    sql(QStringLiteral("DELETE FROM CENTRO_CUSTO WHERE CADASTRO = 4"));
+    dialogos.answerOk();
+    telasteste::clicar(r.btnImprimir);
+    QApplication::processEvents();
+    ASSERT_EQ(dialogos.shown().size(), 1u);
+    EXPECT_EQ(dialogos.lastText(),
+              QStringLiteral("O código 4 não está cadastrado em Centro de Custo. Verifique...\r\nF3 - Abre tela de cadastro"));
+    EXPECT_EQ(r.edtcentro_custo->edit->text(), QStringLiteral("4"));
+    EXPECT_EQ(QApplication::focusWidget(), r.edtcentro_custo->edit);
+    EXPECT_TRUE(dialogos.dialogsShown().empty());
 }
 
 KELMARIS_ON_BOTH_ENGINES(DemonstrativoTela);

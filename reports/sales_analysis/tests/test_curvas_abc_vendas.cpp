@@ -331,6 +331,31 @@ TEST_P(CurvasAbcVendas, MarginDeductsTheFreightOfTheBilledInvoicesFromTheTotals)
     EXPECT_EQ(produtos, (QList<int>{10, 20}));
 }
 
+// A group taken on leaving and deleted by another station before "Filtrar":
+// the check refuses it where it was typed, naming the field, the typing kept
+// (not emptied on the way).
+TEST_P(CurvasAbcVendas, MarginRefusesAGroupGoneSinceItWasTakenKeepingTheTyping)
+{
+    inserir("GRUPO_PRODUTO", {{"EMPRESA", EmpresaAtual}, {"CADASTRO", 5}, {"DESCRICAO", "MEIAS"}});
+    testsupport::ScriptedDialogs d;
+    Tfrmrel_mapa_faturamento_margem_contribuicao r;
+    telasteste::mostrar(r);
+    telasteste::clicarCaixa(r.cbfiltrar_grupo);
+    telasteste::digitarESair(r.edtgrupo->edit, QStringLiteral("5"), telasteste::Saida::Tab);
+    ASSERT_EQ(r.edtgrupo->nome->text(), QStringLiteral("MEIAS"));
+    ASSERT_TRUE(d.shown().empty());
+    executar(QStringLiteral("DELETE FROM GRUPO_PRODUTO WHERE EMPRESA = :E AND CADASTRO = 5"), {{"E", EmpresaAtual}});
+    d.answerOk();
+    telasteste::clicar(r.btngerar);
+    QApplication::processEvents();
+    ASSERT_EQ(d.shown().size(), 1u);
+    EXPECT_TRUE(d.lastText().startsWith(QStringLiteral("O código 5 não está cadastrado em Grupo. Verifique...")))
+        << d.lastText().toStdString();
+    EXPECT_EQ(r.edtgrupo->edit->text(), QStringLiteral("5"));
+    EXPECT_EQ(QApplication::focusWidget(), r.edtgrupo->edit);
+    EXPECT_EQ(r.tbtemp->recordCount(), 0);
+}
+
 // In the state sales' group grid Ctrl+Delete does nothing; Delete asks and removes the row.
 TEST_P(CurvasAbcVendas, StateSalesGroupGridIgnoresCtrlDelete)
 {

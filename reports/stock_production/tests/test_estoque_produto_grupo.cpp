@@ -170,24 +170,38 @@ TEST_P(EstoqueProdutoGrupo, BalancesAtTheDayAndCompaniesAddedUp)
 
 // A subgroup pair chosen under one group is refused once the group changes
 // to one without those subgroups; the group's own subgroup passes.
+// The subgroups are read within the initial group as it stands at the print:
+// a subgroup taken under another group is refused where it was typed, naming
+// its field, the typing kept (not emptied on the way).
 TEST_P(EstoqueProdutoGrupo, SubgroupsAreReadWithinTheGroupNowChosen)
 {
     inserir("GRUPO_PRODUTO", {{"EMPRESA", EmpresaAtual}, {"CADASTRO", 3}, {"DESCRICAO", "GRUPO 3"}});
     inserir("SUBGRUPO_PRODUTO", {{"EMPRESA", EmpresaAtual}, {"GRUPO", 3}, {"CADASTRO", 7}, {"DESCRICAO", "SUB 3.7"}});
     ScriptedDialogs d;
     Tfrmrel_mapa_estoque_produto_por_grupo_subgrupo r;
-    r.show();
-    r.cbgrupo->setChecked(true);
-    r.cbsubgrupo->setChecked(true);
+    telasteste::mostrar(r);
+    telasteste::clicarCaixa(r.cbgrupo);
+    telasteste::clicarCaixa(r.cbsubgrupo);
     ASSERT_EQ(r.edtsubgrupo_inicial->edit->text(), "1");
-    r.edtgrupo_inicial->buscar(3);
+    ASSERT_EQ(r.edtsubgrupo_inicial->nome->text(), "SUB 1.1");
+    telasteste::digitarESair(r.edtgrupo_inicial->edit, QStringLiteral("3"), telasteste::Saida::Tab);
+    ASSERT_EQ(r.edtgrupo_inicial->nome->text(), "GRUPO 3");
+    ASSERT_TRUE(d.shown().empty());
     d.answerOk();
-    EXPECT_THROW(r.PrepararRelatorio(), ui::SilentAbort);
-    EXPECT_EQ(d.lastText(), "Subgrupo de Produto Inicial não Informado. Preencha o Campo para Continuar...");
-    r.edtsubgrupo_inicial->buscar(7);
-    r.edtsubgrupo_final->buscar(7);
+    telasteste::clicar(r.btnImprimir);
+    QApplication::processEvents();
+    ASSERT_EQ(d.shown().size(), 1u);
+    EXPECT_TRUE(d.lastText().startsWith("O código 1 não está cadastrado em Subgrupo Inicial. Verifique..."))
+        << d.lastText().toStdString();
+    EXPECT_EQ(r.edtsubgrupo_inicial->edit->text(), "1");
+    EXPECT_EQ(QApplication::focusWidget(), r.edtsubgrupo_inicial->edit);
+    EXPECT_TRUE(d.dialogsShown().empty());
+    // Typed again within the group: taken, and the report runs.
+    telasteste::digitarESair(r.edtsubgrupo_inicial->edit, QStringLiteral("7"), telasteste::Saida::Tab);
+    telasteste::digitarESair(r.edtsubgrupo_final->edit, QStringLiteral("7"), telasteste::Saida::Tab);
+    EXPECT_EQ(r.edtsubgrupo_final->nome->text(), "SUB 3.7");
     d.answerOk();
-    EXPECT_FALSE(r.PrepararRelatorio());
+    telasteste::clicar(r.btnImprimir);
     EXPECT_EQ(d.lastText(), MensagemRelatorioSemDados);
 }
 

@@ -336,15 +336,15 @@ TEST_P(RelatoriosEstoque, MaterialListChildCodesAreReadWithinTheParentNowChosen)
                                         {"INATIVO", "1"}, {"UNIDADE", "UN"}, {"TIPO_MATERIA_PRIMA", "2"}});
     ScriptedDialogs d;
     Tfrmrel_materia_prima_resumido r;
-    r.show();
+    telasteste::mostrar(r);
     const struct {
         QCheckBox *cbpai, *cbfilho;
         FaixaCodigosRelatorio pai, filho;
         const char* mensagem;
     } casos[] = {{r.cbgrupo, r.cbsubgrupo, r.grupo, r.subgrupo,
-                  "Subgrupo de Materia Prima Inicial não Informado. Preencha o Campo para Continuar..."},
+                  "O código 1 não está cadastrado em Subgrupo Inicial. Verifique..."},
                  {r.cbfamilia, r.cbsubfamilia, r.familia, r.subfamilia,
-                  "SubFamília de Materia Prima Inicial não Informado. Preencha o Campo para Continuar..."}};
+                  "O código 1 não está cadastrado em SubFamília Inicial. Verifique..."}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.mensagem);
         r.Limpar();
@@ -352,11 +352,22 @@ TEST_P(RelatoriosEstoque, MaterialListChildCodesAreReadWithinTheParentNowChosen)
         c.cbfilho->setChecked(true);
         ASSERT_EQ(c.filho.inicial->valor(), 1);
         ASSERT_EQ(c.filho.final->valor(), 2);
-        c.pai.inicial->buscar(2);
+        // The parent typed again and the print clicked straight away: the
+        // child taken under the other parent is refused where it was typed,
+        // the typing kept.
+        QApplication::setActiveWindow(&r);
+        QTest::mouseClick(c.pai.inicial->edit, Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), c.pai.inicial->edit);
+        telasteste::digitar(c.pai.inicial->edit, QStringLiteral("2"));
+        d.clear();
         d.answerOk();
-        EXPECT_EQ(coluna(r, QStringLiteral("PR_DESCRICAO"), true), QStringList{"<recusado>"});
-        EXPECT_EQ(d.lastText(), QString::fromUtf8(c.mensagem));
-        EXPECT_EQ(c.filho.inicial->edit->text(), "");
+        telasteste::clicar(r.btnImprimir);
+        QApplication::processEvents();
+        ASSERT_EQ(d.shown().size(), 1u);
+        EXPECT_TRUE(d.lastText().startsWith(QString::fromUtf8(c.mensagem))) << d.lastText().toStdString();
+        EXPECT_TRUE(d.dialogsShown().empty());
+        EXPECT_EQ(c.filho.inicial->edit->text(), "1");
+        EXPECT_EQ(QApplication::focusWidget(), c.filho.inicial->edit);
         // The parent's own child passes.
         c.filho.inicial->buscar(5);
         c.filho.final->buscar(5);

@@ -2,6 +2,7 @@
 // typed, the postal code, city and nature rules, deletion, and the
 // participant code the database gives.
 #include "parties/cnpj_cpf.h"
+#include "frames/formularios.h"
 #include "parties/tests/fornecedores_teste.h"
 #include "tests/support/consulta_roteirizada.h"
 #include "tests/support/scripted_dialogs.h"
@@ -289,6 +290,34 @@ TEST_P(Fornecedores, LeavingTheCnpjField)
     EXPECT_EQ(t.edtcnpj_cpf->text(), "");
     EXPECT_TRUE(t.query1->field("CNPJ_CPF").isNull());
     QApplication::processEvents();
+}
+
+// Tab goes through the fields in their order of entry, the two of a shared
+// row one after the other where they stand, on the screen as the menu makes
+// it at 1366x768: nothing typed after a Tab lands in a field further on (a
+// number typed after the street landed in "País").
+TEST_P(Fornecedores, TabFollowsTheOrderOfEntryThroughTheSharedRows)
+{
+    ScriptedDialogs d;
+    std::unique_ptr<QWidget> janela(CriarFormulario(QStringLiteral("Tfrmcad_fornecedor")));
+    auto* t = qobject_cast<Tfrmcad_fornecedor*>(janela.get());
+    ASSERT_NE(t, nullptr);
+    t->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(t));
+    telasparties::focarCampo(*t, t->edtcnpj_cpf);
+    const QList<QWidget*> ordem = {t->edtie_rg, t->edtnome, t->edtfantasia, t->edtendereco, t->edtnumero_endereco,
+                                   t->edtcomplemento, t->edtbairro, t->edtcep->codeEdit(), t->edtcidade->codeEdit(),
+                                   t->edtpais->codeEdit(), t->edtfone, t->edtfone_02, t->edtfax, t->edtcelular,
+                                   t->edttipo_fornecedor->codeEdit()};
+    for (QWidget* esperado : ordem) {
+        const QString de = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+        telasparties::pressionar(*t, Qt::Key_Tab);
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), esperado)
+            << "Tab from " << de.toStdString() << " reached "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
+    }
+    EXPECT_TRUE(d.shown().empty()) << d.lastText().toStdString();
 }
 
 TEST_P(Fornecedores, ANumberStoredMeanwhileByAnotherStationIsRefusedBySave)

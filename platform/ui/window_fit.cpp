@@ -160,6 +160,13 @@ bool fitToScreen(QWidget* window)
         return false;
     }
 
+    // Moving the widgets into the panel makes their focus chain anew, in the
+    // order the layout lists them: Tab is to keep the order it had.
+    QList<QPointer<QWidget>> order;
+    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain())
+        if ((w->focusPolicy() & Qt::TabFocus) && !w->focusProxy())
+            order << w;
+
     const QMargins margins = root->contentsMargins();
     const int spacing = qMax(0, root->spacing());
     QLayoutItem* buttons = nullptr;
@@ -197,6 +204,14 @@ bool fitToScreen(QWidget* window)
             delete buttons;
         }
         outer->addLayout(row);
+    }
+    QWidget* previous = nullptr;
+    for (const QPointer<QWidget>& w : std::as_const(order)) {
+        if (!w || w->window() != window)
+            continue;
+        if (previous)
+            QWidget::setTabOrder(previous, w);
+        previous = w;
     }
     // A field reached by the keyboard is brought into view.
     QPointer<FittingScrollArea> guard(scroll);

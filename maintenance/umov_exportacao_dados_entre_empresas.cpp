@@ -1,5 +1,6 @@
 #include "maintenance/umov_exportacao_dados_entre_empresas.h"
 
+#include "frames/cadastros.h"
 #include "frames/formularios.h"
 #include "frames/protocolo_pesquisa.h"
 #include "frames/uprogresso.h"
@@ -13,6 +14,7 @@
 #include "services/udm.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
+#include "platform/ui/key_filter.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -123,7 +125,21 @@ void Tfrmmov_exportacao_dados_entre_empresas::montar()
     coluna->addLayout(botoes);
     resize(760, 520);
 
-    connect(btnexportar, &QPushButton::clicked, this, [this] { btnexportarClick(); });
+    // Only for leaving the field before the export: the dialog moves the
+    // focus and closes by its own keys.
+    teclas_ = new ui::KeyFilter(this);
+    teclas_->setEnterAsTab(false);
+    teclas_->setArrowsMoveFocus(false);
+    teclas_->setEscapeCloses(false);
+    // A company refused as the field is left for the button stops the export,
+    // told once.
+    connect(btnexportar, &QPushButton::clicked, this, [this] {
+        if (teclas_->leaveField(btnexportar))
+            btnexportarClick();
+    });
+    // A click on "Sair" leaves the field where it is: the typing goes with the
+    // dialog, a company refused there not told again.
+    btnSair->setFocusPolicy(Qt::TabFocus);
     connect(btnSair, &QPushButton::clicked, this, &QDialog::close);
     connect(edtempresa_origem, &QLineEdit::editingFinished, this, [this] { edtempresa_origemExit(); });
     connect(edtempresa_destino, &QLineEdit::editingFinished, this, [this] { edtempresa_destinoExit(); });
@@ -166,12 +182,9 @@ QString Tfrmmov_exportacao_dados_entre_empresas::nomeEmpresa(const QString& codi
 void Tfrmmov_exportacao_dados_entre_empresas::sairCodigo(QLineEdit* codigo, QLineEdit* nome)
 {
     const QString achado = nomeEmpresa(codigo->text());
-    if (achado.isEmpty()) {
-        codigo->clear();
-        nome->clear();
-    } else {
-        nome->setText(achado.trimmed());
-    }
+    const QString rotulo = (codigo == edtempresa_origem ? cbempresa_origem : cbfiltrar_empresa_destino)->text();
+    CodigoDigitadoNoCampo(codigo, nome, rotulo,
+                          achado.isEmpty() ? std::nullopt : std::optional<QString>(achado.trimmed()), false);
 }
 
 void Tfrmmov_exportacao_dados_entre_empresas::edtempresa_origemExit()
@@ -237,8 +250,10 @@ bool Tfrmmov_exportacao_dados_entre_empresas::eventFilter(QObject* objeto, QEven
 
 bool Tfrmmov_exportacao_dados_entre_empresas::verificarEmpresas(bool mensagensSuporte)
 {
-    edtempresa_origemExit();
-    edtempresa_destinoExit();
+    // The names read again; a company not there is told by the checks below.
+    for (const auto& [codigo, nome] : {std::pair{edtempresa_origem, edtnome_empresa_origem},
+                                       std::pair{edtempresa_destino, edtnome_empresa_destino}})
+        nome->setText(nomeEmpresa(codigo->text()).trimmed());
     if (edtnome_empresa_destino->text().isEmpty() && !mensagensSuporte) {
         MensagemAtencao(QStringLiteral("Empresa Destino não Informada. Preencha o Campo para Continuar..."));
         edtempresa_destino->setFocus();
@@ -265,7 +280,7 @@ bool Tfrmmov_exportacao_dados_entre_empresas::verificarEmpresas(bool mensagensSu
 
 bool Tfrmmov_exportacao_dados_entre_empresas::btnexportarClick()
 {
-    if (!btnexportar->isEnabled())
+    if (!btnexportar->isEnabled() || !SemCodigoRecusado(*this))
         return false;
     const bool suporte = variante_.suporte;
     if (suporte) {

@@ -11,6 +11,9 @@ class QCheckBox;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+namespace ui {
+class KeyFilter;
+}
 
 class Tfrmmov_exportacao_dados_entre_empresas : public QDialog {
     Q_OBJECT
@@ -48,12 +51,15 @@ private:
     void FormShow();
     // The company's name, empty when it is not registered.
     QString nomeEmpresa(const QString& codigo) const;
+    // The company typed, left: its name shown, or refused where it was typed.
     void sairCodigo(QLineEdit* codigo, QLineEdit* nome);
     void pesquisar(QLineEdit* codigo, QLineEdit* nome);
     bool verificarEmpresas(bool mensagensSuporte);
 
     const VarianteExportacao& variante_;
     bool verificado_ = false;
+    // "&Exportar" leaves the field being typed in first, as its click does.
+    ui::KeyFilter* teclas_ = nullptr;
 };
 
 class Tfrmmov_exportacao_dados_entre_empresas_suporte : public Tfrmmov_exportacao_dados_entre_empresas {

@@ -15,6 +15,7 @@
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/key_filter.h"
 #include "platform/os/numbers.h"
 
 #include <QGroupBox>
@@ -239,9 +240,25 @@ Tfrmmov_inventario_filtro::Tfrmmov_inventario_filtro(QWidget* parent) : QDialog(
         lbdescricao_tipo->setVisible(marcado);
         if (marcado)
             edttipo_item_produto->setFocus();
+        else // a type refused in the filter put aside does not stop the import
+            EsquecerCodigoRecusado(edttipo_item_produto);
     });
     connect(edttipo_item_produto, &QLineEdit::editingFinished, this, [this] { lerTipo(); });
-    connect(btnfiltrar, &QPushButton::clicked, this, [this] { filtrar(); });
+    // Only for leaving the field before the filter is taken: the dialog
+    // moves the focus and closes by its own keys.
+    teclas_ = new ui::KeyFilter(this);
+    teclas_->setEnterAsTab(false);
+    teclas_->setArrowsMoveFocus(false);
+    teclas_->setEscapeCloses(false);
+    // A type refused as the field is left for the button stops the filter,
+    // told once. A click on "&Limpar" or "&Sair" leaves the field where it
+    // is: the typing goes with the defaults or the dialog, not told again.
+    connect(btnfiltrar, &QPushButton::clicked, this, [this] {
+        if (teclas_->leaveField(btnfiltrar))
+            filtrar();
+    });
+    btnlimpar->setFocusPolicy(Qt::TabFocus);
+    btnsair->setFocusPolicy(Qt::TabFocus);
     connect(btnlimpar, &QPushButton::clicked, this, [this] { limpar(); });
     connect(btnsair, &QPushButton::clicked, this, &QDialog::reject);
     limpar();
@@ -261,19 +278,18 @@ void Tfrmmov_inventario_filtro::limpar()
     cbtipo_item->setFocus();
 }
 
-void Tfrmmov_inventario_filtro::lerTipo()
+bool Tfrmmov_inventario_filtro::lerTipo()
 {
-    lbdescricao_tipo->clear();
     const QString t = edttipo_item_produto->text().trimmed();
-    if (t.isEmpty())
-        return;
-    db::Transaction tr(dm->Interbase);
-    const std::optional<LinhaCadastro> tipo = BuscarCadastro(tr, cadastros::tipoItemProduto(), t.toInt());
-    tr.commit();
-    if (tipo)
-        lbdescricao_tipo->setText(tipo->nome);
-    else
-        edttipo_item_produto->clear();
+    std::optional<QString> nome;
+    if (!t.isEmpty()) {
+        db::Transaction tr(dm->Interbase);
+        if (const std::optional<LinhaCadastro> tipo = BuscarCadastro(tr, cadastros::tipoItemProduto(), t.toInt()))
+            nome = tipo->nome;
+        tr.commit();
+    }
+    lbdescricao_tipo->setText(nome.value_or(QString()));
+    return CodigoDigitadoNoCampo(edttipo_item_produto, nullptr, cbtipo_item->text(), nome);
 }
 
 bool Tfrmmov_inventario_filtro::eventFilter(QObject* objeto, QEvent* evento)
@@ -316,9 +332,12 @@ void Tfrmmov_inventario_filtro::cadastrarTipo()
 
 void Tfrmmov_inventario_filtro::filtrar()
 {
+    if (!SemCodigoRecusado(*this))
+        return;
     FiltroInventario f;
     if (cbtipo_item->isChecked()) {
-        lerTipo();
+        if (!lerTipo())
+            return;
         if (edttipo_item_produto->text().trimmed().isEmpty()) {
             MensagemAtencao(
                 QStringLiteral("Tipo do Item do Produto não Informado. Preencha o Campo para Continuar..."));

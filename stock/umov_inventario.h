@@ -10,6 +10,9 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QToolButton;
+namespace ui {
+class KeyFilter;
+}
 
 class Tfrmmov_inventario : public TfrmMovimentoBase {
     Q_OBJECT
@@ -63,7 +66,11 @@ protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
-    void lerTipo();
+    // The type typed, left: its description shown, or refused where it was
+    // typed (false).
+    bool lerTipo();
+    // "&Filtrar" leaves the field being typed in first, as its click does.
+    ui::KeyFilter* teclas_ = nullptr;
 };
 
 // "Consulta de Inventários": every inventory of the company, the chosen

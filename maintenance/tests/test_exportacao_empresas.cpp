@@ -8,6 +8,7 @@
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/senha_empresa_teste.h"
+#include "tests/support/telas_teste.h"
 #include "tests/support/test_database.h"
 
 #include <QLabel>
@@ -212,6 +213,58 @@ TEST_P(ExportacaoEmpresas, CompaniesAreCheckedAndCodesTakeDigitsOnly)
     }
     EXPECT_EQ(centros(destino), QStringList{"9|DO DESTINO"});
     tela.close();
+}
+
+// A company code typed that the installation does not have is refused where
+// it was typed, naming the field, and the typing stays: "&Exportar" clicked
+// straight away tells it once and asks and copies nothing; clicked again, it
+// tells it again. Both variants, both fields.
+TEST_P(ExportacaoEmpresas, ACompanyNotOnFileIsRefusedWhereItWasTyped)
+{
+    ScriptedDialogs dialogos;
+    Tfrmmov_exportacao_dados_entre_empresas menu;
+    Tfrmmov_exportacao_dados_entre_empresas_suporte suporte;
+    const QString nenhuma = QString::number(proximaEmpresa());
+    for (Tfrmmov_exportacao_dados_entre_empresas* tela :
+         std::initializer_list<Tfrmmov_exportacao_dados_entre_empresas*>{&menu, &suporte}) {
+        preparar(*tela);
+        QApplication::setActiveWindow(tela);
+        for (const auto& [edit, rotulo] : {std::pair{tela->edtempresa_origem, "Empresa Origem"},
+                                          std::pair{tela->edtempresa_destino, "Empresa Destino"}}) {
+            QLineEdit* const campo = edit;
+            SCOPED_TRACE(tela->windowTitle().toStdString() + " / " + rotulo);
+            const QString mensagem = QStringLiteral("O código %1 não está cadastrado em %2. Verifique...")
+                                         .arg(nenhuma, QString::fromUtf8(rotulo));
+            const auto recusadoUmaVez = [&] {
+                ASSERT_EQ(dialogos.shown().size(), 1u);
+                EXPECT_EQ(dialogos.lastText(), mensagem);
+                EXPECT_EQ(campo->text(), nenhuma);
+                EXPECT_TRUE(campo->hasFocus());
+            };
+            dialogos.clear();
+            dialogos.answerOk();
+            telasteste::digitarESair(campo, nenhuma, telasteste::Saida::Tab);
+            recusadoUmaVez();
+            dialogos.clear();
+            dialogos.answerOk();
+            telasteste::digitarESair(campo, nenhuma, telasteste::Saida::Clique, tela->btnexportar);
+            recusadoUmaVez();
+            dialogos.clear();
+            dialogos.answerOk();
+            telasteste::clicar(tela->btnexportar);
+            QApplication::processEvents();
+            recusadoUmaVez();
+            // The company typed again: taken, its name shown.
+            telasteste::digitarESair(campo, QString::number(campo == tela->edtempresa_origem ? origem : destino),
+                                     telasteste::Saida::Tab);
+            EXPECT_FALSE((campo == tela->edtempresa_origem ? tela->edtnome_empresa_origem
+                                                          : tela->edtnome_empresa_destino)
+                             ->text()
+                             .isEmpty());
+        }
+        tela->close();
+    }
+    EXPECT_EQ(centros(destino), QStringList{"9|DO DESTINO"});
 }
 
 TEST_P(ExportacaoEmpresas, ProductMergeTakesTheOriginsColumnsAndKeepsBalances)

@@ -16,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLayout>
 #include <QPushButton>
 #include <QTest>
@@ -616,12 +617,13 @@ TEST_P(TelasEstoque, InventoryFilterItemTypeByLookupAndRegistration)
     f.cbtipo_item->setChecked(true);
     EXPECT_TRUE(f.btntipo_item->isVisibleTo(&f));
     // Answer of the lookup -> code and description shown. 0 is a type;
-    // -1 is no choice and keeps what was shown; an unknown code empties both.
+    // -1 is no choice and keeps what was shown; an unknown code is kept
+    // without a description (refused as the field is left).
     const struct {
         int escolher;
         const char* codigo;
         const char* descricao;
-    } casos[] = {{7, "7", "MATERIAL DE USO"}, {0, "0", "MERCADORIA"}, {-1, "0", "MERCADORIA"}, {99, "", ""}};
+    } casos[] = {{7, "7", "MATERIAL DE USO"}, {0, "0", "MERCADORIA"}, {-1, "0", "MERCADORIA"}, {99, "99", ""}};
     for (const auto& c : casos) {
         ConsultaRoteirizada::escolher = c.escolher;
         const QString mostrada = f.lbdescricao_tipo->text();
@@ -634,6 +636,53 @@ TEST_P(TelasEstoque, InventoryFilterItemTypeByLookupAndRegistration)
     const int aberturas = ConsultaRoteirizada::aberturas;
     QTest::keyClick(f.edttipo_item_produto, Qt::Key_F3);
     EXPECT_EQ(ConsultaRoteirizada::aberturas, aberturas + 1);
+}
+
+// An item type typed that the table lacks is refused where it was typed,
+// naming the field with F3's line, and the typing stays: "&Filtrar" clicked
+// straight away tells it once and the filter is not taken; clicked again, it
+// tells it again. A type on file is then taken.
+TEST_P(TelasEstoque, InventoryFilterRefusesAnItemTypeNotOnFileWhereItWasTyped)
+{
+    executar("UPDATE OR INSERT INTO TIPO_ITEM_PRODUTO (CADASTRO, DESCRICAO) VALUES (7, 'MATERIAL DE USO') "
+             "MATCHING (CADASTRO)");
+    executar("DELETE FROM TIPO_ITEM_PRODUTO WHERE CADASTRO = 55");
+    ScriptedDialogs d;
+    Tfrmmov_inventario_filtro f;
+    telasteste::mostrar(f);
+    telasteste::clicarCaixa(f.cbtipo_item);
+    ASSERT_TRUE(f.cbtipo_item->isChecked());
+    QLineEdit* campo = f.edttipo_item_produto;
+    const QString mensagem =
+        QStringLiteral("O código 55 não está cadastrado em Tipo do Item do Produto. Verifique...\r\nF3 - Abre tela de cadastro");
+    const auto recusadoUmaVez = [&] {
+        ASSERT_EQ(d.shown().size(), 1u);
+        EXPECT_EQ(d.lastText(), mensagem);
+        EXPECT_EQ(campo->text(), QStringLiteral("55"));
+        EXPECT_TRUE(campo->hasFocus());
+        EXPECT_FALSE(f.filtro.has_value());
+        EXPECT_TRUE(f.isVisible());
+    };
+    d.answerOk();
+    telasteste::digitarESair(campo, QStringLiteral("55"), telasteste::Saida::Tab);
+    recusadoUmaVez();
+    d.clear();
+    d.answerOk();
+    telasteste::digitarESair(campo, QStringLiteral("55"), telasteste::Saida::Clique, f.btnfiltrar);
+    recusadoUmaVez();
+    d.clear();
+    d.answerOk();
+    telasteste::clicar(f.btnfiltrar);
+    QApplication::processEvents();
+    recusadoUmaVez();
+    d.clear();
+    telasteste::digitarESair(campo, QStringLiteral("7"), telasteste::Saida::Tab);
+    EXPECT_EQ(f.lbdescricao_tipo->text(), QStringLiteral("MATERIAL DE USO"));
+    telasteste::clicar(f.btnfiltrar);
+    QApplication::processEvents();
+    EXPECT_TRUE(d.shown().empty());
+    ASSERT_TRUE(f.filtro.has_value());
+    EXPECT_EQ(f.filtro->tipoItem, 7);
 }
 
 // Saved by its accelerator with a row still being typed: the row is stored

@@ -256,7 +256,7 @@ void Tfrmmov_contas_pagar_alteracao::pesquisarPlanoContas()
 bool Tfrmmov_contas_pagar_alteracao::gravar()
 {
     // Every way of saving meets the account's refusal.
-    if (!planoContasDigitado())
+    if (!SemCodigoRecusado(*this))
         return false;
     AlteracaoTituloPagar a;
     a.emissao = lerDataAlteracaoPagar(edtemissao);

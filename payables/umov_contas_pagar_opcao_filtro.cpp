@@ -99,7 +99,7 @@ bool Tfrmmov_contas_pagar_opcao_filtro::saiuFornecedor()
 void Tfrmmov_contas_pagar_opcao_filtro::filtrar()
 {
     // A supplier not on file stops the filter where it was typed.
-    if (!saiuFornecedor())
+    if (!SemCodigoRecusado(*this))
         return;
     OpcoesFiltroPagar o;
     o.fornecedor = edtfornecedor->text();

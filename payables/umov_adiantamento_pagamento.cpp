@@ -167,7 +167,9 @@ Tfrmmov_adiantamento_pagamento::Tfrmmov_adiantamento_pagamento(QWidget* parent)
         keys().addAction({tecla, Qt::NoModifier, [this] { incluirChequeEmitido(); }, false, edtvalor_cheque});
     }
     btnimprimir = adicionarBotao(QStringLiteral("&Imprimir"), "btnimprimir");
-    connect(btnimprimir, &QPushButton::clicked, this, &Tfrmmov_adiantamento_pagamento::imprimir);
+    // As "&Gravar": the field being typed in is left first, and a value its
+    // rule refuses prints nothing (nor clears the screen).
+    declareAction(QStringLiteral("imprimir"), {[this](ui::Trigger) { imprimir(); }, btnimprimir, 0, false, true, {}});
     keys().addAction({Qt::Key_F4, Qt::NoModifier, [this] { pesquisarAdiantamento(); }, false, edtnumero});
     resize(820, 640);
 }

@@ -134,7 +134,9 @@ Tfrmmov_adiantamento_recebimento::Tfrmmov_adiantamento_recebimento(QWidget* pare
             h->insertWidget(h->indexOf(btnSair), btnimprimir);
             break;
         }
-    connect(btnimprimir, &QPushButton::clicked, this, &Tfrmmov_adiantamento_recebimento::imprimir);
+    // As "&Gravar": the field being typed in is left first, and a value its
+    // rule refuses prints nothing (nor clears the screen).
+    declareAction(QStringLiteral("imprimir"), {[this](ui::Trigger) { imprimir(); }, btnimprimir, 0, false, true, {}});
     keys().addAction({Qt::Key_F4, Qt::NoModifier, [this] { pesquisarAdiantamento(); }, false, edtnumero});
     resize(760, 420);
 }

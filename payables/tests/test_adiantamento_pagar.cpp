@@ -766,6 +766,36 @@ TEST_P(AdiantamentoPagarTeste, UmChequeDeUmDocumentoPendenteNaoEntraEmOutro)
     cadeias();
 }
 
+// A supplier the register lacks, typed and refused on Tab, then "Imprimir"
+// clicked at once: refused again where it was typed, nothing printed and the
+// typing not lost to the screen's clearing.
+TEST_P(AdiantamentoPagarTeste, ImprimirSobreUmFornecedorRecusadoNaoFazNada)
+{
+    testsupport::ScriptedDialogs d;
+    concederAcesso({"frmmov_adiantamento_pagamento"});
+    Tfrmmov_adiantamento_pagamento t;
+    t.show();
+    QApplication::setActiveWindow(&t);
+    t.fornecedor->edit->setFocus(Qt::OtherFocusReason);
+    t.fornecedor->edit->selectAll();
+    QTest::keyClicks(t.fornecedor->edit, QStringLiteral("77"));
+    d.answerOk();
+    QTest::keyClick(t.fornecedor->edit, Qt::Key_Tab);
+    QApplication::processEvents();
+    ASSERT_EQ(d.shown().size(), 1u);
+    const QString recusa = d.lastText();
+    EXPECT_TRUE(recusa.startsWith(QStringLiteral("O código 77 não está cadastrado em Fornecedor."))) << recusa.toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), t.fornecedor->edit);
+    d.answerOk();
+    QTest::mouseClick(t.btnimprimir, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(d.shown().size(), 2u);
+    EXPECT_EQ(d.lastText(), recusa);
+    EXPECT_TRUE(d.dialogsShown().empty());
+    EXPECT_EQ(t.fornecedor->edit->text(), QStringLiteral("77"));
+    EXPECT_EQ(QApplication::focusWidget(), t.fornecedor->edit);
+}
+
 KELMARIS_ON_BOTH_ENGINES(AdiantamentoPagarTeste);
 
 } // namespace testeadiantamentopagar

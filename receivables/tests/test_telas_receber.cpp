@@ -422,6 +422,34 @@ TEST_P(TelasReceber, AdiantamentoRecusaUmaContaQueNaoExiste)
     }
 }
 
+// A customer the register lacks, typed and refused on Tab, then "Imprimir"
+// clicked at once: refused again where it was typed, nothing printed and the
+// typing not lost to the screen's clearing.
+TEST_P(TelasReceber, AdiantamentoImprimirSobreUmClienteRecusadoNaoFazNada)
+{
+    concederAcesso({"frmmov_adiantamento_recebimento"});
+    ScriptedDialogs d;
+    Tfrmmov_adiantamento_recebimento a;
+    telasteste::mostrar(a);
+    a.cliente->edit->setFocus(Qt::OtherFocusReason);
+    telasteste::digitar(a.cliente->edit, QStringLiteral("77"));
+    d.answerOk();
+    telasteste::teclaNoCampo(a.cliente->edit, Qt::Key_Tab);
+    QApplication::processEvents();
+    ASSERT_EQ(d.shown().size(), 1u);
+    const QString recusa = d.lastText();
+    EXPECT_TRUE(recusa.startsWith(QStringLiteral("O código 77 não está cadastrado em Cliente."))) << recusa.toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), a.cliente->edit);
+    d.answerOk();
+    telasteste::clicar(a.btnimprimir);
+    QApplication::processEvents();
+    ASSERT_EQ(d.shown().size(), 2u);
+    EXPECT_EQ(d.lastText(), recusa);
+    EXPECT_TRUE(d.dialogsShown().empty());
+    EXPECT_EQ(a.cliente->edit->text(), QStringLiteral("77"));
+    EXPECT_EQ(QApplication::focusWidget(), a.cliente->edit);
+}
+
 TEST_P(TelasReceber, AdiantamentoRecusaUmPedidoQueNaoExiste)
 {
     concederAcesso({"frmmov_adiantamento_recebimento"});

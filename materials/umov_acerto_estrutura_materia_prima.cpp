@@ -14,6 +14,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace {
@@ -95,36 +96,63 @@ void Tfrmmov_acerto_estrutura_materia_prima::limpar()
     edtgrupo->codeEdit()->setFocus();
 }
 
+// Each field left: a blank code empties its description, one on file shows
+// it, any other is refused where it was typed (the typing kept, F3's line in
+// the message: each field registers its table).
 void Tfrmmov_acerto_estrutura_materia_prima::lerGrupo()
 {
     dm->trgeral->ensureActive();
-    const auto g = BuscarCadastro(*dm->trgeral, cadastros::grupoMateriaPrima(),
-                                  CodigoCampoAcertoEstrutura(edtgrupo->codeEdit()->text()));
-    edtgrupo->codeEdit()->setText(g ? QString::number(g->codigo) : QString());
-    edtgrupo->setDescriptionText(g ? g->nome : QString());
+    const QString texto = edtgrupo->codeEdit()->text().trimmed();
+    const auto g = texto.isEmpty() ? std::nullopt
+                                   : BuscarCadastro(*dm->trgeral, cadastros::grupoMateriaPrima(),
+                                                    CodigoCampoAcertoEstrutura(texto));
+    if (g)
+        edtgrupo->codeEdit()->setText(QString::number(g->codigo));
+    CodigoDigitadoNoCampo(edtgrupo->codeEdit(), edtgrupo->descriptionEdit(), QStringLiteral("Grupo"),
+                          g ? std::optional<QString>(g->nome) : std::nullopt);
 }
 
 void Tfrmmov_acerto_estrutura_materia_prima::lerSubgrupo()
 {
     dm->trgeral->ensureActive();
-    db::Query q(*dm->trgeral, QStringLiteral("SELECT CADASTRO, DESCRICAO FROM SUBGRUPO_MATERIA_PRIMA WHERE "
-                                             "EMPRESA = :EMPRESA AND GRUPO = :GRUPO AND CADASTRO = :CADASTRO"));
-    q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
-    q.setInt(QStringLiteral("GRUPO"), CodigoCampoAcertoEstrutura(edtgrupo->codeEdit()->text()));
-    q.setInt(QStringLiteral("CADASTRO"), CodigoCampoAcertoEstrutura(edtsubgrupo->codeEdit()->text()));
-    q.open();
-    edtsubgrupo->codeEdit()->setText(q.isEmpty() ? QString() : q.field(0).asString());
-    edtsubgrupo->setDescriptionText(q.isEmpty() ? QString() : q.field(1).asString());
+    std::optional<QString> nome;
+    if (!edtsubgrupo->codeEdit()->text().trimmed().isEmpty()) {
+        db::Query q(*dm->trgeral, QStringLiteral("SELECT CADASTRO, DESCRICAO FROM SUBGRUPO_MATERIA_PRIMA WHERE "
+                                                 "EMPRESA = :EMPRESA AND GRUPO = :GRUPO AND CADASTRO = :CADASTRO"));
+        q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
+        q.setInt(QStringLiteral("GRUPO"), CodigoCampoAcertoEstrutura(edtgrupo->codeEdit()->text()));
+        q.setInt(QStringLiteral("CADASTRO"), CodigoCampoAcertoEstrutura(edtsubgrupo->codeEdit()->text()));
+        q.open();
+        if (!q.isEmpty()) {
+            edtsubgrupo->codeEdit()->setText(q.field(0).asString());
+            nome = q.field(1).asString();
+        }
+    }
+    CodigoDigitadoNoCampo(edtsubgrupo->codeEdit(), edtsubgrupo->descriptionEdit(), QStringLiteral("SubGrupo"), nome);
 }
 
 void Tfrmmov_acerto_estrutura_materia_prima::lerEstrutura()
 {
+    QLineEdit* campo = edtestrutura->codeEdit();
+    const QString codigo = edtestrutura->codeEdit()->valueText();
+    // A masked code left blank shows only its literals: no code was typed.
+    if (!codigo.contains(QRegularExpression(QStringLiteral("[0-9A-Za-z]")))) {
+        EsquecerCodigoRecusado(campo);
+        edtestrutura->setDescriptionText(QString());
+        return;
+    }
     dm->trgeral->ensureActive();
-    const auto d =
-        BuscarCadastroTexto(*dm->trgeral, cadastros::estruturaMateriaPrima(), edtestrutura->codeEdit()->valueText());
-    if (!d)
-        edtestrutura->codeEdit()->clear();
-    edtestrutura->setDescriptionText(d ? *d : QString());
+    if (const auto d = BuscarCadastroTexto(*dm->trgeral, cadastros::estruturaMateriaPrima(), codigo)) {
+        EsquecerCodigoRecusado(campo);
+        edtestrutura->setDescriptionText(*d);
+        return;
+    }
+    edtestrutura->setDescriptionText(QString());
+    // Named as typed, without the unfilled levels of the mask.
+    QString digitado = codigo;
+    while (!digitado.isEmpty() && (digitado.back().isSpace() || digitado.back() == QLatin1Char('.')))
+        digitado.chop(1);
+    RecusarCodigoNoCampo(campo, MensagemCodigoInexistente(QStringLiteral("Estrutura"), digitado, true));
 }
 
 void Tfrmmov_acerto_estrutura_materia_prima::pesquisarGrupo()
@@ -200,6 +228,8 @@ void Tfrmmov_acerto_estrutura_materia_prima::pesquisarEstrutura()
 
 void Tfrmmov_acerto_estrutura_materia_prima::gravar()
 {
+    if (!SemCodigoRecusado(*this))
+        return;
     dm->trgeral->ensureActive();
     const ResultadoAcertoEstrutura r =
         AcertarEstruturaMateriais(*dm->trgeral, edtgrupo->codeEdit()->text(), edtsubgrupo->codeEdit()->text(),

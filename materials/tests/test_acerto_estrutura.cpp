@@ -10,6 +10,10 @@
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/telas_teste.h"
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -120,6 +124,64 @@ TEST_P(AcertoEstrutura, ScreenTakesANodeWithBlankGroupsAsTyped)
     EXPECT_EQ(d.shown().front().text, QString::fromUtf8("Confirma a alteração da estrutura de 2 materiais?"));
     EXPECT_EQ(d.lastText(), QString::fromUtf8("Estrutura alterada em 2 materiais."));
     EXPECT_EQ(estruturas(), (QStringList{"1|02.  .  .", "2|02.  .  .", "3|09.  .  .", "4|09.  .  .",
+                                         "5|09.  .  ."}));
+}
+
+// A group, subgroup or structure typed that the company does not have is
+// refused where it was typed, naming the field with F3's line, and the typing
+// stays: "&Gravar" clicked straight away tells it once and changes nothing;
+// F10 then tells it again.
+TEST_P(AcertoEstrutura, ACodeNotOnFileIsRefusedWhereItWasTyped)
+{
+    testsupport::ScriptedDialogs d;
+    Tfrmmov_acerto_estrutura_materia_prima t;
+    telasteste::mostrar(t);
+    struct Caso {
+        ui::DataCodeEdit* campo;
+        QString digitado, codigo, rotulo, correcao;
+    };
+    const Caso casos[] = {
+        {t.edtgrupo, "7", "7", "Grupo", "1"},
+        {t.edtsubgrupo, "9", "9", "SubGrupo", "1"},
+        {t.edtestrutura, "0501", "05.01", "Estrutura", "010203004"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.rotulo.toStdString());
+        QLineEdit* campo = c.campo->codeEdit();
+        const QString mensagem = QStringLiteral("O código %1 não está cadastrado em %2. Verifique...\r\n"
+                                                "F3 - Abre tela de cadastro")
+                                     .arg(c.codigo, c.rotulo);
+        QString mostrado;
+        const auto recusadoUmaVez = [&] {
+            ASSERT_EQ(d.shown().size(), 1u);
+            EXPECT_EQ(d.lastText(), mensagem);
+            EXPECT_EQ(campo->text(), mostrado);
+            EXPECT_TRUE(campo->hasFocus());
+            EXPECT_TRUE(c.campo->descriptionText().isEmpty());
+        };
+        d.clear();
+        d.answerOk();
+        campo->setFocus();
+        telasteste::digitar(campo, c.digitado);
+        mostrado = campo->text();
+        telasteste::tecla(campo, Qt::Key_Tab);
+        QApplication::processEvents();
+        recusadoUmaVez();
+        d.clear();
+        d.answerOk();
+        telasteste::digitarESair(campo, c.digitado, telasteste::Saida::Clique, t.btnGravar);
+        recusadoUmaVez();
+        d.clear();
+        d.answerOk();
+        telasteste::teclaDeFuncao(campo, Qt::Key_F10);
+        QApplication::processEvents();
+        recusadoUmaVez();
+        d.clear();
+        telasteste::digitarESair(campo, c.correcao, telasteste::Saida::Tab);
+        EXPECT_TRUE(d.shown().empty());
+        EXPECT_FALSE(c.campo->descriptionText().isEmpty());
+    }
+    EXPECT_EQ(estruturas(), (QStringList{"1|09.  .  .", "2|09.  .  .", "3|09.  .  .", "4|09.  .  .",
                                          "5|09.  .  ."}));
 }
 

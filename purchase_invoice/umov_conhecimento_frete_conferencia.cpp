@@ -1,5 +1,6 @@
 #include "purchase_invoice/umov_conhecimento_frete_conferencia.h"
 
+#include "frames/cadastros.h"
 #include "frames/campos_dialogo.h"
 #include "frames/formularios.h"
 #include "frames/grade_detalhe.h"
@@ -213,12 +214,19 @@ bool Tfrmmov_conhecimento_frete_conferencia::sairTransportadora(bool saindoParaS
         return true;
     const auto parte = transportadoraDoCampo();
     if (parte) {
+        EsquecerCodigoRecusado(edtcnpj_cpf);
         transportadora_ = parte->codigo;
         edtnome->setText(parte->nome);
-    } else {
-        edtcnpj_cpf->clear();
+        return true;
     }
-    return true;
+    // No supplier has it: refused where it was typed, kept to be mended or
+    // registered (F3); going to "&Limpar" or "&Sair" the typing goes with them.
+    if (saindoParaSairOuLimpar)
+        return true;
+    RecusarCodigoNoCampo(edtcnpj_cpf, QStringLiteral("CNPJ/CPF ") + edtcnpj_cpf->text().trimmed() +
+                                          QStringLiteral(" da Transportadora não Cadastrado. Verifique...\r\n") +
+                                          DicaF3Cadastro);
+    return false;
 }
 
 void Tfrmmov_conhecimento_frete_conferencia::pesquisarTransportadora()
@@ -351,6 +359,8 @@ void Tfrmmov_conhecimento_frete_conferencia::recalcular()
 
 bool Tfrmmov_conhecimento_frete_conferencia::btnGravarClick(bool porGravar)
 {
+    if (!SemCodigoRecusado(*this))
+        return false;
     const auto focar = [](QLineEdit* e) {
         e->setFocus();
         e->selectAll();

@@ -151,6 +151,53 @@ TEST_P(TelaConferenciaFrete, GravarClickedRunsOnce)
     EXPECT_EQ(tela.edtcnpj_cpf->text(), "");
 }
 
+// A carrier CNPJ typed that no supplier has is refused where it was typed,
+// naming the field with F3's line, and the typing stays: "&Gravar" clicked
+// straight away tells it once and stores nothing, F10 tells it again, and a
+// bill number is not listed past it.
+TEST_P(TelaConferenciaFrete, ACarrierCnpjNotOnFileIsRefusedWhereItWasTyped)
+{
+    ScriptedDialogs d;
+    Tfrmmov_conhecimento_frete_conferencia tela;
+    telasteste::mostrar(tela);
+    const QString mensagem = QStringLiteral("CNPJ/CPF 11.444.777/0001-61 da Transportadora não Cadastrado. "
+                                            "Verifique...\r\nF3 - Abre tela de cadastro");
+    const auto recusadoUmaVez = [&] {
+        ASSERT_EQ(d.shown().size(), 1u);
+        EXPECT_EQ(d.lastText(), mensagem);
+        EXPECT_EQ(tela.edtcnpj_cpf->text(), QStringLiteral("11.444.777/0001-61"));
+        EXPECT_TRUE(tela.edtcnpj_cpf->hasFocus());
+        EXPECT_TRUE(tela.edtnome->text().isEmpty());
+    };
+    d.answerOk();
+    telasteste::digitarESair(tela.edtcnpj_cpf, QStringLiteral("11444777000161"), telasteste::Saida::Tab);
+    recusadoUmaVez();
+    d.clear();
+    d.answerOk();
+    telasteste::digitarESair(tela.edtcnpj_cpf, QStringLiteral("11444777000161"), telasteste::Saida::Clique,
+                             tela.btnGravar);
+    recusadoUmaVez();
+    d.clear();
+    d.answerOk();
+    telasteste::teclaDeFuncao(tela.edtcnpj_cpf, Qt::Key_F10);
+    recusadoUmaVez();
+    // Typed straight into the bill number: that refusal, not the header's own message.
+    d.clear();
+    d.answerOk();
+    tela.edtnumero_conhecimento->setFocus();
+    telasteste::digitar(tela.edtnumero_conhecimento, QStringLiteral("501"));
+    telasteste::tecla(tela.edtnumero_conhecimento, Qt::Key_Return);
+    QApplication::processEvents();
+    recusadoUmaVez();
+    EXPECT_TRUE(tela.linhas().isEmpty());
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM PAGAR WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "0");
+    // The carrier's own CNPJ is taken.
+    d.clear();
+    telasteste::digitarESair(tela.edtcnpj_cpf, QStringLiteral("11222333000181"), telasteste::Saida::Tab);
+    EXPECT_TRUE(d.shown().empty());
+    EXPECT_EQ(tela.edtnome->text(), QStringLiteral("TRANSPORTES"));
+}
+
 // Bill 1234 of the carrier in series 1 (300) and 2 (280), each with its
 // own open title: typing 1234 lists those two for the user, who chooses
 // series 2; only that bill is conferred and only its title goes.

@@ -849,21 +849,26 @@ protected:
         // A refusal not told yet: the field given back by the window that
         // took the focus, its rule reads the code again quietly (one
         // registered meanwhile is taken); the user leaving the field has it
-        // told, although QLineEdit does not tell an unchanged leaving.
+        // told, although QLineEdit does not tell an unchanged leaving. The
+        // typing counts as typed again (not taken yet), for the rules that
+        // read a field only when it was edited.
         if (event->type() == QEvent::FocusIn && std::exchange(fora_, false)) {
             const QPointer<QLineEdit> campo = campo_;
             QTimer::singleShot(0, campo, [campo] {
                 if (!campo || !campo->hasFocus())
                     return;
                 ++refusasQuietas;
+                campo->setModified(true);
                 Q_EMIT campo->editingFinished();
                 --refusasQuietas;
             });
         } else if (event->type() == QEvent::FocusOut) {
-            if (ui::focusMovedByUser(event))
+            if (ui::focusMovedByUser(event)) {
+                campo_->setModified(true);
                 Q_EMIT campo_->editingFinished();
-            else
+            } else {
                 fora_ = true;
+            }
         }
         return false;
     }

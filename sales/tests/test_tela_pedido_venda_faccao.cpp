@@ -6,6 +6,7 @@
 #include "sales/umov_pedido_venda_faccao.h"
 #include "sales/umov_pedido_venda_grade_produto.h"
 #include "frames/formularios.h"
+#include "parties/ucad_modalidade_frete.h"
 #include "platform/os/numbers.h"
 #include "tests/support/consulta_roteirizada.h"
 #include "tests/support/modulo_teste.h"
@@ -979,6 +980,94 @@ TEST_P(TelaPedidoFaccao, AHeaderCodeNotOnFileIsRefusedWithTheTypingKept)
         ScriptedDialogs d;
         telasteste::digitarESair(campo, QString(), telasteste::Saida::Tab);
     }
+}
+
+// A freight modality typed that is not on file, F3 straight after: the
+// register opens without a word. Registered there under the code typed, its
+// name is there as the register closes and the order stores it; closed with
+// nothing done, leaving the field tells the refusal once and the save again,
+// storing nothing.
+TEST_P(TelaPedidoFaccao, AModalityTypedThenF3IsReadAgainAsTheRegisterCloses)
+{
+    RegistrarFormulario<Tfrmcad_modalidade_frete>(QStringLiteral("Tfrmcad_modalidade_frete"));
+    concederAcesso({"frmcad_modalidade_frete", "frmmov_pedido_venda"});
+    executar("UPDATE OR INSERT INTO INDICADOR_TIPO_FRETE (CADASTRO, DESCRICAO, INATIVO) "
+             "VALUES (0, 'CONTA DO REMETENTE (CIF)', '1') MATCHING (CADASTRO)");
+    // The register proposes the next code: the one typed.
+    const QString codigo = ler("SELECT COALESCE(MAX(CADASTRO), -1) + 1 FROM MODALIDADE_FRETE");
+    const QString recusa = QStringLiteral("O código ") + codigo +
+                           QStringLiteral(" não está cadastrado em Modalidade Frete. Verifique...\r\n"
+                                          "F3 - Abre tela de cadastro");
+    for (const bool registra : {false, true}) {
+        SCOPED_TRACE(registra ? "registered" : "register closed untouched");
+        Tfrmmov_pedido_venda_faccao t;
+        mostrar(t);
+        ScriptedDialogs d;
+        telasteste::digitarESair(t.edtcliente, QStringLiteral("1"), telasteste::Saida::Tab);
+        d.clear();
+        t.edtmodalidade_frete->setFocus(Qt::OtherFocusReason);
+        telasteste::digitar(t.edtmodalidade_frete, codigo);
+        bool abriu = false;
+        telasteste::aoAbrirModal([&](QWidget* janela) {
+            auto* cadastro = qobject_cast<Tfrmcad_modalidade_frete*>(janela);
+            ASSERT_NE(cadastro, nullptr);
+            abriu = true;
+            EXPECT_TRUE(d.shown().empty()) << d.lastText().toStdString();
+            if (registra) {
+                EXPECT_EQ(cadastro->edtCadastro->text(), codigo);
+                cadastro->edtdescricao->setFocus(Qt::OtherFocusReason);
+                telasteste::digitar(cadastro->edtdescricao, QStringLiteral("FRETE DA FACCAO"));
+                telasteste::teclaNoCampo(cadastro->edtdescricao, Qt::Key_Tab);
+                ASSERT_EQ(QApplication::focusWidget(), cadastro->edtindicador_tipo_frete->codeEdit());
+                telasteste::digitar(cadastro->edtindicador_tipo_frete->codeEdit(), QStringLiteral("0"));
+                telasteste::teclaDeFuncao(cadastro, Qt::Key_F10);
+            }
+            telasteste::clicar(cadastro->btnSair);
+        });
+        telasteste::teclaNoCampo(t.edtmodalidade_frete, Qt::Key_F3);
+        // The register closed, the order is the active window again (as the
+        // window manager makes it), its field given the focus back.
+        QApplication::setActiveWindow(&t);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        ASSERT_TRUE(abriu);
+        EXPECT_TRUE(d.shown().empty()) << d.lastText().toStdString();
+        EXPECT_EQ(t.edtmodalidade_frete->text(), codigo);
+        if (registra) {
+            ASSERT_EQ(ler("SELECT DESCRICAO FROM MODALIDADE_FRETE WHERE CADASTRO = :C", {{"C", codigo}}),
+                      "FRETE DA FACCAO");
+            EXPECT_EQ(t.edtdescricao_modalidade_frete->text(), "FRETE DA FACCAO");
+            // Leaving the field and saving tell nothing; the order takes the modality.
+            telasteste::teclaNoCampo(t.edtmodalidade_frete, Qt::Key_Tab);
+            QApplication::processEvents();
+            EXPECT_TRUE(d.shown().empty()) << d.lastText().toStdString();
+            d.answer(ui::Button::No); // no print
+            telasteste::clicar(t.btnGravar);
+            QApplication::processEvents();
+            EXPECT_EQ(ler("SELECT MODALIDADE_FRETE FROM PEDIDO_VENDA WHERE EMPRESA = :E", {{"E", EmpresaAtual}}),
+                      codigo);
+            for (const auto& aviso : d.shown())
+                EXPECT_FALSE(aviso.text.contains(QStringLiteral("não está cadastrado"))) << aviso.text.toStdString();
+            t.close();
+            continue;
+        }
+        EXPECT_EQ(t.edtdescricao_modalidade_frete->text(), "");
+        d.answerOk();
+        telasteste::teclaNoCampo(t.edtmodalidade_frete, Qt::Key_Tab);
+        QApplication::processEvents();
+        ASSERT_EQ(d.shown().size(), 1u);
+        EXPECT_EQ(d.lastText(), recusa);
+        EXPECT_EQ(QApplication::focusWidget(), t.edtmodalidade_frete);
+        d.answerOk();
+        telasteste::clicar(t.btnGravar);
+        QApplication::processEvents();
+        ASSERT_EQ(d.shown().size(), 2u);
+        EXPECT_EQ(d.lastText(), recusa);
+        EXPECT_EQ(t.edtmodalidade_frete->text(), codigo);
+        EXPECT_EQ(ler("SELECT COUNT(*) FROM PEDIDO_VENDA WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "0");
+        t.close();
+    }
+    executar("DELETE FROM MODALIDADE_FRETE WHERE CADASTRO = :C", {{"C", codigo}});
 }
 
 KELMARIS_ON_BOTH_ENGINES(TelaPedidoFaccao);

@@ -570,7 +570,11 @@ void Tfrmmov_termo_garantia::referenciaSaida()
     q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
     q.setString(QStringLiteral("REFERENCIA"), edtreferencia->text().trimmed().left(18));
     q.open();
-    edtreferencia->setText(q.isEmpty() ? QString() : q.field(0).asString());
+    if (!q.isEmpty())
+        edtreferencia->setText(q.field(0).asString());
+    // A reference not on file is refused where it was typed (F3 registers it).
+    CodigoDigitadoNoCampo(edtreferencia, nullptr, QStringLiteral("Referência"),
+                          q.isEmpty() ? std::nullopt : std::optional<QString>(q.field(0).asString()));
 }
 
 void Tfrmmov_termo_garantia::numeroSerieSaida()
@@ -759,6 +763,8 @@ void Tfrmmov_termo_garantia::recalcularGarantia()
 
 bool Tfrmmov_termo_garantia::Gravar(bool comBotao)
 {
+    if (!SemCodigoRecusado(*this))
+        return false;
     TermoGarantia t = termoNaTela();
     std::optional<QString> referenciaProduto;
     QString descricaoProduto;

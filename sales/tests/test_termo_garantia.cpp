@@ -478,31 +478,47 @@ TEST_P(TermoGarantiaBanco, ScreenChecksInvoiceProductAndSave)
 // A reseller typed that is not on file is refused where it was typed, naming
 // the field with F3's line, the typing kept and the focus back; F10 stores
 // nothing past it. One on file shows its name.
-TEST_P(TermoGarantiaBanco, AResellerNotOnFileIsRefusedWhereItWasTyped)
+TEST_P(TermoGarantiaBanco, AResellerOrReferenceNotOnFileIsRefusedWhereItWasTyped)
 {
     RegistrarTelasSales();
     concederAcesso({QStringLiteral("frmmov_termo_garantia")});
     Tfrmmov_termo_garantia t;
     telasteste::mostrar(t);
     ScriptedDialogs d;
-    const QString esperado =
-        QStringLiteral("O código 77 não está cadastrado em Revendedora. Verifique...\r\nF3 - Abre tela de cadastro");
-    d.answerOk();
-    telasteste::digitarESair(t.edtrevendedora, QStringLiteral("77"), telasteste::Saida::Tab);
-    ASSERT_EQ(d.shown().size(), 1u);
-    EXPECT_EQ(d.lastText(), esperado);
-    EXPECT_EQ(t.edtrevendedora->text(), QStringLiteral("77"));
-    EXPECT_EQ(QApplication::focusWidget(), t.edtrevendedora);
-    d.answerOk();
-    telasteste::teclaNoCampo(t.edtrevendedora, Qt::Key_F10);
-    QApplication::processEvents();
-    ASSERT_EQ(d.shown().size(), 2u);
-    EXPECT_EQ(d.lastText(), esperado);
-    EXPECT_EQ(t.edtrevendedora->text(), QStringLiteral("77"));
-    EXPECT_EQ(ler("SELECT COUNT(*) FROM TERMO_GARANTIA WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), QStringLiteral("0"));
-    telasteste::digitarESair(t.edtrevendedora, QStringLiteral("3"), telasteste::Saida::Tab);
-    EXPECT_EQ(d.shown().size(), 2u);
-    EXPECT_EQ(t.edtnome_revendedora->text(), QStringLiteral("LOJA"));
+    struct Caso {
+        QLineEdit* campo;
+        QString digitado, rotulo, correcao;
+        QLineEdit* nome; // shown for the code corrected (null: the field itself)
+        QString mostrado;
+    };
+    const Caso casos[] = {
+        {t.edtrevendedora, "77", "Revendedora", "3", t.edtnome_revendedora, "LOJA"},
+        {t.edtreferencia, "XYZ-9", "Referência", "CAD-01", nullptr, "CAD-01"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.rotulo.toStdString());
+        const QString esperado = QStringLiteral("O código %1 não está cadastrado em %2. Verifique...\r\n"
+                                                "F3 - Abre tela de cadastro")
+                                     .arg(c.digitado, c.rotulo);
+        d.clear();
+        d.answerOk();
+        telasteste::digitarESair(c.campo, c.digitado, telasteste::Saida::Tab);
+        ASSERT_EQ(d.shown().size(), 1u);
+        EXPECT_EQ(d.lastText(), esperado);
+        EXPECT_EQ(c.campo->text(), c.digitado);
+        EXPECT_EQ(QApplication::focusWidget(), c.campo);
+        d.answerOk();
+        telasteste::teclaNoCampo(c.campo, Qt::Key_F10);
+        QApplication::processEvents();
+        ASSERT_EQ(d.shown().size(), 2u);
+        EXPECT_EQ(d.lastText(), esperado);
+        EXPECT_EQ(c.campo->text(), c.digitado);
+        EXPECT_EQ(ler("SELECT COUNT(*) FROM TERMO_GARANTIA WHERE EMPRESA = :E", {{"E", EmpresaAtual}}),
+                  QStringLiteral("0"));
+        telasteste::digitarESair(c.campo, c.correcao, telasteste::Saida::Tab);
+        EXPECT_EQ(d.shown().size(), 2u);
+        EXPECT_EQ((c.nome ? c.nome : c.campo)->text(), c.mostrado);
+    }
     t.hide();
 }
 

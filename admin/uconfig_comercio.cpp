@@ -176,7 +176,10 @@ void Tfrmconfig_comercio::montar()
         if (!abas) {
             QWidget* paginaPai = paginas_.value(chave(pai));
             abas = new QTabWidget(paginaPai);
-            paginaPai->layout()->addWidget(abas);
+            // The page's own lines take what they need, the sub-tabs the rest.
+            auto* layoutPai = static_cast<QVBoxLayout*>(paginaPai->layout());
+            layoutPai->setStretch(0, 0);
+            layoutPai->addWidget(abas, 1);
             abas_.insert(chave(pai), abas);
         }
         auto* paginaNova = new QWidget;

@@ -1053,4 +1053,47 @@ TEST_P(ConfigComercio, ACodeFieldFindsAnAccountTypedWithoutPointsAndRefusesOneNo
     EXPECT_EQ(dialogos.shown().size(), 2u);
     EXPECT_TRUE(armazenado(col).toString().isEmpty()) << armazenado(col).toString().toStdString();
     EXPECT_TRUE(t.isVisible());
+
+    // A click on "Sair" does what Esc does: the screen closes, the refusal
+    // not told again and the refused code not stored.
+    ASSERT_EQ(QApplication::focusWidget(), codigo);
+    QTest::mouseClick(t.btnSair, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialogos.shown().size(), 2u) << dialogos.lastText().toStdString();
+    EXPECT_FALSE(t.isVisible());
+    EXPECT_TRUE(armazenado(col).toString().isEmpty()) << armazenado(col).toString().toStdString();
+}
+
+// A tab with sub-tabs gives them the room its own few lines leave: clicked
+// open at the size the form has on the smallest display, the sub-tabs' panel
+// takes most of the page instead of a strip under empty space.
+TEST_P(ConfigComercio, SubTabsTakeTheRoomTheirPageLeaves)
+{
+    definirLinha({{QStringLiteral("GERA_SPED_FISCAL"), "2"}});
+    Tfrmconfig_comercio& t = abrir();
+    t.resize(1130, 560);
+    QApplication::setActiveWindow(&t);
+    QList<QStringList> pais;
+    for (const QStringList& aba : AbasConfiguracao()) {
+        QStringList pai;
+        for (const QString& nome : aba.mid(0, aba.size() - 1))
+            pai << nome.trimmed();
+        if (!pai.isEmpty() && !pais.contains(pai))
+            pais << pai;
+    }
+    ASSERT_TRUE(pais.contains(QStringList{QStringLiteral("SPED Fiscal")}));
+    for (const QStringList& pai : pais) {
+        clicarAbas(t, pai);
+        QCoreApplication::processEvents();
+        int vistas = 0;
+        for (const QTabWidget* abas : t.findChildren<QTabWidget*>()) {
+            if (abas == t.pc || !abas->isVisible())
+                continue;
+            ++vistas;
+            const QWidget* pagina = abas->parentWidget();
+            EXPECT_GE(abas->height(), pagina->height() / 2)
+                << pai.join(QLatin1Char('/')).toStdString() << ": " << abas->height() << " of " << pagina->height();
+        }
+        EXPECT_GE(vistas, pai.size()) << pai.join(QLatin1Char('/')).toStdString();
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QCloseEvent>
+#include <QSet>
 
 namespace ui {
 
@@ -78,12 +79,34 @@ void Screen::runAction(const QString& name, Trigger trigger)
     handler(trigger);
 }
 
+void Screen::clickLeavesFieldAlone()
+{
+    // "Sair", "Fechar" and "Limpar" drop what is being typed, as Esc and F5
+    // do: a click on them leaves the field where it is, so a value its rule
+    // refused is not told again on the way out and does not keep the screen
+    // open. Tab still reaches them. A button whose action leaves the field
+    // first keeps taking the focus.
+    static const QStringList captions{QStringLiteral("Sair"), QStringLiteral("Fechar"), QStringLiteral("Limpar")};
+    QSet<const QAbstractButton*> leaving;
+    for (const Action& a : std::as_const(actions_))
+        if (a.focusButtonFirst && a.button)
+            leaving.insert(a.button);
+    const auto buttons = findChildren<QAbstractButton*>();
+    for (QAbstractButton* b : buttons) {
+        if (b->window() != this || !(b->focusPolicy() & Qt::ClickFocus) || leaving.contains(b))
+            continue;
+        if (captions.contains(QString(b->text()).remove(QLatin1Char('&')).trimmed()))
+            b->setFocusPolicy((b->focusPolicy() & Qt::TabFocus) ? Qt::TabFocus : Qt::NoFocus);
+    }
+}
+
 void Screen::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (checked_)
         return;
     checked_ = true;
+    clickLeavesFieldAlone();
     granted_ = !checksAccess_ || !accessCheck() || accessCheck()(formName_, windowTitle());
     if (!granted_) {
         screenRefused();

@@ -87,6 +87,7 @@ protected:
 
 private:
     void keyAction(const QString& name);
+    void clickLeavesFieldAlone();
 
     QString formName_;
     KeyFilter keys_;

@@ -681,6 +681,8 @@ void TfrmConsultaBase::montar()
         s.alignment = c.alinhamento;
         s.displayFormat = c.formato;
         s.readOnly = true;
+        // The dates the lookups list are mostly kept in timestamps.
+        s.dateAloneAtMidnight = true;
         colunas << s;
     }
     modelo_->setColumns(colunas);

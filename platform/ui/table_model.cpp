@@ -234,6 +234,11 @@ QVariant DataTableModel::data(const QModelIndex& index, int role) const
         const QVariant v = source_->value(index.row(), r.column);
         if (kind == ValueKind::Text && !r.mask.isEmpty())
             return r.mask.format(v.isNull() ? QString() : db::detail::variantToString(v));
+        if (kind == ValueKind::DateTime && spec.dateAloneAtMidnight && !v.isNull()) {
+            const QDateTime dt = db::detail::variantToDateTime(v);
+            if (dt.time() == QTime(0, 0))
+                return valueToText(ValueKind::Date, QVariant(dt.date()), EditMask(), r.display);
+        }
         return valueToText(kind, v, EditMask(), r.display);
     }
     case Qt::EditRole:

@@ -108,6 +108,8 @@ struct ColumnSpec {
     std::function<void(int row)> iconClick;
     // Characters a text cell takes; 0: as many as its column holds.
     int maxLength = 0;
+    // A date-time at midnight (a date kept in a timestamp) shows its date alone.
+    bool dateAloneAtMidnight = false;
 };
 
 class DataTableModel : public QAbstractTableModel {

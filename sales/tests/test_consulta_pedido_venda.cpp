@@ -160,6 +160,12 @@ TEST_P(ConsultaPedidos, OpensByCustomerWithEveryStatusAndFiltersByTheStatusKeys)
     EXPECT_EQ(numerosDaJanela(c.janela()), (QList<int>{4, 5, 2, 3, 1}));
     // An unknown customer lists with empty name and CNPJ/CPF.
     EXPECT_TRUE(c.janela().value(0, c.janela().columnIndex("NOME_CLIENTE")).isNull());
+    // "Emissão" shows the issue date alone, not the midnight of its timestamp.
+    EXPECT_EQ(c.modelo().headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Emissão"));
+    for (int linha = 0; linha < c.modelo().rowCount(); ++linha) {
+        const QString emissao = c.modelo().data(c.modelo().index(linha, 1), Qt::DisplayRole).toString();
+        EXPECT_TRUE(QDate::fromString(emissao, QStringLiteral("dd/MM/yyyy")).isValid()) << emissao.toStdString();
+    }
     // Row colours by status: invoiced red, scheduled blue, released green, others the grid's.
     const auto cor = [&c](int linha) {
         return c.modelo().data(c.modelo().index(linha, 0), Qt::ForegroundRole).value<QBrush>().color();

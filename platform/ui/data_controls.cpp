@@ -165,6 +165,8 @@ namespace {
 // The validator a line edit chose itself (letter case or number), found
 // among its children by this name.
 const char* const kOwnValidator = "ownValidator";
+// A line that shows the start of its value (a description beside a code).
+const char* const kShowsStart = "kelmarisShowsStart";
 
 QValidator* ownValidator(const QLineEdit* edit)
 {
@@ -350,6 +352,8 @@ void DataLineEdit::showValue(bool editing)
     if (k == ValueKind::DateTime && !userMask_)
         k = ValueKind::Date;
     setText(valueToText(k, f.isValid() ? f.value() : QVariant(), mask_, fmt));
+    if (property(kShowsStart).toBool())
+        setCursorPosition(0);
 }
 
 bool DataLineEdit::showsDateOfDateTime() const
@@ -754,6 +758,8 @@ DataCodeEdit::DataCodeEdit(QWidget* parent)
     connect(button_, &QToolButton::clicked, this, [this] { runLookup(Trigger::Button); });
     connect(code_, &DataLineEdit::left, this, &DataCodeEdit::left);
     connect(code_, &DataLineEdit::changedByUser, this, &DataCodeEdit::changedByUser);
+    // The description shows its start: a long one is cut at its end.
+    description_->setProperty(kShowsStart, true);
 }
 
 DataCodeEdit::~DataCodeEdit()
@@ -777,6 +783,7 @@ void DataCodeEdit::bindDescription(DataSource* source, const QString& descriptio
 void DataCodeEdit::setDescriptionText(const QString& text)
 {
     description_->setText(text);
+    description_->setCursorPosition(0);
 }
 
 QString DataCodeEdit::descriptionText() const

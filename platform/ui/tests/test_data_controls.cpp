@@ -442,6 +442,11 @@ TEST_F(DataControls, CodeFieldWithDescriptionAndLookupByButtonOrF4)
     EXPECT_EQ(asked[1], ui::Trigger::Button);
     EXPECT_EQ(cliente->codeEdit()->text(), "42");
     EXPECT_EQ(cliente->descriptionText(), "INDÚSTRIA");
+    // A description shows its start: a long one is cut at its end, not its
+    // beginning, however it was set.
+    EXPECT_EQ(cliente->descriptionEdit()->cursorPosition(), 0);
+    cliente->setDescriptionText(QStringLiteral("VENDA DE PRODUCAO DO ESTABELECIMENTO DENTRO DO ESTADO"));
+    EXPECT_EQ(cliente->descriptionEdit()->cursorPosition(), 0);
 
     // Leaving the code runs the screen's leave rule after the code is stored.
     int leftWith = 0;

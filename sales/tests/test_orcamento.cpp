@@ -883,6 +883,8 @@ TEST_P(OrcamentoBanco, CustomersWithTheRegistersLongestNamesReachOrdersAndQuotes
 
 TEST_P(OrcamentoBanco, LookupListsOneCustomersQuotesNewestFirstAndSearchesNames)
 {
+    // The lookup opens only screens the program knows.
+    RegistrarTelasSales();
     for (auto [numero, cliente, nome] : {std::tuple{1, 7, "ANA"}, std::tuple{2, 8, "BRUNO"}, std::tuple{3, 7, "ANA"},
                                          std::tuple{4, 0, "CARLA OBRA"}})
         executar("INSERT INTO ORCAMENTO (EMPRESA, NUMERO, CLIENTE, NOME_CLIENTE, EMISSAO) VALUES (:E, :N, :C, :NOME, :D)",

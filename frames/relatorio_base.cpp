@@ -476,6 +476,8 @@ void CampoCodigoRelatorio::definir(const QString& codigo, const QString& texto)
 {
     edit->setText(mascara_.isEmpty() ? codigo : ui::EditMask(mascara_).toEditText(codigo));
     nome->setText(texto);
+    // A name longer than its box shows its start.
+    nome->setCursorPosition(0);
     emit alterado();
 }
 

@@ -927,6 +927,22 @@ const QString DicaF3 = QStringLiteral("\r\nF3 - Abre tela de cadastro");
 
 } // namespace
 
+TEST_P(RelatorioBase, ALongNameBesideTheCodeShowsItsStart)
+{
+    const QString longo =
+        QStringLiteral("MAPA DE DESPESAS POR CENTRO DE CUSTO ANUAL MENSAL");
+    usuario(1, "ANA");
+    usuario(3, longo);
+    RelatorioUsuarios t;
+    t.show();
+    QApplication::setActiveWindow(&t);
+    digitar(t.usuarios.inicial->edit, QStringLiteral("3"));
+    sairComTab(t.usuarios.inicial->edit);
+    EXPECT_EQ(t.usuarios.inicial->nome->text(), longo);
+    EXPECT_EQ(t.usuarios.inicial->nome->cursorPosition(), 0);
+    t.close();
+}
+
 TEST_P(RelatorioBase, CodeTheRegistryLacksIsRefusedWhereItWasTypedAndKept)
 {
     usuario(1, "ANA");

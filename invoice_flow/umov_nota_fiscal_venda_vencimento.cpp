@@ -549,7 +549,7 @@ void Tfrmmov_nota_fiscal_venda_vencimento::entrouColuna(int linha, int coluna)
 bool Tfrmmov_nota_fiscal_venda_vencimento::liberarParcelas()
 {
     if (!PermiteAlterarParcelas && SolicitarSenhaPrevencao())
-        PermiteAlterarParcelas = true;
+        PermiteAlterarParcelas = senhaDigitada_ = true;
     return PermiteAlterarParcelas;
 }
 
@@ -580,7 +580,12 @@ void Tfrmmov_nota_fiscal_venda_vencimento::btnExcluirClick()
         return;
     if (!Confirmar(QStringLiteral("Confirma a exclusão permanente das parcelas?")))
         return;
-    regras_->ExcluirParcela(parcelas_[std::max(linha, 0)]);
+    const ParcelaNota parcela = parcelas_[std::max(linha, 0)];
+    // A paid one takes its payments along: the password deleting a paid title
+    // asks everywhere, unless it was just typed here for the instalments.
+    if (!senhaDigitada_ && regras_->ParcelaComPagamentos(parcela) && !SenhaExclusaoTitulo())
+        return;
+    regras_->ExcluirParcela(parcela);
     carregar();
     dbreceber->setFocus();
 }

@@ -100,6 +100,7 @@ private:
     bool carregando_ = false;
     bool fechando_ = false;
     bool senhaPedida_ = false;
+    bool senhaDigitada_ = false;  // the administrator's password, typed on this screen
     int telaChamador_ = 0;
     int codigoCidadeEntrega_ = 0;
 };

@@ -529,6 +529,17 @@ bool VencimentoNota::alteradaDesdeMostrada(const ParcelaNota& p, const ParcelaNo
     return false;
 }
 
+bool VencimentoNota::ParcelaComPagamentos(const ParcelaNota& p)
+{
+    db::Query q(tr_, QStringLiteral("SELECT COUNT(*) FROM ") + comandos().tabelaPagamentos +
+                         QStringLiteral(" WHERE EMPRESA = :EMPRESA AND DOCUMENTO = :DOCUMENTO AND CLIENTE = :CLIENTE "
+                                        "AND NUMERO = :NUMERO AND SERIE = :SERIE AND SEQ = :SEQ"));
+    definirChave(q);
+    q.setInt(QStringLiteral("SEQ"), p.value(QStringLiteral("SEQ")).toInt());
+    q.open();
+    return q.field(0).asInt() > 0;
+}
+
 bool VencimentoNota::ExcluirParcela(const ParcelaNota& p)
 {
     const int seq = p.value(QStringLiteral("SEQ")).toInt();

@@ -74,6 +74,9 @@ public:
     bool GravarParcela(ParcelaNota& p, bool nova, bool* limpar = nullptr);
     // Deletes the instalment after reversing its payments; false when refused.
     bool ExcluirParcela(const ParcelaNota& p);
+    // Payments stored on the instalment (its title's, or its own before the
+    // authorisation): deleting it then deletes them.
+    bool ParcelaComPagamentos(const ParcelaNota& p);
 
     // The closing question, empty when the rows add up to the total.
     QString PerguntaFechamento();

@@ -476,6 +476,51 @@ TEST_P(TelaVencimentoNota, DeletingAnInstalmentOfAnAuthorisedInvoiceAsksThePassw
     EXPECT_EQ(contar(pagamentos), "0");
 }
 
+// Deleting a paid instalment deletes its title with the payments and their
+// postings: on a pending invoice too, every way to it asks the password the
+// receivables list and the invoice's deletion ask for a paid title; an unpaid
+// one goes on the question alone.
+TEST_P(TelaVencimentoNota, DeletingAPaidInstalmentAsksTheDeletionPasswordOnEveryPath)
+{
+    testsupport::ScriptedDialogs dialogos;
+    UsuarioAdministrador = false;
+    administradorComSenha(QStringLiteral("CHEFE"));
+    executar("UPDATE RECEBER SET SALDO = 100, VALOR_RECEBIDO = 500 WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    executar("INSERT INTO IT_RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, ITEM, DATA, VALOR, CONTA) "
+             "VALUES (:E, 'NF', 5, 7, 1, 1, 1, '2024-03-10', 500, 3)",
+             {{"E", EmpresaAtual}});
+    const char* titulos = "SELECT COUNT(*) FROM RECEBER WHERE EMPRESA = :E";
+    const char* pagamentos = "SELECT COUNT(*) FROM IT_RECEBER WHERE EMPRESA = :E";
+    for (const auto como : {telasteste::Acionamento::Clique, telasteste::Acionamento::Mnemonico,
+                            telasteste::Acionamento::Tecla}) {
+        SCOPED_TRACE(telasteste::nomeAcionamento(como));
+        abrir(900);
+        bool pediu = false;
+        dialogos.answer(ui::Button::Yes);
+        telasteste::responderSenhaPrevencao(&pediu);
+        telasteste::acionar(tela->btnExcluir, como, Qt::Key_F6);
+        EXPECT_TRUE(pediu);
+        EXPECT_EQ(contar(titulos), "1");
+        EXPECT_EQ(contar(pagamentos), "1");
+    }
+    bool pediu = false;
+    dialogos.answer(ui::Button::Yes);
+    telasteste::responderSenhaPrevencao(&pediu, QStringLiteral("CHEFE"));
+    telasteste::acionar(tela->btnExcluir, telasteste::Acionamento::Tecla, Qt::Key_F6);
+    EXPECT_TRUE(pediu);
+    EXPECT_EQ(contar(titulos), "0");
+    EXPECT_EQ(contar(pagamentos), "0");
+
+    // An unpaid instalment: the question only.
+    executar("INSERT INTO RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, EMISSAO, VENCIMENTO, DIAS, "
+             "VALOR, SALDO) VALUES (:E, 'NF', 5, 7, 1, 1, '2024-03-01', '2024-03-31', 30, 600, 600)",
+             {{"E", EmpresaAtual}});
+    abrir(900);
+    dialogos.answer(ui::Button::Yes);
+    telasteste::acionar(tela->btnExcluir, telasteste::Acionamento::Tecla, Qt::Key_F6);
+    EXPECT_EQ(contar(titulos), "0");
+}
+
 KELMARIS_ON_BOTH_ENGINES(TelaVencimentoNota);
 
 } // namespace

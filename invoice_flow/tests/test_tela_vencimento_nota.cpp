@@ -93,6 +93,14 @@ protected:
             janela->close();
         });
     }
+    // The stored title, 500,00 of it received in cash.
+    void pagarTitulo()
+    {
+        executar("UPDATE RECEBER SET SALDO = 100, VALOR_RECEBIDO = 500 WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+        executar("INSERT INTO IT_RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, ITEM, DATA, VALOR, CONTA) "
+                 "VALUES (:E, 'NF', 5, 7, 1, 1, 1, '2024-03-10', 500, 3)",
+                 {{"E", EmpresaAtual}});
+    }
     QString contar(const char* sql) { return ler(QString::fromUtf8(sql), {{"E", EmpresaAtual}}); }
 
     std::unique_ptr<Tfrmmov_nota_fiscal_venda_vencimento> tela;
@@ -446,10 +454,7 @@ TEST_P(TelaVencimentoNota, DeletingAnInstalmentOfAnAuthorisedInvoiceAsksThePassw
     UsuarioAdministrador = false;
     administradorComSenha(QStringLiteral("CHEFE"));
     executar("UPDATE NOTA SET STATUS = 'NFE Autorizada' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
-    executar("UPDATE RECEBER SET SALDO = 100, VALOR_RECEBIDO = 500 WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
-    executar("INSERT INTO IT_RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, ITEM, DATA, VALOR, CONTA) "
-             "VALUES (:E, 'NF', 5, 7, 1, 1, 1, '2024-03-10', 500, 3)",
-             {{"E", EmpresaAtual}});
+    pagarTitulo();
     const char* titulos = "SELECT COUNT(*) FROM RECEBER WHERE EMPRESA = :E";
     const char* pagamentos = "SELECT COUNT(*) FROM IT_RECEBER WHERE EMPRESA = :E";
     const telasteste::Acionamento caminhos[] = {telasteste::Acionamento::Clique, telasteste::Acionamento::Mnemonico,
@@ -485,10 +490,7 @@ TEST_P(TelaVencimentoNota, DeletingAPaidInstalmentAsksTheDeletionPasswordOnEvery
     testsupport::ScriptedDialogs dialogos;
     UsuarioAdministrador = false;
     administradorComSenha(QStringLiteral("CHEFE"));
-    executar("UPDATE RECEBER SET SALDO = 100, VALOR_RECEBIDO = 500 WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
-    executar("INSERT INTO IT_RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, ITEM, DATA, VALOR, CONTA) "
-             "VALUES (:E, 'NF', 5, 7, 1, 1, 1, '2024-03-10', 500, 3)",
-             {{"E", EmpresaAtual}});
+    pagarTitulo();
     const char* titulos = "SELECT COUNT(*) FROM RECEBER WHERE EMPRESA = :E";
     const char* pagamentos = "SELECT COUNT(*) FROM IT_RECEBER WHERE EMPRESA = :E";
     for (const auto como : {telasteste::Acionamento::Clique, telasteste::Acionamento::Mnemonico,

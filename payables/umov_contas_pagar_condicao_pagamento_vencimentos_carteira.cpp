@@ -113,10 +113,8 @@ Tfrmmov_contas_pagar_condicao_pagamento_vencimentos_carteira::Tfrmmov_contas_pag
     // "&Gravar" stores the row being typed, as leaving it would, and closes
     // only when it was stored: a refused row keeps the screen for a correction.
     connect(btnGravar, &QPushButton::clicked, this, [this] {
-        linhaRecusada_ = false;
-        if (!RxDBGrid1->gravarPendente() || linhaRecusada_)
-            return;
-        close();
+        if (gravarDigitado())
+            close();
     });
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
     connect(btnlimpar, &QPushButton::clicked, this, [this] { btnlimparClick(); });
@@ -253,8 +251,19 @@ bool Tfrmmov_contas_pagar_condicao_pagamento_vencimentos_carteira::podeFechar()
     return false;
 }
 
+bool Tfrmmov_contas_pagar_condicao_pagamento_vencimentos_carteira::gravarDigitado()
+{
+    linhaRecusada_ = false;
+    return RxDBGrid1->gravarPendente() && !linhaRecusada_;
+}
+
 void Tfrmmov_contas_pagar_condicao_pagamento_vencimentos_carteira::closeEvent(QCloseEvent* evento)
 {
+    // The row being typed is asked about first; the titles' sum then counts it.
+    if (!fechando_ && RxDBGrid1->hasInput() && !SairComAlteracoes([this] { return gravarDigitado(); })) {
+        evento->ignore();
+        return;
+    }
     if (!fechando_ && !podeFechar()) {
         evento->ignore();
         return;

@@ -46,6 +46,8 @@ private:
     // The row being posted, checked and stored on its own transaction;
     // false: refused (told) and its change dropped.
     bool gravarLinha(db::RecordSet& r);
+    // The row being typed stored as leaving it would; false when refused.
+    bool gravarDigitado();
 
     DocumentoTitulosPagar doc_;
     db::Transaction trGrade_;

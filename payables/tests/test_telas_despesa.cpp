@@ -924,6 +924,62 @@ TEST_P(TelasDespesa, VencimentosDigitadosNaGrade)
     EXPECT_EQ(int(d.shown().size()), perguntas);
 }
 
+// Every way out of the payable titles' due dates with a title's due date
+// typed and its row not left asks what every screen asks: "Cancelar" stays
+// with the typing, "Não" drops it, "Sim" stores it as "&Gravar" does.
+TEST_P(TelasDespesa, SairDosVencimentosComTituloDigitadoPergunta)
+{
+    const DocumentoTitulosPagar doc = documento(9, 100, QStringLiteral("DS 9"));
+    {
+        LinhaVencimentoPagar primeira;
+        primeira.emissao = doc.emissao;
+        primeira.vencimento = QDate(2024, 7, 5);
+        primeira.valor = 100;
+        db::Transaction tr(dm->Interbase);
+        GravarVencimentoPagar(tr, doc, primeira);
+        tr.commit();
+    }
+    using Tela = Tfrmmov_contas_pagar_condicao_pagamento_vencimentos_carteira;
+    const auto vencimento = [this] {
+        return ler("SELECT CAST(VENCIMENTO AS DATE) FROM PAGAR WHERE EMPRESA = :E AND NUMERO = 9 AND SEQ = 1",
+                   {{"E", EmpresaAtual}});
+    };
+    const QString pergunta = QStringLiteral("O sistema detectou que campos foram alterados.\n\n"
+                                            "Deseja gravar as alterações antes de sair da tela?");
+    const struct {
+        const char* nome;
+        std::function<void(Tela&)> sair;
+    } saidas[] = {{"Sair clicked", [](Tela& v) { telasteste::clicar(v.btnSair); }},
+                  {"Alt+S", [](Tela& v) { telasteste::mnemonico(v.btnSair); }},
+                  {"Esc", [this](Tela& v) { tecla(&v, Qt::Key_Escape); }},
+                  {"close box", [](Tela& v) { v.close(); }}};
+    ScriptedDialogs d;
+    for (const auto& s : saidas) {
+        SCOPED_TRACE(s.nome);
+        Tela v(doc);
+        mostrar(v);
+        GradeDetalhe* g = v.RxDBGrid1;
+        telasteste::digitarNaCelula(g, g->model()->index(0, 2), QStringLiteral("20/07/2024"), Qt::Key_Tab);
+        d.answer(ui::Button::Cancel);
+        s.sair(v);
+        EXPECT_EQ(d.lastText(), pergunta);
+        EXPECT_TRUE(v.isVisible());
+        EXPECT_EQ(vencimento(), "05/07/2024");
+        d.answer(ui::Button::No);
+        s.sair(v);
+        EXPECT_FALSE(v.isVisible());
+        EXPECT_EQ(vencimento(), "05/07/2024");
+    }
+    Tela v(doc);
+    mostrar(v);
+    telasteste::digitarNaCelula(v.RxDBGrid1, v.RxDBGrid1->model()->index(0, 2), QStringLiteral("20/07/2024"),
+                                Qt::Key_Tab);
+    d.answer(ui::Button::Yes);
+    telasteste::clicar(v.btnSair);
+    EXPECT_FALSE(v.isVisible());
+    EXPECT_EQ(vencimento(), "20/07/2024");
+}
+
 // A further service order of the supplier settled: its whole amount is
 // proposed once as one more title, the next empty row closes the dialog, and
 // no difference question is asked.

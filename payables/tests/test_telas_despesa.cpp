@@ -96,6 +96,17 @@ protected:
         QApplication::processEvents();
     }
     int contar(const QString& sql) { return ler(sql, {{"E", EmpresaAtual}}).toInt(); }
+    // The document's first title, due on 05/07/2024, stored.
+    void gravarTitulo(const DocumentoTitulosPagar& doc, double valor)
+    {
+        LinhaVencimentoPagar primeira;
+        primeira.emissao = doc.emissao;
+        primeira.vencimento = QDate(2024, 7, 5);
+        primeira.valor = valor;
+        db::Transaction tr(dm->Interbase);
+        GravarVencimentoPagar(tr, doc, primeira);
+        tr.commit();
+    }
     // A supplier's document "DS numero" of 05/06/2024 handed to the payment condition.
     static DocumentoTitulosPagar documento(int numero, double valor, const QString& nome)
     {
@@ -832,15 +843,7 @@ TEST_P(TelasDespesa, ParcelasDigitadasAMao)
 TEST_P(TelasDespesa, VencimentosDigitadosNaGrade)
 {
     const DocumentoTitulosPagar doc = documento(7, 300, QStringLiteral("DS 7"));
-    {
-        LinhaVencimentoPagar primeira;
-        primeira.emissao = doc.emissao;
-        primeira.vencimento = QDate(2024, 7, 5);
-        primeira.valor = 100;
-        db::Transaction tr(dm->Interbase);
-        GravarVencimentoPagar(tr, doc, primeira);
-        tr.commit();
-    }
+    gravarTitulo(doc, 100);
     const auto valorSeq = [this](int seq) {
         return ler(QStringLiteral("SELECT VALOR FROM PAGAR WHERE EMPRESA = :E AND NUMERO = 7 AND SEQ = %1").arg(seq),
                    {{"E", EmpresaAtual}})
@@ -930,15 +933,7 @@ TEST_P(TelasDespesa, VencimentosDigitadosNaGrade)
 TEST_P(TelasDespesa, SairDosVencimentosComTituloDigitadoPergunta)
 {
     const DocumentoTitulosPagar doc = documento(9, 100, QStringLiteral("DS 9"));
-    {
-        LinhaVencimentoPagar primeira;
-        primeira.emissao = doc.emissao;
-        primeira.vencimento = QDate(2024, 7, 5);
-        primeira.valor = 100;
-        db::Transaction tr(dm->Interbase);
-        GravarVencimentoPagar(tr, doc, primeira);
-        tr.commit();
-    }
+    gravarTitulo(doc, 100);
     using Tela = Tfrmmov_contas_pagar_condicao_pagamento_vencimentos_carteira;
     const auto vencimento = [this] {
         return ler("SELECT CAST(VENCIMENTO AS DATE) FROM PAGAR WHERE EMPRESA = :E AND NUMERO = 9 AND SEQ = 1",
@@ -986,15 +981,7 @@ TEST_P(TelasDespesa, SairDosVencimentosComTituloDigitadoPergunta)
 TEST_P(TelasDespesa, VencimentosDaBaixaDeOrdemDeServico)
 {
     DocumentoTitulosPagar doc = documento(8, 100, QStringLiteral("OS 8"));
-    {
-        LinhaVencimentoPagar primeira;
-        primeira.emissao = doc.emissao;
-        primeira.vencimento = QDate(2024, 7, 5);
-        primeira.valor = 100;
-        db::Transaction tr(dm->Interbase);
-        GravarVencimentoPagar(tr, doc, primeira);
-        tr.commit();
-    }
+    gravarTitulo(doc, 100);
     doc.ordemServico = true;
     ScriptedDialogs d;
     Tfrmmov_contas_pagar_condicao_pagamento_vencimentos_carteira v(doc);

@@ -124,7 +124,8 @@ std::optional<QString> nomeBancoCondicao(db::Transaction& tr, int banco)
 
 // The checks of "Gravar", in the dialog's order; answers the name of the
 // cheques' bank.
-QString conferirCondicao(db::Transaction& tr, const PedidoCondicaoPagamento& p, bool temDinheiro)
+QString conferirCondicao(db::Transaction& tr, const PedidoCondicaoPagamento& p, bool temDinheiro,
+                         double valorDocumento)
 {
     const bool prazo = p.tipo == TipoCondicaoPagamento::APrazo;
     const bool cheques = p.tipo == TipoCondicaoPagamento::Cheques;
@@ -142,7 +143,11 @@ QString conferirCondicao(db::Transaction& tr, const PedidoCondicaoPagamento& p, 
         recusarCondicao(QStringLiteral("Conta Bancária / Caixa não Informado ou Inválido. Verifique..."),
                         QStringLiteral("conta"));
     if (temDinheiro) {
-        if (os::roundMoney(p.valorDinheiro) <= 0)
+        // The instalments share what the cash part leaves: a cash part that
+        // reaches the document would store zero or negative instalments and
+        // post more to the account than the document is worth.
+        if (os::roundMoney(p.valorDinheiro) <= 0 ||
+            os::roundMoney(p.valorDinheiro) >= os::roundMoney(valorDocumento))
             recusarCondicao(QStringLiteral("Valor do Pagamento em Dinheiro não Informado ou Inválido. Verifique..."),
                             QStringLiteral("valor"));
         if (!p.dataRecebimento.isValid())
@@ -331,7 +336,7 @@ ResultadoReceber GravarCondicaoPagamento(db::Transaction& tr, const DocumentoTit
         const bool dinheiroTotal =
             p.tipo == TipoCondicaoPagamento::Dinheiro || p.tipo == TipoCondicaoPagamento::Nenhum;
         const bool temDinheiro = dinheiroTotal || (p.contaDinheiro > 0 && LerContaReceber(tr, p.contaDinheiro));
-        conferirCondicao(tr, p, temDinheiro);
+        conferirCondicao(tr, p, temDinheiro, doc.valorDocumento);
         if (ExistemTitulosDocumento(tr, doc))
             throw ErroReceber(QStringLiteral("O Documento já possui Títulos gravados por outro usuário. Nada foi "
                                              "gravado. Verifique..."));

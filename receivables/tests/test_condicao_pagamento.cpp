@@ -172,6 +172,11 @@ TEST_P(CondicaoPagamento, RefusalsAndAFailureAfterThePostingLeaveNothing)
     cheques.primeiroVencimento = QDate(2024, 4, 1);
     PedidoCondicaoPagamento semConta = aPrazo(2);
     semConta.valorDinheiro = 30;
+    // A cash part that reaches the document leaves nothing for the instalments.
+    PedidoCondicaoPagamento chequesAcima = cheques;
+    chequesAcima.contaDinheiro = CaixaCondicao;
+    chequesAcima.valorDinheiro = 150;
+    chequesAcima.dataRecebimento = HojeCondicao;
     const struct {
         PedidoCondicaoPagamento pedido;
         QString mensagem;
@@ -179,6 +184,9 @@ TEST_P(CondicaoPagamento, RefusalsAndAFailureAfterThePostingLeaveNothing)
     } recusas[] = {
         {PedidoCondicaoPagamento{}, "Conta Bancária / Caixa não Informado ou Inválido. Verifique...", "conta"},
         {semConta, "Conta Bancária / Caixa não Informado ou Inválido. Verifique...", "conta"},
+        {aPrazo(2, 150), "Valor do Pagamento em Dinheiro não Informado ou Inválido. Verifique...", "valor"},
+        {aPrazo(2, 100), "Valor do Pagamento em Dinheiro não Informado ou Inválido. Verifique...", "valor"},
+        {chequesAcima, "Valor do Pagamento em Dinheiro não Informado ou Inválido. Verifique...", "valor"},
         {cheques,
          "Este cheque já se encontra cadastrado no sistema. Verifique...\rBanco         ==> 341 BANCO TESTE\r"
          "Agência      ==> 0001\rNº Conta    ==> 123\rNº Cheque ==> 102",

@@ -510,7 +510,7 @@ void TfrmListaContasReceber::ocorrencia()
     FiltraTitulos();
 }
 
-void TfrmListaContasReceber::saldosDaBaixa(double saldo)
+void TfrmListaContasReceber::saldosDaBaixa(double saldo, bool clienteInteiro)
 {
     SaldoCliente = saldo;
     double selecionados = 0;
@@ -519,8 +519,9 @@ void TfrmListaContasReceber::saldosDaBaixa(double saldo)
             selecionados = os::roundMoney(selecionados + juros_[i].saldoAtual);
     SaldoTitulosSelecionados = selecionados;
     // With nothing marked the cheques pay every open title of the customer,
-    // listed or not: the cheques are measured against all of them.
-    if (!decl_.porCliente && selecionados <= 0) {
+    // listed or not: the cheques are measured against all of them. Cash pays
+    // only the listed titles and is measured against them.
+    if (clienteInteiro && !decl_.porCliente && selecionados <= 0) {
         ConsultaTitulosReceber c;
         c.cliente = titulos_.first().cliente;
         db::Transaction tr(dm->Interbase);
@@ -544,7 +545,7 @@ void TfrmListaContasReceber::baixaDinheiro()
     // The settlement menus ask what "Baixar" asks.
     if (!SenhaBaixaTitulo())
         return;
-    saldosDaBaixa(saldo);
+    saldosDaBaixa(saldo, false);
     // The run: the titles this screen marked, or every listed one when it
     // marked none.
     PedidoBaixaDinheiro p;
@@ -600,7 +601,7 @@ void TfrmListaContasReceber::baixaCheques()
         return;
     if (!SenhaBaixaTitulo())
         return;
-    saldosDaBaixa(saldo);
+    saldosDaBaixa(saldo, true);
     TitulosMarcadosBaixaCheques.clear();
     for (const Titulo& t : titulos_)
         if (marcados_.contains(ChaveDe(t)) && t.saldo > 0)

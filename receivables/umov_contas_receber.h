@@ -110,7 +110,7 @@ private:
     // The balances the settlement runs are measured against: the list's
     // (or, in the list of every customer with nothing marked, the
     // customer's open titles') and the marked titles'.
-    void saldosDaBaixa(double saldo);
+    void saldosDaBaixa(double saldo, bool clienteInteiro);
     QString tituloTela() const;
 
     Declaracao decl_;

@@ -1290,6 +1290,40 @@ TEST_P(TelasReceber, ListaFiltradaMostraRepresentanteInstrucaoESituacaoDoTitulo)
     EXPECT_EQ(filtro.edtnome_cliente->text(), QStringLiteral("CLIENTE DA TELA"));
 }
 
+// Cash from the filtered list pays the listed titles and is measured against
+// them, not against the whole balance of the first title's customer: paying
+// what "Saldo ==>" shows settles every listed title with no excess.
+TEST_P(TelasReceber, DinheiroDaListaFiltradaMedeOsTitulosListados)
+{
+    ScriptedDialogs d;
+    concederAcesso({"frmmov_contas_receber_filtro"});
+    executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME) VALUES (:E, 71, 'OUTRO CLIENTE')", {{"E", EmpresaAtual}});
+    titulo(60, 100, 2);
+    titulo(61, 200, 0);
+    executar("UPDATE RECEBER SET CLIENTE = 71 WHERE EMPRESA = :E AND NUMERO = 61", {{"E", EmpresaAtual}});
+    Tfrmmov_contas_receber_filtro lista;
+    telasteste::mostrar(lista);
+    ASSERT_EQ(lista.titulos().size(), 2);
+    EXPECT_EQ(lista.edtsaldo->text(), QStringLiteral("300,00"));
+    lista.irParaLinha(0);
+    QString saldoMostrado;
+    telasteste::aoAbrirModal([&saldoMostrado](QWidget* janela) {
+        auto* dinheiro = qobject_cast<Tfrmmov_contas_receber_baixa_titulo_com_dinheiro*>(janela);
+        ASSERT_NE(dinheiro, nullptr);
+        saldoMostrado = dinheiro->edtsaldo->text();
+        telasteste::digitarESair(dinheiro->edtconta, QStringLiteral("1"), telasteste::Saida::Tab);
+        telasteste::digitarESair(dinheiro->edtvalor_pago, QStringLiteral("300,00"), telasteste::Saida::Tab);
+        telasteste::clicar(dinheiro->btnbaixar);
+    });
+    telasteste::escolherNoMenuDaGrade(lista.DBGrid1, QStringLiteral("Baixa dos Títulos com ( Dinheiro )..."));
+    EXPECT_EQ(saldoMostrado, QStringLiteral("300,00"));
+    EXPECT_DOUBLE_EQ(saldoTitulo(60), 0);
+    EXPECT_DOUBLE_EQ(saldoTitulo(61), 0);
+    EXPECT_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, 1), 300.0);
+    EXPECT_TRUE(testedinheiro::cadeiaConsistente(banco, EmpresaAtual, 1));
+    lista.close();
+}
+
 // F10 builds the filter as "Filtrar (F10)" does: the customer or status typed
 // leaves its field first, so a code with no register is refused in its field
 // (told, the typing kept, nothing filtered) either way, and a known one shows

@@ -26,12 +26,14 @@ const QString PrefixoReferenciaControle = QStringLiteral("Ref. Comissão Romanei
 const char* CondicaoTitulosControle =
     "P.EMPRESA = :EMPRESA AND P.DOCUMENTO = 'CR' AND P.FORNECEDOR = :FORNECEDOR AND P.SERIE IN ('1', 'CI') AND "
     "P.REFERENCIA STARTING WITH :PREFIXO";
-// What counts as paid is what the payables settled of those titles: a title
-// not settled yet pays nothing.
-const char* LiquidacoesTitulosControle =
-    "SELECT P.NUMERO, SUM(I.VALOR) FROM IT_PAGAR I JOIN PAGAR P ON P.EMPRESA = I.EMPRESA AND P.DOCUMENTO = "
-    "I.DOCUMENTO AND P.FORNECEDOR = I.FORNECEDOR AND P.NUMERO = I.NUMERO AND P.SERIE = I.SERIE AND P.SEQ = I.SEQ "
-    "WHERE ";
+// What the statements count as paid is what the payables settled of those
+// titles; the payment counts their open balance too.
+#define LIQUIDACOES_TITULOS_CONTROLE                                                                           \
+    " FROM IT_PAGAR I JOIN PAGAR P ON P.EMPRESA = I.EMPRESA AND P.DOCUMENTO = I.DOCUMENTO AND P.FORNECEDOR = "      \
+    "I.FORNECEDOR AND P.NUMERO = I.NUMERO AND P.SERIE = I.SERIE AND P.SEQ = I.SEQ WHERE "
+const char* LiquidacoesTitulosControle = "SELECT P.NUMERO, SUM(I.VALOR)" LIQUIDACOES_TITULOS_CONTROLE;
+const char* SomaLiquidacoesTitulosControle = "SELECT SUM(I.VALOR)" LIQUIDACOES_TITULOS_CONTROLE;
+#undef LIQUIDACOES_TITULOS_CONTROLE
 
 // A document with its representative, as the list and the statements read it.
 struct DocumentoControle {
@@ -160,14 +162,19 @@ std::optional<RepresentantePagamentoComissao> LerRepresentanteComissao(db::Trans
 double ValorPagoControleComissao(db::Transaction& tr, int empresa, int fornecedor, int numero)
 {
     tr.ensureActive();
-    db::Query p(tr, QString::fromLatin1(LiquidacoesTitulosControle) + QString::fromLatin1(CondicaoTitulosControle) +
-                        QStringLiteral(" AND P.NUMERO = :NUMERO GROUP BY P.NUMERO"));
+    // What the payables settled of the document's titles plus what they still
+    // owe: a title written here and not settled yet is already committed, so
+    // paying the document again before it is settled never pays it twice.
+    const QString condicao = QString::fromLatin1(CondicaoTitulosControle) + QStringLiteral(" AND P.NUMERO = :NUMERO");
+    db::Query p(tr, QStringLiteral("SELECT COALESCE((") + QString::fromLatin1(SomaLiquidacoesTitulosControle) +
+                        condicao + QStringLiteral("), 0) + COALESCE((SELECT SUM(P.SALDO) FROM PAGAR P WHERE ") +
+                        condicao + QStringLiteral(" AND P.SALDO > 0), 0) FROM RDB$DATABASE"));
     p.setInt(QStringLiteral("EMPRESA"), empresa);
     p.setInt(QStringLiteral("FORNECEDOR"), fornecedor);
     p.setString(QStringLiteral("PREFIXO"), PrefixoReferenciaControle);
     p.setInt(QStringLiteral("NUMERO"), numero);
     p.open();
-    return p.isEmpty() || p.field(1).isNull() ? 0.0 : os::roundHalfAway(p.field(1).asDouble(), 2);
+    return p.isEmpty() || p.field(0).isNull() ? 0.0 : os::roundHalfAway(p.field(0).asDouble(), 2);
 }
 
 QList<ControleComissao> ListarControlesComissao(db::Transaction& tr, int empresa, int representante, int fornecedor)
@@ -188,9 +195,9 @@ QList<ControleComissao> ListarControlesComissao(db::Transaction& tr, int empresa
                  q.setInt(QStringLiteral("REPRESENTANTE"), representante);
              },
              QStringLiteral("C.NUMERO"))) {
-        // The list's supplier is the one the screen pays through.
-        if (d.fornecedor != fornecedor)
-            d.c.pago = fornecedor > 0 ? ValorPagoControleComissao(tr, empresa, fornecedor, d.c.numero) : 0.0;
+        // The list's supplier is the one the screen pays through, and its
+        // balance is what the payment will see.
+        d.c.pago = fornecedor > 0 ? ValorPagoControleComissao(tr, empresa, fornecedor, d.c.numero) : 0.0;
         lista << d.c;
     }
     return lista;

@@ -75,7 +75,7 @@ protected:
     }
 };
 
-TEST_P(PagamentoComissao, AmountSpreadOverTickedDocumentsAndOnlySettlementsCountAsPaid)
+TEST_P(PagamentoComissao, AmountSpreadOverTickedDocumentsAndOpenTitlesCountAsCommitted)
 {
     vendas();
     const QList<ControleComissao> docs = lista();
@@ -96,27 +96,33 @@ TEST_P(PagamentoComissao, AmountSpreadOverTickedDocumentsAndOnlySettlementsCount
     EXPECT_EQ(r.historicos.value(0).referencia, "PAGO EM MAOS  Valor Creditado  60,00");
     EXPECT_EQ(r.historicos.value(0).observacao, "Valor Total Pago  100,00  à  ALFA REPRESENTACOES ( 50 )");
 
-    // Only what the payables settled counts as paid: the first document's
-    // title settled, the third's not yet, so the second payment pays the
-    // third document's whole commission again under the next sequence.
+    // A title written and not settled yet is committed: the first
+    // document's title settled, the others still open, so a second payment
+    // pays the third document only what its open title leaves.
     executar("INSERT INTO IT_PAGAR (EMPRESA, DOCUMENTO, FORNECEDOR, NUMERO, SERIE, SEQ, ITEM, DATA, VALOR) "
              "VALUES (:E, 'CR', 50, 1, '1', 1, 1, '2024-02-21', 60)",
              {{"E", EmpresaAtual}});
+    executar("UPDATE PAGAR SET SALDO = 0 WHERE EMPRESA = :E AND DOCUMENTO = 'CR' AND NUMERO = 1", {{"E", EmpresaAtual}});
     const QList<ControleComissao> depois = lista();
     ASSERT_EQ(depois.size(), 3);
     EXPECT_DOUBLE_EQ(depois[0].saldo(), 0);
-    EXPECT_DOUBLE_EQ(depois[2].saldo(), 50);
+    EXPECT_DOUBLE_EQ(depois[1].saldo(), 0);
+    EXPECT_DOUBLE_EQ(depois[2].saldo(), 40);
     PedidoPagamentoComissao segundo = pedidoPagamento(500, depois);
     segundo.documentos[1].marcado = false;
     const DistribuicaoComissao simulada = SimularPagamentoComissao(depois, segundo.documentos, 500);
-    EXPECT_DOUBLE_EQ(simulada.sobra, 450);
+    EXPECT_DOUBLE_EQ(simulada.sobra, 460);
     const ResultadoPagamentoComissao r2 = PagarComissaoControles(banco, segundo);
-    EXPECT_DOUBLE_EQ(r2.sobra, 450);
+    EXPECT_DOUBLE_EQ(r2.sobra, 460);
     ASSERT_EQ(r2.titulos.size(), 1);
     EXPECT_EQ(r2.titulos[0].numero, 3);
     EXPECT_EQ(r2.titulos[0].seq, 2);
-    EXPECT_DOUBLE_EQ(r2.titulos[0].valor, 50);
+    EXPECT_DOUBLE_EQ(r2.titulos[0].valor, 40);
     EXPECT_EQ(status(), (QStringList{"1:Creditado", "2:Creditado", "3:Creditado"}));
+    // The document's payables never exceed its commission.
+    EXPECT_EQ(ler("SELECT SUM(VALOR) FROM PAGAR WHERE EMPRESA = :E AND DOCUMENTO = 'CR' AND NUMERO = 3",
+                  {{"E", EmpresaAtual}}),
+              QStringLiteral("50"));
 }
 
 TEST_P(PagamentoComissao, TwoStationsPayingOneDocumentFollowOneAnotherAndAFailureStoresNothing)
@@ -146,12 +152,12 @@ TEST_P(PagamentoComissao, TwoStationsPayingOneDocumentFollowOneAnotherAndAFailur
         }
     });
     EXPECT_TRUE(recusada);
-    // Paid again afterwards, before the payables settle anything: a further
-    // title under the next sequence.
+    // Paid again afterwards, before the payables settle anything: the open
+    // titles count, so only what they leave is paid, under the next sequence.
     PagarComissaoControles(outraEstacao(), pedidoPagamento(60, lista()));
     EXPECT_EQ(linhas("SELECT NUMERO, SEQ, VALOR FROM PAGAR WHERE EMPRESA = :E AND DOCUMENTO = 'CR' ORDER BY NUMERO, SEQ",
                      {{"E", EmpresaAtual}}),
-              (QStringList{"1|1|60", "1|2|60", "2|1|10"}));
+              (QStringList{"1|1|60", "2|1|10", "2|2|20", "3|1|40"}));
 }
 
 TEST_P(PagamentoComissao, StatementsShowPendingDocumentsAndTheSuppliersPayments)

@@ -21,6 +21,13 @@
 
 namespace {
 
+// The header columns the lines generated from an order set.
+const QStringList ColunasDoPedidoExportacao = {
+    QStringLiteral("PEDIDO_VENDA"), QStringLiteral("CLIENTE"),    QStringLiteral("NOME_CLIENTE"),
+    QStringLiteral("CLIENTE_FINAL"), QStringLiteral("NOME_CLIENTE_FINAL"), QStringLiteral("CUBAGEM"),
+    QStringLiteral("QUANTIDADE"),   QStringLiteral("PALLETS"),    QStringLiteral("TOTAL_FOB"),
+    QStringLiteral("PESO_BRUTO"),   QStringLiteral("PESO_LIQUIDO")};
+
 DeclaracaoCadastro declaracaoDocumentoExportacao()
 {
     DeclaracaoCadastro d;
@@ -332,13 +339,26 @@ void Tfrmmov_documento_exportacao::pedidoSaiu()
         dsquery->reload();
         return;
     }
-    query1->field(QStringLiteral("CLIENTE")).setValue(q.field(0).value());
-    query1->field(QStringLiteral("NOME_CLIENTE")).setValue(q.field(1).value());
-    query1->field(QStringLiteral("CLIENTE_FINAL")).setValue(q.field(2).value());
-    query1->field(QStringLiteral("NOME_CLIENTE_FINAL")).setValue(q.field(3).value());
-    // The sums shown now; a new document's lines are written with it.
+    const QVariant partes[] = {q.field(0).value(), q.field(1).value(), q.field(2).value(), q.field(3).value()};
     const auto itens = ItensPedidoExportacao(tr, pedido);
     tr.commit();
+    // A stored document's header follows its lines: it takes the order's
+    // buyer and totals only when the lines are generated from that order.
+    if (armazenado() && !dbpedido_venda->dados.isEmpty() &&
+        !Confirmar(QStringLiteral("Deseja gerar novamente os itens do Pedido ?"))) {
+        if (!query1->isEditing())
+            query1->edit();
+        if (pedidoGerado_ > 0)
+            query1->field(QStringLiteral("PEDIDO_VENDA")).setInt(pedidoGerado_);
+        else
+            query1->field(QStringLiteral("PEDIDO_VENDA")).setNull();
+        dsquery->reload();
+        return;
+    }
+    const char* colunasPartes[] = {"CLIENTE", "NOME_CLIENTE", "CLIENTE_FINAL", "NOME_CLIENTE_FINAL"};
+    for (int i = 0; i < 4; ++i)
+        query1->field(QLatin1String(colunasPartes[i])).setValue(partes[i]);
+    // The sums shown now; a new document's lines are written with it.
     QList<LinhaExportacao> linhas;
     for (const auto& i : itens)
         linhas << CalcularLinhaExportacao(i);
@@ -352,28 +372,50 @@ void Tfrmmov_documento_exportacao::pedidoSaiu()
     dsquery->reload();
     if (!armazenado())
         return;
-    if (!dbpedido_venda->dados.isEmpty() && !Confirmar(QStringLiteral("Deseja gerar novamente os itens do Pedido ?")))
-        return;
-    // A stored document: its lines replaced with the order's parties, in one transaction.
+    // A stored document: its lines replaced with the order's parties, in one
+    // transaction; what else was typed in the header stays on the screen.
     const int numero = codigoDigitado();
     db::Transaction g(dm->Interbase);
     g.ensureActive();
     db::Query u(g, QStringLiteral("UPDATE DOCUMENTO_EXPORTACAO SET CLIENTE = :CLIENTE, NOME_CLIENTE = :NOME_CLIENTE, "
                                   "CLIENTE_FINAL = :CLIENTE_FINAL, NOME_CLIENTE_FINAL = :NOME_CLIENTE_FINAL WHERE EMPRESA "
                                   "= :EMPRESA AND NUMERO = :NUMERO"));
-    for (const char* c : {"CLIENTE", "NOME_CLIENTE", "CLIENTE_FINAL", "NOME_CLIENTE_FINAL"})
-        u.setValue(QLatin1String(c), query1->field(QLatin1String(c)).value());
+    for (int i = 0; i < 4; ++i)
+        u.setValue(QLatin1String(colunasPartes[i]), partes[i]);
     u.setInt("EMPRESA", EmpresaAtual);
     u.setInt("NUMERO", numero);
     u.execute();
     GerarItensDocumentoExportacao(g, numero, pedido);
     g.commit();
-    pedidoGerado_ = pedido;
+    // The stored row is read again; what else was typed in the header goes
+    // back over it, and the FOB total follows the container figures shown.
+    QList<QPair<int, QVariant>> digitados;
+    for (int f = 0; f < query1->fieldCount(); ++f) {
+        const QString nome = query1->fieldDef(f).name;
+        if (!ColunasDoPedidoExportacao.contains(nome))
+            digitados.append({f, query1->field(nome).value()});
+    }
     {
         ui::LoadingGuard guarda(*dsquery);
         query1->cancel();
     }
     carregar(numero);
+    bool mudou = false;
+    for (const auto& [f, valor] : digitados) {
+        const QString nome = query1->fieldDef(f).name;
+        if (query1->field(nome).value() == valor)
+            continue;
+        if (!query1->isEditing())
+            query1->edit();
+        query1->field(nome).setValue(valor);
+        mudou = true;
+    }
+    if (mudou) {
+        query1->field(QStringLiteral("TOTAL_FOB"))
+            .setDouble(TotalFobExportacao(t.totalFob, query1->field("CONTAINER_QUANTIDADE").asDouble(),
+                                          query1->field("FUMIGATION").asDouble()));
+        dsquery->reload();
+    }
 }
 
 double Tfrmmov_documento_exportacao::somaLinhas()

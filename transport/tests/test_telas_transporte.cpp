@@ -198,6 +198,49 @@ TEST_P(TelasTransporte, DocumentoExportacaoAbertoPeloPedido)
     mostrar(tela);
     EXPECT_EQ(tela.edtnumero->text().trimmed().toInt(), numero);
     EXPECT_EQ(tela.dbpedido_venda->dados.recordCount(), 1);
+
+    // Another order typed on the stored document: its buyer and totals reach
+    // the header only with its lines. Refused, the header keeps its order and
+    // buyer and saves agreeing with its lines; accepted, the lines and buyer
+    // change and what was typed in the header before stays.
+    executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME) VALUES (:E, 2, 'OTHER BUYER')", {{"E", EmpresaAtual}});
+    executar("INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, CLIENTE, CLIENTE_FINAL, PESO_BRUTO, PESO_LIQUIDO) VALUES (:E, "
+             "51, 2, 2, 3100, 3000)",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO IT_PEDIDO_VENDA (EMPRESA, NUMERO, SEQ, PRODUTO, QUANTIDADE, VALOR, CUBAGEM) VALUES (:E, 51, "
+             "1, 10, 20, 500, 2)",
+             {{"E", EmpresaAtual}});
+    const auto guardado = [this, numero] {
+        return ler("SELECT PEDIDO_VENDA || '|' || NOME_CLIENTE || '|' || YOUR_ORDEM || '|' || CAST(TOTAL_FOB AS "
+                   "NUMERIC(15,2)) || '|' || CAST(PESO_BRUTO AS INTEGER) || '|' || (SELECT LIST(DISTINCT PEDIDO_VENDA) "
+                   "FROM IT_DOCUMENTO_EXPORTACAO I WHERE I.EMPRESA = D.EMPRESA AND I.NUMERO = D.NUMERO) FROM "
+                   "DOCUMENTO_EXPORTACAO D WHERE EMPRESA = :E AND NUMERO = :N",
+                   {{"E", EmpresaAtual}, {"N", numero}})
+            .toStdString();
+    };
+    entrar(tela.edtordem, "PO-10");
+    d.answer(ui::Button::No);
+    entrar(tela.edtpedido_venda, "51");
+    EXPECT_EQ(d.lastText(), QStringLiteral("Deseja gerar novamente os itens do Pedido ?"));
+    EXPECT_EQ(tela.edtpedido_venda->text().trimmed(), "50");
+    EXPECT_EQ(tela.edtnome_cliente->text(), "BUYER INC");
+    EXPECT_EQ(tela.edttotal->text(), "600,00");
+    tecla(&tela, Qt::Key_F10);
+    EXPECT_EQ(guardado(), "50|BUYER INC|PO-10|600.00|2100|50");
+
+    CodigoSelecionado = 50;
+    Tfrmmov_documento_exportacao outra;
+    mostrar(outra);
+    ASSERT_EQ(outra.edtnumero->text().trimmed().toInt(), numero);
+    entrar(outra.edtordem, "PO-11");
+    d.answer(ui::Button::Yes);
+    entrar(outra.edtpedido_venda, "51");
+    EXPECT_EQ(outra.edtordem->text(), "PO-11");
+    EXPECT_EQ(outra.edtnome_cliente->text(), "OTHER BUYER");
+    EXPECT_EQ(outra.edttotal->text(), "1.300,00");
+    EXPECT_EQ(outra.dbpedido_venda->dados.recordCount(), 1);
+    tecla(&outra, Qt::Key_F10);
+    EXPECT_EQ(guardado(), "51|OTHER BUYER|PO-11|1300.00|3100|51");
 }
 
 KELMARIS_ON_BOTH_ENGINES(TelasTransporte);

@@ -413,8 +413,23 @@ bool Tfrmmov_contas_receber_condicao_pagamento_vencimentos_carteira::eventFilter
     return ui::Screen::eventFilter(objeto, evento);
 }
 
+bool Tfrmmov_contas_receber_condicao_pagamento_vencimentos_carteira::linhaDigitada()
+{
+    // A cell being typed counts as typed into its row.
+    ui::closeCellEditor(dbreceber, true);
+    for (const auto& l : std::as_const(linhas_))
+        if (l.alterada)
+            return true;
+    return false;
+}
+
 void Tfrmmov_contas_receber_condicao_pagamento_vencimentos_carteira::closeEvent(QCloseEvent* evento)
 {
+    // The row being typed is asked about first; the titles' sum then counts it.
+    if (linhaDigitada() && !SairComAlteracoes([this] { return gravarLinha(); })) {
+        evento->ignore();
+        return;
+    }
     double soma = 0;
     {
         db::Transaction tr(dm->Interbase);

@@ -30,6 +30,8 @@ public:
     // Stores the current row when it was changed; false when it was refused
     // (told, the row undone).
     bool gravarLinha();
+    // A row changed and not stored (a cell being typed is taken first).
+    bool linhaDigitada();
     // "&Limpar": the current row's changes dropped and a new row started.
     void btnlimparClick();
     // A new row at the end (unless one is being typed already).

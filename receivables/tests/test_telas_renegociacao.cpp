@@ -349,4 +349,61 @@ TEST_P(TelasRenegociacao, EnterNaGradeDaCarteiraVaiParaAProximaColuna)
     g.hide(); // as a closed window goes: no field keeps the focus
 }
 
+// Every way out of the portfolio grid with a title's due date typed and its
+// row not left asks what every screen asks: "Cancelar" stays with the typing,
+// "Não" drops it, "Sim" stores it as "&Gravar" does.
+TEST_P(TelasRenegociacao, SairDaCarteiraComTituloDigitadoPergunta)
+{
+    executar("INSERT INTO RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, EMISSAO, VENCIMENTO, VALOR, "
+             "SALDO, SALDO_LIQUIDO, VALOR_RECEBIDO, JUROS_RECEBIDO, DESCONTO_CONCEDIDO, VALOR_DESPESA) VALUES (:E, "
+             "'RT', :C, 9, 1, 1, :EM, '2024-07-30', 100, 100, 100, 0, 0, 0, 0)",
+             {{"E", EmpresaAtual}, {"C", ClienteTelaRenegociacao}, {"EM", HojeTelaRenegociacao}});
+    using Grade = Tfrmmov_contas_receber_condicao_pagamento_vencimentos_carteira;
+    const auto vencimento = [this] {
+        return ler("SELECT CAST(VENCIMENTO AS DATE) FROM RECEBER WHERE EMPRESA = :E AND NUMERO = 9 AND SEQ = 1",
+                   {{"E", EmpresaAtual}});
+    };
+    // The due date typed in its cell and left by Tab: the row is still the one typed.
+    const auto digitar = [](Grade& g) {
+        telasteste::mostrar(g);
+        g.dbreceber->setFocus();
+        g.dbreceber->setCurrentCell(0, Grade::Vencimento);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("20/07/2024"));
+        telasteste::tecla(editor, Qt::Key_Tab);
+    };
+    const QString pergunta = QStringLiteral("O sistema detectou que campos foram alterados.\n\n"
+                                            "Deseja gravar as alterações antes de sair da tela?");
+    const struct {
+        const char* nome;
+        std::function<void(Grade&)> sair;
+    } saidas[] = {{"Sair clicked", [](Grade& g) { telasteste::clicar(g.btnSair); }},
+                  {"Alt+S", [](Grade& g) { telasteste::mnemonico(g.btnSair); }},
+                  {"Esc", [](Grade& g) { telasteste::tecla(QApplication::focusWidget(), Qt::Key_Escape); }},
+                  {"close box", [](Grade& g) { g.close(); }}};
+    ScriptedDialogs d;
+    for (const auto& s : saidas) {
+        SCOPED_TRACE(s.nome);
+        Grade g(documentoRt9());
+        digitar(g);
+        d.answer(ui::Button::Cancel);
+        s.sair(g);
+        EXPECT_EQ(d.lastText(), pergunta);
+        EXPECT_TRUE(g.isVisible());
+        EXPECT_EQ(vencimento(), "30/07/2024");
+        d.answer(ui::Button::No);
+        s.sair(g);
+        EXPECT_FALSE(g.isVisible());
+        EXPECT_EQ(vencimento(), "30/07/2024");
+    }
+    Grade g(documentoRt9());
+    digitar(g);
+    d.answer(ui::Button::Yes);
+    telasteste::clicar(g.btnSair);
+    EXPECT_FALSE(g.isVisible());
+    EXPECT_EQ(vencimento(), "20/07/2024");
+}
+
 KELMARIS_ON_BOTH_ENGINES(TelasRenegociacao);

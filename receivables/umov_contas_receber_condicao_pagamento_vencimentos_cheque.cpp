@@ -316,6 +316,14 @@ bool Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque::fechar()
 
 void Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque::closeEvent(QCloseEvent* evento)
 {
+    // A cheque typed and not entered is asked about first ("Sim" stores it
+    // as "&Gravar" does, the field being typed in left first); the closing
+    // work then counts it.
+    if (!fechado_ && linha_.digitada()
+        && !SairComAlteracoes([this] { return leaveField(btnGravar) && gravarLinha(); })) {
+        evento->ignore();
+        return;
+    }
     if (!fechado_ && !fechar()) {
         evento->ignore();
         return;

@@ -939,29 +939,20 @@ TEST_P(TelasDespesa, SairDosVencimentosComTituloDigitadoPergunta)
         return ler("SELECT CAST(VENCIMENTO AS DATE) FROM PAGAR WHERE EMPRESA = :E AND NUMERO = 9 AND SEQ = 1",
                    {{"E", EmpresaAtual}});
     };
-    const QString pergunta = QStringLiteral("O sistema detectou que campos foram alterados.\n\n"
-                                            "Deseja gravar as alterações antes de sair da tela?");
-    const struct {
-        const char* nome;
-        std::function<void(Tela&)> sair;
-    } saidas[] = {{"Sair clicked", [](Tela& v) { telasteste::clicar(v.btnSair); }},
-                  {"Alt+S", [](Tela& v) { telasteste::mnemonico(v.btnSair); }},
-                  {"Esc", [this](Tela& v) { tecla(&v, Qt::Key_Escape); }},
-                  {"close box", [](Tela& v) { v.close(); }}};
     ScriptedDialogs d;
-    for (const auto& s : saidas) {
-        SCOPED_TRACE(s.nome);
+    for (const auto como : telasteste::SaidasTela) {
+        SCOPED_TRACE(telasteste::nomeSaida(como));
         Tela v(doc);
         mostrar(v);
         GradeDetalhe* g = v.RxDBGrid1;
         telasteste::digitarNaCelula(g, g->model()->index(0, 2), QStringLiteral("20/07/2024"), Qt::Key_Tab);
         d.answer(ui::Button::Cancel);
-        s.sair(v);
-        EXPECT_EQ(d.lastText(), pergunta);
+        telasteste::sairDaTela(v, v.btnSair, como);
+        EXPECT_EQ(d.lastText(), telasteste::perguntaSairDaTela());
         EXPECT_TRUE(v.isVisible());
         EXPECT_EQ(vencimento(), "05/07/2024");
         d.answer(ui::Button::No);
-        s.sair(v);
+        telasteste::sairDaTela(v, v.btnSair, como);
         EXPECT_FALSE(v.isVisible());
         EXPECT_EQ(vencimento(), "05/07/2024");
     }

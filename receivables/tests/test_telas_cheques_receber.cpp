@@ -88,6 +88,44 @@ protected:
         return ler("SELECT SALDO FROM RECEBER WHERE EMPRESA = :E AND NUMERO = :N", {{"E", EmpresaAtual}, {"N", numero}})
             .toDouble();
     }
+    // A document of the customer handed to the cheque due dates.
+    static DocumentoTitulos documento(const char* tipo, int numero, double valor)
+    {
+        DocumentoTitulos doc;
+        doc.tipoDocumento = QString::fromLatin1(tipo);
+        doc.cliente = ClienteTelaCheque;
+        doc.numero = numero;
+        doc.valorDocumento = valor;
+        doc.emissao = HojeTelasCheques;
+        doc.referencia = QStringLiteral("DOCUMENTO %1").arg(numero);
+        doc.contaDeposito = 1;
+        return doc;
+    }
+    // On the cheque due dates, everything of the cheque but its value typed
+    // field by field, each left by Tab; the value typed when given, the caret
+    // left in it.
+    static void digitarChequeDoVencimento(Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque& g,
+                                          int numeroCheque, const QString& vencimento, const QString& valor = {})
+    {
+        using telasteste::Saida;
+        telasteste::digitarESair(g.edtbanco, QStringLiteral("1"), Saida::Tab);
+        telasteste::digitarESair(g.edtagencia, QStringLiteral("0001"), Saida::Tab);
+        telasteste::digitarESair(g.edtnumero_conta, QStringLiteral("55"), Saida::Tab);
+        telasteste::digitarESair(g.edtnumero_cheque, QString::number(numeroCheque), Saida::Tab);
+        if (!vencimento.isEmpty())
+            telasteste::digitarESair(g.edtvencimento, vencimento, Saida::Tab);
+        if (!valor.isEmpty()) {
+            g.edtvalor->setFocus();
+            telasteste::digitar(g.edtvalor, valor);
+        }
+    }
+    // The document's cheques on account 1: how many and their sum.
+    QString cheques(const char* tipo, int numero)
+    {
+        return ler("SELECT COUNT(*) || ' ' || COALESCE(CAST(SUM(VALOR) AS NUMERIC(10,2)), 0) FROM CHEQUE_RECEBIDO "
+                   "WHERE EMPRESA = :E AND DOCUMENTO = :D AND NUMBER = :N AND CONTA_CORRENTE = 1",
+                   {{"E", EmpresaAtual}, {"D", QString::fromLatin1(tipo)}, {"N", numero}});
+    }
     // Enter as the program gets it: the window active, the focus in the field
     // (the window's keys see it first).
     static void enter(QWidget* campo)
@@ -602,36 +640,8 @@ TEST_P(TelasChequesReceber, GravarDosVencimentosGuardaOChequeDigitado)
 {
     ScriptedDialogs d;
     using Grade = Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque;
-    const auto documento = [](const char* tipo, int numero, double valor) {
-        DocumentoTitulos doc;
-        doc.tipoDocumento = QString::fromLatin1(tipo);
-        doc.cliente = ClienteTelaCheque;
-        doc.numero = numero;
-        doc.valorDocumento = valor;
-        doc.emissao = HojeTelasCheques;
-        doc.referencia = QStringLiteral("DOCUMENTO %1").arg(numero);
-        doc.contaDeposito = 1;
-        return doc;
-    };
-    // Everything of the cheque but its value typed field by field, each left
-    // by Tab; the value typed when given, the caret left in it.
     const auto digitar = [](Grade& g, int numeroCheque, const QString& vencimento, const QString& valor = {}) {
-        using telasteste::Saida;
-        telasteste::digitarESair(g.edtbanco, QStringLiteral("1"), Saida::Tab);
-        telasteste::digitarESair(g.edtagencia, QStringLiteral("0001"), Saida::Tab);
-        telasteste::digitarESair(g.edtnumero_conta, QStringLiteral("55"), Saida::Tab);
-        telasteste::digitarESair(g.edtnumero_cheque, QString::number(numeroCheque), Saida::Tab);
-        if (!vencimento.isEmpty())
-            telasteste::digitarESair(g.edtvencimento, vencimento, Saida::Tab);
-        if (!valor.isEmpty()) {
-            g.edtvalor->setFocus();
-            telasteste::digitar(g.edtvalor, valor);
-        }
-    };
-    const auto cheques = [this](const char* tipo, int numero) {
-        return ler("SELECT COUNT(*) || ' ' || COALESCE(CAST(SUM(VALOR) AS NUMERIC(10,2)), 0) FROM CHEQUE_RECEBIDO "
-                   "WHERE EMPRESA = :E AND DOCUMENTO = :D AND NUMBER = :N AND CONTA_CORRENTE = 1",
-                   {{"E", EmpresaAtual}, {"D", QString::fromLatin1(tipo)}, {"N", numero}});
+        digitarChequeDoVencimento(g, numeroCheque, vencimento, valor);
     };
 
     // An advance's cheque: stored and tied to the advance by the closing.
@@ -700,6 +710,41 @@ TEST_P(TelasChequesReceber, GravarDosVencimentosGuardaOChequeDigitado)
     }
     EXPECT_EQ(titulosQuitados(501), "1");
     EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, 1), 160);
+}
+
+// Every way out of the cheque due dates with a cheque typed and not entered
+// asks what every screen asks: "Cancelar" stays with the typing, "Não" drops
+// it, "Sim" stores it as "&Gravar" does, before the closing work.
+TEST_P(TelasChequesReceber, SairDosVencimentosComChequeDigitadoPergunta)
+{
+    ScriptedDialogs d;
+    using Grade = Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque;
+    int numero = 20;
+    for (const auto como : telasteste::SaidasTela) {
+        SCOPED_TRACE(telasteste::nomeSaida(como));
+        ++numero;
+        Grade g(documento("AR", numero, 0), ModoVencimentosCheque::Adiantamento);
+        telasteste::mostrar(g);
+        digitarChequeDoVencimento(g, 300, QStringLiteral("15/07/2024"), QStringLiteral("120,00"));
+        d.answer(ui::Button::Cancel);
+        telasteste::sairDaTela(g, g.btnSair, como);
+        EXPECT_EQ(d.lastText(), telasteste::perguntaSairDaTela());
+        EXPECT_TRUE(g.isVisible());
+        EXPECT_EQ(g.edtvalor->text(), QStringLiteral("120,00"));
+        d.answer(ui::Button::No);
+        telasteste::sairDaTela(g, g.btnSair, como);
+        EXPECT_FALSE(g.isVisible());
+        EXPECT_EQ(cheques("AR", numero), "0 0.00");
+    }
+    {
+        Grade g(documento("AR", 30, 0), ModoVencimentosCheque::Adiantamento);
+        telasteste::mostrar(g);
+        digitarChequeDoVencimento(g, 300, QStringLiteral("15/07/2024"), QStringLiteral("120,00"));
+        d.answer(ui::Button::Yes);
+        telasteste::clicar(g.btnSair);
+        EXPECT_FALSE(g.isVisible());
+    }
+    EXPECT_EQ(cheques("AR", 30), "1 120.00");
 }
 
 // The due-dates grid: Enter in "Valor" stores the cheque typed, in the list

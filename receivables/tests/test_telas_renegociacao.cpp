@@ -374,27 +374,18 @@ TEST_P(TelasRenegociacao, SairDaCarteiraComTituloDigitadoPergunta)
         QTest::keyClicks(editor, QStringLiteral("20/07/2024"));
         telasteste::tecla(editor, Qt::Key_Tab);
     };
-    const QString pergunta = QStringLiteral("O sistema detectou que campos foram alterados.\n\n"
-                                            "Deseja gravar as alterações antes de sair da tela?");
-    const struct {
-        const char* nome;
-        std::function<void(Grade&)> sair;
-    } saidas[] = {{"Sair clicked", [](Grade& g) { telasteste::clicar(g.btnSair); }},
-                  {"Alt+S", [](Grade& g) { telasteste::mnemonico(g.btnSair); }},
-                  {"Esc", [](Grade& g) { telasteste::tecla(QApplication::focusWidget(), Qt::Key_Escape); }},
-                  {"close box", [](Grade& g) { g.close(); }}};
     ScriptedDialogs d;
-    for (const auto& s : saidas) {
-        SCOPED_TRACE(s.nome);
+    for (const auto como : telasteste::SaidasTela) {
+        SCOPED_TRACE(telasteste::nomeSaida(como));
         Grade g(documentoRt9());
         digitar(g);
         d.answer(ui::Button::Cancel);
-        s.sair(g);
-        EXPECT_EQ(d.lastText(), pergunta);
+        telasteste::sairDaTela(g, g.btnSair, como);
+        EXPECT_EQ(d.lastText(), telasteste::perguntaSairDaTela());
         EXPECT_TRUE(g.isVisible());
         EXPECT_EQ(vencimento(), "30/07/2024");
         d.answer(ui::Button::No);
-        s.sair(g);
+        telasteste::sairDaTela(g, g.btnSair, como);
         EXPECT_FALSE(g.isVisible());
         EXPECT_EQ(vencimento(), "30/07/2024");
     }

@@ -194,6 +194,53 @@ inline void acionar(QAbstractButton* botao, Acionamento como, Qt::Key tecla = Qt
     }
 }
 
+// The ways a user leaves a screen: its "Sair" clicked or by its mnemonic, Esc
+// where the focus is, the window's close box. A table of these drives one
+// case per way.
+enum class SaidaTela { Clique, Mnemonico, Esc, CaixaFechar };
+inline constexpr SaidaTela SaidasTela[] = {SaidaTela::Clique, SaidaTela::Mnemonico, SaidaTela::Esc,
+                                           SaidaTela::CaixaFechar};
+
+inline const char* nomeSaida(SaidaTela como)
+{
+    switch (como) {
+    case SaidaTela::Clique: return "Sair clicked";
+    case SaidaTela::Mnemonico: return "Sair by its mnemonic";
+    case SaidaTela::Esc: return "Esc";
+    case SaidaTela::CaixaFechar: return "close box";
+    }
+    return "?";
+}
+
+inline void sairDaTela(QWidget& tela, QAbstractButton* sair, SaidaTela como)
+{
+    switch (como) {
+    case SaidaTela::Clique:
+        clicar(sair);
+        break;
+    case SaidaTela::Mnemonico:
+        mnemonico(sair);
+        break;
+    case SaidaTela::Esc: {
+        QApplication::setActiveWindow(&tela);
+        QWidget* foco = tela.focusWidget();
+        QTest::keyClick(foco ? foco : &tela, Qt::Key_Escape);
+        break;
+    }
+    case SaidaTela::CaixaFechar:
+        tela.close();
+        break;
+    }
+    QCoreApplication::processEvents();
+}
+
+// What every way out of a screen asks while something typed is not stored.
+inline QString perguntaSairDaTela()
+{
+    return QStringLiteral("O sistema detectou que campos foram alterados.\n\n"
+                          "Deseja gravar as alterações antes de sair da tela?");
+}
+
 // A double click on a grid's cell, as a user opens its editor: the editor
 // that took the focus, or null.
 inline QLineEdit* abrirCelula(QAbstractItemView* grade, const QModelIndex& celula)

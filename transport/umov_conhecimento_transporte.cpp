@@ -38,6 +38,30 @@
 
 namespace {
 
+// The series a CT-e's receivable titles are kept under: its own, so CT-e of
+// two series numbered alike never share titles. A CT-e of another series
+// saved before kept them in series 1; they are still its own while no CT-e
+// of series 1 has its number and consignee.
+int SerieTitulosConhecimento(db::Transaction& tr, int serie, int numero, int destinatario)
+{
+    if (serie == 1)
+        return 1;
+    db::Query q(tr, QStringLiteral(
+                        "SELECT (SELECT COUNT(*) FROM RECEBER WHERE EMPRESA = :E AND DOCUMENTO = 'CT' AND CLIENTE = :C "
+                        "AND NUMERO = :N AND SERIE = :S), (SELECT COUNT(*) FROM RECEBER WHERE EMPRESA = :E AND "
+                        "DOCUMENTO = 'CT' AND CLIENTE = :C AND NUMERO = :N AND SERIE = 1), (SELECT COUNT(*) FROM "
+                        "CONHECIMENTO_TRANSPORTE WHERE EMPRESA = :E AND SERIE = 1 AND NUMERO = :N AND DESTINATARIO = "
+                        ":C) FROM RDB$DATABASE"));
+    q.setInt(QStringLiteral("E"), EmpresaAtual);
+    q.setInt(QStringLiteral("C"), destinatario);
+    q.setInt(QStringLiteral("N"), numero);
+    q.setInt(QStringLiteral("S"), serie);
+    q.open();
+    const bool proprios = q.field(0).asInt() > 0, anteriores = q.field(1).asInt() > 0,
+               outroNaSerie1 = q.field(2).asInt() > 0;
+    return !proprios && anteriores && !outroNaSerie1 ? 1 : serie;
+}
+
 const QString TabelaCte = QStringLiteral("CONHECIMENTO_TRANSPORTE");
 // Written by the companion once the row exists: a save of the screen never
 // overwrites them.
@@ -1409,13 +1433,18 @@ void Tfrmmov_conhecimento_transporte::entregarAoCompanheiro()
 void Tfrmmov_conhecimento_transporte::oferecerTitulos()
 {
     // The freight is billed to the consignee, whatever the payer kind, under
-    // series 1 whatever the CT-e's series.
+    // the CT-e's own series.
     const int numero = codigoDigitado();
     DocumentoTitulos d;
     d.tipoDocumento = QStringLiteral("CT");
     d.cliente = static_cast<int>(valor(QStringLiteral("DESTINATARIO")));
     d.numero = numero;
-    d.serie = 1;
+    {
+        db::Transaction tr(dm->Interbase, db::readCommitted());
+        tr.ensureActive();
+        d.serie = SerieTitulosConhecimento(tr, *serie_, numero, d.cliente);
+        tr.commit();
+    }
     d.valorDocumento = valor(QStringLiteral("TOTAL"));
     d.emissao = query1->field(QStringLiteral("EMISSAO")).asDate();
     d.referencia = QStringLiteral("CT ") + QString::number(numero);
@@ -1426,7 +1455,7 @@ void Tfrmmov_conhecimento_transporte::oferecerTitulos()
     ClienteAtual = d.cliente;
     NumeroDocumento = numero;
     const QString serieAntes = SerieDocumento;
-    SerieDocumento = QStringLiteral("1");
+    SerieDocumento = QString::number(d.serie);
     SequenciaDocumento = 1;
     {
         RestaurarTelaAtiva restaurar{windowTitle()};
@@ -1450,11 +1479,13 @@ bool Tfrmmov_conhecimento_transporte::podeExcluir()
     // Its receivable titles go with it; paid ones keep it until their
     // payments are undone where they were made.
     db::Transaction tr(dm->Interbase, db::readCommitted());
+    const int destinatario = static_cast<int>(valor(QStringLiteral("DESTINATARIO")));
     db::Query pagos(tr, QStringLiteral("SELECT COUNT(*) FROM IT_RECEBER WHERE EMPRESA = :E AND DOCUMENTO = 'CT' AND "
-                                       "CLIENTE = :C AND NUMERO = :N AND SERIE = 1"));
+                                       "CLIENTE = :C AND NUMERO = :N AND SERIE = :S"));
     pagos.setInt(QStringLiteral("E"), EmpresaAtual);
-    pagos.setInt(QStringLiteral("C"), static_cast<int>(valor(QStringLiteral("DESTINATARIO"))));
+    pagos.setInt(QStringLiteral("C"), destinatario);
     pagos.setInt(QStringLiteral("N"), codigoDigitado());
+    pagos.setInt(QStringLiteral("S"), SerieTitulosConhecimento(tr, *serie_, codigoDigitado(), destinatario));
     pagos.open();
     const bool temPagamentos = pagos.field(0).asInt() > 0;
     tr.commit();
@@ -1473,9 +1504,10 @@ void Tfrmmov_conhecimento_transporte::excluirDetalhes(db::Transaction& tr)
     q.setInt(QStringLiteral("S"), *serie_);
     q.setInt(QStringLiteral("N"), codigoDigitado());
     q.execute();
-    // The "CT" titles its save offered, in series 1 for its consignee.
-    ExcluirTitulosDocumento(tr, QStringLiteral("CT"), static_cast<int>(valor(QStringLiteral("DESTINATARIO"))),
-                            codigoDigitado(), 1, 0);
+    // The "CT" titles its save offered, for its consignee in its series.
+    const int destinatario = static_cast<int>(valor(QStringLiteral("DESTINATARIO")));
+    ExcluirTitulosDocumento(tr, QStringLiteral("CT"), destinatario, codigoDigitado(),
+                            SerieTitulosConhecimento(tr, *serie_, codigoDigitado(), destinatario), 0);
 }
 
 // ---------------------------------------------------------------- DACTE

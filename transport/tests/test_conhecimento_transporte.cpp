@@ -131,16 +131,17 @@ protected:
         return status;
     }
     // A stored bill of series 1 in the given status.
-    void gravarCte(int numero, const QString& status, const QString& tomador = QStringLiteral("Destinatário"))
+    void gravarCte(int numero, const QString& status, const QString& tomador = QStringLiteral("Destinatário"),
+                   int serie = 1)
     {
         executar("INSERT INTO CONHECIMENTO_TRANSPORTE (EMPRESA, SERIE, NUMERO, STATUS, EMISSAO, HORA, TIPO_CTE, "
                  "TIPO_SERVICO_CTE, TIPO_TOMADOR_SERVICO, REMETENTE, NOME_REMETENTE, ESTADO_REMETENTE, DESTINATARIO, "
                  "NOME_DESTINATARIO, ESTADO_DESTINATARIO, PRODUTO_PREDOMINANTE, PREVISAO_ENTREGA, NATUREZA_OPERACAO, "
                  "TRIBUTO_ICMS, QUANTIDADE_NOTA_FISCAL, TOTAL_NOTA_FISCAL, UNIDADE_NOTA_FISCAL, PLACA_CAMINHAO, "
-                 "NUMERO_CIOT, TOTAL, CODIGO_NUMERICO, MODELO_NF_REFERENCIADA) VALUES (:E, 1, :N, :S, '2026-12-14', "
+                 "NUMERO_CIOT, TOTAL, CODIGO_NUMERICO, MODELO_NF_REFERENCIADA) VALUES (:E, :SERIE, :N, :S, '2026-12-14', "
                  "'09:30', 'CT-e Normal', 'Normal', :T, 10, 'SERRARIA REMETENTE', 'SC', 20, 'MOVEIS DESTINO', 'PR', "
                  "'MADEIRA', '2026-12-15', '6353', '000', 1, 100, 'KG', 'ABC1234', '1', 250, 12345678, '55')",
-                 {{"E", EmpresaAtual}, {"N", numero}, {"S", status}, {"T", tomador}});
+                 {{"E", EmpresaAtual}, {"N", numero}, {"S", status}, {"T", tomador}, {"SERIE", serie}});
     }
 };
 
@@ -407,8 +408,8 @@ TEST_P(ConhecimentoTransporte, StatusDecideAlteracaoExclusaoEImpressao)
                                                    "Registro.").arg(c.status));
     }
 
-    // Whatever the payer kind, the titles are the consignee's, under series 1
-    // whatever the bill's series.
+    // Whatever the payer kind, the titles are the consignee's, under the
+    // bill's own series.
     QList<DocumentoTitulos> titulos;
     tela.abrirCondicaoPagamento = [&](const DocumentoTitulos& t) { titulos << t; };
     numero = 50;
@@ -424,7 +425,7 @@ TEST_P(ConhecimentoTransporte, StatusDecideAlteracaoExclusaoEImpressao)
         tela.runAction("gravar", ui::Trigger::Button);
         ASSERT_EQ(titulos.size(), 1);
         EXPECT_EQ(titulos[0].cliente, 20);
-        EXPECT_EQ(titulos[0].serie, 1);
+        EXPECT_EQ(titulos[0].serie, 3);
         EXPECT_EQ(titulos[0].numero, numero);
         titulos.clear();
     }
@@ -492,6 +493,42 @@ TEST_P(ConhecimentoTransporte, ExcluirOConhecimentoPendenteLevaSeusTitulos)
                             "Pagamentos antes de Excluir o Conhecimento. Verifique...");
     EXPECT_EQ(cte(82, "STATUS"), cte::Pendente);
     EXPECT_EQ(titulos(82), "2");
+
+    // CT-e 83 in series 1 and in series 2 for the same consignee: each keeps
+    // its titles under its own series, and deleting the pending one of series
+    // 2 leaves the other's. CT-e 84 of series 2, saved when every CT-e's
+    // titles went to series 1 and with no CT-e 84 of series 1, takes its own.
+    const auto titulo = [&](int numero, int serie, int seq) {
+        executar("INSERT INTO RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, VALOR, SALDO, SALDO_LIQUIDO, "
+                 "VALOR_RECEBIDO, REFERENCIA) VALUES (:E, 'CT', 20, :N, :SERIE, :S, 125, 125, 125, 0, :R)",
+                 {{"E", EmpresaAtual}, {"N", numero}, {"SERIE", serie}, {"S", seq},
+                  {"R", QStringLiteral("CT %1").arg(numero)}});
+    };
+    gravarCte(83, cte::Autorizada);
+    titulo(83, 1, 1);
+    titulo(83, 1, 2);
+    gravarCte(83, cte::Pendente, QStringLiteral("Destinatário"), 2);
+    titulo(83, 2, 1);
+    gravarCte(84, cte::Pendente, QStringLiteral("Destinatário"), 2);
+    titulo(84, 1, 1);
+    const auto porSerie = [&](int numero) {
+        return ler("SELECT COALESCE(LIST(SERIE || ':' || SEQ, ' '), '') FROM (SELECT SERIE, SEQ FROM RECEBER WHERE EMPRESA = :E AND "
+                   "DOCUMENTO = 'CT' AND NUMERO = :N ORDER BY SERIE, SEQ)",
+                   {{"E", EmpresaAtual}, {"N", numero}});
+    };
+    tela.edtserie->setFocus();
+    telasteste::digitar(tela.edtserie, "2");
+    tecla(tela.edtserie, Qt::Key_Return);
+    for (const int numero : {83, 84}) {
+        tela.carregar(numero);
+        d.answer(ui::Button::Yes);
+        tela.runAction("excluir", ui::Trigger::Button);
+    }
+    EXPECT_EQ(porSerie(83), "1:1 1:2");
+    EXPECT_EQ(porSerie(84), "");
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM CONHECIMENTO_TRANSPORTE WHERE EMPRESA = :E AND NUMERO IN (83, 84)",
+                  {{"E", EmpresaAtual}}),
+              "1");
 }
 
 TEST_P(ConhecimentoTransporte, InscricaoDoDestinatarioEDoTomadorMostradaPeloTipo)

@@ -77,6 +77,7 @@ bool GerarTitulos(NotaFiscalVenda& nota, DocumentoVencimento& d, TabelaParcelas 
             c.vendedor = d.representante;
             c.percentualComissaoDescontoIC = opcoes.percentualComissaoDescontoIC;
             c.primeiraParcela = TitulosIniciaisNota(dados, opcoes);
+            c.sobraNoUltimo = opcoes.naoGerarTituloQuebradoFim;
             GravarComissoesTitulos(trreceber, modo, d.chave,
                                    AtualizarComissoesTitulos(LerTitulosComissao(trreceber, modo, d.chave), c),
                                    nota.passoTitulo);

@@ -5,6 +5,8 @@
 #include "platform/os/numbers.h"
 #include "services/funcoes_negocio.h"
 
+#include <algorithm>
+
 namespace {
 
 // The titles of the invoice's customer, as RECEBER keys them.
@@ -119,6 +121,27 @@ double ComissaoRealAlteracao(double totalProduto, double desconto, double percen
     return os::roundHalfAway((totalProduto - desconto) * percentual / 100 / total * 100, 3);
 }
 
+int TitulosIniciaisNotaGravada(db::Transaction& tr, int empresa, int serie, int numero)
+{
+    db::Query q(tr, QStringLiteral("SELECT VALOR_ENTRADA, VALOR_FRETE, VALOR_SEGURO, VALOR_DESPESA, VALOR_IPI, "
+                                   "VALOR_SUBSTITUICAO_TRIBUTARIA FROM NOTA WHERE EMPRESA = :EMPRESA AND SERIE = "
+                                   ":SERIE AND NUMERO = :NUMERO"));
+    q.setInt(QStringLiteral("EMPRESA"), empresa);
+    q.setInt(QStringLiteral("SERIE"), serie);
+    q.setInt(QStringLiteral("NUMERO"), numero);
+    q.open();
+    if (q.isEmpty())
+        return 0;
+    NotaTitulos n;
+    n.valorEntrada = q.field(0).asDouble();
+    n.frete = q.field(1).asDouble();
+    n.seguro = q.field(2).asDouble();
+    n.despesa = q.field(3).asDouble();
+    n.ipi = q.field(4).asDouble();
+    n.substituicao = q.field(5).asDouble();
+    return TitulosIniciaisNota(n, OpcoesTitulosNota::daEmpresaAtual());
+}
+
 std::optional<DadosComissaoTitulos> DadosComissaoAlteracao(const NotaComissaoAlteracao& nota, int quantidadeTitulos)
 {
     const QString& k = nota.tipoComissao;
@@ -128,13 +151,14 @@ std::optional<DadosComissaoTitulos> DadosComissaoAlteracao(const NotaComissaoAlt
         return std::nullopt;
     DadosComissaoTitulos d;
     d.vendedor = nota.representante;
-    d.quantidadeVencimentos = quantidadeTitulos;
-    d.primeiraParcela = 0;
+    d.primeiraParcela = std::clamp(nota.titulosIniciais, 0, std::max(0, quantidadeTitulos));
+    d.quantidadeVencimentos = quantidadeTitulos - d.primeiraParcela;
     // A nature that pays no commission leaves the titles with none.
     if (nota.naturezaGeraComissao) {
         d.tipoComissao = k;
         d.comissao.percentual = nota.comissaoReal;
-        d.comissao.base = nota.total;
+        // The instalments share what the down-payment and tax titles leave.
+        d.comissao.base = k == TipoComissaoPrimeiraParcela ? nota.total : nota.total - nota.valorTitulosIniciais;
         // Instalments of unequal values each carry the commission on their own value.
         d.baseFaturaPeloValor = true;
     }
@@ -158,7 +182,12 @@ bool AtualizarComissoesAlteracao(db::Transaction& tr, const ChaveParcelas& chave
     for (const TituloNota& t : LerTitulosComissao(tr, TabelaParcelas::Receber, chave))
         if (t.cliente == chave.cliente)
             titulos << t;
-    const std::optional<DadosComissaoTitulos> dados = DadosComissaoAlteracao(nota, static_cast<int>(titulos.size()));
+    NotaComissaoAlteracao n = nota;
+    n.titulosIniciais = TitulosIniciaisNotaGravada(tr, chave.empresa, chave.serie, chave.numero);
+    n.valorTitulosIniciais = 0;
+    for (qsizetype i = 0; i < std::min<qsizetype>(n.titulosIniciais, titulos.size()); ++i)
+        n.valorTitulosIniciais += titulos[i].valor;
+    const std::optional<DadosComissaoTitulos> dados = DadosComissaoAlteracao(n, static_cast<int>(titulos.size()));
     if (!dados || titulos.isEmpty())
         return false;
     GravarComissoesTitulos(tr, TabelaParcelas::Receber, chave, AtualizarComissoesTitulos(titulos, *dados), passo);

@@ -64,7 +64,11 @@ struct NotaComissaoAlteracao {
     int representante = 0;
     double comissaoReal = 0;        // ComissaoRealAlteracao
     double total = 0;               // the invoice's total, the titles' commission base
+    int titulosIniciais = 0;        // down-payment and tax titles, which carry no commission
+    double valorTitulosIniciais = 0;
 };
+// How many of the stored invoice's first titles are its down payment and its tax title.
+int TitulosIniciaisNotaGravada(db::Transaction& tr, int empresa, int serie, int numero);
 // What the titles are refreshed from (AtualizarComissoesTitulos): the
 // commission spread over the titles on the invoice's total, the first
 // instalment (SEQ 1) taking it all for "Liquidação 1ª Parcela". Nothing when

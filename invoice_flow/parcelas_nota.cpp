@@ -370,9 +370,6 @@ TitulosNotaGerados GerarTitulosNota(const NotaTitulos& nota, const OpcoesTitulos
                     ->valor;
     const qsizetype primeira = r.titulos.size();
 
-    const ComissaoNota& c = r.comissao;
-    double baseParcela = c.base / n;
-    double somaBases = 0;
     for (int k = 1; k <= n; ++k) {
         const int dias = k - 1 < nota.dias.size() ? nota.dias[k - 1] : 0;
         const QDate vencimento = nota.emissao.addDays(opcoes.diaFaturamentoVencimento ? dias - 1 : dias);
@@ -386,51 +383,77 @@ TitulosNotaGerados GerarTitulosNota(const NotaTitulos& nota, const OpcoesTitulos
         valor = os::roundMoney(valor);
         if (k == 1 && !tituloImpostos)
             valor = os::roundMoney(valor + icms);
-        TituloNota* t = novo(TipoTituloNota::Parcela, vencimento, valor);
+        novo(TipoTituloNota::Parcela, vencimento, valor);
         soma += valor - (k == 1 ? icms : 0.0);
-
-        t->tipoComissao = nota.tipoComissao;
-        t->comissaoReal = c.percentual;
-        if (valor < baseParcela)
-            baseParcela = valor;
-        if (t->tipoComissao == TipoComissaoPrimeiraParcela)
-            t->baseComissao = c.percentual > 0 && k == 1 ? os::roundMoney(c.base) : 0.0;
-        else
-            t->baseComissao = os::roundMoney(baseParcela);
-        comissaoSobreBase(*t);
-        if (t->tipoComissao == TipoComissaoFatura && c.percentual > 0)
-            t->statusComissaoFatura = StatusComissaoCreditado;
-        somaBases += t->baseComissao;
     }
 
     if (os::roundHalfAway(soma, 3) != os::roundHalfAway(total, 3)) {
         TituloNota& t = opcoes.naoGerarTituloQuebradoFim ? r.titulos.last() : r.titulos[primeira];
         t.valor = t.saldo = os::roundMoney(t.valor + (total - soma));
-        t.baseComissao = os::roundMoney(t.baseComissao + (c.base - somaBases));
-        comissaoSobreBase(t);
     }
-    if (os::roundHalfAway(c.base, 3) != os::roundHalfAway(somaBases, 3)) {
-        TituloNota& t = nota.tipoComissao == TipoComissaoPrimeiraParcela ? r.titulos[primeira] : r.titulos.last();
-        comissaoSobreBase(t);
-        t.statusComissaoFatura = t.tipoComissao == TipoComissaoFatura && t.comissaoReal > 0 ? StatusComissaoCreditado
-                                                                                             : QString();
-    }
+    // The commission by the same rule that refreshes stored titles, so a
+    // second save finds every figure as the first left it.
+    DadosComissaoTitulos dc;
+    dc.comissao = r.comissao;
+    dc.quantidadeVencimentos = n;
+    dc.tipoComissao = nota.tipoComissao;
+    dc.primeiraParcela = static_cast<int>(primeira);
+    dc.sobraNoUltimo = opcoes.naoGerarTituloQuebradoFim;
+    r.titulos = AtualizarComissoesTitulos(r.titulos, dc);
     r.valorInvalido = std::any_of(r.titulos.begin(), r.titulos.end(), [](const TituloNota& t) { return t.valor <= 0; });
     return r;
 }
+
+namespace {
+// A commission the representative's payable already holds, or that was paid.
+bool comissaoComprometida(const QString& status)
+{
+    return status == QLatin1String("Empenhado") || status == QLatin1String("Liquidado") ||
+           status == QLatin1String("Cancelado");
+}
+
+void semComissao(TituloNota& t)
+{
+    t.tipoComissao.clear();
+    t.comissaoReal = 0;
+    t.baseComissao = 0;
+    t.valorComissaoFatura = 0;
+    t.statusComissaoFatura.clear();
+}
+} // namespace
 
 QList<TituloNota> AtualizarComissoesTitulos(QList<TituloNota> titulos, const DadosComissaoTitulos& d)
 {
     const double base = d.comissao.base;
     const double p = d.comissao.percentual;
     const int n = d.quantidadeVencimentos;
-    const double baseParcela = n > 0 ? base / n : 0.0;
-    const double limite = os::roundHalfAway(base - 0.01 * n, 3);
+    double baseParcela = n > 0 ? base / n : 0.0;
     const bool liquidacao = d.tipoComissao == TipoComissaoLiquidacao || d.tipoComissao == TipoComissaoLiquidacaoIntegral;
+    const bool valorProprio = d.baseFaturaPeloValor && d.tipoComissao == TipoComissaoFatura;
+    const bool basePorParcela = d.tipoComissao != TipoComissaoPrimeiraParcela && !valorProprio;
     double somaBases = 0;
+    qsizetype ultima = -1;
     for (qsizetype i = 0; i < titulos.size(); ++i) {
         TituloNota& t = titulos[i];
+        if (d.percentualComissaoDescontoIC > 0)
+            t.percComissaoDescontoIC = d.percentualComissaoDescontoIC;
+        const bool parcela = i >= d.primeiraParcela;
+        if (parcela)
+            ultima = i;
+        // A committed or paid title commission stays as it was stored.
+        if (comissaoComprometida(t.statusComissaoFatura)) {
+            if (parcela) {
+                baseParcela = std::min(baseParcela, t.valor);
+                somaBases += t.baseComissao;
+            }
+            continue;
+        }
         t.vendedor = d.vendedor;
+        // The down-payment and tax titles carry no commission.
+        if (!parcela) {
+            semComissao(t);
+            continue;
+        }
         t.tipoComissao = d.tipoComissao;
         t.comissaoReal = p;
         t.statusComissaoFatura.clear();
@@ -438,27 +461,44 @@ QList<TituloNota> AtualizarComissoesTitulos(QList<TituloNota> titulos, const Dad
             t.baseComissao = p > 0 && i == d.primeiraParcela ? os::roundMoney(base) : 0.0;
             if (t.baseComissao > 0 && t.saldo <= 0)
                 t.statusComissaoFatura = StatusComissaoCreditado;
+        } else if (valorProprio) {
+            t.baseComissao = os::roundMoney(t.valor);
         } else {
-            const bool valorProprio = d.baseFaturaPeloValor && t.tipoComissao == TipoComissaoFatura;
-            t.baseComissao = os::roundMoney(valorProprio ? t.valor : baseParcela);
-            if (t.tipoComissao == TipoComissaoFatura && p > 0)
-                t.statusComissaoFatura = StatusComissaoCreditado;
+            // The lowest instalment met lowers the base of the later ones too;
+            // titles beyond the invoice's base keep none.
+            baseParcela = std::min(baseParcela, t.valor);
+            t.baseComissao = std::max(0.0, std::min(os::roundMoney(baseParcela), os::roundMoney(base - somaBases)));
         }
+        if (t.tipoComissao == TipoComissaoFatura && p > 0)
+            t.statusComissaoFatura = StatusComissaoCreditado;
         comissaoSobreBase(t);
         somaBases += t.baseComissao;
-        if (d.percentualComissaoDescontoIC > 0)
-            t.percComissaoDescontoIC = d.percentualComissaoDescontoIC;
-        // Bases a cent short per instalment go to the title that reaches the
-        // invoice's base; titles beyond it keep none.
-        if (!(d.baseFaturaPeloValor && t.tipoComissao == TipoComissaoFatura) && os::roundHalfAway(somaBases, 3) > limite &&
-            t.tipoComissao != TipoComissaoPrimeiraParcela) {
-            t.baseComissao = std::max(0.0, os::roundMoney(t.baseComissao + (base - somaBases)));
-            comissaoSobreBase(t);
-        }
+    }
+    // The cents the division leaves go to the instalment that takes the
+    // amounts' cents, as the generation does.
+    const qsizetype sobra = d.sobraNoUltimo ? ultima : d.primeiraParcela;
+    const double falta = base - somaBases;
+    if (basePorParcela && n > 0 && sobra >= 0 && sobra < titulos.size() &&
+        os::roundHalfAway(base, 3) != os::roundHalfAway(somaBases, 3) &&
+        std::abs(falta) <= 0.01 * n + 0.0005 && !comissaoComprometida(titulos[sobra].statusComissaoFatura)) {
+        TituloNota& t = titulos[sobra];
+        t.baseComissao = std::max(0.0, os::roundMoney(t.baseComissao + falta));
+        comissaoSobreBase(t);
+    }
 
+    for (qsizetype i = 0; i < titulos.size(); ++i) {
+        TituloNota& t = titulos[i];
+        if (comissaoComprometida(t.statusComissaoFatura))
+            continue;
+        // Committed settlements keep their figures; the others share what is left of the base.
         double baseCreditada = 0;
+        for (const PagamentoTituloNota& pg : t.pagamentos)
+            if (comissaoComprometida(pg.statusComissao))
+                baseCreditada += pg.baseComissao;
         for (PagamentoTituloNota& pg : t.pagamentos) {
-            if (liquidacao) {
+            if (comissaoComprometida(pg.statusComissao))
+                continue;
+            if (liquidacao && i >= d.primeiraParcela) {
                 if (t.comissaoReal > 0 && pg.formaGeraComissao) {
                     pg.statusComissao = StatusComissaoCreditado;
                     pg.baseComissao = BaseComissaoLiquidacao(pg.valor, pg.juros, t.baseComissao, baseCreditada);
@@ -468,7 +508,8 @@ QList<TituloNota> AtualizarComissoesTitulos(QList<TituloNota> titulos, const Dad
                     pg.statusComissao.clear();
                     pg.baseComissao = pg.valorComissao = 0;
                 }
-            } else if (t.tipoComissao == TipoComissaoFatura || t.tipoComissao == TipoComissaoPrimeiraParcela) {
+            } else if (i < d.primeiraParcela || d.tipoComissao == TipoComissaoFatura ||
+                       d.tipoComissao == TipoComissaoPrimeiraParcela || d.tipoComissao.isEmpty()) {
                 pg.statusComissao.clear();
                 pg.baseComissao = pg.valorComissao = 0;
             }
@@ -581,9 +622,19 @@ QList<TituloNota> LerTitulosComissao(db::Transaction& tr, TabelaParcelas modo, c
                                    "STATUS_COMISSAO_FATURA, PERC_COMISSAO_DESCONTO_IC FROM ") +
                         s.tabela +
                         QStringLiteral(" WHERE EMPRESA = :EMPRESA AND DOCUMENTO = :DOCUMENTO AND NUMERO = :NUMERO AND "
-                                       "SERIE = :SERIE ORDER BY SEQ, CLIENTE"));
+                                       "SERIE = :SERIE ORDER BY SEQ, CLIENTE FOR UPDATE WITH LOCK"));
     definirNotaParcelas(q, chave);
     q.open();
+    // The titles and their settlements are held until the refresh is written:
+    // a commitment another station runs meanwhile waits, and one it made
+    // before is read here and kept.
+    db::Query travaPagamentos(tr, QStringLiteral("SELECT ITEM FROM ") + s.tabelaPagamentos +
+                                      QStringLiteral(" WHERE EMPRESA = :EMPRESA AND DOCUMENTO = :DOCUMENTO AND NUMERO = "
+                                                     ":NUMERO AND SERIE = :SERIE FOR UPDATE WITH LOCK"));
+    definirNotaParcelas(travaPagamentos, chave);
+    travaPagamentos.open();
+    for (; !travaPagamentos.eof(); travaPagamentos.next()) {
+    }
     db::Query pg(tr, QStringLiteral("SELECT P.ITEM, P.VALOR, P.JUROS_RECEBIDO, P.STATUS_COMISSAO_LIQUIDACAO, "
                                     "P.BASE_CALCULO_COMISSAO_LIQUID, P.VALOR_COMISSAO_LIQUIDACAO, F.GERA_COMISSAO FROM ") +
                          s.tabelaPagamentos +

@@ -188,9 +188,13 @@ struct DadosComissaoTitulos {
     // "Fatura" titles take their own value as base, however the instalments
     // were split; otherwise each takes an equal share of the base.
     bool baseFaturaPeloValor = false;
+    // The cents of the division go to the last instalment (titles whose
+    // broken amount goes at the end), otherwise to the first.
+    bool sobraNoUltimo = false;
 };
 // The titles (SEQ order) and their settlements with the commission of the
-// invoice as it is now.
+// invoice as it is now. Committed or paid commissions (a title's or a
+// settlement's) stay as stored; titles before the first instalment carry none.
 QList<TituloNota> AtualizarComissoesTitulos(QList<TituloNota> titulos, const DadosComissaoTitulos& dados);
 
 // ---- Reading and writing them ----

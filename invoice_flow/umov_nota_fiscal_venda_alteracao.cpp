@@ -281,6 +281,7 @@ void Tfrmmov_nota_fiscal_venda_alteracao::registroCarregado()
     };
     representanteAnterior_ = anterior("REPRESENTANTE");
     comissaoAnterior_ = anterior("COMISSAO").toDouble();
+    tipoComissaoAnterior_ = anterior("TIPO_COMISSAO");
     centroCustoAnterior_ = anterior("CENTRO_CUSTO");
     planoContasAnterior_ = anterior("PLANO_CONTAS");
     QStringList endereco;
@@ -413,8 +414,14 @@ void Tfrmmov_nota_fiscal_venda_alteracao::gravarTitulos(db::Transaction& tr)
     nota.total = f("TOTAL").asDouble();
     nota.comissaoReal = ComissaoRealAlteracao(f("TOTAL_PRODUTO").asDouble(), f("VALOR_DESCONTO").asDouble(),
                                               percentualComissao_, nota.total);
+    // Only a change of the representative or his commission reaches the
+    // titles: a save for anything else leaves every figure as it was.
+    const bool comissaoAlterada =
+        nota.representante != representanteAnterior_.toInt() ||
+        os::roundHalfAway(f("COMISSAO").asDouble(), 3) != os::roundHalfAway(comissaoAnterior_, 3) ||
+        nota.tipoComissao != tipoComissaoAnterior_.toString().trimmed();
     // Committed commissions stay as they are, as on the invoice's own instalments.
-    if (!VerificarComissaoEmpenhada(chave.documento, chave.numero, chave.serie, 0, chave.cliente))
+    if (comissaoAlterada && !VerificarComissaoEmpenhada(chave.documento, chave.numero, chave.serie, 0, chave.cliente))
         AtualizarComissoesAlteracao(tr, chave, nota, passoTitulo);
 }
 

@@ -60,7 +60,7 @@ private:
     void carregarItens();
     bool lerNatureza(db::Transaction& tr, bool& geraComissao, bool& geraDuplicata);
 
-    QVariant representanteAnterior_, centroCustoAnterior_, planoContasAnterior_;
+    QVariant representanteAnterior_, centroCustoAnterior_, planoContasAnterior_, tipoComissaoAnterior_;
     double comissaoAnterior_ = 0;
     // What the save found for the titles' form.
     double percentualComissao_ = 0;

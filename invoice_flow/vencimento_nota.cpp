@@ -376,7 +376,9 @@ void VencimentoNota::gravarPagamentoAVista(ParcelaNota& p)
     p[QStringLiteral("SALDO")] = 0.0;
     p[QStringLiteral("ENTRADA")] = QStringLiteral("2");
     p[QStringLiteral("SALDO_LIQUIDO")] = 0.0;
-    if (tipoComissao == QStringLiteral("Liquidação 1ª Parcela") && comissaoReal > 0 && seq == 1)
+    const QString status = p.value(QStringLiteral("STATUS_COMISSAO_FATURA")).toString();
+    if (tipoComissao == QStringLiteral("Liquidação 1ª Parcela") && comissaoReal > 0 && seq == 1 &&
+        status != QLatin1String("Empenhado") && status != QLatin1String("Liquidado"))
         p[QStringLiteral("STATUS_COMISSAO_FATURA")] = QStringLiteral("Creditado");
 }
 
@@ -407,6 +409,7 @@ bool VencimentoNota::GravarParcela(ParcelaNota& p, bool nova, bool* limpar)
                                       "Verifique..."),
                        limpar, true);
     const QString statusLog = nova ? QStringLiteral("Inclusão") : QStringLiteral("Alteração");
+    bool comissaoGuardada = false;
     // The invoice and the stored row as they are now, the row locked until the
     // commit: a receipt or a commission refresh another station committed
     // while the form was open is never undone.
@@ -423,6 +426,18 @@ bool VencimentoNota::GravarParcela(ParcelaNota& p, bool nova, bool* limpar)
             return recusar(QStringLiteral("O título foi alterado por outro usuário. Verifique..."), limpar, false);
         for (const char* c : ColunasBaixa)
             p[QLatin1String(c)] = guardada->value(QLatin1String(c));
+        const QString status = guardada->value(QStringLiteral("STATUS_COMISSAO_FATURA")).toString();
+        comissaoGuardada = status == QLatin1String("Empenhado") || status == QLatin1String("Liquidado");
+        // A cash instalment's receipt whose commission the representative's
+        // payable holds keeps its value.
+        if (p.value(QStringLiteral("DIAS")).toInt() == 0 &&
+            os::roundHalfAway(valorParcela(p, "VALOR"), 2) != os::roundHalfAway(guardada->value(QStringLiteral("VALOR")).toDouble(), 2)) {
+            const QString recusa = RecusaComissaoComprometida(tr_, doc_.chave.documento, doc_.chave.cliente,
+                                                              doc_.chave.numero, doc_.chave.serie,
+                                                              p.value(QStringLiteral("SEQ")).toInt(), 0, true);
+            if (!recusa.isEmpty())
+                return recusar(recusa, limpar, false);
+        }
     }
     if (ParametroAtivo(QStringLiteral("USA_CENTRO_CUSTO_FINANCEIRO")))
         p[QStringLiteral("CENTRO_CUSTO")] = db::codeOrNull(doc_.centroCusto);
@@ -439,7 +454,9 @@ bool VencimentoNota::GravarParcela(ParcelaNota& p, bool nova, bool* limpar)
     p[QStringLiteral("VENDEDOR")] = doc_.representante;
 
     const int seq = p.value(QStringLiteral("SEQ")).toInt();
-    if (!geraComissao_) {
+    if (comissaoGuardada) {
+        // A committed or paid commission stays as the representative's payable holds it.
+    } else if (!geraComissao_) {
         p[QStringLiteral("TIPO_COMISSAO")] = QVariant();
         p[QStringLiteral("STATUS_COMISSAO_FATURA")] = QVariant();
         p[QStringLiteral("COMISSAO_REAL")] = 0.0;

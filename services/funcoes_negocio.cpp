@@ -273,7 +273,7 @@ double ObterFreteTabelaVenda(int produto, const QString& descricao, int lista)
 }
 
 QString RecusaComissaoComprometida(db::Transaction& tr, const QString& documento, int cliente, int numero, int serie,
-                                   int seq, int item)
+                                   int seq, int item, bool alterar)
 {
     const QString chave = QStringLiteral("EMPRESA = :EMPRESA AND DOCUMENTO = :DOCUMENTO AND CLIENTE = :CLIENTE AND "
                                          "NUMERO = :NUMERO AND SERIE = :SERIE AND (:SEQ = 0 OR SEQ = :SEQ)");
@@ -294,11 +294,11 @@ QString RecusaComissaoComprometida(db::Transaction& tr, const QString& documento
     linha.open();
     if (!linha.isEmpty())
         return QStringLiteral("O Título  %1  Parc.  %2 possuí Comissão do Representante e está em Situação de %3\r"
-                              "Impossível excluir a Baixa do Título. Verifique...")
+                              "Impossível %4 a Baixa do Título. Verifique...")
             .arg(numero)
             .arg(linha.field(0).asInt())
-            .arg(linha.field(1).asString());
-    if (item > 0)
+            .arg(linha.field(1).asString(), alterar ? QStringLiteral("alterar") : QStringLiteral("excluir"));
+    if (item > 0 || alterar)
         return {};
     db::Query titulo(tr, QStringLiteral("SELECT FIRST 1 SEQ, STATUS_COMISSAO_FATURA FROM RECEBER WHERE ") + chave
                              + QStringLiteral(" AND STATUS_COMISSAO_FATURA IN ('Empenhado', 'Liquidado') ORDER BY SEQ"));

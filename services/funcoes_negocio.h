@@ -79,8 +79,9 @@ bool VerificarComissaoEmpenhada(const QString& documento, int numero, int serie,
 // PERMITE_ALTERAR_COMIS_EMPENHADA says (that switch lets commission values
 // change, not receipts be undone). `seq` 0: every instalment. Empty when
 // nothing holds it. Read in the caller's transaction.
+// `alterar`: the settlement is to change, not go.
 QString RecusaComissaoComprometida(db::Transaction& tr, const QString& documento, int cliente, int numero, int serie,
-                                   int seq, int item);
+                                   int seq, int item, bool alterar = false);
 
 // The commission base one settlement of a title earns: the amount paid less
 // its interest, no more than what is left of the title's base after the

@@ -432,7 +432,7 @@ TEST_P(BotaoVencimento, AFailureOnTheThirdTitleLeavesEveryTitleAsItWas)
         falharDepoisGravar(QStringLiteral("<null>"), gerados);
         // The commission kind set afterwards reaches the stored titles only whole.
         executar("UPDATE NOTA SET TIPO_COMISSAO = 'Fatura' WHERE EMPRESA = :E AND NUMERO = :N", p);
-        falharDepoisGravar(gerados, QStringLiteral("333.34/Fatura/23.333 333.33/Fatura/23.333 333.33/Fatura/23.334"));
+        falharDepoisGravar(gerados, QStringLiteral("333.34/Fatura/23.334 333.33/Fatura/23.333 333.33/Fatura/23.333"));
         ++numero;
     }
     // Committed commissions stay as they are; the form still opens.

@@ -121,12 +121,13 @@ TEST(AlteracaoNota, ComissaoDosTitulosPorTipo)
     EXPECT_DOUBLE_EQ(r[0].valorComissaoFatura, 44.548);
     EXPECT_DOUBLE_EQ(r[1].baseComissao, 400.0);
     EXPECT_DOUBLE_EQ(r[1].valorComissaoFatura, 25.456);
-    // The invoice screen's own refresh keeps equal shares of the total.
+    // The invoice screen's own refresh shares the total as its generation
+    // does: no instalment's base above its amount.
     DadosComissaoTitulos partes = *d;
     partes.baseFaturaPeloValor = false;
     r = AtualizarComissoesTitulos(titulos(700, 400), partes);
     EXPECT_DOUBLE_EQ(r[0].valorComissaoFatura, 35.002);
-    EXPECT_DOUBLE_EQ(r[1].valorComissaoFatura, 35.002);
+    EXPECT_DOUBLE_EQ(r[1].valorComissaoFatura, 25.456);
     // "Liquidação 1ª Parcela": the whole commission on the title with SEQ 1.
     n.tipoComissao = TipoComissaoPrimeiraParcela;
     r = AtualizarComissoesTitulos(titulos(), *DadosComissaoAlteracao(n, 2));
@@ -255,11 +256,25 @@ TEST_P(AlteracaoNotaBanco, SoOContatoMudaOsTitulosSoGanhamAComissao)
     EXPECT_TRUE(dialogos.shown().empty());
     EXPECT_EQ(nota("CONTATO"), QStringLiteral("CARLA"));
     EXPECT_EQ(logs(), QStringLiteral("1"));
-    // Centre and account unchanged: the titles keep theirs. The commission
-    // follows the items (p 7.000) spread over the invoice's 1100.00.
+    // Centre, account, representative and commission unchanged: the titles
+    // keep every figure.
     EXPECT_EQ(titulos("CENTRO_CUSTO, PLANO_CONTAS, CAST(COMISSAO_REAL AS NUMERIC(9,3)), "
                       "CAST(VALOR_COMISSAO_FATURA AS NUMERIC(9,3)), STATUS_COMISSAO_FATURA"),
-              (QStringList{"99|09.09.09.09.009|6.364|35.002|Creditado", "99|09.09.09.09.009|6.364|35.002|Creditado"}));
+              (QStringList{"99|09.09.09.09.009|1|5.5|Creditado", "99|09.09.09.09.009|1|5.5|Creditado"}));
+    // A new commission reaches them: the items decide it (p 7.000), spread over the invoice's 1100.00.
+    t->carregar(QVariant(7));
+    definir(*t, "COMISSAO", 8);
+    t->gravar();
+    EXPECT_EQ(titulos("CAST(COMISSAO_REAL AS NUMERIC(9,3)), CAST(VALOR_COMISSAO_FATURA AS NUMERIC(9,3)), "
+                      "STATUS_COMISSAO_FATURA"),
+              (QStringList{"6.364|35.002|Creditado", "6.364|35.002|Creditado"}));
+    // Saved again for the contact only: nothing moves.
+    t->carregar(QVariant(7));
+    definir(*t, "CONTATO", QStringLiteral("PEDRO"));
+    t->gravar();
+    EXPECT_EQ(titulos("CAST(COMISSAO_REAL AS NUMERIC(9,3)), CAST(VALOR_COMISSAO_FATURA AS NUMERIC(9,3)), "
+                      "STATUS_COMISSAO_FATURA"),
+              (QStringList{"6.364|35.002|Creditado", "6.364|35.002|Creditado"}));
 
     // A new centre reaches the titles; the account, still the same, does not.
     t->carregar(QVariant(7));
@@ -368,6 +383,7 @@ TEST_P(AlteracaoNotaBanco, FalhaNumTituloDeixaACabecaSemGravar)
     auto t = abrir();
     definir(*t, "CONTATO", QStringLiteral("CARLA"));
     definir(*t, "CENTRO_CUSTO", 11);
+    definir(*t, "COMISSAO", 8);
     t->passoTitulo = [](int seq) {
         if (seq == 2)
             throw std::runtime_error("falha no título 2");

@@ -289,6 +289,15 @@ TEST(TitulosNota, CommissionTable)
          6.818, "0.00/0.000/- 1100.00/74.998/- 0.00/0.000/-"},
         {"first instalment after the tax title", primeira, [](NotaTitulos& n) { n.frete = 30; }, 7,
          "0.00/0.000/- 1000.00/70.000/- 0.00/0.000/- 0.00/0.000/-"},
+        {"invoice after the tax title", fatura, [](NotaTitulos& n) { n.frete = 30; }, 7,
+         "0.00/0.000/- 333.34/23.334/Creditado 333.33/23.333/Creditado 333.33/23.333/Creditado"},
+        {"settlement after a down payment of uneven instalments", liquidacao,
+         [](NotaTitulos& n) {
+             n.itens[0].total = 700;
+             n.totalProduto = 1100;
+             n.valorEntrada = 100;
+         },
+         6.818, "0.00/0.000/- 333.34/0.000/- 333.33/0.000/- 333.33/0.000/-"},
     };
     for (const Caso& c : casos) {
         NotaTitulos n = notaComissao(c.tipo);
@@ -309,6 +318,20 @@ TEST(TitulosNota, CommissionTable)
             EXPECT_EQ(t.percComissaoDescontoIC, 2.5) << c.nome;
             EXPECT_EQ(t.tipoComissao, t.tipo == TipoTituloNota::Parcela ? c.tipo : QString()) << c.nome;
         }
+        // Saved again, the refresh of the stored titles finds every figure as
+        // the generation left it.
+        DadosComissaoTitulos d;
+        d.comissao = g.comissao;
+        d.quantidadeVencimentos = QuantidadeVencimentos(n.dias);
+        d.tipoComissao = n.tipoComissao;
+        d.percentualComissaoDescontoIC = o.percentualComissaoDescontoIC;
+        d.primeiraParcela = TitulosIniciaisNota(n, o);
+        const QList<TituloNota> again = AtualizarComissoesTitulos(g.titulos, d);
+        EXPECT_EQ(resumoComissao(again), QString::fromUtf8(c.comissao)) << c.nome;
+        for (qsizetype i = 0; i < again.size(); ++i)
+            EXPECT_EQ(again[i].tipoComissao + QString::number(again[i].comissaoReal),
+                      g.titulos[i].tipoComissao + QString::number(g.titulos[i].comissaoReal))
+                << c.nome;
     }
 }
 
@@ -341,8 +364,9 @@ TEST(TitulosNota, RefreshOfStoredTitlesAndTheirSettlements)
     d.vendedor = 4;
     d.tipoComissao = QStringLiteral("Fatura");
 
+    // The division's cent goes to the first instalment, as the generation gives it.
     QList<TituloNota> r = AtualizarComissoesTitulos(titulos, d);
-    EXPECT_EQ(resumoComissao(r), "333.33/23.333/Creditado 333.33/23.333/Creditado 333.34/23.334/Creditado");
+    EXPECT_EQ(resumoComissao(r), "333.34/23.334/Creditado 333.33/23.333/Creditado 333.33/23.333/Creditado");
     EXPECT_EQ(r[2].vendedor, 4);
     EXPECT_EQ(r[0].pagamentos[0].baseComissao, 0);  // paid on the invoice, not on settlement
     EXPECT_TRUE(r[0].pagamentos[0].statusComissao.isEmpty());
@@ -353,8 +377,8 @@ TEST(TitulosNota, RefreshOfStoredTitlesAndTheirSettlements)
     const QList<PagamentoTituloNota>& p = r[0].pagamentos;
     EXPECT_EQ(p[0].baseComissao, 190);
     EXPECT_EQ(p[0].valorComissao, 13.3);
-    EXPECT_EQ(p[1].baseComissao, 143.33);
-    EXPECT_EQ(p[1].valorComissao, 10.033);
+    EXPECT_EQ(p[1].baseComissao, 143.34);
+    EXPECT_EQ(p[1].valorComissao, 10.034);
     EXPECT_EQ(p[1].statusComissao, QStringLiteral("Creditado"));
     EXPECT_NEAR(p[0].baseComissao + p[1].baseComissao, r[0].baseComissao, 1e-9);
     EXPECT_EQ(p[2].baseComissao, 0);  // a form that pays no commission
@@ -370,17 +394,83 @@ TEST(TitulosNota, RefreshOfStoredTitlesAndTheirSettlements)
     titulos[1].saldo = 10;
     EXPECT_EQ(resumoComissao(AtualizarComissoesTitulos(titulos, d)), "0.00/0.000/- 1000.00/70.000/- 0.00/0.000/-");
 
-    // Titles beyond the invoice's base keep none, never a negative one.
+    // An instalment's base is never above its amount nor above what is left
+    // of the invoice's base; titles beyond it keep none, never a negative one.
     d.tipoComissao = QStringLiteral("Fatura");
+    d.primeiraParcela = 0;
     d.quantidadeVencimentos = 2;
     titulos << titulo(4, 100, 100);
+    titulos[1].saldo = 333.33;
     EXPECT_EQ(resumoComissao(AtualizarComissoesTitulos(titulos, d)),
-              "500.00/35.000/Creditado 500.00/35.000/Creditado 0.00/0.000/Creditado 0.00/0.000/Creditado");
-    // No percentage: bases without commission.
+              "333.34/23.334/Creditado 333.33/23.333/Creditado 333.33/23.333/Creditado 0.00/0.000/Creditado");
+    // No percentage: bases without commission; the lowest amount met holds for the later ones.
     d.comissao = {1000, 0};
     d.quantidadeVencimentos = 4;
     EXPECT_EQ(resumoComissao(AtualizarComissoesTitulos(titulos, d)),
-              "250.00/0.000/- 250.00/0.000/- 250.00/0.000/- 250.00/0.000/-");
+              "250.00/0.000/- 250.00/0.000/- 250.00/0.000/- 100.00/0.000/-");
+}
+
+// A commission the representative's payable holds, or that was paid, is
+// never set back to "Creditado" nor recomputed: the next commitment would
+// pay it a second time.
+TEST(TitulosNota, RefreshKeepsCommittedCommissions)
+{
+    auto titulo = [](int seq, double valor, const char* status) {
+        TituloNota t;
+        t.seq = seq;
+        t.valor = t.saldo = valor;
+        t.tipoComissao = QStringLiteral("Fatura");
+        t.comissaoReal = 5;
+        t.baseComissao = valor;
+        t.valorComissaoFatura = valor * 5 / 100;
+        t.statusComissaoFatura = QString::fromUtf8(status);
+        return t;
+    };
+    DadosComissaoTitulos d;
+    d.comissao = {1000, 6};
+    d.quantidadeVencimentos = 2;
+    d.tipoComissao = QStringLiteral("Fatura");
+    // The committed title keeps its 5 %; the other takes the new 6 %.
+    QList<TituloNota> r = AtualizarComissoesTitulos({titulo(1, 500, "Empenhado"), titulo(2, 500, "Creditado")}, d);
+    EXPECT_EQ(resumoComissao(r), "500.00/25.000/Empenhado 500.00/30.000/Creditado");
+    EXPECT_EQ(r[0].comissaoReal, 5);
+    r = AtualizarComissoesTitulos({titulo(1, 500, "Liquidado"), titulo(2, 500, "Creditado")}, d);
+    EXPECT_EQ(resumoComissao(r), "500.00/25.000/Liquidado 500.00/30.000/Creditado");
+
+    // Settlements: the committed one keeps status, base and amount; the next
+    // earns only what is left of the title's base.
+    d.tipoComissao = QStringLiteral("Liquidação");
+    QList<TituloNota> t{titulo(1, 500, ""), titulo(2, 500, "")};
+    PagamentoTituloNota p1;
+    p1.item = 1;
+    p1.valor = 300;
+    p1.formaGeraComissao = true;
+    p1.statusComissao = QStringLiteral("Empenhado");
+    p1.baseComissao = 300;
+    p1.valorComissao = 15;
+    PagamentoTituloNota p2 = p1;
+    p2.item = 2;
+    p2.valor = 300;
+    p2.statusComissao = QStringLiteral("Creditado");
+    p2.baseComissao = 200;
+    p2.valorComissao = 10;
+    t[0].pagamentos = {p1, p2};
+    r = AtualizarComissoesTitulos(t, d);
+    const QList<PagamentoTituloNota>& p = r[0].pagamentos;
+    EXPECT_EQ(p[0].statusComissao, QStringLiteral("Empenhado"));
+    EXPECT_EQ(p[0].baseComissao, 300);
+    EXPECT_EQ(p[0].valorComissao, 15);
+    EXPECT_EQ(p[1].statusComissao, QStringLiteral("Creditado"));
+    EXPECT_EQ(p[1].baseComissao, 200);
+    EXPECT_EQ(p[1].valorComissao, 12);
+
+    // The down-payment and tax titles before the first instalment carry none.
+    d.tipoComissao = QStringLiteral("Fatura");
+    d.primeiraParcela = 1;
+    d.quantidadeVencimentos = 2;
+    r = AtualizarComissoesTitulos({titulo(1, 30, "Creditado"), titulo(2, 500, ""), titulo(3, 500, "")}, d);
+    EXPECT_EQ(resumoComissao(r), "0.00/0.000/- 500.00/30.000/Creditado 500.00/30.000/Creditado");
+    EXPECT_TRUE(r[0].tipoComissao.isEmpty());
 }
 
 class ParcelasNotaBanco : public TesteComModulo {
@@ -549,7 +639,7 @@ TEST_P(ParcelasNotaBanco, TitlesAndRefreshedCommissionStoredInBothTables)
                                      "ORDER BY ITEM)")
                           .arg(s.tabelaPagamentos),
                       p),
-                  "190.000/13.300/Creditado 143.330/10.033/Creditado");
+                  "190.000/13.300/Creditado 143.340/10.034/Creditado");
         EXPECT_EQ(ler(QStringLiteral("SELECT LIST(V, ' ') FROM (SELECT TIPO_COMISSAO || '/' || VENDEDOR || '/' || "
                                      "CAST(VALOR_COMISSAO_FATURA AS NUMERIC(15, 3)) || '/' || "
                                      "COALESCE(STATUS_COMISSAO_FATURA, '-') V FROM %1 WHERE EMPRESA = :E AND NUMERO = "

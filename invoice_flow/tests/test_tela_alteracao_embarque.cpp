@@ -112,10 +112,11 @@ TEST_P(TelaNotaEmitidaTeste, AlteracaoGravaComF10EAbreOsVencimentos)
     EXPECT_TRUE(abriu);
     EXPECT_EQ(nota(6, "CONTATO"), QStringLiteral("CARLA"));
     EXPECT_EQ(nota(7, "CONTATO"), QStringLiteral("PEDRO"));
-    EXPECT_EQ(ler(QStringLiteral("SELECT TIPO_COMISSAO || '|' || CAST(COMISSAO_REAL AS NUMERIC(9,3)) FROM RECEBER "
-                                 "WHERE EMPRESA = :E"),
+    // Only the contact changed: the titles' commission stays as it was.
+    EXPECT_EQ(ler(QStringLiteral("SELECT COALESCE(TIPO_COMISSAO || '|' || CAST(COMISSAO_REAL AS NUMERIC(9,3)), '-') "
+                                 "FROM RECEBER WHERE EMPRESA = :E"),
                   {{"E", EmpresaAtual}}),
-              QStringLiteral("Fatura|5.000"));
+              QStringLiteral("-"));
     // The screen starts over on the series' last invoice.
     EXPECT_EQ(t.edtCadastro->text().trimmed(), QStringLiteral("7"));
 

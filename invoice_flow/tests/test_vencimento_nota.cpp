@@ -55,6 +55,18 @@ protected:
         return p;
     }
     QString contar(const char* sql) { return ler(QString::fromUtf8(sql), {{"E", EmpresaAtual}}); }
+    // Invoice 7 on a nature that pays commission, of the kind and percentage given.
+    DocumentoVencimento comComissao(double percentual, const char* tipo)
+    {
+        executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, GERA_COMISSAO) VALUES (:E, '5101', '2')",
+                 {{"E", EmpresaAtual}});
+        executar("UPDATE NOTA SET NATUREZA_OPERACAO = '5101', COMISSAO = :C, TIPO_COMISSAO = :T, "
+                 "VALOR_DESCONTO = 0, REPRESENTANTE = 4 WHERE EMPRESA = :E AND NUMERO = 7",
+                 {{"E", EmpresaAtual}, {"C", percentual}, {"T", QString::fromUtf8(tipo)}});
+        DocumentoVencimento d = documento(false);
+        d.percentualComissao = percentual;
+        return d;
+    }
 
     const QString chaveAcesso = QStringLiteral("42240312345678000190550010000000071000000070");
 };
@@ -251,13 +263,7 @@ TEST_P(VencimentoNotaTeste, DeletedTitleGivesBackItsDepositAndInterestTitle)
 TEST_P(VencimentoNotaTeste, TheFormNeverUndoesAReceiptOrACommissionRefreshOfAnotherStation)
 {
     ScriptedDialogs dialogos;
-    executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, GERA_COMISSAO) VALUES (:E, '5101', '2')",
-             {{"E", EmpresaAtual}});
-    executar("UPDATE NOTA SET NATUREZA_OPERACAO = '5101', COMISSAO = 3, TIPO_COMISSAO = 'Liquidação', "
-             "VALOR_DESCONTO = 0, REPRESENTANTE = 4 WHERE EMPRESA = :E AND NUMERO = 7",
-             {{"E", EmpresaAtual}});
-    DocumentoVencimento d = documento(false);
-    d.percentualComissao = 3;
+    const DocumentoVencimento d = comComissao(3, "Liquidação");
     VencimentoNota a(banco, d);
     {
         ParcelaNota nova = parcela(a, 30, 900);
@@ -319,6 +325,51 @@ TEST_P(VencimentoNotaTeste, TheFormNeverUndoesAReceiptOrACommissionRefreshOfAnot
     EXPECT_EQ(dialogos.lastText(), QStringLiteral("O título foi alterado por outro usuário. Verifique..."));
     trB.rollback();
     EXPECT_EQ(ler(titulo, {{"E", EmpresaAtual}}), "900.00|500.00|400.00|5.000|2024-04-15");
+}
+
+// A commission the representative's payable already holds stays as it is
+// when the instalment is saved again: the next commitment would pay it twice.
+TEST_P(VencimentoNotaTeste, CommittedCommissionsSurviveTheInstalmentSave)
+{
+    ScriptedDialogs dialogos;
+    const DocumentoVencimento d = comComissao(5, "Fatura");
+    VencimentoNota v(banco, d);
+    {
+        ParcelaNota nova = parcela(v, 30, 900);
+        ASSERT_TRUE(v.GravarParcela(nova, true));
+    }
+    const char* comissao = "SELECT CAST(VALOR_COMISSAO_FATURA AS NUMERIC(15, 3)) || '|' || STATUS_COMISSAO_FATURA "
+                           "FROM RECEBER WHERE EMPRESA = :E AND NUMERO = 7";
+    EXPECT_EQ(contar(comissao), "45.000|Creditado");
+    executar("UPDATE RECEBER SET STATUS_COMISSAO_FATURA = 'Empenhado' WHERE EMPRESA = :E AND NUMERO = 7",
+             {{"E", EmpresaAtual}});
+    ParcelaNota p = v.Parcelas().first();
+    p["VENCIMENTO"] = QDateTime(QDate(2024, 4, 15), QTime(0, 0));
+    ASSERT_TRUE(v.GravarParcela(p, false));
+    EXPECT_EQ(contar(comissao), "45.000|Empenhado");
+    EXPECT_EQ(contar("SELECT '' || CAST(VENCIMENTO AS DATE) FROM RECEBER WHERE EMPRESA = :E AND NUMERO = 7 AND SEQ = 1"),
+              "2024-04-15");
+
+    // A cash instalment whose receipt was committed keeps its value.
+    executar("UPDATE NOTA SET TIPO_COMISSAO = 'Liquidação' WHERE EMPRESA = :E AND NUMERO = 7", {{"E", EmpresaAtual}});
+    VencimentoNota a(banco, d);
+    {
+        ParcelaNota vista = parcela(a, 0, 100, 3);
+        ASSERT_TRUE(a.GravarParcela(vista, true));
+    }
+    executar("UPDATE IT_RECEBER SET STATUS_COMISSAO_LIQUIDACAO = 'Empenhado' WHERE EMPRESA = :E AND NUMERO = 7",
+             {{"E", EmpresaAtual}});
+    ParcelaNota vista = a.Parcelas().last();
+    ASSERT_EQ(vista["DIAS"].toInt(), 0);
+    vista["VALOR"] = 150;
+    dialogos.answerOk();
+    EXPECT_FALSE(a.GravarParcela(vista, false));
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("O Título  7  Parc.  2 possuí Comissão do Representante e está em "
+                                                  "Situação de Empenhado\rImpossível alterar a Baixa do Título. "
+                                                  "Verifique..."));
+    EXPECT_EQ(contar("SELECT CAST(SUM(VALOR) AS NUMERIC(15, 2)) || '|' || MIN(STATUS_COMISSAO_LIQUIDACAO) FROM "
+                     "IT_RECEBER WHERE EMPRESA = :E AND NUMERO = 7"),
+              "100.00|Empenhado");
 }
 
 KELMARIS_ON_BOTH_ENGINES(VencimentoNotaTeste);

@@ -43,7 +43,7 @@ void excluirTitulos(db::Transaction& tr, int empresa, const DocumentoExclusao& d
             titulos.push_back({q.field(0).asInt(), q.field(1).asDouble()});
     }
     for (const Titulo& t : titulos) {
-        for (const char* tabela : {"IT_RECEBER", "IT_RECEBER_CHEQUE_RECEBIDO", "RECEBER"}) {
+        for (const char* tabela : {"IT_RECEBER_OCORRENCIA_TITULO", "IT_RECEBER", "IT_RECEBER_CHEQUE_RECEBIDO", "RECEBER"}) {
             db::Query del(tr, QStringLiteral("DELETE FROM %1 WHERE EMPRESA = :E AND DOCUMENTO = 'CI' AND CLIENTE = :C "
                                              "AND NUMERO = :N AND SERIE = 1 AND SEQ = :S")
                                   .arg(QLatin1String(tabela)));

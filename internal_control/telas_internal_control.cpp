@@ -1,6 +1,7 @@
 #include "internal_control/telas_internal_control.h"
 
 #include "frames/formularios.h"
+#include "internal_control/atualizacao_controle_interno.h"
 #include "internal_control/ucons_controle_interno.h"
 #include "internal_control/ucons_controle_interno_entrada.h"
 #include "internal_control/umov_controle_interno_entrada.h"
@@ -11,6 +12,7 @@
 
 void RegistrarTelasInternalControl()
 {
+    RegistrarAtualizacaoInternalControl();
     RegistrarFormulario<Tfrmcons_controle_interno>(QStringLiteral("Tfrmcons_controle_interno"));
     RegistrarFormulario<Tfrmcons_historico_cliente_controle_interno>(
         QStringLiteral("Tfrmcons_historico_cliente_controle_interno"));

@@ -35,6 +35,11 @@ protected:
                      "CHEQUE_RECEBIDO) VALUES (:E, :D, :C, :N, :S, :Q, 1, 77)",
                      k);
         }
+        // An occurrence on every title: a new document reusing the number
+        // would take it over with its value.
+        executar("INSERT INTO IT_RECEBER_OCORRENCIA_TITULO (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, ITEM, "
+                 "VALOR) VALUES (:E, :D, :C, :N, :S, :Q, 1, 15)",
+                 k);
     }
     QString contar(const QString& tabela, const QString& condicao = QString())
     {
@@ -104,6 +109,7 @@ TEST_P(ExclusaoControleInterno, PeriodoComTitulosLiquidadosEDiaFinalInteiro)
     EXPECT_EQ(contar("RECEBER"), "2") << "another series and another kind stay";
     EXPECT_EQ(contar("IT_RECEBER"), "0");
     EXPECT_EQ(contar("IT_RECEBER_CHEQUE_RECEBIDO"), "0");
+    EXPECT_EQ(contar("IT_RECEBER_OCORRENCIA_TITULO"), "2") << "only those of the titles that stay";
     // A purge of delivered documents gives nothing back to the lot.
     EXPECT_EQ(ler("SELECT EMPENHADA || '/' || FATURADO FROM LOTE WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "6/6");
 }

@@ -16,6 +16,7 @@
 #include "parties/campos_parte.h"
 #include "parties/historico_cliente.h"
 #include "parties/pesquisa_transportadora.h"
+#include "platform/ui/data_controls.h"
 #include "platform/db/query.h"
 #include "platform/os/numbers.h"
 #include "platform/ui/data_source.h"
@@ -396,6 +397,11 @@ void Tfrmmov_controle_interno::montarItens(QWidget* pagina)
     d.setValueSetter(QStringLiteral("QUANTIDADE"), [this](db::Field, const db::Typed& t) -> QVariant {
         const double q = NumeroNaoNegativo(t);
         auto& linha = dbitens->dados;
+        trquery1->ensureActive();
+        if (const QString recusa = RecusaQuantidadeFracionadaUnidade(
+                *trquery1, EmpresaAtual, linha.field(QStringLiteral("UNIDADE")).asString(), q);
+            !recusa.isEmpty())
+            ui::refuseInput(recusa);
         const double v = linha.field(QStringLiteral("VALOR")).asDouble();
         linha.field(QStringLiteral("TOTAL")).setDouble(TotaisItemCI(q, v, 0, false).total);
         return os::roundHalfAway(q, 3);
@@ -534,11 +540,7 @@ void Tfrmmov_controle_interno::montarItens(QWidget* pagina)
     dbitens->colunasPuladas = {QStringLiteral("DESCRICAO"), QStringLiteral("UNIDADE")};
     dbitens->colunaDecimal(QStringLiteral("VALOR"));
     dbitens->colunaDecimal(QStringLiteral("VALOR_FRETE"));
-    dbitens->colunaDecimal(QStringLiteral("QUANTIDADE"), [this](int linha) {
-        const int produto = dbitens->modelo->data(dbitens->modelo->index(linha, 0), Qt::EditRole).toInt();
-        trquery1->ensureActive();
-        return PermiteQuantidadeFracionada(*trquery1, EmpresaAtual, produto);
-    });
+    dbitens->colunaDecimal(QStringLiteral("QUANTIDADE"));
     dbitens->colunaCodigo(QStringLiteral("PRODUTO"), [] {
         IndicePesquisaNome = QStringLiteral("IDXDESCRICAO_PRODUTO");
         IndicePesquisaAlternativo = QStringLiteral("IDXREFERENCIA_PRODUTO");

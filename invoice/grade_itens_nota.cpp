@@ -9,6 +9,7 @@
 #include "invoice/nota_fiscal_venda.h"
 #include "invoice/regras_item_nota.h"
 #include "frames/usenha_prevencao.h"
+#include "platform/ui/data_controls.h"
 #include "platform/db/query.h"
 #include "platform/os/numbers.h"
 #include "platform/ui/dialogs.h"
@@ -931,8 +932,14 @@ void ConfigurarGradeItens(GradeDetalhe& grade, NotaFiscalVenda& nota)
                 MensagemAtencao(a);
         });
     regra(QStringLiteral("QUANTIDADE"), [&nota](QVariantMap& m, const db::Typed& t) {
+        const double quantidade = numeroDigitado(t);
+        // The cell stays open to be typed again.
+        if (const QString recusa = RecusaQuantidadeFracionadaUnidade(nota.trnota, nota.empresa(),
+                                                                     m.value(QStringLiteral("UNIDADE")).toString(), quantidade);
+            !recusa.isEmpty())
+            ui::refuseInput(recusa);
         const auto p = lerProdutoRegraNota(nota.trnota, nota.empresa(), m.value(QStringLiteral("PRODUTO")).toInt());
-        regras_item_nota::QuantidadeDigitada(m, numeroDigitado(t),
+        regras_item_nota::QuantidadeDigitada(m, quantidade,
                                              p ? std::optional(p->st) : std::nullopt);
     });
     // The minimum price's question and password, for a price typed and for a
@@ -1237,10 +1244,8 @@ void ConfigurarGradeItens(GradeDetalhe& grade, NotaFiscalVenda& nota)
     for (const char* c : {"VALOR", "PERCENTUAL_COMISSAO", "VALOR_OPERACAO_FINANCEIRA", "TRIBUTO", "ALIQUOTA_ICMS",
                           "BASE_ICMS", "VALOR_ICMS"})
         grade.colunaDecimal(QLatin1String(c));
-    // Whole quantities unless the item's unit allows fractions.
-    grade.colunaDecimal(QStringLiteral("QUANTIDADE"), [&d](int) {
-        return d.field(QStringLiteral("PERMITE_QUANTIDADE_FRACIONADO")).asString() == QLatin1String("2");
-    });
+    // A fraction is typed and refused where the item's unit takes whole quantities.
+    grade.colunaDecimal(QStringLiteral("QUANTIDADE"));
     // The lot column (production lots): F4 the product's lots, F3 the lot
     // programming, and the check when it is left.
     const auto lotesProducao = [&nota] {

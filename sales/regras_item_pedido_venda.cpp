@@ -807,6 +807,30 @@ bool PermiteQuantidadeFracionada(db::Transaction& tr, int empresa, int produto)
     return p && simPedido(p->permiteQuantidadeFracionado);
 }
 
+QString RecusaQuantidadeFracionada(double quantidade, const QString& unidade, bool permiteFracao)
+{
+    // Read at the quantity's three decimals: 2,0001 typed is stored as 2.
+    const double q = os::roundHalfAway(quantidade, 3);
+    if (permiteFracao || q == std::trunc(q))
+        return {};
+    return QStringLiteral("A Unidade de Medida \"") + unidade.trimmed() +
+           QStringLiteral("\" não permite quantidade fracionada: ") + os::formatNumber(q, 3) +
+           QStringLiteral(" não é uma quantidade inteira.\rInforme uma quantidade inteira ou marque \"Permite Efetuar "
+                          "Compras e Vendas com Quantidade Fracionária\" no Cadastro da Unidade de Medida.");
+}
+
+QString RecusaQuantidadeFracionadaUnidade(db::Transaction& tr, int empresa, const QString& unidade, double quantidade)
+{
+    if (unidade.trimmed().isEmpty())
+        return {};
+    db::Query q(tr, QStringLiteral("SELECT PERMITE_QUANTIDADE_FRACIONADO FROM UNIDADE_MEDIDA "
+                                   "WHERE EMPRESA = :E AND CADASTRO = :U"));
+    q.setInt(QStringLiteral("E"), empresa);
+    q.setString(QStringLiteral("U"), unidade.trimmed());
+    q.open();
+    return RecusaQuantidadeFracionada(quantidade, unidade, !q.isEmpty() && simPedido(q.field(0).asString()));
+}
+
 QString AvisoMultiploVenda(const QString& descricao, double quantidade, double quantidadeVenda)
 {
     if (!(quantidadeVenda > 0))

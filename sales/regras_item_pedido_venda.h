@@ -166,6 +166,14 @@ double PrecoEmbaladoItem(db::Transaction& tr, const ItemPedidoVenda& item, int t
 
 // The unit of the product takes fractional quantities (PERMITE_QUANTIDADE_FRACIONADO "2").
 bool PermiteQuantidadeFracionada(db::Transaction& tr, int empresa, int produto);
+// A quantity with a fraction where the unit takes whole quantities only: the
+// refusal naming the unit and what was read (a quote, an order, an invoice or
+// an internal control all refuse it, so what one holds the next can take).
+// Empty when the quantity may stand.
+QString RecusaQuantidadeFracionada(double quantidade, const QString& unidade, bool permiteFracao);
+// The same for an item's unit as its register has it now; a unit with no
+// register takes whole quantities, an item with no unit yet is not refused.
+QString RecusaQuantidadeFracionadaUnidade(db::Transaction& tr, int empresa, const QString& unidade, double quantidade);
 
 // The warning of a quantity that is not a multiple of the sale multiple.
 QString AvisoMultiploVenda(const QString& descricao, double quantidade, double quantidadeVenda);

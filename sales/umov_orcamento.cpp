@@ -1064,6 +1064,15 @@ void Tfrmmov_orcamento::itemDigitado(int linha, int coluna, const QString& texto
             mostrarLinha(linha);
             return;
         }
+        if (quantidade) {
+            trquery1->ensureActive();
+            if (const QString recusa = RecusaQuantidadeFracionadaUnidade(*trquery1, EmpresaAtual, item.unidade, *v);
+                !recusa.isEmpty()) {
+                MensagemAtencao(recusa);
+                mostrarLinha(linha);
+                return;
+            }
+        }
         (quantidade                ? item.quantidade
          : coluna == kItDesconto1 ? item.percentualDesconto01
                                   : item.percentualDesconto02) = *v;

@@ -13,6 +13,7 @@
 #include "frames/menu_principal.h"
 #include "services/funcoes_negocio.h"
 #include "services/sistema.h"
+#include "platform/ui/data_controls.h"
 #include "platform/db/query.h"
 #include "platform/os/numbers.h"
 #include "sales/pedido_venda.h"
@@ -272,6 +273,10 @@ void Tfrmmov_pedido_venda_madereira::montarGradeItens()
                 MensagemAtencao(r.mensagem);
             return {};
         }
+        trquery1->ensureActive();
+        if (const QString recusa = RecusaQuantidadeFracionadaUnidade(*trquery1, EmpresaAtual, item.unidadeProduto, r.valor);
+            !recusa.isEmpty())
+            ui::refuseInput(recusa); // the cell stays open to be typed again
         item.quantidade = r.valor;
         // The cubage follows the quantity at once, and a total by cubage with it.
         const ParametrosItemPedido p = ParametrosItemPedidoAtual();
@@ -497,16 +502,8 @@ void Tfrmmov_pedido_venda_madereira::colunasGradeItens()
                         });
     g->aoSairColuna = [this](const QString& campo) { return sairColunaItem(campo); };
     for (const ColumnSpec& s : c)
-        if (s.displayFormat.startsWith(QLatin1Char(',')) && s.field != QLatin1String("QUANTIDADE"))
+        if (s.displayFormat.startsWith(QLatin1Char(',')))
             g->colunaDecimal(s.field);
-    // Fractions only for products whose unit takes them.
-    g->colunaDecimal(QStringLiteral("QUANTIDADE"), [this](int linha) {
-        Q_UNUSED(linha); // the row being typed is the dataset's current one
-        const auto& d = dbpedido_venda->dados;
-        if (!d.isActive() || (d.isEmpty() && !d.isEditing()))
-            return false;
-        return PermiteQuantidadeFracionada(*trquery1, EmpresaAtual, d.field(kCampoProdutoItem).asInt());
-    });
     g->colunasPuladas = {QStringLiteral("DESCRICAO_PRODUTO"), QStringLiteral("UNIDADE_PRODUTO"),
                          QStringLiteral("TOTAL"),           QStringLiteral("QUANTIDADE_FATURADA"),
                          QStringLiteral("QUANTIDADE_PRODUZIDA"), QStringLiteral("CUBAGEM"),

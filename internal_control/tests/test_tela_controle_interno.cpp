@@ -9,6 +9,7 @@
 #include "services/parsis.h"
 #include "services/relogio.h"
 #include "tests/support/modulo_teste.h"
+#include "tests/support/grade_teste.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/telas_teste.h"
 
@@ -54,6 +55,15 @@ protected:
         executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, UNIDADE, TIPO_PRODUTO, INATIVO, PRECO_VENDA, "
                  "PERCENTUAL_COMISSAO_REPRES) VALUES (:E, 5, 'CAMISA', 'UN', '2', '1', 25, 3)",
                  e);
+    }
+    // The cell of a field on the item grid's current row.
+    static QModelIndex celulaLinhaAtual(GradeDetalhe* grade, const char* campo)
+    {
+        const auto* m = grade->modelo;
+        int c = 0;
+        while (c < m->columnCount() && m->column(c).field != QLatin1String(campo))
+            ++c;
+        return m->index(std::max(0, m->currentRow()), c);
     }
     void TearDown() override
     {
@@ -314,13 +324,7 @@ TEST_P(TelaControleInterno, NumerosDigitadosComVirgulaSaoGravadosComoDigitados)
     EXPECT_EQ(t->query1->field(QStringLiteral("VALOR_DESCONTO")).asDouble(), 7);
     ASSERT_TRUE(t->gravarPelaGrade());
     auto* grade = t->dbitens;
-    const auto celula = [grade](const char* campo) {
-        const auto* m = grade->modelo;
-        int c = 0;
-        while (c < m->columnCount() && m->column(c).field != QLatin1String(campo))
-            ++c;
-        return m->index(std::max(0, m->currentRow()), c);
-    };
+    const auto celula = [grade](const char* campo) { return celulaLinhaAtual(grade, campo); };
     grade->novaLinha();
     telasteste::digitarNaCelula(grade, celula("PRODUTO"), QStringLiteral("5"));
     const struct {
@@ -348,6 +352,39 @@ TEST_P(TelaControleInterno, NumerosDigitadosComVirgulaSaoGravadosComoDigitados)
                   "FROM IT_CONTROLE_INTERNO WHERE EMPRESA = :E AND NUMERO = :N",
                   {{"E", EmpresaAtual}, {"N", numero}}),
               QStringLiteral("2.500 12.900 1.50 32.25"));
+}
+
+// A fraction typed where the product's unit takes whole quantities is refused
+// naming the unit and the cell stays to be typed again: "2,5" is never read
+// as 25.
+TEST_P(TelaControleInterno, FracaoDeUnidadeInteiraERecusadaNomeandoAUnidade)
+{
+    executar("UPDATE OR INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, DESCRICAO, PERMITE_QUANTIDADE_FRACIONADO) "
+             "VALUES (:E, 'UN', 'UNIDADE', '1')",
+             {{"E", EmpresaAtual}});
+    auto t = abrir();
+    const int numero = t->codigoDigitado();
+    preencher(*t, {{"CLIENTE", 11}, {"REPRESENTANTE", 7}, {"INSTRUCAO_COBRANCA", 2},
+                   {"PLANO_CONTAS", QStringLiteral("01.01.01.01.001")}});
+    ASSERT_TRUE(t->gravarPelaGrade());
+    auto* grade = t->dbitens;
+    const auto celula = [grade](const char* campo) { return celulaLinhaAtual(grade, campo); };
+    ScriptedDialogs dialogos;
+    grade->novaLinha();
+    telasteste::digitarNaCelula(grade, celula("PRODUTO"), QStringLiteral("5"));
+    dialogos.answerOk();
+    telasteste::digitarNaCelula(grade, celula("QUANTIDADE"), QStringLiteral("2,5"));
+    EXPECT_TRUE(dialogos.lastText().startsWith(
+        QStringLiteral("A Unidade de Medida \"UN\" não permite quantidade fracionada: 2,500 não é")))
+        << dialogos.lastText().toStdString();
+    EXPECT_EQ(gradeteste::colunaAtual(grade), QStringLiteral("QUANTIDADE"));
+    EXPECT_NE(grade->dados.field(QStringLiteral("QUANTIDADE")).asDouble(), 25);
+    telasteste::digitarNaCelula(grade, celula("QUANTIDADE"), QStringLiteral("2"));
+    grade->dados.post();
+    QApplication::processEvents();
+    EXPECT_EQ(ler("SELECT CAST(QUANTIDADE AS NUMERIC(15,3)) FROM IT_CONTROLE_INTERNO WHERE EMPRESA = :E AND NUMERO = :N",
+                  {{"E", EmpresaAtual}, {"N", numero}}),
+              QStringLiteral("2"));
 }
 
 TEST_P(TelaControleInterno, ImprimirGravaVencimentosQueSeguemOsItens)

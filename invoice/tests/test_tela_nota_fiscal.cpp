@@ -942,8 +942,16 @@ TEST_P(TelaNotaFiscal, ItemTypedInTheGridMovesStockAndTotals)
     for (int i = 0; i < 3; ++i)
         tecla(Qt::Key_Return);
     EXPECT_EQ(g->model()->headerData(g->currentIndex().column(), Qt::Horizontal).toString(), QStringLiteral("Quantidade"));
-    // The unit has no fractions: the separator typed is refused.
+    // The unit has no fractions: a fraction typed is refused naming it (never
+    // read as 4), and the cell stays to be typed again.
+    dialogos.answerOk();
     texto(QStringLiteral(".4"));
+    tecla(Qt::Key_Return);
+    EXPECT_TRUE(dialogos.lastText().startsWith(
+        QStringLiteral("A Unidade de Medida \"UN\" não permite quantidade fracionada: 0,400 não é")))
+        << dialogos.lastText().toStdString();
+    EXPECT_DOUBLE_EQ(g->dados.field("QUANTIDADE").asDouble(), 1);
+    texto(QStringLiteral("4"));
     tecla(Qt::Key_Return);
     EXPECT_DOUBLE_EQ(g->dados.field("QUANTIDADE").asDouble(), 4);
     EXPECT_DOUBLE_EQ(g->dados.field("TOTAL").asDouble(), 50) << "leaving the quantity gives the total";
@@ -1373,6 +1381,24 @@ TEST_P(TelaNotaFiscal, TypedItemValuesFollowTheirRules)
                 EXPECT_EQ(dialogos.lastText(), QString::fromUtf8(q.recusa));
             EXPECT_DOUBLE_EQ(valor("QUANTIDADE"), q.fica);
         }
+        // Once the unit takes whole quantities only, a fraction is refused
+        // naming it, never read as another number; a whole one is taken.
+        executar("UPDATE UNIDADE_MEDIDA SET PERMITE_QUANTIDADE_FRACIONADO = '1' WHERE EMPRESA = :E AND CADASTRO = 'KG'",
+                 {{"E", EmpresaAtual}});
+        for (const char* fracao : {"2,5", "2.5"}) {
+            SCOPED_TRACE(fracao);
+            dialogos.answerOk();
+            telasteste::digitarNaCelula(grade, colunas->index(0, coluna), QString::fromLatin1(fracao));
+            EXPECT_EQ(dialogos.lastText(),
+                      QStringLiteral("A Unidade de Medida \"KG\" não permite quantidade fracionada: 2,500 não é uma "
+                                     "quantidade inteira.\rInforme uma quantidade inteira ou marque \"Permite Efetuar "
+                                     "Compras e Vendas com Quantidade Fracionária\" no Cadastro da Unidade de Medida."));
+            EXPECT_DOUBLE_EQ(valor("QUANTIDADE"), 1234.5);
+        }
+        telasteste::digitarNaCelula(grade, colunas->index(0, coluna), QStringLiteral("25"));
+        EXPECT_DOUBLE_EQ(valor("QUANTIDADE"), 25);
+        executar("UPDATE UNIDADE_MEDIDA SET PERMITE_QUANTIDADE_FRACIONADO = '2' WHERE EMPRESA = :E AND CADASTRO = 'KG'",
+                 {{"E", EmpresaAtual}});
         // A price with cents, above the minimum: taken as typed.
         int preco = 0;
         while (preco < colunas->columnCount() && colunas->column(preco).field != QLatin1String("VALOR"))

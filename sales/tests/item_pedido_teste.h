@@ -23,7 +23,7 @@ inline void entrarNaGrade(Tfrmmov_pedido_venda_madereira& t)
 // have no production sector: that message is answered.
 inline void digitarItem(Tfrmmov_pedido_venda_madereira& t, testsupport::ScriptedDialogs& dialogos,
                         const char* produto, const char* quantidade, const char* valor, const char* lote = nullptr,
-                        bool recusado = false, bool colunaLote = true)
+                        bool recusado = false, bool colunaLote = true, const char* quantidadeRecusada = nullptr)
 {
     using gradeteste::colunaAtual;
     using gradeteste::digitarCelula;
@@ -41,6 +41,12 @@ inline void digitarItem(Tfrmmov_pedido_venda_madereira& t, testsupport::Scripted
     EXPECT_EQ(colunaAtual(g).toStdString(), "NATUREZA_OPERACAO");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(colunaAtual(g).toStdString(), "QUANTIDADE");
+    if (quantidadeRecusada) {
+        // Told, and the cell stays to be typed again.
+        dialogos.answerOk();
+        digitarCelula(QString::fromLatin1(quantidadeRecusada));
+        EXPECT_EQ(colunaAtual(g).toStdString(), "QUANTIDADE");
+    }
     digitarCelula(QString::fromLatin1(quantidade));
     digitarCelula(QString::fromLatin1(valor));
     if (recusado)

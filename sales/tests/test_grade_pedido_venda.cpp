@@ -595,14 +595,21 @@ TEST_P(GradePedidoVenda, QuantityTakesFractionsOnlyWhenTheUnitAllowsThem)
     auto t = abrir(46);
     ScriptedDialogs dialogos;
     itempedidoteste::entrarNaGrade(*t);
-    // "2.5" typed: the whole-unit product drops the separator, the other takes it as a comma.
-    itempedidoteste::digitarItem(*t, dialogos, "20", "2.5", "1");
+    // "2,5" of a whole unit is refused naming the unit, never read as 25; the
+    // units that take fractions read "2.5" and "1,25" as typed.
+    itempedidoteste::digitarItem(*t, dialogos, "20", "3", "1", nullptr, false, true, "2,5");
+    const auto& mostrados = dialogos.shown();
+    ASSERT_GE(mostrados.size(), 2u);
+    EXPECT_EQ(mostrados[1].text,
+              QStringLiteral("A Unidade de Medida \"UN\" não permite quantidade fracionada: 2,500 não é uma quantidade "
+                             "inteira.\rInforme uma quantidade inteira ou marque \"Permite Efetuar Compras e Vendas com "
+                             "Quantidade Fracionária\" no Cadastro da Unidade de Medida."));
     itempedidoteste::digitarItem(*t, dialogos, "21", "2.5", "1");
     itempedidoteste::digitarItem(*t, dialogos, "23", "1,25", "1");
     EXPECT_EQ(linhas("SELECT PRODUTO || ':' || CAST(QUANTIDADE AS NUMERIC(9, 2)) FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = 46 "
                      "ORDER BY SEQ",
                      {{"E", EmpresaAtual}}),
-              (QStringList{"20:25.00", "21:2.50", "23:1.25"}));
+              (QStringList{"20:3.00", "21:2.50", "23:1.25"}));
 }
 
 TEST_P(GradePedidoVenda, OrderValueIsSplitIntoPriceAndFreightByThePriceList)

@@ -493,6 +493,16 @@ protected:
         DefinirRelogioEstacao(nullptr);
         TesteComModulo::TearDown();
     }
+    // Product 10 counted in whole units, product 11 weighed.
+    void unidades()
+    {
+        for (const auto& [unidade, fracao] : {std::pair{"UN", "1"}, std::pair{"KG", "2"}})
+            executar("UPDATE OR INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, DESCRICAO, PERMITE_QUANTIDADE_FRACIONADO) "
+                     "VALUES (:E, :U, :U, :F)",
+                     {{"E", EmpresaAtual}, {"U", unidade}, {"F", fracao}});
+        executar("UPDATE PRODUTO SET UNIDADE = IIF(CADASTRO = 10, 'UN', 'KG') WHERE EMPRESA = :E AND CADASTRO IN (10, 11)",
+                 {{"E", EmpresaAtual}});
+    }
     CabecalhoOrcamento prospect()
     {
         CabecalhoOrcamento c = NovoCabecalhoOrcamento(EmpresaAtual, hoje);
@@ -1036,11 +1046,12 @@ TEST_P(OrcamentoBanco, ItemsRefusedOnTheQuotesSaveAreToldBeforeAnyPrint)
 // refused with a message, and the item keeps the quantity it had.
 TEST_P(OrcamentoBanco, ANegativeOrUnreadableItemQuantityIsRefused)
 {
+    unidades();
     const auto tela = abrirProspecto({QStringLiteral("frmmov_orcamento")});
     Tfrmmov_orcamento& t = *tela;
     const int numero = t.query1->field(QStringLiteral("NUMERO")).asInt();
     testsupport::ScriptedDialogs d;
-    t.itemDigitado(0, 0, "10");
+    t.itemDigitado(0, 0, "11");
     t.itemDigitado(0, 9, "2");
     t.itemDigitado(0, 10, "100,00");
     const QString recusa = QStringLiteral("Quantidade do Produto Inválida. Informe um número igual ou maior que zero. "
@@ -1069,6 +1080,41 @@ TEST_P(OrcamentoBanco, ANegativeOrUnreadableItemQuantityIsRefused)
                          {{"E", EmpresaAtual}, {"N", numero}})
                          .toDouble(),
                      4);
+}
+
+// A fraction typed for a product whose unit takes whole quantities is refused
+// naming the unit, as the order and the invoice refuse it, and never read as
+// another number; a unit that takes fractions reads it as typed.
+TEST_P(OrcamentoBanco, AFractionOfAWholeUnitIsRefusedNamingTheUnit)
+{
+    unidades();
+    const auto tela = abrirProspecto({QStringLiteral("frmmov_orcamento")});
+    Tfrmmov_orcamento& t = *tela;
+    telasteste::mostrar(t);
+    testsupport::ScriptedDialogs d;
+    t.itemDigitado(0, 0, "10");
+    t.itemDigitado(0, 10, "100,00");
+    const struct {
+        const char* fracao; // the unit's flag
+        const char* digitado;
+        double fica;
+        bool recusada;
+    } casos[] = {{"1", "2", 2, false}, {"1", "2,5", 2, true}, {"1", "2.5", 2, true}, {"2", "2,5", 2.5, false}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.digitado);
+        executar("UPDATE UNIDADE_MEDIDA SET PERMITE_QUANTIDADE_FRACIONADO = :F WHERE EMPRESA = :E AND CADASTRO = 'UN'",
+                 {{"E", EmpresaAtual}, {"F", c.fracao}});
+        const size_t antes = d.shown().size();
+        if (c.recusada)
+            d.answerOk();
+        digitarCelulaOrcamento(t.dborcamento, 0, 9, QString::fromLatin1(c.digitado));
+        ASSERT_EQ(d.shown().size(), antes + (c.recusada ? 1 : 0));
+        if (c.recusada)
+            EXPECT_TRUE(d.lastText().startsWith(
+                QStringLiteral("A Unidade de Medida \"UN\" não permite quantidade fracionada: 2,500 não é")))
+                << d.lastText().toStdString();
+        EXPECT_DOUBLE_EQ(t.itens()[0].quantidade, c.fica);
+    }
 }
 
 // The item's ICMS rate and MVA typed in their cells: a decimal comma taken as

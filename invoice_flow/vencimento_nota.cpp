@@ -1,4 +1,5 @@
 #include "invoice_flow/vencimento_nota.h"
+#include "treasury/forma_dinheiro.h"
 
 #include "invoice_flow/alteracao_nota.h"
 
@@ -492,6 +493,10 @@ bool VencimentoNota::GravarParcela(ParcelaNota& p, bool nova, bool* limpar)
             p[QStringLiteral("PERC_COMISSAO_DESCONTO_IC")] = i.field(1).asDouble();
     }
 
+    // A cash instalment is received into its account through the company's cash form.
+    if (p.value(QStringLiteral("DIAS")).toInt() == 0)
+        if (const QString recusa = RecusaFormaPagamentoDinheiro(tr_, doc_.chave.empresa); !recusa.isEmpty())
+            return recusar(recusa, limpar, false);
     try {
         if (p.value(QStringLiteral("DIAS")).toInt() == 0)
             gravarPagamentoAVista(p);

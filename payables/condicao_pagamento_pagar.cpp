@@ -1,4 +1,5 @@
 #include "payables/condicao_pagamento_pagar.h"
+#include "treasury/forma_dinheiro.h"
 
 #include "receivables/regras_condicao_pagamento.h"
 #include "receivables/regras_receber.h"
@@ -265,6 +266,10 @@ ResultadoCondicaoPagar gravarCondicao(db::Transaction& tr, const DocumentoTitulo
                                       const PedidoCondicaoPagar& p)
 {
     ConferirCondicaoPagar(p, p.contaDinheiro > 0);
+    // A cash payment leaves its account through the company's cash form.
+    if (p.contaDinheiro > 0 && os::roundMoney(p.valorDinheiro) > 0)
+        if (const QString recusa = RecusaFormaPagamentoDinheiro(tr, EmpresaAtual); !recusa.isEmpty())
+            throw ErroCondicaoPagar(recusa, QStringLiteral("dinheiro_conta"));
     double totalRecebidos = 0, totalEmitidos = 0;
     for (const auto& c : p.chequesRecebidos)
         totalRecebidos += c.valor;

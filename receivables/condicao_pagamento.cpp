@@ -1,4 +1,5 @@
 #include "receivables/condicao_pagamento.h"
+#include "treasury/forma_dinheiro.h"
 
 #include "treasury/estorno_pagamento_receber.h"
 #include "services/globais.h"
@@ -242,6 +243,8 @@ void receberDinheiroCondicao(db::Transaction& tr, const Titulo& t, const QString
 {
     const int codigoForma = ParsisEmpresaAtual().inteiro(parsis::Coluna::FORMA_PAGAMENTO_DINHEIRO);
     const auto forma = LerFormaPagamentoReceber(tr, codigoForma);
+    if (!forma)
+        throw ErroReceber(RecusaFormaPagamentoDinheiro(tr, EmpresaAtual));
     LinhaPagamento l;
     l.item = 1;
     l.data = t.dataRecebimento;
@@ -264,8 +267,6 @@ void receberDinheiroCondicao(db::Transaction& tr, const Titulo& t, const QString
     q.setString("SCOM", c.status);
     q.setDouble("BCOM", os::roundHalfAway(c.base, 3));
     q.execute();
-    if (!forma)
-        return;
     const ContaInfo conta = LerContaReceber(tr, l.conta).value_or(ContaInfo{l.conta, {}, {}});
     Titulo comNome = t;
     comNome.nomeCliente = nomeCliente;

@@ -5,6 +5,7 @@
 #include "invoice_flow/alteracao_nota.h"
 #include "invoice_flow/vencimento_nota.h"
 #include "services/lancamento_conta.h"
+#include "services/parsis.h"
 #include "tests/support/dinheiro_teste.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
@@ -170,6 +171,40 @@ TEST_P(VencimentoNotaTeste, CashInstalmentPostsOnceAndReversesOnChangeAndDelete)
     EXPECT_TRUE(testedinheiro::cadeiaConsistente(banco, EmpresaAtual, 3));
     EXPECT_EQ(contar("SELECT COUNT(*) FROM IT_NOTA_PARCELA_PAGAMENTO WHERE EMPRESA = :E"), "0");
     EXPECT_EQ(contar("SELECT COUNT(*) FROM IT_NOTA_PARCELA WHERE EMPRESA = :E"), "0");
+}
+
+// What the receivables say was received into an account in a month is what
+// the account got: while the company's cash form is not set, a cash
+// instalment is refused naming where it is set, and nothing claims the account.
+TEST_P(VencimentoNotaTeste, CashReceivedIntoAnAccountIsWhatTheAccountGets)
+{
+    ScriptedDialogs dialogos;
+    const auto recebido = [&] {
+        return contar("SELECT CAST(COALESCE(SUM(VALOR), 0) AS NUMERIC(15, 2)) FROM IT_RECEBER WHERE EMPRESA = :E AND "
+                      "CONTA = 3 AND DATA BETWEEN '2024-03-01' AND '2024-03-31'");
+    };
+    const auto lancado = [&] {
+        return contar("SELECT CAST(COALESCE(SUM(COALESCE(CREDITO, 0) - COALESCE(DEBITO, 0)), 0) AS NUMERIC(15, 2)) "
+                      "FROM IT_CONTA WHERE EMPRESA = :E AND CONTA = 3 AND DATA BETWEEN '2024-03-01' AND '2024-03-31'");
+    };
+    VencimentoNota v(banco, documento(false));
+    // No form of that code: the down payment would reach no account.
+    ParsisEmpresaAtual().definir(parsis::Coluna::FORMA_PAGAMENTO_DINHEIRO, 2);
+    ParcelaNota p = parcela(v, 0, 1234.56, 3);
+    dialogos.answerOk();
+    EXPECT_FALSE(v.GravarParcela(p, true));
+    EXPECT_TRUE(dialogos.lastText().startsWith(
+        QStringLiteral("A Forma de Pagamento da cobrança com dinheiro não está configurada")))
+        << dialogos.lastText().toStdString();
+    EXPECT_TRUE(dialogos.lastText().contains(QStringLiteral("\"Forma Pagto\"")));
+    EXPECT_TRUE(dialogos.lastText().contains(QStringLiteral("\"Configurações do Sistema...\"")));
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM RECEBER WHERE EMPRESA = :E"), "0");
+    EXPECT_EQ(recebido(), lancado());
+    // Once set, the same instalment is received and posted alike.
+    ParsisEmpresaAtual().definir(parsis::Coluna::FORMA_PAGAMENTO_DINHEIRO, 1);
+    ASSERT_TRUE(v.GravarParcela(p, true));
+    EXPECT_EQ(recebido(), "1234.56");
+    EXPECT_EQ(recebido(), lancado());
 }
 
 TEST_P(VencimentoNotaTeste, FailedPostingLeavesNeitherPaymentNorPosting)

@@ -32,7 +32,8 @@ public:
         // (telling the reason), true when accepted.
         std::function<bool()> senhaInformada;
         std::function<bool(const QString& motivo)> pedirSenha;
-        // The entry is gone: the screen starts a new one.
+        // The entry is not stored: one typed is kept for its own save, one
+        // gone meanwhile makes the screen start a new one.
         std::function<void()> semCabecalho;
         // The entry was closed meanwhile: its pending edits dropped, the
         // focus on its number.

@@ -250,7 +250,14 @@ Tfrmmov_nota_fiscal_compra::Tfrmmov_nota_fiscal_compra(QWidget* parent)
                                           },
                                           [this] { return SenhaAdministradorInformada; },
                                           [this](const QString& motivo) { return PedirSenhaAdministrador(motivo); }};
-    ligacoes.semCabecalho = [this] { limpar(); };
+    // A header only typed stays as typed, to be saved first; one another
+    // station deleted starts a new entry.
+    ligacoes.semCabecalho = [this] {
+        if (registroExistente())
+            limpar();
+        else
+            focar(edtcnpj_cpf_fornecedor);
+    };
     ligacoes.notaLancada = [this] {
         carregar(inteiro("NUMERO"));
         focar(edtnumero);

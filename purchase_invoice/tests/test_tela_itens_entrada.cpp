@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -272,6 +273,56 @@ TEST_P(TelaItensEntrada, TheEntrysSaveStoresTheItemTypedInTheEditorFirst)
     EXPECT_EQ(itens(), "2|6");
     EXPECT_EQ(ed->edtmateria_prima_item->text(), "7");
     EXPECT_EQ(ed->edttributo_ipi_item->text(), "50");
+}
+
+// On an entry typed and not saved yet, each button of the item editor
+// touches the item only: the message to save the invoice first is followed
+// with the header kept as typed, and "Limpar" empties the item alone.
+TEST_P(TelaItensEntrada, TheItemsButtonsOnAnUnsavedEntryKeepItsHeader)
+{
+    fornecedorDeNfe();
+    const struct {
+        const char* botao;
+        int mensagens; // what the button says about the entry not saved
+        const char* materialDepois;
+    } casos[] = {{"Gravar", 1, "7"}, {"Novo", 1, "7"}, {"Excluir", 1, "7"}, {"Limpar", 0, ""}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.botao);
+        ScriptedDialogs d;
+        d.answerOk(); // the pending entries at the opening
+        Tfrmmov_nota_fiscal_compra tela;
+        tela.resize(1366, 768);
+        tela.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&tela));
+        QApplication::setActiveWindow(&tela);
+        d.answer(ui::Button::No); // the XML import offered on the model
+        digitarCabecalho(tela, "77");
+        tela.pgcnota_fiscal->setCurrentWidget(tela.tsitens);
+        EditorItensEntrada* ed = tela.editorItens;
+        campo(ed->edtmateria_prima_item, "7");
+        // The entry's save asks for the item to be cleared first.
+        d.answerOk();
+        telasteste::clicar(tela.btnGravar);
+        EXPECT_EQ(d.lastText(), QStringLiteral("O Item digitado não pode ser gravado antes da Nota Fiscal. Apague o "
+                                               "Item digitado, grave a Nota Fiscal e lance o Item depois."));
+        QPushButton* botao = QLatin1String(c.botao) == QLatin1String("Gravar")   ? ed->btngravar_item
+                             : QLatin1String(c.botao) == QLatin1String("Novo")   ? ed->btnnovo_item
+                             : QLatin1String(c.botao) == QLatin1String("Excluir") ? ed->btnexcluir_item
+                                                                                  : ed->btnlimpar_item;
+        for (int i = 0; i < c.mensagens; ++i)
+            d.answerOk();
+        telasteste::clicar(botao);
+        QApplication::processEvents();
+        if (c.mensagens)
+            EXPECT_EQ(d.lastText(), QStringLiteral("Nota Fiscal de Compra não Informado ou Inexistente. Verifique..."));
+        EXPECT_EQ(ed->edtmateria_prima_item->text(), QString::fromLatin1(c.materialDepois));
+        EXPECT_EQ(tela.edtnota->text(), QStringLiteral("77"));
+        EXPECT_EQ(tela.edtserie->text(), QStringLiteral("1"));
+        EXPECT_EQ(tela.edtnatureza->codeEdit()->text(), QStringLiteral("1.102"));
+        EXPECT_FALSE(tela.edtcnpj_cpf_fornecedor->text().remove(QRegularExpression(QStringLiteral("\\D"))).isEmpty());
+        d.answer(ui::Button::No); // leaving drops the typed entry
+        tela.close();
+    }
 }
 
 // An item typed in the editor alone (the entry's own fields untouched) is

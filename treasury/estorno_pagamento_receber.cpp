@@ -35,11 +35,12 @@ bool EstornarPagamentoReceber(db::Transaction& tr, const ChaveTituloReceber& tit
     // The title first, locked: two undoings of its lines add up instead of
     // one overwriting the other.
     db::Query rec(tr, QStringLiteral("SELECT SALDO_LIQUIDO, JUROS_RECEBIDO, DESCONTO_CONCEDIDO, VALOR_RECEBIDO, "
-                                     "REFERENCIA FROM RECEBER")
+                                     "REFERENCIA, VALOR, VALOR_DESPESA FROM RECEBER")
                           + condicao + QStringLiteral(" WITH LOCK"));
     VincularChaveTituloReceber(rec, titulo);
     rec.open();
     db::Query pag(tr, QStringLiteral("SELECT I.DATA, I.VALOR, I.JUROS_RECEBIDO, I.DESCONTO_CONCEDIDO, I.CONTA, "
+                                     "I.JUROS_COBRADOS_SALDO, "
                                      "F.TIPO_BAIXA FROM IT_RECEBER I LEFT JOIN FORMA_PAGAMENTO F ON "
                                      "F.EMPRESA = I.EMPRESA AND F.CADASTRO = I.FORMA_PAGAMENTO "
                                      "WHERE I.EMPRESA = :EMPRESA AND I.DOCUMENTO = :DOCUMENTO AND I.CLIENTE = :CLIENTE "
@@ -58,7 +59,12 @@ bool EstornarPagamentoReceber(db::Transaction& tr, const ChaveTituloReceber& tit
     const double valor = os::roundMoney(pag.field("VALOR").asDouble());
     const double juros = os::roundMoney(pag.field("JUROS_RECEBIDO").asDouble());
     const double desconto = os::roundMoney(pag.field("DESCONTO_CONCEDIDO").asDouble());
-    const double saldoLiquido = os::roundMoney(rec.field("SALDO_LIQUIDO").asDouble() + valor + desconto - juros);
+    // The interest the line charged to the balance goes with it (what it
+    // received when no charge was stored with it).
+    const double cobrados = pag.field("JUROS_COBRADOS_SALDO").isNull()
+                                ? juros
+                                : os::roundMoney(pag.field("JUROS_COBRADOS_SALDO").asDouble());
+    double saldoLiquido = os::roundMoney(rec.field("SALDO_LIQUIDO").asDouble() + valor + desconto - cobrados);
     double jurosTitulo = rec.field("JUROS_RECEBIDO").asDouble();
     double descontoTitulo = rec.field("DESCONTO_CONCEDIDO").asDouble();
     double recebido = rec.field("VALOR_RECEBIDO").asDouble();
@@ -89,6 +95,9 @@ bool EstornarPagamentoReceber(db::Transaction& tr, const ChaveTituloReceber& tit
                                      "VALOR_RECEBIDO = :RECEBIDO, DATA_RECEBIMENTO = :DATA")
                           + condicao);
     VincularChaveTituloReceber(upd, titulo);
+    // No payment left: the title is owed as it was issued.
+    if (ultima.isEmpty())
+        saldoLiquido = os::roundMoney(rec.field("VALOR").asDouble() + rec.field("VALOR_DESPESA").asDouble());
     upd.setDouble("SALDO_LIQUIDO", saldoLiquido);
     upd.setDouble("SALDO", std::max(0.0, saldoLiquido));
     upd.setDouble("JUROS", jurosTitulo);

@@ -1,6 +1,7 @@
 // Settling a customer's titles with received cheques, and customer advances,
 // on a real database: one transaction each, exact on the accounts, refused
 // whole, and safe when two stations reach one cheque or one customer.
+#include "platform/os/numbers.h"
 #include "receivables/condicao_pagamento.h"
 #include "tests/support/numero_tomado.h"
 #include "receivables/adiantamento_recebimento.h"
@@ -425,6 +426,32 @@ TEST_P(BaixaCheques, ChequeRemovidoPorCadaCaminhoEstornaUmaVez)
               "0");
     EXPECT_DOUBLE_EQ(saldoConta(banco, EmpresaAtual, ContaCaixaCh), 0);
     EXPECT_TRUE(cadeiaConsistente(banco, EmpresaAtual, ContaCaixaCh));
+}
+
+// A cheque that paid part of a late title charged the title's interest to its
+// balance; undoing that payment takes the interest back with it, so the next
+// settlement does not count it again on top of a fresh one.
+TEST_P(BaixaCheques, ChequeDesfeitoLevaOsJurosQueCobrouNoSaldo)
+{
+    titulo(32, 1000, -30);
+    const ResultadoBaixaCheques r = baixar(pedido({novo(92, 500)}));
+    const double cobrado = ler("SELECT JUROS_COBRADOS_SALDO FROM IT_RECEBER WHERE EMPRESA = :E AND NUMERO = 32",
+                               {{"E", EmpresaAtual}})
+                               .toDouble();
+    ASSERT_GT(cobrado, 0);
+    ASSERT_DOUBLE_EQ(saldoTitulo(32), os::roundMoney(1000 + cobrado - 500));
+    {
+        db::Transaction tr(banco, db::readCommittedNoWait());
+        ExcluirChequeRecebido(tr, r.cheques[0]);
+        tr.commit();
+    }
+    EXPECT_DOUBLE_EQ(saldoTitulo(32), 1000);
+    EXPECT_EQ(ler("SELECT CAST(SALDO_LIQUIDO AS NUMERIC(15, 2)) || '|' || COALESCE(CAST(DATA_RECEBIMENTO AS "
+                  "VARCHAR(30)), '-') || '|' || CAST(VALOR_RECEBIDO AS NUMERIC(15, 2)) FROM RECEBER WHERE EMPRESA = "
+                  ":E AND NUMERO = 32",
+                  {{"E", EmpresaAtual}}),
+              "1000.00|-|0.00");
+    EXPECT_TRUE(consistente(32));
 }
 
 // A cheque that a pending deposit holds keeps the titles it paid: neither its

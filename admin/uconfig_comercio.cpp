@@ -1,4 +1,5 @@
 #include "admin/uconfig_comercio.h"
+#include "services/sessao.h"
 
 #include "frames/campos_senha.h"
 
@@ -762,7 +763,7 @@ void Tfrmconfig_comercio::screenClosing()
         trparsis->rollback();
     if (dm) {
         dm->AbrirParametrosEmpresa();
-        VersaoSistema = ParsisEmpresaAtual().texto(parsis::Coluna::VERSAO);
+        ReiniciarEstadoSessao({MudancaSessao::Parametros, EmpresaAtual, UsuarioAtual});
     }
 }
 

@@ -1,4 +1,5 @@
 #include "admin/uparsis.h"
+#include "services/sessao.h"
 
 #include "services/erros.h"
 #include "frames/formularios.h"
@@ -479,8 +480,10 @@ void Tfrmparsis::screenClosing()
     try {
         if (linhaGravada()) {
             trquery1->commit();
-            if (dm)
+            if (dm) {
                 dm->AbrirParametrosEmpresa();
+                ReiniciarEstadoSessao({MudancaSessao::Parametros, EmpresaAtual, UsuarioAtual});
+            }
         } else {
             // The start-up that opened the screen ends the program.
             MensagemAtencao(MensagemEmpresaNaoInformada);

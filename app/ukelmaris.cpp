@@ -14,6 +14,7 @@
 #include "app/paineis.h"
 #include "services/parsis.h"
 #include "services/programas_companheiros.h"
+#include "services/sessao.h"
 #include "services/sistema.h"
 #include "admin/udados_programa.h"
 #include "services/udm.h"
@@ -179,6 +180,14 @@ Tfrmkelmaris::Tfrmkelmaris(QWidget* parent) : QMainWindow(parent)
         frmkelmaris = this;
         JanelaPrincipalAtual.abrirItem = [this](const QString& nomeItem) { AbrirItem(nomeItem); };
         JanelaPrincipalAtual.aplicarPrivilegios = [this] { AplicarPrivilegiosMenu(); };
+        RegistrarReinicioSessao(QStringLiteral("janela principal"), [this](const TrocaSessao& troca) {
+            // The banner and the switch's caption tell what this station holds now.
+            mostrarModoAtualizacao(ModoAtualizacaoLocal && ModoAtualizacaoLigado);
+            // The menus, the mirror entry and the order release read the
+            // parameters: a login applies them when it closes.
+            if (troca.mudanca == MudancaSessao::Parametros && privilegiosAplicados_)
+                AplicarPrivilegiosMenu();
+        });
     }
 }
 
@@ -187,6 +196,7 @@ Tfrmkelmaris::~Tfrmkelmaris()
     if (frmkelmaris == this) {
         frmkelmaris = nullptr;
         JanelaPrincipalAtual = {};
+        RegistrarReinicioSessao(QStringLiteral("janela principal"), {});
     }
     ::IniciarEnvioMalaDireta = nullptr;
 }
@@ -554,6 +564,16 @@ void Tfrmkelmaris::TratarMensagemPrograma(const QString& texto)
     if (!m.valida) {
         GravarLogErro(m.erro);
         MensagemAtencao(m.erro);
+        return;
+    }
+    // The companion works for the company it was started for; after a login
+    // into another company the number would find that company's document.
+    const int empresaRemetente = EmpresaProgramaCompanheiro(m.campos.programa);
+    if (empresaRemetente > 0 && empresaRemetente != EmpresaDoLogin()) {
+        MensagemAtencao(QStringLiteral("O documento %1/%2 enviado pelo %3 é da empresa %4, e o sistema está na "
+                                       "empresa %5. Entre na empresa %4 para abri-lo.")
+                            .arg(m.campos.serie, QString::number(m.campos.numero), m.campos.programa,
+                                 QString::number(empresaRemetente), QString::number(EmpresaDoLogin())));
         return;
     }
     ProgramaMensagem = m.campos.programa;

@@ -1,6 +1,8 @@
 #include "frames/protocolo_pesquisa.h"
 
 #include "frames/formularios.h"
+#include "services/parsis.h"
+#include "services/sessao.h"
 
 #include "platform/db/query.h"
 
@@ -80,6 +82,25 @@ RespostaPesquisa Pesquisar(const PedidoPesquisa& pedido, const std::function<voi
     PermiteNovoCadastro = false;
     return r;
 }
+
+namespace {
+
+// The item last chosen is the former company's, and the way the product
+// lookup starts is what the company's parameters say.
+[[maybe_unused]] const bool escolhaPesquisaSegueSessao = [] {
+    RegistrarReinicioSessao(QStringLiteral("escolha das pesquisas"), [](const TrocaSessao& troca) {
+        if (troca.mudanca == MudancaSessao::Login) {
+            for (QString* t : {&CodigoItemSelecionado, &CodigoBarraSelecionado, &ReferenciaSelecionada,
+                               &DescricaoSelecionada, &UnidadeSelecionada, &ClassificacaoFiscalSelecionada})
+                t->clear();
+            ItemSelecionadoInativo = false;
+        }
+        PesquisaPorReferencia = ParametroAtivo(QStringLiteral("UTILIZA_REFERENCIA"));
+    });
+    return true;
+}();
+
+} // namespace
 
 void ReiniciarProtocoloPesquisa()
 {

@@ -1,4 +1,5 @@
 #include "frames/usenha.h"
+#include "services/sessao.h"
 #include "frames/dialogos.h"
 
 #include "frames/campos_senha.h"
@@ -747,6 +748,7 @@ bool Tfrmsenha::ConferirUsuario()
 
 void Tfrmsenha::ConcluirLogin(int empresa, const QString& instituicao, const db::Query& usuario)
 {
+    const TrocaSessao troca{MudancaSessao::Login, EmpresaAtual, UsuarioAtual};
     EmpresaAtual = empresa;
     EmpresaLogin = empresa;
     // Another person may have logged in: what the last one proved is his.
@@ -758,6 +760,10 @@ void Tfrmsenha::ConcluirLogin(int empresa, const QString& instituicao, const db:
     UsuarioAdministrador = usuario.field("ADMINISTRADOR_SISTEMA").asString() == QStringLiteral("2");
     if (!dm->trgeral->isActive())
         dm->trgeral->start();
+    // What the program kept for the former company, user and parameters
+    // goes before anything runs in the new session.
+    AbrirParametrosEmpresa();
+    ReiniciarEstadoSessao(troca);
     if (!CarregarUsuario())
         return;
 

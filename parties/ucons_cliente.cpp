@@ -6,6 +6,7 @@
 #include "frames/protocolo_pesquisa.h"
 #include "services/globais.h"
 #include "services/mensagem_programas.h"
+#include "services/sessao.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -78,6 +79,20 @@ Tfrmcons_cliente::Tfrmcons_cliente(std::shared_ptr<FiltroCliente> filtro, QWidge
     };
     resize(1120, 500); // the five boxes and the columns read whole
 }
+
+namespace {
+
+// The customer lookup starts from the name chosen last: another company's
+// customer after a login.
+[[maybe_unused]] const bool clienteEscolhidoSegueSessao = [] {
+    RegistrarReinicioSessao(QStringLiteral("cliente escolhido"), [](const TrocaSessao& troca) {
+        if (troca.mudanca == MudancaSessao::Login)
+            NomeClienteAtual.clear();
+    });
+    return true;
+}();
+
+} // namespace
 
 void Tfrmcons_cliente::screenShown()
 {

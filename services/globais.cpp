@@ -1,6 +1,7 @@
 #include "services/globais.h"
 
 #include "services/globais_vendas.h"
+#include "services/programas_companheiros.h"
 #include "services/repeticao.h"
 
 void ReiniciarGlobais()
@@ -35,6 +36,7 @@ void ReiniciarGlobais()
     DiaGlobal = MesGlobal = AnoGlobal = 0;
     ReiniciarEsperaRegistro();
     ReiniciarGlobaisVendas();
+    EsquecerEmpresasCompanheiros();
 }
 
 void ReiniciarGlobaisImpressao()

@@ -94,14 +94,14 @@ EstadoModoAtualizacao lerModoAtualizacao()
 
 // Clears the mode only while this station is still the one recorded, so a
 // station ending late never switches off what another station switched on.
-void liberarModoAtualizacaoEstacao()
+void liberarModoAtualizacaoEstacao(int empresa)
 {
     dm->trgeral->ensureActive();
     db::Query q(*dm->trgeral, QStringLiteral("UPDATE PARSIS SET MODO_ATUALIZACAO = :MODO, "
                                              "MODO_ATUALIZACAO_ESTACAO = NULL "
                                              "WHERE EMPRESA = :EMPRESA AND MODO_ATUALIZACAO_ESTACAO = :ESTACAO"));
     q.setString("MODO", desligadoValor);
-    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("EMPRESA", empresa);
     q.setString("ESTACAO", EstacaoModoAtualizacao());
     q.execute();
     dm->trgeral->commitRetaining();
@@ -125,6 +125,16 @@ void ReiniciarModoAtualizacao()
 {
     ModoAtualizacaoLigado = false;
     ModoAtualizacaoLocal = false;
+    EmpresaModoAtualizacao = 0;
+}
+
+void LiberarModoAtualizacaoDeOutraEmpresa()
+{
+    if (!ModoAtualizacaoLocal || EmpresaModoAtualizacao == 0 || EmpresaModoAtualizacao == EmpresaAtual || !dm)
+        return;
+    const int empresa = EmpresaModoAtualizacao;
+    ReiniciarModoAtualizacao();
+    liberarModoAtualizacaoEstacao(empresa);
 }
 
 EstadoModoAtualizacao AbrirModoAtualizacao()
@@ -158,7 +168,7 @@ void VerificarModoAtualizacao()
         // This station switched the mode on in a run that never ended
         // properly: it clears the mode instead of locking itself out.
         try {
-            liberarModoAtualizacaoEstacao();
+            liberarModoAtualizacaoEstacao(EmpresaAtual);
             return;
         } catch (const std::exception& e) {
             GravarLogErro(QStringLiteral("Modo atualização: ") + QString::fromUtf8(e.what()));
@@ -240,6 +250,7 @@ ResultadoModoAtualizacao AlternarModoAtualizacao(const std::function<void(bool l
     }
     resultado.alterado = true;
     resultado.ligado = ModoAtualizacaoLigado;
+    EmpresaModoAtualizacao = ModoAtualizacaoLigado ? EmpresaAtual : 0;
     if (mostrarEstado)
         mostrarEstado(ModoAtualizacaoLigado);
     if (ModoAtualizacaoLigado)
@@ -258,14 +269,13 @@ void FinalizarSistema(bool encerrarProcessos)
 {
     if (ModoAtualizacaoLocal && dm) {
         try {
-            liberarModoAtualizacaoEstacao();
+            liberarModoAtualizacaoEstacao(EmpresaModoAtualizacao > 0 ? EmpresaModoAtualizacao : EmpresaAtual);
         } catch (const std::exception& e) {
             // The program ends all the same; the next start of this station
             // clears the mode.
             GravarLogErro(QStringLiteral("Modo atualização: ") + QString::fromUtf8(e.what()));
         }
-        ModoAtualizacaoLocal = false;
-        ModoAtualizacaoLigado = false;
+        ReiniciarModoAtualizacao();
     }
     if (dm)
         dm->FecharParametros();

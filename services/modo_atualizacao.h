@@ -13,8 +13,15 @@ inline bool ModoAtualizacaoLigado = false;
 // This station switched the mode on: it neither watches the mode nor ends
 // because of it.
 inline bool ModoAtualizacaoLocal = false;
-// Both false, as when the data module is created.
+// The company whose row this station switched on (0: none): the mode is
+// released there, whatever company is current by then.
+inline int EmpresaModoAtualizacao = 0;
+// All cleared, as when the data module is created.
 void ReiniciarModoAtualizacao();
+// A login into another company while this station holds the mode of the
+// former one: that company's row is released (it would otherwise stay locked
+// for every station) and this station holds nothing.
+void LiberarModoAtualizacaoDeOutraEmpresa();
 
 // The login text the update-mode switch shows in the support prompt.
 inline const QString LoginIntervencaoTecnica = QStringLiteral("Intervenção Técnica");

@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QLibrary>
 
 #include <stdexcept>
@@ -47,6 +48,14 @@ void liberarBiblioteca(QLibrary*& biblioteca)
     delete biblioteca;
     biblioteca = nullptr;
 }
+
+QHash<QString, int>& empresasCompanheiros()
+{
+    static QHash<QString, int> empresas;
+    return empresas;
+}
+
+QString chaveCompanheiro(const QString& programa) { return QFileInfo(programa).fileName().toLower(); }
 
 QString pastaServidorSemBarra()
 {
@@ -136,8 +145,16 @@ bool IniciarProgramaCompanheiro(const QString& programa, const QStringList& argu
                         + erro);
         return false;
     }
+    empresasCompanheiros().insert(chaveCompanheiro(programa), EmpresaAtual);
     return true;
 }
+
+int EmpresaProgramaCompanheiro(const QString& programa)
+{
+    return empresasCompanheiros().value(chaveCompanheiro(programa), 0);
+}
+
+void EsquecerEmpresasCompanheiros() { empresasCompanheiros().clear(); }
 
 bool ExecutarProgramaParametros(const QString& programa, const QString& comando, const QString& campo3,
                                 const QString& campo4, const QString& quintoTexto, const QString& campo9)

@@ -40,6 +40,12 @@ QString LinhaComandoCompanheiro(const QStringList& argumentos);
 // under, and nothing starts. True when it started.
 bool IniciarProgramaCompanheiro(const QString& programa, const QStringList& argumentos,
                                 const QString& mensagemAusente);
+// The company the companion (its file name, as its messages name it) was last
+// started for in this run; 0 when it was not started. Its messages speak of
+// that company's documents: they carry no company of their own.
+int EmpresaProgramaCompanheiro(const QString& programa);
+// As when the program starts: no companion started.
+void EsquecerEmpresasCompanheiros();
 
 // Starts the companion with the nine-field command line. The fifth text is
 // accepted and never placed on the line (field 5 is always "0").

@@ -1,5 +1,6 @@
 #include "invoice/nota_fiscal_venda.h"
 #include "services/relogio.h"
+#include "services/repeticao.h"
 #include "services/importacao_documentos.h"
 #include "invoice/itens_nota.h"
 #include "invoice/geracao_nota.h"
@@ -1140,8 +1141,11 @@ std::optional<double> ValidaComissaoRepresentante(db::Transaction& tr, int empre
 void NotaFiscalVenda::Excluir()
 {
     auto f = [this](const char* c) { return query1.field(QString::fromLatin1(c)); };
-    const QString status = f("STATUS").asString();
-    if (status != status_nota::Pendente) {
+    // Only a pending invoice goes; the status is tested on the copy shown, on
+    // the header read again and, under its lock, where it is deleted.
+    auto recusaStatus = [this](const QString& status) {
+        if (status == status_nota::Pendente)
+            return false;
         MensagemAtencao(QStringLiteral("Nota Fiscal ") + status + QStringLiteral(". Impossível excluir a referida Nota Fiscal."));
         if (query1.isEditing())
             query1.cancel();
@@ -1149,8 +1153,10 @@ void NotaFiscalVenda::Excluir()
             cancelarDetalhes();
         if (focar)
             focar(CampoNota::Numero);
+        return true;
+    };
+    if (recusaStatus(f("STATUS").asString()))
         return;
-    }
     const int numero = f("NUMERO").asInt();
     const bool nova = query1.state() == db::DatasetState::Insert;
     const QString naoDefinido = QStringLiteral("Registro a excluir não definido. Pressione F4 para consultar");
@@ -1166,6 +1172,8 @@ void NotaFiscalVenda::Excluir()
             focar(CampoNota::Numero);
         return;
     }
+    if (recusaStatus(f("STATUS").asString()))
+        return;
     // Payments on its titles, or on its instalments before the authorisation,
     // go with it only past the password deleting a paid title asks.
     int pagamentos = 0;
@@ -1234,6 +1242,31 @@ void NotaFiscalVenda::Excluir()
             trnota.rollbackRetaining();
             AbrirCabecalho(numero);
             MensagemAtencao(retido.isEmpty() ? comissao : retido);
+            return;
+        }
+        // Another station may have transmitted it while the question was read.
+        auto cabecalho = repeticao::abrirComTrava(
+            trnota, QStringLiteral("SELECT STATUS FROM NOTA WHERE EMPRESA = :E AND SERIE = :S AND NUMERO = :N"),
+            [&](db::Query& q) {
+                q.setInt(QStringLiteral("E"), empresa_);
+                q.setInt(QStringLiteral("S"), serie_);
+                q.setInt(QStringLiteral("N"), numero);
+            },
+            QStringLiteral("Nota Fiscal %1").arg(numero));
+        const bool existe = !cabecalho->isEmpty();
+        const QString statusGravado = existe ? cabecalho->field(0).asString() : QString();
+        cabecalho.reset();
+        if (!existe) {
+            trnota.rollbackRetaining();
+            NumeroDocumento = 0;
+            Limpar();
+            MensagemAtencao(naoDefinido);
+            return;
+        }
+        if (statusGravado != status_nota::Pendente) {
+            trnota.rollbackRetaining();
+            AbrirCabecalho(numero);
+            recusaStatus(statusGravado);
             return;
         }
         // The titles go as the receivables undo their payments: each posting on

@@ -693,6 +693,37 @@ TEST_P(ExclusaoNota, Guards)
     EXPECT_EQ(valor("SELECT COUNT(*) FROM NOTA WHERE EMPRESA = :E"), QStringLiteral("1"));
 }
 
+// Another station transmits the invoice after this one opened it, before
+// "Excluir" or while its question is read: the stored status refuses the
+// delete and nothing of the invoice goes.
+TEST_P(ExclusaoNota, AnInvoiceTransmittedMeanwhileIsNotDeleted)
+{
+    ScriptedDialogs dialogos;
+    auto n = notaPaga();
+    auto transmitir = [&](const char* status) {
+        executar(QStringLiteral("UPDATE NOTA SET STATUS = '%1' WHERE EMPRESA = :E AND SERIE = 1 AND NUMERO = 1")
+                     .arg(QString::fromLatin1(status)),
+                 {{"E", EmpresaAtual}});
+    };
+    transmitir("NFE Gerada");
+    dialogos.answerOk();
+    n->Excluir();
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("Nota Fiscal NFE Gerada. Impossível excluir a referida Nota Fiscal."));
+
+    transmitir("Pendente");
+    n->AbrirCabecalho(1);
+    dialogos.answer(ui::Button::Yes, [&] { transmitir("NFE Autorizada"); }).answerOk();
+    n->Excluir();
+    EXPECT_EQ(dialogos.lastText(),
+              QStringLiteral("Nota Fiscal NFE Autorizada. Impossível excluir a referida Nota Fiscal."));
+    for (const char* t : {"NOTA", "RECEBER", "IT_RECEBER", "NOTA_VENCIMENTOS"})
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE EMPRESA = :E").arg(QString::fromLatin1(t))),
+                  QStringLiteral("1"))
+            << t;
+    EXPECT_EQ(coluna("STATUS", 1), QStringLiteral("NFE Autorizada"));
+    EXPECT_EQ(saldo(), QStringLiteral("100"));
+}
+
 // Payments of the invoice's own instalments (before its authorisation) go
 // back out of their accounts with the invoice, each as it was posted: a
 // receipt on a cash account, an expense on a customer-advance account.

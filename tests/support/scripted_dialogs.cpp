@@ -21,6 +21,14 @@ ScriptedDialogs::~ScriptedDialogs()
 ScriptedDialogs& ScriptedDialogs::answer(ui::Button button)
 {
     answers_.push_back(button);
+    meanwhile_.emplace_back();
+    return *this;
+}
+
+ScriptedDialogs& ScriptedDialogs::answer(ui::Button button, std::function<void()> meanwhile)
+{
+    answers_.push_back(button);
+    meanwhile_.push_back(std::move(meanwhile));
     return *this;
 }
 
@@ -37,6 +45,10 @@ ui::Button ScriptedDialogs::message(const ui::MessageRequest& request)
     }
     ui::Button b = answers_.front();
     answers_.pop_front();
+    std::function<void()> meanwhile = std::move(meanwhile_.front());
+    meanwhile_.pop_front();
+    if (meanwhile)
+        meanwhile();
     return b == ui::Button::None ? request.escapeButton : b;
 }
 

@@ -29,6 +29,9 @@ public:
     // Queues the answer to the next dialog; Button::None means "Esc".
     ScriptedDialogs& answer(ui::Button button);
     ScriptedDialogs& answerOk() { return answer(ui::Button::Ok); }
+    // The same, running `meanwhile` while the dialog is shown: what another
+    // station does while the user reads the question.
+    ScriptedDialogs& answer(ui::Button button, std::function<void()> meanwhile);
 
     const std::vector<ShownDialog>& shown() const { return shown_; }
     QString lastText() const { return shown_.empty() ? QString() : shown_.back().text; }
@@ -45,6 +48,7 @@ public:
 
 private:
     std::deque<ui::Button> answers_;
+    std::deque<std::function<void()>> meanwhile_;
     std::deque<DialogHandler> handlers_;
     std::vector<QString> dialogsShown_;
     std::vector<ShownDialog> shown_;

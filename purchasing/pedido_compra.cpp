@@ -100,15 +100,23 @@ void inserirLinha(db::Transaction& tr, const Item& item)
     q.execute();
 }
 
+// The billed quantity belongs to the entries that bill the line (the status
+// the database derives from it follows the stored one): a line the grid
+// loaded before an entry was launched never writes it back.
 bool atualizarLinha(db::Transaction& tr, const Item& item)
 {
+    const QString faturada = QStringLiteral("QUANTIDADE_FATURADA");
     QStringList sets;
     for (const QString& c : colunasItem())
-        sets << c + QStringLiteral(" = :") + c;
+        if (c != faturada)
+            sets << c + QStringLiteral(" = :") + c;
     db::Query q(tr, QStringLiteral("UPDATE IT_PEDIDO_COMPRA SET %1 WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO "
                                    "AND SEQ = :SEQ")
                         .arg(sets.join(QStringLiteral(", "))));
-    EscreverColunasItem(item, [&q](const QString& c, const QVariant& v) { q.setValue(c, v); });
+    EscreverColunasItem(item, [&](const QString& c, const QVariant& v) {
+        if (c != faturada)
+            q.setValue(c, v);
+    });
     q.execute();
     return q.rowsAffected() > 0;
 }

@@ -356,6 +356,35 @@ TEST_P(TelaPedidoCompra, LinhaExcluidaDePedidoLiberadoDevolveOPedidoAPendente)
               "Pendente|0|-");
 }
 
+// An entry launched on another station bills line 1 after the screen loaded
+// the order; a price corrected on that line keeps the billed quantity the
+// entry stored, and the line stays billed.
+TEST_P(TelaPedidoCompra, LinhaGravadaMantemOFaturadoPorOutraEstacao)
+{
+    cabecalho(9);
+    ASSERT_TRUE(linha(9, 6, 2).gravado);
+    ASSERT_TRUE(linha(9, 5, 3).gravado);
+    executar("UPDATE PEDIDO_COMPRA SET TIPO_FRETE = 1 WHERE EMPRESA = :E AND NUMERO = 9", {{"E", EmpresaAtual}});
+    auto t = abrir();
+    t->carregar(9);
+    ScriptedDialogs dialogos;
+    entrarNaGrade(*t);
+    if (t->dbitens->dados.state() == db::DatasetState::Insert)
+        QTest::keyClick(t->dbitens, Qt::Key_Up);
+    const QModelIndex valor = celula(t->dbitens, "VALOR");
+    t->dbitens->setCurrentIndex(valor.sibling(0, valor.column()));
+    QApplication::processEvents();
+    executar("UPDATE IT_PEDIDO_COMPRA SET QUANTIDADE_FATURADA = 2 WHERE EMPRESA = :E AND NUMERO = 9 AND SEQ = 1",
+             {{"E", EmpresaAtual}});
+    digitarCelula(QStringLiteral("41"));
+    QTest::keyClick(t->dbitens, Qt::Key_Down);
+    QApplication::processEvents();
+    EXPECT_EQ(linhas("SELECT VALOR, QUANTIDADE_FATURADA, STATUS FROM IT_PEDIDO_COMPRA "
+                     "WHERE EMPRESA = :E AND NUMERO = 9 AND SEQ = 1",
+                     {{"E", EmpresaAtual}}),
+              (QStringList{"41|2|Faturado"}));
+}
+
 TEST_P(TelaPedidoCompra, PedidoDigitadoLiberadoEnviadoPorEmailECancelado)
 {
     executar("UPDATE FORNECEDOR SET EMAIL = 'vendas@acodagua.com.br', NATUREZA_OPERACAO = '2101' WHERE EMPRESA = :E",

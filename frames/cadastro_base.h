@@ -434,6 +434,13 @@ protected:
     // a step, "&Limpar", another code typed or chosen), asked before what was
     // typed and not saved; false keeps the row, the screen having said why.
     virtual bool podeDeixarRegistro() { return true; }
+    // Leaving the row (closing, a step, "&Limpar", another row loaded, by the
+    // frame or by a screen's own lookup, duplication or import): typed
+    // changes are saved, dropped or kept on screen as the user answers;
+    // false: the row stays.
+    bool deixarLinha(bool fechando = false);
+    // The code of the row shown (as stored, or as it will be stored).
+    QVariant codigoDaLinha() const;
 
     void screenShown() override;
     void screenRefused() override;
@@ -470,10 +477,6 @@ private:
     QVariantList linhaInicial_;
     // The row holds what the user typed besides its code.
     bool alteracoesDigitadas() const;
-    // Leaving the row (closing, a step, "&Limpar", another row loaded): typed
-    // changes are saved, dropped or kept on screen as the user answers;
-    // false: the row stays.
-    bool deixarLinha(bool fechando = false);
     // The code field was left with another code: the row shown is let go
     // first, with the row's own code shown while the user answers.
     bool deixarPorOutroCodigo();
@@ -486,7 +489,6 @@ private:
     void saiuCodigoAlteracao();
     bool podePassar() const;
     QVariant codigoDoTexto(const QString& texto) const;
-    QVariant codigoDaLinha() const;
     bool codigoVazio() const;
     bool verificarCodigo();
     void reabrir(const QVariant& codigo);

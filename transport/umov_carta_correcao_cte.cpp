@@ -290,6 +290,12 @@ void Tfrmmov_carta_correcao_cte::pesquisarCarta(bool carregarCarta)
     NumeroDocumento = 0;
     if (!r.escolheu() || numero <= 0)
         return;
+    // Another letter (or a new one of another CT-e) takes the place of the
+    // one shown: what was typed there is asked about first, as the steps ask.
+    const bool mesma = carregarCarta && serie == estado_->serie && numero == paiAtual().toInt() &&
+                       r.codigo == codigoDaLinha().toInt();
+    if (!mesma && !deixarLinha())
+        return;
     {
         ui::LoadingGuard guarda(*dsquery);
         if (query1->isEditing())

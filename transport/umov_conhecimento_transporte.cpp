@@ -242,8 +242,8 @@ Tfrmmov_conhecimento_transporte::Tfrmmov_conhecimento_transporte(std::shared_ptr
 
     btnimprimir = adicionarBotao(QStringLiteral("&Imprimir"), QStringLiteral("btnimprimir"), btnExcluir);
     connect(btnimprimir, &QPushButton::clicked, this, [this] { imprimirConhecimento(); });
-    declareAction(QStringLiteral("pesquisar"), {[this](ui::Trigger) { pesquisarConhecimento(); }, btnConsultaCadastro,
-                                                Qt::Key_F4, false, false, edtnumero});
+    // The frame's lookup button and F4 in the number run the bill's own lookup.
+    declareAction(QStringLiteral("pesquisar"), {[this](ui::Trigger) { pesquisarConhecimento(); }, nullptr, 0});
     abrirCondicaoPagamento = [this](const DocumentoTitulos& d) {
         Tfrmmov_contas_receber_condicao_pagamento condicao(d, this);
         ui::dialogService().execDialog(condicao);
@@ -988,6 +988,10 @@ void Tfrmmov_conhecimento_transporte::pesquisarConhecimento()
     const int serie = (QStringLiteral("0") + SerieDocumento.trimmed()).toInt();
     SerieDocumento = serieAntes;
     if (!resposta.escolheu())
+        return;
+    // Another bill takes the place of the one shown: what was typed there is
+    // asked about first, as the steps ask.
+    if ((resposta.codigo != codigoDaLinha().toInt() || serie != *serie_) && !deixarLinha())
         return;
     {
         ui::LoadingGuard guarda(*dsquery);

@@ -391,6 +391,48 @@ TEST_P(CartaCorrecao, ItemDeCartaEnviadaNoMeioDaDigitacaoERecusado)
 // The letters' lookup: the letters of cancelled CT-e left out; a letter
 // chosen in the sequence field is loaded, in the number field its CT-e
 // starts a new letter.
+// Another letter chosen by the lookup button while an item is typed into the
+// shown one and not stored: the question every way off a letter asks;
+// "Cancelar" keeps the letter and the typing, "Não" drops the item.
+TEST_P(CartaCorrecao, ConsultaDeOutraCartaPerguntaPeloItemDigitado)
+{
+    carta(7, 1, cce::Pendente);
+    carta(7, 2, cce::Pendente);
+    ScriptedDialogs d;
+    Tfrmmov_carta_correcao_cte tela;
+    abrirCarta(tela, cce::Pendente);
+    GradeDetalhe* g = tela.dbcarta_correcao_cte;
+    g->novaLinha();
+    g->setCurrentIndex(g->modelo->index(g->modelo->rowCount() - 1, 0));
+    QTest::keyClicks(tela.focusWidget(), QStringLiteral("902"));
+    tecla(tela.focusWidget(), Qt::Key_Tab);
+    QApplication::processEvents();
+    QTest::keyClicks(tela.focusWidget(), QStringLiteral("ENTREGAR NA DOCA 2"));
+    const auto consultarSegunda = [&tela] {
+        telasteste::aoAbrirModal([](QWidget* janela) {
+            auto* c = qobject_cast<Tfrmcons_carta_correcao_cte*>(janela);
+            ASSERT_NE(c, nullptr);
+            auto& j = c->janela();
+            for (int i = 0; i < j.rowCount(); ++i)
+                if (j.value(i, j.columnIndex("SEQ")).toInt() == 2)
+                    j.setCurrentRow(i);
+            c->escolher();
+        });
+        telasteste::clicar(tela.btnConsultaCadastro);
+        QApplication::processEvents();
+    };
+    d.answer(ui::Button::Cancel);
+    consultarSegunda();
+    EXPECT_EQ(d.lastText(), QStringLiteral("O sistema detectou que campos foram alterados.\n\n"
+                                           "Deseja gravar as alterações antes de sair do registro?"));
+    EXPECT_EQ(tela.edtseq->text().trimmed(), "1");
+    EXPECT_TRUE(g->hasInput());
+    d.answer(ui::Button::No);
+    consultarSegunda();
+    EXPECT_EQ(tela.edtseq->text().trimmed(), "2");
+    EXPECT_EQ(itens(7, 1), QStringList{"1|901|NOVO NOME"});
+}
+
 TEST_P(CartaCorrecao, ConsultaDasCartas)
 {
     carta(7, 1, cce::Autorizada);

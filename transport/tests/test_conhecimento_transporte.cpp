@@ -15,7 +15,9 @@
 #include "services/programas_companheiros.h"
 #include "services/relogio.h"
 #include "taxes/icms.h"
+#include "frames/formularios.h"
 #include "tests/support/companheiro_teste.h"
+#include "tests/support/consulta_roteirizada.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/telas_teste.h"
@@ -429,6 +431,46 @@ TEST_P(ConhecimentoTransporte, StatusDecideAlteracaoExclusaoEImpressao)
         EXPECT_EQ(titulos[0].numero, numero);
         titulos.clear();
     }
+}
+
+// Another bill chosen in the screen's lookup (F4 or its button) while the
+// shown one holds typed changes: the question every way off a record asks;
+// "Cancelar" keeps the bill and the typing, "Não" drops them.
+TEST_P(ConhecimentoTransporte, ConsultaDeOutroConhecimentoPerguntaPeloQueFoiDigitado)
+{
+    gravarCte(1, cte::Pendente);
+    gravarCte(2, cte::Pendente);
+    RegistrarFormulario(QStringLiteral("Tfrmcons_conhecimento_transporte"),
+                        [] { return new ConsultaNotaVendaRoteirizada(); });
+    ConsultaNotaVendaRoteirizada::serie = QStringLiteral("1");
+    ConsultaRoteirizada::escolher = 2;
+    ScriptedDialogs d;
+    Tfrmmov_conhecimento_transporte tela;
+    mostrar(tela);
+    tela.carregar(1);
+    tela.edtproduto_predominante->setFocus();
+    telasteste::digitar(tela.edtproduto_predominante, QStringLiteral("SOJA"));
+    const auto consultar = [&tela](bool pelaTecla) {
+        if (pelaTecla)
+            telasteste::teclaNoCampo(tela.edtnumero, Qt::Key_F4);
+        else
+            telasteste::clicar(tela.btnConsultaCadastro);
+        QApplication::processEvents();
+    };
+    for (const bool pelaTecla : {true, false}) {
+        SCOPED_TRACE(pelaTecla ? "F4" : "button");
+        d.answer(ui::Button::Cancel);
+        consultar(pelaTecla);
+        EXPECT_EQ(d.lastText(), QStringLiteral("O sistema detectou que campos foram alterados.\n\n"
+                                               "Deseja gravar as alterações antes de sair do registro?"));
+        EXPECT_EQ(tela.edtnumero->text().trimmed(), QStringLiteral("1"));
+        EXPECT_EQ(tela.edtproduto_predominante->text(), QStringLiteral("SOJA"));
+    }
+    d.answer(ui::Button::No);
+    consultar(false);
+    EXPECT_EQ(tela.edtnumero->text().trimmed(), QStringLiteral("2"));
+    EXPECT_EQ(cte(1, "PRODUTO_PREDOMINANTE"), QStringLiteral("MADEIRA"));
+    RegistrarFormulario(QStringLiteral("Tfrmcons_conhecimento_transporte"), nullptr);
 }
 
 // A bill another station sent while its documents are being typed here: the

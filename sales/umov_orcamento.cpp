@@ -363,7 +363,7 @@ Tfrmmov_orcamento::Tfrmmov_orcamento(QWidget* parent)
 
     btnexcluir_item = adicionarBotao(QStringLiteral("Excluir Item"), QStringLiteral("btnexcluir_item"), btnExcluir);
     btnimprimir = adicionarBotao(QStringLiteral("&Imprimir"), QStringLiteral("btnimprimir"), btnexcluir_item);
-    btngerar_pedido = adicionarBotao(QStringLiteral("&Gerar Pedido"), QStringLiteral("btngerar_pedido"), btnimprimir);
+    btngerar_pedido = adicionarBotao(QStringLiteral("Gerar &Pedido"), QStringLiteral("btngerar_pedido"), btnimprimir);
     lblduplicar = adicionarBotao(QStringLiteral("Duplicar Registro (F11)"), QStringLiteral("lblduplicar"), btngerar_pedido);
     connect(btnexcluir_item, &QPushButton::clicked, this, [this] { excluirItemLinha(dborcamento->currentRow()); });
     connect(btngerar_pedido, &QPushButton::clicked, this, [this] { gerarPedido(); });

@@ -163,6 +163,8 @@ Tfrmmov_carta_correcao_cte::Tfrmmov_carta_correcao_cte(std::shared_ptr<Estado> e
 
     montarItens();
 
+    // "&Enviar SEF" takes E: "Excluir" goes by F6 alone.
+    btnExcluir->setText(QStringLiteral("Excluir"));
     btnxml = adicionarBotao(QStringLiteral("&Enviar SEF"), QStringLiteral("btnxml"), btnGravar);
     btnxml->setToolTip(QStringLiteral("Envia CC-e para SEF..."));
     connect(btnxml, &QPushButton::clicked, this, [this] { enviar(); });

@@ -30,6 +30,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeySequence>
 #include <QTest>
 #include <QTableWidget>
 #include "frames/menu_principal.h"
@@ -1405,6 +1406,26 @@ TEST_P(OrcamentoBanco, ItemsTypedInTheGridAreSavedReopenedApprovedAndBecomeAnOrd
               "10:2.000:100.00 11:1.000:50.00");
     EXPECT_DOUBLE_EQ(ler("SELECT TOTAL_PRODUTO FROM PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :P", p).toDouble(), 250);
     EXPECT_DOUBLE_EQ(ler("SELECT TOTAL FROM PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :P", p).toDouble(), 275);
+}
+
+// Alt+G saves the quote: "Gravar" alone answers to G ("Gerar Pedido" goes by P).
+TEST_P(OrcamentoBanco, AltGSavesTheQuote)
+{
+    const auto tela = abrirProspecto({QStringLiteral("frmmov_orcamento")});
+    Tfrmmov_orcamento& t = *tela;
+    const int numero = t.query1->field(QStringLiteral("NUMERO")).asInt();
+    QApplication::setActiveWindow(&t);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&t));
+    auto* contato = t.findChild<QLineEdit*>(QStringLiteral("edtcontato"));
+    ASSERT_NE(contato, nullptr);
+    contato->setFocus();
+    contato->selectAll();
+    telasteste::teclar(contato, QStringLiteral("JOAO"));
+    testsupport::ScriptedDialogs d;
+    d.answer(ui::Button::No); // the print question after the save
+    telasteste::mnemonico(t.btnGravar);
+    EXPECT_EQ(orc("CONTATO", numero), QStringLiteral("JOAO"));
+    EXPECT_EQ(QKeySequence::mnemonic(t.btngerar_pedido->text()), QKeySequence(Qt::ALT | Qt::Key_P));
 }
 
 // A new quote takes the customer's nature of operation with its rate; a

@@ -18,6 +18,9 @@
 #include "tests/support/telas_teste.h"
 
 #include <QAbstractItemView>
+#include <QMap>
+#include <QKeySequence>
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QComboBox>
 #include <QLineEdit>
@@ -406,6 +409,47 @@ protected:
         return achado;
     }
 
+    // Each registered screen created, shown and closed again; `ver` sees it
+    // shown (null when it closed itself) with the size it was created at. A
+    // screen that asks for its record first (the customer history, the lists
+    // of an account's deposited cheques, a stock ledger, a supplier's titles)
+    // opens that lookup as it shows: it is closed, as a user would.
+    void mostrarCadaTela(const QStringList& classes, QStringList& formularios,
+                         const std::function<void(const QString&, QWidget*, const QSize&)>& ver)
+    {
+        QTimer fechaConsultas;
+        fechaConsultas.setInterval(5);
+        QObject::connect(&fechaConsultas, &QTimer::timeout, [] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal && modal->isVisible()
+                && (modal->objectName() == QLatin1String("frmcons_cliente")
+                    || modal->objectName() == QLatin1String("frmcons_conta_corrente")
+                    || modal->objectName() == QLatin1String("frmcons_materia_prima")
+                    || modal->objectName() == QLatin1String("frmcons_fornecedor")))
+                modal->close();
+        });
+        fechaConsultas.start();
+        for (const QString& classe : classes) {
+            std::unique_ptr<QWidget> tela(CriarFormulario(classe));
+            if (!formularios.contains(tela->objectName())) {
+                formularios << tela->objectName();
+                concederAcesso({tela->objectName()});
+            }
+            nomesTelas.insert(classe, tela->objectName());
+            const QSize criada = tela->size();
+            QPointer<QWidget> guarda(tela.get());
+            tela->show();
+            QApplication::processEvents();
+            ver(classe, guarda.data(), criada);
+            if (guarda)
+                tela->close();
+            else
+                tela.release();
+            QApplication::processEvents();
+        }
+        fechaConsultas.stop();
+    }
+
     // The name each screen goes by, where it is not its class's: screens
     // sharing one access entry (the variants of one menu item) share it.
     QHash<QString, QString> nomesTelas;
@@ -433,46 +477,15 @@ TEST_P(TelasCabem, EveryRegisteredScreenFitsWithItsButtons)
     concederAcesso(formularios);
 
     RespostasNeutras respostas;
+    const QRect util = ui::usableClientArea(nullptr);
     // Created, before it shows: the native window is made at this size, and
     // a window system may give it back later whatever the layout says.
-    const QRect util = ui::usableClientArea(nullptr);
-    // A screen that asks for its record first (the customer history, the
-    // lists of an account's deposited cheques, a stock ledger, a supplier's
-    // titles) opens that lookup as it shows: it is closed, as a user would.
-    QTimer fechaConsultas;
-    fechaConsultas.setInterval(5);
-    QObject::connect(&fechaConsultas, &QTimer::timeout, [] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal->isVisible()
-            && (modal->objectName() == QLatin1String("frmcons_cliente")
-                || modal->objectName() == QLatin1String("frmcons_conta_corrente")
-                || modal->objectName() == QLatin1String("frmcons_materia_prima")
-                || modal->objectName() == QLatin1String("frmcons_fornecedor")))
-            modal->close();
-    });
-    fechaConsultas.start();
-    for (const QString& classe : classes) {
-        std::unique_ptr<QWidget> tela(CriarFormulario(classe));
-        if (!formularios.contains(tela->objectName())) {
-            formularios << tela->objectName();
-            concederAcesso({tela->objectName()});
-        }
-        nomesTelas.insert(classe, tela->objectName());
-        const QSize criada = tela->size();
+    mostrarCadaTela(classes, formularios, [&](const QString& classe, QWidget* tela, const QSize& criada) {
         EXPECT_LE(criada.width(), util.width()) << classe.toStdString();
         EXPECT_LE(criada.height(), util.height()) << classe.toStdString();
-        QPointer<QWidget> guarda(tela.get());
-        tela->show();
-        QApplication::processEvents();
-        if (guarda && guarda->isVisible())
+        if (tela && tela->isVisible())
             EXPECT_EQ(tela->size(), criada) << classe.toStdString();
-        if (guarda)
-            tela->close();
-        else
-            tela.release();
-        QApplication::processEvents();
-    }
-    fechaConsultas.stop();
+    });
     // Registration screens open from the menu with their lookup first; the
     // window must still fit once the lookup has closed. Opened so, with a new
     // record to type into, each screen also takes a number typed in
@@ -490,6 +503,40 @@ TEST_P(TelasCabem, EveryRegisteredScreenFitsWithItsButtons)
     }
     digitarNumeros = false;
     EXPECT_TRUE(achadosNumeros.isEmpty()) << achadosNumeros.join(QLatin1Char('\n')).toStdString();
+}
+
+// No two buttons shown together on a screen share a mnemonic: Alt and the
+// letter would only move the focus between them (Qt's rule for an ambiguous
+// mnemonic) and press neither, so a save by Alt+G would save nothing and say
+// nothing. A pair the screen's own layout gives one letter is listed here.
+TEST_P(TelasCabem, NoTwoButtonsOfAScreenShareAMnemonic)
+{
+    const QStringList classes = FormulariosRegistrados();
+    QStringList formularios;
+    for (const QString& c : classes)
+        formularios << NomeFormulario(c);
+    concederAcesso(formularios);
+    RespostasNeutras respostas;
+    const QStringList dadas = {
+        // "&Incluir" and "&Imprimir" of the envelope labels, as its layout has them.
+        QStringLiteral("Tfrmmov_emissao_etiqueta_envelope: Alt+I")};
+    QStringList repetidas;
+    mostrarCadaTela(classes, formularios, [&](const QString& classe, QWidget* tela, const QSize&) {
+        if (!tela)
+            return;
+        QMap<QString, QStringList> porTecla;
+        for (QAbstractButton* b : tela->findChildren<QAbstractButton*>()) {
+            const QKeySequence tecla = QKeySequence::mnemonic(b->text());
+            if (b->isVisibleTo(tela) && !tecla.isEmpty())
+                porTecla[tecla.toString()] << b->text();
+        }
+        for (auto it = porTecla.cbegin(); it != porTecla.cend(); ++it) {
+            const QString onde = classe + QStringLiteral(": ") + it.key();
+            if (it.value().size() > 1 && !dadas.contains(onde))
+                repetidas << onde + QStringLiteral(" (") + it.value().join(QStringLiteral(" / ")) + QLatin1Char(')');
+        }
+    });
+    EXPECT_TRUE(repetidas.isEmpty()) << repetidas.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_P(TelasCabem, EveryScreenOfTheMenuOpensFilledAndUncut)

@@ -31,6 +31,33 @@ int usosChequeEmitido(db::Transaction& tr, int cheque)
 
 } // namespace
 
+namespace {
+// A representative's commission title written by a commitment run: the
+// receipts it was made of stay "Empenhado" and no later run commits them
+// again, so the title may not go while they hold it.
+bool tituloDeComissaoEmpenhada(db::Transaction& tr, const ChaveTituloPagar& c)
+{
+    if (c.documento != QLatin1String("CR"))
+        return false;
+    db::Query q(tr, QStringLiteral(
+                        "SELECT FIRST 1 1 FROM EMPENHO_COMISSAO E WHERE E.EMPRESA = :EMPRESA AND "
+                        "EXTRACT(MONTH FROM E.DATA_FINAL) * 10000 + EXTRACT(YEAR FROM E.DATA_FINAL) = :NUMERO AND "
+                        "(EXISTS (SELECT 1 FROM RECEBER R JOIN REPRESENTANTE_VENDA RE ON RE.EMPRESA = R.EMPRESA AND "
+                        "RE.CADASTRO = R.VENDEDOR WHERE R.EMPRESA = E.EMPRESA AND R.EMPENHO = E.NUMERO AND "
+                        "R.STATUS_COMISSAO_FATURA = 'Empenhado' AND RE.FORNECEDOR = :FORNECEDOR) OR "
+                        "EXISTS (SELECT 1 FROM IT_RECEBER I JOIN RECEBER R ON R.EMPRESA = I.EMPRESA AND R.DOCUMENTO = "
+                        "I.DOCUMENTO AND R.CLIENTE = I.CLIENTE AND R.NUMERO = I.NUMERO AND R.SERIE = I.SERIE AND "
+                        "R.SEQ = I.SEQ JOIN REPRESENTANTE_VENDA RE ON RE.EMPRESA = R.EMPRESA AND RE.CADASTRO = "
+                        "R.VENDEDOR WHERE I.EMPRESA = E.EMPRESA AND I.EMPENHO = E.NUMERO AND "
+                        "I.STATUS_COMISSAO_LIQUIDACAO = 'Empenhado' AND RE.FORNECEDOR = :FORNECEDOR))"));
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("NUMERO", c.numero);
+    q.setInt("FORNECEDOR", c.fornecedor);
+    q.open();
+    return !q.isEmpty();
+}
+} // namespace
+
 SituacaoExclusaoPagar SituacaoExclusaoTitulosPagar(db::Transaction& tr, const QList<ChaveTituloPagar>& chaves,
                                                    bool despesa, bool aceitaChequesRecebidos)
 {
@@ -47,11 +74,17 @@ SituacaoExclusaoPagar SituacaoExclusaoTitulosPagar(db::Transaction& tr, const QL
                 recebidos = true;
         }
     s.chequesEmitidos = static_cast<int>(cheques.size());
+    const bool comissaoEmpenhada = std::any_of(chaves.begin(), chaves.end(), [&tr](const ChaveTituloPagar& c) {
+        return tituloDeComissaoEmpenhada(tr, c);
+    });
     s.chequeEmDiversosTitulos = cheques.size() == 1 && usosChequeEmitido(tr, *cheques.begin()) > 1;
     s.chequesRecebidos = recebidos;
     const QString sujeito = despesa ? QStringLiteral("Essa Despesa") : QStringLiteral("Esse Título");
     const QString pago = despesa ? QStringLiteral("Paga") : QStringLiteral("Pago");
-    if (cheques.size() > 1)
+    if (comissaoEmpenhada)
+        s.recusa = QStringLiteral("%1 reúne Comissões de Representante Empenhadas. Impossível Excluir o Registro")
+                       .arg(sujeito);
+    else if (cheques.size() > 1)
         s.recusa = QStringLiteral("%1 foi %2 com %3 Cheques Emitidos. Impossível Excluir o Registro")
                        .arg(sujeito, pago)
                        .arg(cheques.size());

@@ -1,6 +1,8 @@
 #include "commercial/tests/comissoes_teste.h"
 
+#include "payables/exclusao_titulos_pagar.h"
 #include "platform/db/error.h"
+#include "treasury/baixa_pagar.h"
 
 namespace {
 
@@ -122,6 +124,38 @@ TEST_P(EmpenhoComissao, MonthTakesEachPassAndWritesOneTitlePerSupplierThatGrowsW
     EXPECT_EQ(titulosComissao(),
               (QStringList{"50|22024|1|1|115|101.2|101.2", "50|22024|1|2|78.8|78.8|78.8", "60|22024|1|1|33|33|33"}));
     EXPECT_EQ(statusTitulo("NF", 108), "Creditado/0");
+}
+
+// The representative's title of the month may not be deleted while the
+// receipts it was made of are committed: they would stay "Empenhado", paid
+// nowhere and never committed again. Another supplier's title goes.
+TEST_P(EmpenhoComissao, CommitmentTitleStaysWhileItsReceiptsAreCommitted)
+{
+    titulo("NF", 101, 1, "Fatura", {2024, 1, 20}, 1000, 50);
+    EmpenharComissoes(banco, pedido());
+    ASSERT_EQ(titulosComissao(), (QStringList{"50|22024|1|1|50|50|50"}));
+    auto excluir = [this](int fornecedor, int numero) {
+        db::Transaction tr(banco, db::readCommittedNoWait());
+        ExcluirTitulosPagar(tr, {ChaveTituloPagar{QStringLiteral("CR"), fornecedor, numero, QStringLiteral("1"), 1}},
+                            false, true);
+        tr.commit();
+    };
+    try {
+        excluir(50, 22024);
+        ADD_FAILURE() << "deleted";
+    } catch (const ErroPagar& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()),
+                  QStringLiteral("Esse Título reúne Comissões de Representante Empenhadas. Impossível Excluir o Registro"));
+    }
+    EXPECT_EQ(titulosComissao(), (QStringList{"50|22024|1|1|50|50|50"}));
+    EXPECT_EQ(statusTitulo("NF", 101), "Empenhado/1");
+
+    // A "CR" title of another month, or of a supplier the run never paid, is deleted.
+    executar("INSERT INTO PAGAR (EMPRESA, DOCUMENTO, FORNECEDOR, NUMERO, SERIE, SEQ, EMISSAO, VENCIMENTO, VALOR, "
+             "SALDO, SALDO_LIQUIDO) VALUES (:E, 'CR', 60, 22024, '1', 1, '2024-02-15', '2024-03-10', 5, 5, 5)",
+             {{"E", EmpresaAtual}});
+    excluir(60, 22024);
+    EXPECT_EQ(titulosComissao(), (QStringList{"50|22024|1|1|50|50|50"}));
 }
 
 TEST_P(EmpenhoComissao, FailureLeavesNothingAndASecondStationNeverTakesARowTwice)

@@ -131,6 +131,7 @@ LeituraRetornoFci AplicarRetornoFci(db::Transaction& tr, int empresa, const QByt
     if (!r.erros.isEmpty())
         return resultado;
     const QDate inicio = r.dataInicial.value_or(inicioPadrao);
+    resultado.inicio = inicio;
     // A file answers the sheets of its month: a later month's sheet of the
     // product, sent in its own file, waits for its own number.
     db::Query u(tr, QStringLiteral("UPDATE FCI SET NUMERO_FCI = :NUMERO_FCI, STATUS = 'Atualizado' "
@@ -148,6 +149,7 @@ LeituraRetornoFci AplicarRetornoFci(db::Transaction& tr, int empresa, const QByt
         }
         tr.commitRetaining();
     } catch (...) {
+        resultado.atualizadas = 0;
         tr.rollbackRetaining();
         throw;
     }

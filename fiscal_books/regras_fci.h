@@ -38,7 +38,8 @@ GeracaoFci GerarArquivoFciMes(db::Transaction& tr, int empresa, const QDate& ini
 
 struct LeituraRetornoFci {
     QStringList erros;   // lines refused: nothing was updated
-    int atualizadas = 0; // sheets that took a number
+    int atualizadas = 0; // sheets that took a number, committed
+    QDate inicio;        // the month whose sheets the file answered
 };
 
 // The numbers of a return file onto the company's "Pendente" sheets of each

@@ -237,7 +237,15 @@ void Tfrmmov_ficha_conteudo_importacao_produto_gerenciar::btnler_arquivo_retorno
     }
     if (inicio_.isValid())
         carregarFichasPeriodo();
-    MensagemAtencao(QStringLiteral("Arquivo verificado com sucesso!"));
+    // Success only of what the file changed: a file of another month, of
+    // products without a pending sheet, or of another company changes nothing.
+    if (r.atualizadas == 0) {
+        MensagemAtencao(QStringLiteral("Arquivo verificado. Nenhuma FCI foi atualizada: nenhum produto do arquivo tem "
+                                       "FCI Pendente desta empresa em %1. Verifique...")
+                            .arg(r.inicio.toString(QStringLiteral("MM/yyyy"))));
+        return;
+    }
+    MensagemAtencao(QStringLiteral("Arquivo verificado com sucesso!\nFCI(s) atualizada(s): %1").arg(r.atualizadas));
 }
 
 void Tfrmmov_ficha_conteudo_importacao_produto_gerenciar::DBGrid1DblClick()

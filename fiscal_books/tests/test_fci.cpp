@@ -338,6 +338,9 @@ TEST_P(FichasFci, FileKeepsNumbersAndTheReturnUpdatesTheRest)
     d.answerOk();
     t->btnler_arquivo_retornoClick();
     EXPECT_EQ(estado(4), QStringLiteral("Pendente/"));
+    // Nothing matched: no success is said.
+    EXPECT_EQ(d.lastText(), QStringLiteral("Arquivo verificado. Nenhuma FCI foi atualizada: nenhum produto do arquivo "
+                                           "tem FCI Pendente desta empresa em 04/2024. Verifique..."));
     // April's own sheet of the product, not yet sent: March's return leaves it.
     ficha(7, QDate(2024, 4, 5), 20, 52);
     const QString bom = retorno(QStringLiteral("bom.txt"),
@@ -348,7 +351,8 @@ TEST_P(FichasFci, FileKeepsNumbersAndTheReturnUpdatesTheRest)
     t->escolherArquivoRetorno = [&] { return bom; };
     d.answerOk();
     t->btnler_arquivo_retornoClick();
-    EXPECT_EQ(d.lastText(), QStringLiteral("Arquivo verificado com sucesso!"));
+    // Two sheets took their numbers; the product without a pending sheet took none.
+    EXPECT_EQ(d.lastText(), QStringLiteral("Arquivo verificado com sucesso!\nFCI(s) atualizada(s): 2"));
     EXPECT_EQ(estado(4), QStringLiteral("Atualizado/FCI-NOVA-20"));
     EXPECT_EQ(estado(5), QStringLiteral("Atualizado/FCI-NOVA-30"));
     EXPECT_EQ(estado(3), QStringLiteral("Mantido/NUM-10")); // only "Pendente" sheets take a number

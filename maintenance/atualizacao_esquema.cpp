@@ -1836,6 +1836,85 @@ void AtualizacaoEsquema::completarTabela(const QString& t, const CatalogoEsquema
         enviar(criarIndice(i) + FimLinha);
 }
 
+namespace {
+
+// Tables whose rows nothing else names by their key: two rows of one that
+// agree in every column but the key's sequence are one row typed twice.
+const QStringList TabelasComCopiasJuntaveis = {QStringLiteral("IMPOSTOS_CLASSIFICACAO_FISCAL"),
+                                               QStringLiteral("PRODUTO_UNIDADE_COMPRA")};
+
+// Whether the rows of the database let a unique index of the files be made.
+// A database made before the index may hold rows its key repeats, which
+// earlier versions allowed: the true copies go (only the first of each is
+// kept, in tables whose rows nothing else names), and what still repeats is
+// listed in the log; the index then waits for a run after those rows are
+// mended, and the rest of the upgrade goes on.
+bool RepetidosPermitemIndice(OperacoesEsquema& a, const IndiceEsquema& i, const CatalogoEsquemaBanco& modelo)
+{
+    if (!i.unico || !i.expressao.isEmpty() || i.segmentos.isEmpty() || !a.TabelaExiste(i.tabela))
+        return true;
+    const QString tabela = nomeSql(i.tabela);
+    // The engine lets keys repeat only when every column of them is empty;
+    // an empty column beside a filled one counts as a value.
+    QStringList algumPreenchido;
+    for (const QString& c : i.segmentos)
+        algumPreenchido << nomeSql(c) + QStringLiteral(" IS NOT NULL");
+    const QString repetidos = QStringLiteral("SELECT %1, COUNT(*) FROM %2 WHERE %3 GROUP BY %1 HAVING COUNT(*) > 1")
+                                  .arg(listaNomes(i.segmentos), tabela, algumPreenchido.join(QStringLiteral(" OR ")));
+    const auto lerRepetidos = [&] {
+        QStringList grupos;
+        db::Transaction tr(a.banco(), db::readCommittedReadOnly());
+        db::Query q(tr, repetidos);
+        q.open();
+        for (; !q.eof(); q.next()) {
+            QStringList chave;
+            for (int c = 0; c < i.segmentos.size(); ++c)
+                chave << i.segmentos[c] + QLatin1Char('=') + q.field(c).asString().trimmed();
+            grupos << chave.join(QStringLiteral(", ")) + QStringLiteral(" em ") +
+                          QString::number(q.field(i.segmentos.size()).asInt()) + QStringLiteral(" linhas");
+        }
+        tr.commit();
+        return grupos;
+    };
+    QStringList grupos = lerRepetidos();
+    if (grupos.isEmpty())
+        return true;
+    // The key's sequence: the primary key's one column the index leaves out.
+    QStringList sequencia;
+    for (const RestricaoEsquema& r : modelo.restricoes)
+        if (r.tabela == i.tabela && r.tipo == QLatin1String("PRIMARY KEY"))
+            for (const QString& c : r.segmentos)
+                if (!i.segmentos.contains(c))
+                    sequencia << c;
+    if (TabelasComCopiasJuntaveis.contains(i.tabela) && sequencia.size() == 1) {
+        QStringList iguais;
+        for (const QString& c : modelo.colunas.value(i.tabela).keys())
+            if (c != sequencia.first())
+                iguais << QStringLiteral("B.%1 IS NOT DISTINCT FROM A.%1").arg(nomeSql(c));
+        db::Transaction tr(a.banco(), db::readCommittedNoWait());
+        db::Query del(tr, QStringLiteral("DELETE FROM %1 A WHERE EXISTS (SELECT 1 FROM %1 B WHERE %2 AND B.%3 < A.%3)")
+                              .arg(tabela, iguais.join(QStringLiteral(" AND ")), nomeSql(sequencia.first())));
+        const int juntadas = del.execute();
+        tr.commit();
+        if (juntadas > 0)
+            a.RegistrarLinhaLog(QStringLiteral("%1: %2 linha(s) iguais a outra em tudo removida(s) antes do índice %3.")
+                                    .arg(i.tabela)
+                                    .arg(juntadas)
+                                    .arg(i.nome));
+        grupos = lerRepetidos();
+        if (grupos.isEmpty())
+            return true;
+    }
+    for (const QString& g : grupos)
+        a.RegistrarLinhaLog(QStringLiteral("%1: %2 com valores diferentes.").arg(i.tabela, g));
+    a.RegistrarLinhaLog(QStringLiteral("O índice %1 de %2 será criado numa próxima atualização, depois de corrigidas "
+                                       "as linhas acima.")
+                            .arg(i.nome, i.tabela));
+    return false;
+}
+
+} // namespace
+
 void AtualizacaoEsquema::completarLayout()
 {
     const CatalogoEsquemaBanco& modelo = catalogoEsquema();
@@ -1866,6 +1945,15 @@ void AtualizacaoEsquema::completarLayout()
                     temChave = temChave || (x.tabela == r.tabela && x.tipo == tipo);
             if (temChave)
                 continue;
+            if (tipo != QLatin1String("FOREIGN KEY")) {
+                IndiceEsquema chave;
+                chave.nome = r.nome;
+                chave.tabela = r.tabela;
+                chave.unico = true;
+                chave.segmentos = r.segmentos;
+                if (!RepetidosPermitemIndice(*this, chave, modelo))
+                    continue;
+            }
             QString texto = QStringLiteral("ALTER TABLE ") + nomeSql(r.tabela) + QStringLiteral(" ADD CONSTRAINT ") + nomeSql(r.nome)
                             + QLatin1Char(' ') + tipo + QStringLiteral(" (") + listaNomes(r.segmentos) + QLatin1Char(')');
             if (tipo == QLatin1String("FOREIGN KEY")) {
@@ -1887,7 +1975,11 @@ void AtualizacaoEsquema::completarLayout()
         if (existente != depois.indices.cend()) {
             if (mesmoIndice(i, *existente))
                 continue;
+            if (!RepetidosPermitemIndice(*this, i, modelo))
+                continue;
             enviar(QStringLiteral("DROP INDEX ") + nomeSql(i.nome) + FimLinha);
+        } else if (!RepetidosPermitemIndice(*this, i, modelo)) {
+            continue;
         }
         enviar(criarIndice(i) + FimLinha);
     }
@@ -1934,6 +2026,29 @@ void AtualizacaoEsquema::prepararTabela()
         if (!e.isUniqueViolation() && !e.isLockConflict())
             throw;
     }
+}
+
+// Materials kept in a table of their own come from before they were rows of
+// the product register. Nothing here copies them into it, and the layout
+// that follows names materials by the product's code: upgraded, such a
+// database would have its purchases and stock point at other items, and the
+// table dropped afterwards would lose the materials. Refused before anything
+// is written.
+void AtualizacaoEsquema::recusarMateriasPrimasSeparadas()
+{
+    if (!TabelaExiste(QStringLiteral("MATERIA_PRIMA")))
+        return;
+    db::Transaction tr(banco_, db::readCommittedReadOnly());
+    db::Query q(tr, QStringLiteral("SELECT COUNT(*) FROM MATERIA_PRIMA"));
+    q.open();
+    const int materiais = q.field(0).asInt();
+    tr.commit();
+    if (materiais > 0)
+        throw AtualizacaoRecusada(
+            QStringLiteral("Este Banco de Dados possui %1 Material(is) na Tabela \"MATERIA_PRIMA\", que esta versão do "
+                           "Sistema não copia para o Cadastro de Produtos. A Atualização não foi feita e nada foi "
+                           "alterado; não exclua a Tabela \"MATERIA_PRIMA\". Entre em contato com o Suporte Técnico.")
+                .arg(materiais));
 }
 
 void AtualizacaoEsquema::travar()
@@ -2094,6 +2209,7 @@ int AtualizacaoEsquema::Executar(const std::function<void(const QString&)>& prog
     comandos_ = 0;
     if (progresso)
         progresso(QStringLiteral("Verificando o banco de dados..."));
+    recusarMateriasPrimasSeparadas();
     travar();
     try {
         QSet<QString> feitos;

@@ -205,6 +205,7 @@ private:
     // Throws ErroAtualizacao (logged) when the engine refuses it.
     void enviar(const QString& texto, const std::function<void(db::Transaction&)>& antesCommit = {},
                 bool semParametros = true);
+    void recusarMateriasPrimasSeparadas();
     void travar();
     void liberar();
     void prepararTabela();

@@ -216,8 +216,7 @@ const std::vector<GuardaEsquema>& GuardasEsquema()
                         "1º Execute o Backup do Sistema;\n"
                         "2º Atualize o Banco de Dados \"Atualização do Sistema (Upgrade)\";\n"
                         "3º Acesse o Menu Suporte e Execute a Rotina \"Juntar Matéria-Prima no Cadastro de Produtos\";\n"
-                        "4º Verifique as Informações do Cadastro dos Materiais na Tabela \"PRODUTO\";\n"
-                        "5º Exclua a Tabela \"MATERIA_PRIMA\" do Banco de Dados")},
+                        "4º Verifique as Informações do Cadastro dos Materiais na Tabela \"PRODUTO\".")},
         {QStringLiteral("CLASSIFICACAO_FISCAL"), QStringLiteral("UNIDADE_MEDIDA_EXPORTACAO"), QStringLiteral("ATENÇÃO!"),
          QStringLiteral("A atualização do sistema deverá ser feita com o acompanhamento de um técnico da %1.\n"
                         "Favor entrar em contato pelo suporte técnico ou pelo telefone %2."),

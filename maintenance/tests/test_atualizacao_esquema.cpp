@@ -446,6 +446,45 @@ TEST_P(AtualizacaoEsquemaBanco, EarlierLayoutReachesTheProgramsLayoutAndASecondR
     banco.drop();
 }
 
+// A database whose materials are still in a table of their own: nothing
+// copies them into the product register, so the upgrade is refused before it
+// writes anything, naming the table; the steps the program shows never tell
+// to drop it. Emptied, the table no longer holds the upgrade back.
+TEST_P(AtualizacaoEsquemaBanco, MaterialsInATableOfTheirOwnRefuseTheUpgradeUntouched)
+{
+    const QString passos = GuardasEsquema().front().passos;
+    EXPECT_FALSE(passos.contains(QStringLiteral("Exclua"))) << passos.toStdString();
+    EXPECT_TRUE(passos.contains(QStringLiteral("4º"))) << passos.toStdString();
+
+    db::Database banco = criarBanco(engine(), esquemaAnterior());
+    linhasAnteriores(banco);
+    runSql(banco, QStringLiteral("CREATE TABLE MATERIA_PRIMA (EMPRESA INTEGER NOT NULL, CADASTRO INTEGER NOT NULL, "
+                                 "DESCRICAO VARCHAR(100))"));
+    for (int i = 1; i <= 3; ++i)
+        runSql(banco, QStringLiteral("INSERT INTO MATERIA_PRIMA (EMPRESA, CADASTRO, DESCRICAO) VALUES (1, %1, 'MATERIAL')")
+                          .arg(i));
+    const QStringList antes = DescricaoCatalogoEsquema(banco);
+    {
+        Execucao e(banco);
+        try {
+            e.motor->Executar();
+            ADD_FAILURE() << "the upgrade ran";
+        } catch (const AtualizacaoRecusada& r) {
+            EXPECT_TRUE(r.mensagem.contains(QStringLiteral("3 Material(is) na Tabela \"MATERIA_PRIMA\"")))
+                << r.mensagem.toStdString();
+        }
+    }
+    EXPECT_EQ(DescricaoCatalogoEsquema(banco), antes);
+    EXPECT_EQ(valor(banco, QStringLiteral("SELECT COUNT(*) FROM MATERIA_PRIMA")), "3");
+    runSql(banco, QStringLiteral("DELETE FROM MATERIA_PRIMA"));
+    {
+        Execucao e(banco);
+        EXPECT_GT(e.motor->Executar(), 0);
+    }
+    EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Atual);
+    banco.drop();
+}
+
 // A database of the program before the rules of return invoices and the
 // electronic-invoice views: its trigger that fired before a write now fires
 // after it, two views gain columns and new rules come; its
@@ -705,6 +744,64 @@ void somenteEstesPendentes(const db::Database& banco, const QStringList& pendent
 }
 
 } // namespace
+
+// A database made before the unique indexes of the NCM's state taxes and of
+// a material's purchase units holds rows those keys repeat, as earlier
+// versions let it. The upgrade never stops on them: rows equal to another in
+// everything go, the index of the units comes, and the state taxes that
+// differ are listed in the log while their index waits; once they are
+// mended, the next run makes it.
+TEST_P(AtualizacaoEsquemaBanco, UniqueIndexesWaitForRowsTheirKeyRepeatsAndTrueCopiesMerge)
+{
+    db::Database banco = testsupport::modeloDesfeito(
+        engine(), {QStringLiteral("DROP INDEX UNQ_IMPOSTOS_CLASSIFICACAO_UF"),
+                   QStringLiteral("DROP INDEX IDXFORNECEDOR_PRODUTO_UNID_COMP")});
+    somenteEstesPendentes(banco, {});
+    for (const char* linha : {"1, '9401.10.00', 1, 'SP', 40, 18", "1, '9401.10.00', 2, 'SP', 40, 18",
+                              "1, '9401.20.00', 1, 'RJ', 35, 20", "1, '9401.20.00', 2, 'RJ', 50, 20",
+                              "1, '9401.20.00', 3, 'RJ', 35, 20", "1, '9401.20.00', 4, 'MG', 35, 18"})
+        runSql(banco, QStringLiteral("INSERT INTO IMPOSTOS_CLASSIFICACAO_FISCAL (EMPRESA, CLASSIFICACAO_FISCAL, SEQ, "
+                                     "ESTADO, MVA, ICMS_ST) VALUES (%1)")
+                          .arg(QLatin1String(linha)));
+    for (const char* linha : {"1, 10, 1, 5, 'CX', 12", "1, 10, 2, 5, 'CX', 12", "1, 10, 3, 6, 'CX', 10",
+                              "1, 10, 4, NULL, 'UN', 1", "1, 10, 5, NULL, 'UN', 1"})
+        runSql(banco, QStringLiteral("INSERT INTO PRODUTO_UNIDADE_COMPRA (EMPRESA, PRODUTO, SEQ, FORNECEDOR, UNIDADE, "
+                                     "UNIDADE_CONVERSAO) VALUES (%1)")
+                          .arg(QLatin1String(linha)));
+    const QString indices = QStringLiteral(
+        "SELECT COALESCE(LIST(TRIM(RDB$INDEX_NAME) || ':' || RDB$UNIQUE_FLAG, ','), '') FROM (SELECT * FROM "
+        "RDB$INDICES WHERE RDB$INDEX_NAME IN ('UNQ_IMPOSTOS_CLASSIFICACAO_UF', 'IDXFORNECEDOR_PRODUTO_UNID_COMP') "
+        "ORDER BY RDB$INDEX_NAME)");
+    const QString impostos = QStringLiteral(
+        "SELECT LIST(CLASSIFICACAO_FISCAL || '/' || SEQ, ' ') FROM (SELECT * FROM IMPOSTOS_CLASSIFICACAO_FISCAL WHERE "
+        "EMPRESA = 1 ORDER BY CLASSIFICACAO_FISCAL, SEQ)");
+    QByteArray log;
+    {
+        Execucao e(banco);
+        EXPECT_GT(e.motor->Executar(), 0);
+        log = e.textoLog();
+    }
+    EXPECT_EQ(valor(banco, indices), "IDXFORNECEDOR_PRODUTO_UNID_COMP:1");
+    EXPECT_EQ(valor(banco, impostos), "9401.10.00/1 9401.20.00/1 9401.20.00/2 9401.20.00/4");
+    EXPECT_EQ(valor(banco, QStringLiteral("SELECT LIST(SEQ, ' ') FROM (SELECT SEQ FROM PRODUTO_UNIDADE_COMPRA WHERE "
+                                          "EMPRESA = 1 ORDER BY SEQ)")),
+              "1 3 4");
+    const QString texto = QString::fromLatin1(log);
+    EXPECT_TRUE(texto.contains(QStringLiteral("IMPOSTOS_CLASSIFICACAO_FISCAL: EMPRESA=1, CLASSIFICACAO_FISCAL=9401.20.00, "
+                                              "ESTADO=RJ em 2 linhas com valores diferentes.")))
+        << log.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("9401.10.00"))) << log.toStdString();
+
+    runSql(banco, QStringLiteral("DELETE FROM IMPOSTOS_CLASSIFICACAO_FISCAL WHERE EMPRESA = 1 AND SEQ = 2 AND "
+                                 "CLASSIFICACAO_FISCAL = '9401.20.00'"));
+    {
+        Execucao e(banco);
+        EXPECT_GT(e.motor->Executar(), 0);
+    }
+    EXPECT_EQ(valor(banco, indices), "IDXFORNECEDOR_PRODUTO_UNID_COMP:1,UNQ_IMPOSTOS_CLASSIFICACAO_UF:1");
+    EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Atual);
+    banco.drop();
+}
 
 // The database of the version before: the program's layout with the
 // procedure that ran the filter text its caller handed it.

@@ -689,6 +689,9 @@ bool ImportaPedidoVenda(NotaFiscalVenda& n, db::MemoryTable& escolhidos, const Q
         item.insert(QStringLiteral("VALOR_FRETE_RATEADO"), p.somaFrete ? rateado("VALOR_FRETE_RATEADO") : 0.0);
         item.insert(QStringLiteral("VALOR_SEGURO_RATEADO"), rateado("VALOR_SEGURO_RATEADO"));
         item.insert(QStringLiteral("VALOR_DESPESA_RATEADO"), rateado("VALOR_DESPESA_RATEADO"));
+        // The header's discount came from the order: its items carry their
+        // shares of it as stored, not only after the header is saved again.
+        item.insert(QStringLiteral("VALOR_DESCONTO_RATEADO"), rateado("VALOR_DESCONTO_RATEADO"));
         if (p.usaObsFaturamentoProduto)
             item.insert(QStringLiteral("OBSERVACAO"), rv("OBSERVACAO").asString());
         item.insert(QStringLiteral("NATUREZA_OPERACAO"), rv("NATUREZA_OPERACAO").asString());

@@ -118,7 +118,8 @@ void ListaImportacaoPedido::criarLista()
         l.addField(QString::fromLatin1(c), T::Double);
     l.addField(QStringLiteral("EMBALADO"), T::VarChar, 20);
     l.addField(QStringLiteral("MARCA"), T::VarChar, 50);
-    for (const char* c : {"NUMERO_PALLETS", "DESCONTO_ICMS", "DESCONTO_PIS_COFINS", "DESCONTO_IPI"})
+    for (const char* c : {"NUMERO_PALLETS", "DESCONTO_ICMS", "DESCONTO_PIS_COFINS", "DESCONTO_IPI",
+                          "VALOR_DESCONTO_RATEADO"})
         l.addField(QString::fromLatin1(c), T::Double);
     l.addIndex(QStringLiteral("IDXNUMERO"), QStringLiteral("NUMERO;SEQ"));
     l.open();
@@ -165,7 +166,7 @@ void ListaImportacaoPedido::lerItens(const QString& filtro, const QList<QPair<QS
         "SELECT I.NUMERO, I.SEQ, I.PRODUTO, I.DESCRICAO_PRODUTO, I.UNIDADE_PRODUTO, I.LOTE, I.QUANTIDADE, I.VALOR,"
         " I.COMISSAO, I.QUANTIDADE_FATURADA, I.PERCENTUAL_ICMS_SUBSTITUICAO, I.MVA_SUBSTITUICAO_TRIBUTARIA,"
         " I.REFERENCIA, PR.IPI AS ALIQUOTA_IPI, I.ALIQUOTA_ICMS, I.PERCENTUAL_REDUCAO_SUBSTITUICAO,"
-        " I.VALOR_FRETE_RATEADO, I.VALOR_SEGURO_RATEADO, I.VALOR_DESPESA_RATEADO, I.OBSERVACAO,"
+        " I.VALOR_FRETE_RATEADO, I.VALOR_SEGURO_RATEADO, I.VALOR_DESPESA_RATEADO, I.VALOR_DESCONTO_RATEADO, I.OBSERVACAO,"
         " I.PERCENTUAL_DESCONTO_01, I.PERCENTUAL_DESCONTO_02, I.NATUREZA_OPERACAO, P.NUMERO_PEDIDO, I.VALOR_FRETE,"
         " I.COMPLEMENTO_PRODUTO, I.PERCENT_CARGA_TRIB_MEDIA_ST, I.PESO_BRUTO, I.PESO_LIQUIDO, I.VOLUME, I.CUBAGEM,"
         " I.EMBALADO, PR.NUMERO_PALLETS, I.SEQ_ORDEM_COMPRA, I.DESCONTO_ICMS, I.DESCONTO_PIS_COFINS, I.DESCONTO_IPI,"
@@ -202,6 +203,7 @@ void ListaImportacaoPedido::lerItens(const QString& filtro, const QList<QPair<QS
             os::roundMoney(d("PESO_BRUTO")), os::roundMoney(d("PESO_LIQUIDO")), os::roundMoney(d("VOLUME")),
             os::roundHalfAway(d("CUBAGEM"), porNumero ? 5 : 2), s("EMBALADO"), s("MARCA"),
             os::roundMoney(d("NUMERO_PALLETS")), os::roundMoney(d("DESCONTO_ICMS")), os::roundMoney(d("DESCONTO_PIS_COFINS")), os::roundMoney(d("DESCONTO_IPI")),
+            os::roundMoney(d("VALOR_DESCONTO_RATEADO")),
         });
     }
     lista->first();

@@ -25,6 +25,8 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <functional>
+
 using testsupport::ScriptedDialogs;
 
 namespace {
@@ -113,7 +115,7 @@ protected:
     // F12 on a new invoice, "Pedido de Venda", the order picked by its number
     // and every item imported; entering the item grid then stores the header,
     // which spreads its amounts. The invoice's number.
-    int faturarPedido(int pedido)
+    int faturarPedido(int pedido, const std::function<void(int nota)>& antesDaGrade = {})
     {
         Tfrmmov_nota_fiscal_venda t;
         telasteste::mostrar(t);
@@ -134,6 +136,8 @@ protected:
         EXPECT_EQ(abertas, (QStringList{"Tfrmmov_nota_fiscal_venda_opcao_impressao",
                                         "Tfrmmov_nota_fiscal_venda_importacao_pedido_venda"}));
         const int numero = t.nota().query1.field(QStringLiteral("NUMERO")).asInt();
+        if (antesDaGrade)
+            antesDaGrade(numero);
         GradeDetalhe* g = t.dbnota_fiscal_produto;
         QApplication::setActiveWindow(&t);
         t.pc->setCurrentWidget(g);
@@ -196,7 +200,17 @@ TEST_P(PedidoDescontoNota, TheOrdersDiscountSharesAndBasesAreTheInvoicesThatBill
     EXPECT_EQ(pedido("VALOR_IPI", numero).toStdString(), "37.6");
     EXPECT_EQ(pedido("TOTAL", numero).toStdString(), "413.6");
 
-    const int nf = faturarPedido(numero);
+    // Stored by the import itself, before anything else saves the invoice:
+    // the items already carry the order's shares and bases.
+    const int nf = faturarPedido(numero, [&](int importada) {
+        for (const Esperado& i : itens) {
+            SCOPED_TRACE(i.seq);
+            for (const char* coluna : {"VALOR_DESCONTO_RATEADO", "BASE_ICMS", "VALOR_ICMS", "BASE_IPI", "VALOR_IPI"})
+                EXPECT_EQ(itemNota(coluna, importada, numero, i.seq).toStdString(),
+                          itemPedido(coluna, numero, i.seq).toStdString())
+                    << coluna << " as imported";
+        }
+    });
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_GT(nf, 0);
     EXPECT_EQ(nota("VALOR_DESCONTO", nf).toStdString(), "25");

@@ -13,6 +13,7 @@
 #include "services/repeticao.h"
 #include "services/sistema.h"
 #include "services/globais.h"
+#include "services/udm.h"
 
 #include <stdexcept>
 
@@ -101,6 +102,15 @@ EmpresaImportacaoXml EmpresaImportacaoXml::daEmpresaAtual()
     e.estado = p.ESTADO();
     e.cfopCompraInterna = p.CFOP_COMPRA_INTERNA();
     e.cfopCompraExterna = p.CFOP_COMPRA_EXTERNA();
+    db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
+    tr.start();
+    db::Query q(tr, QStringLiteral("SELECT EMPRESA, CNPJ, INSTITUICAO FROM PARSIS WHERE EMPRESA <> :E AND "
+                                   "CNPJ IS NOT NULL ORDER BY EMPRESA"));
+    q.setInt(QStringLiteral("E"), e.empresa);
+    q.open();
+    for (; !q.eof(); q.next())
+        e.outrasEmpresas << OutraEmpresa{q.field(0).asInt(), q.field(1).asString(), q.field(2).asString().trimmed()};
+    tr.commit();
     return e;
 }
 
@@ -113,16 +123,22 @@ LeituraImportacaoXml LerImportacaoXml(const QByteArray& bytes, const QString& mo
         return r;
     }
     const DocumentoFiscalXml& d = l.documento;
-    if (e.validaDestinatario) {
-        const ParteDocumentoXml& parte = d.parteTomadora();
-        if (ChaveAcesso::Caracteres(parte.cnpjCpf) != ChaveAcesso::Caracteres(e.cnpj)) {
-            r.mensagem = QStringLiteral("O Arquivo XML que está Sendo Importado Não foi Emitido para a Empresa ") +
-                         e.instituicao + QStringLiteral("\r\rO Destinatário do Arquivo XML Pertence à ") +
-                         parte.razaoSocial + QStringLiteral("\r\r\r") + Abortada;
-            r.limpar = true;
-            return r;
-        }
-    }
+    const ParteDocumentoXml& parte = d.parteTomadora();
+    const QString destino = ChaveAcesso::Caracteres(parte.cnpjCpf);
+    const auto recusarDestino = [&](const QString& dono) {
+        r.mensagem = QStringLiteral("O Arquivo XML que está Sendo Importado Não foi Emitido para a Empresa ") +
+                     e.instituicao + QStringLiteral("\r\rO Destinatário do Arquivo XML Pertence à ") + dono +
+                     QStringLiteral("\r\r\r") + Abortada;
+        r.limpar = true;
+        return r;
+    };
+    if (e.validaDestinatario && destino != ChaveAcesso::Caracteres(e.cnpj))
+        return recusarDestino(parte.razaoSocial);
+    // Another company of this database is the recipient: the file is its own.
+    if (!destino.isEmpty() && destino != ChaveAcesso::Caracteres(e.cnpj))
+        for (const EmpresaImportacaoXml::OutraEmpresa& outra : e.outrasEmpresas)
+            if (ChaveAcesso::Caracteres(outra.cnpj) == destino)
+                return recusarDestino(QStringLiteral("%1 ( Empresa %2 )").arg(outra.instituicao).arg(outra.empresa));
     if (!d.emitente.cnpjCpf.trimmed().isEmpty()) {
         const CnpjCpfConferido c = ConferirCnpjCpf(d.emitente.cnpjCpf, true);
         if (!c.recusa.isEmpty()) {
@@ -528,10 +544,22 @@ int GravarImportacaoXml(const db::Database& banco, int empresa, const Importacao
                 item.insert(QStringLiteral("TRIBUTO_PIS"), nat.field(0).asString());
                 item.insert(QStringLiteral("TRIBUTO_COFINS"), nat.field(1).asString());
             }
+            // The supplier writes its own order numbers too: the file's order
+            // is the company's only when it is this supplier's order and its
+            // line (the one named, or any) has the item's material; otherwise
+            // XPED/NITEMPED keep it as the supplier's reference.
             if (!x.numeroPedido.isEmpty() && Digitos(x.numeroPedido) == x.numeroPedido && x.numeroPedido.size() <= 9) {
-                db::Query p(tr, QStringLiteral("SELECT NUMERO FROM PEDIDO_COMPRA WHERE EMPRESA = :E AND NUMERO = :N"));
+                db::Query p(tr, QStringLiteral("SELECT P.NUMERO FROM PEDIDO_COMPRA P WHERE P.EMPRESA = :E AND "
+                                               "P.NUMERO = :N AND P.FORNECEDOR = :F AND EXISTS (SELECT 1 FROM "
+                                               "IT_PEDIDO_COMPRA I WHERE I.EMPRESA = P.EMPRESA AND I.NUMERO = P.NUMERO "
+                                               "AND I.MATERIA_PRIMA = :M%1)")
+                                    .arg(x.numeroItemPedido > 0 ? QStringLiteral(" AND I.SEQ = :S") : QString()));
                 p.setInt(QStringLiteral("E"), empresa);
                 p.setInt(QStringLiteral("N"), x.numeroPedido.toInt());
+                p.setInt(QStringLiteral("F"), i.fornecedor);
+                p.setInt(QStringLiteral("M"), it.produto);
+                if (x.numeroItemPedido > 0)
+                    p.setInt(QStringLiteral("S"), x.numeroItemPedido);
                 p.open();
                 if (!p.isEmpty())
                     item.insert(QStringLiteral("NUMERO_PEDIDO"), QString::number(p.field(0).asInt()));

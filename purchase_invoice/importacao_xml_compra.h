@@ -57,6 +57,13 @@ struct EmpresaImportacaoXml {
     bool validaDestinatario = false; // VALIDA_DESTINATARIO_ARQUIVO_XML
     bool importaItensManual = false; // IMPORTA_ITENS_XML_MANUAL
     QString cnpj, instituicao, estado, cfopCompraInterna, cfopCompraExterna;
+    // The database's other companies: a file addressed to one of them is
+    // refused whatever the switch says.
+    struct OutraEmpresa {
+        int empresa = 0;
+        QString cnpj, instituicao;
+    };
+    QList<OutraEmpresa> outrasEmpresas;
     static EmpresaImportacaoXml daEmpresaAtual();
 };
 

@@ -33,6 +33,7 @@ struct OpcoesNfe {
     QString bairroEmitente = QStringLiteral("Centro");
     QString uCom = QStringLiteral("UN");   // the unit every item is sold in
     QString xPed = QStringLiteral("4512"); // the buyer's order every item names
+    QString cnpjDestinatario = QStringLiteral("99888777000161");
 };
 
 inline QString chaveNfe(const QString& cnpj, const QString& modelo = QStringLiteral("55"), int numero = 1234)
@@ -73,7 +74,7 @@ inline QByteArray nfe(const OpcoesNfe& o = {})
          + (o.fone.isEmpty() ? QString() : e("fone", o.fone)) + QStringLiteral("</%1enderEmit>").arg(p)
          + e("IE", o.ieEmitente) + e("CRT", o.csosn ? "1" : "3") + QStringLiteral("</%1emit>").arg(p);
     // dest
-    x += QStringLiteral("<%1dest>").arg(p) + e("CNPJ", "99888777000161") + e("xNome", "Industria Compradora SA")
+    x += QStringLiteral("<%1dest>").arg(p) + e("CNPJ", o.cnpjDestinatario) + e("xNome", "Industria Compradora SA")
          + QStringLiteral("<%1enderDest>").arg(p) + e("xLgr", "Av Brasil") + e("nro", "1") + e("xBairro", "Distrito")
          + e("cMun", "4106902") + e("xMun", "Curitiba") + e("UF", "PR") + e("CEP", "80000000")
          + QStringLiteral("</%1enderDest>").arg(p) + e("indIEDest", "1") + e("IE", "1234567890")

@@ -643,6 +643,103 @@ TEST_P(ImportacaoXmlCompraBanco, TheFilesItemsAreComparedWithTheirOrderInTheStoc
     EXPECT_EQ(juntar(mensagens()), juntar({"1:", "2:"}));
 }
 
+// With the recipient check off, a file addressed to another company of the
+// database is refused naming it; one addressed outside the database still
+// goes, as the switch asks; with the check on, both are refused.
+TEST_P(ImportacaoXmlCompraBanco, AFileOfAnotherCompanyOfTheDatabaseIsRefused)
+{
+    const int outra = testsupport::novaEmpresa();
+    const QString cnpjOutra = QStringLiteral("77%1000188").arg(outra, 6, 10, QLatin1Char('0'));
+    executar("INSERT INTO PARSIS (EMPRESA, CNPJ, INSTITUICAO) VALUES (:E, :C, 'FILIAL NORTE')",
+             {{"E", outra},
+              {"C", cnpjOutra.left(2) + '.' + cnpjOutra.mid(2, 3) + '.' + cnpjOutra.mid(5, 3) + '/' +
+                        cnpjOutra.mid(8, 4) + '-' + cnpjOutra.mid(12, 2)}});
+    const QString recusa = QStringLiteral("O Arquivo XML que está Sendo Importado Não foi Emitido para a Empresa "
+                                          "INDUSTRIA COMPRADORA\r\rO Destinatário do Arquivo XML Pertence à ");
+    struct Caso {
+        const char* nome;
+        bool valida;
+        QString destino;
+        QString mensagem; // empty: read
+    };
+    const Caso casos[] = {
+        {"another company, check off", false, cnpjOutra,
+         recusa + QStringLiteral("FILIAL NORTE ( Empresa %1 )\r\r\rA Importação será Abortada.").arg(outra)},
+        {"outside the database, check off", false, QStringLiteral("12345678000195"), QString()},
+        {"the company itself, check off", false, CnpjEmpresaXml, QString()},
+        {"outside the database, check on", true, QStringLiteral("12345678000195"),
+         recusa + QStringLiteral("Industria Compradora SA\r\r\rA Importação será Abortada.")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        EmpresaImportacaoXml e = EmpresaImportacaoXml::daEmpresaAtual();
+        e.validaDestinatario = c.valida;
+        exemplo_xml::OpcoesNfe o;
+        o.cnpjDestinatario = c.destino;
+        const LeituraImportacaoXml l = LerImportacaoXml(exemplo_xml::nfe(o), "55", e);
+        EXPECT_EQ(l.mensagem, c.mensagem);
+        EXPECT_EQ(l.documento.has_value(), c.mensagem.isEmpty());
+        EXPECT_EQ(l.limpar, !c.mensagem.isEmpty());
+    }
+}
+
+// The file's order number is the supplier's reference: an item takes the
+// company's order of that number only when the order is the file's
+// supplier's and the line the file names has the item's material; else it
+// keeps the reference alone and launching the entry bills no line.
+TEST_P(ImportacaoXmlCompraBanco, TheFilesOrderIsTheCompanysOnlyForItsSupplierAndMaterial)
+{
+    fornecedor(50, CnpjEmitenteXml);
+    fornecedor(51, QStringLiteral("44.555.666/0001-81"));
+    relacao(ProdutoPorcaXml, 1, 50, QStringLiteral("P-2"), QString());
+    struct Caso {
+        const char* nome;
+        int fornecedorPedido;
+        int materialLinha1, materialLinha2;
+        const char* esperado; // NUMERO_PEDIDO of items 1 and 2
+    };
+    const Caso casos[] = {
+        {"the supplier's order, same materials", 50, ProdutoParafusoXml, ProdutoPorcaXml, "4512|4512"},
+        {"another supplier's order", 51, ProdutoParafusoXml, ProdutoPorcaXml, "-|-"},
+        {"the lines named hold other materials", 50, ProdutoPorcaXml, ProdutoParafusoXml, "-|-"},
+        {"only the second line's material matches", 50, ProdutoOutroXml, ProdutoPorcaXml, "-|4512"},
+    };
+    int nota = 1234;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        executar("DELETE FROM IT_PEDIDO_COMPRA WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+        executar("DELETE FROM PEDIDO_COMPRA WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+        executar("INSERT INTO PEDIDO_COMPRA (EMPRESA, NUMERO, FORNECEDOR, STATUS) VALUES (:E, 4512, :F, 'Liberado')",
+                 {{"E", EmpresaAtual}, {"F", c.fornecedorPedido}});
+        for (const auto& [seq, produto] : {std::pair{1, c.materialLinha1}, std::pair{2, c.materialLinha2}})
+            executar("INSERT INTO IT_PEDIDO_COMPRA (EMPRESA, NUMERO, SEQ, MATERIA_PRIMA, QUANTIDADE_COMPRA, "
+                     "QUANTIDADE_CONSUMO, QUANTIDADE_FATURADA, STATUS) VALUES (:E, 4512, :S, :P, 100, 100, 0, "
+                     "'Pendente')",
+                     {{"E", EmpresaAtual}, {"S", seq}, {"P", produto}});
+        exemplo_xml::OpcoesNfe o;
+        o.numero = ++nota;
+        BuscaProduto b = busca();
+        std::optional<ImportacaoXmlCompra> plano = resolver(exemplo_xml::nfe(o), b);
+        ASSERT_TRUE(plano);
+        const int numero = GravarImportacaoXml(banco, EmpresaAtual, *plano, CabecalhoNovoXml, 0);
+        EXPECT_EQ(juntar(linhas("SELECT COALESCE(NUMERO_PEDIDO, '-'), XPED, NITEMPED FROM IT_ENTRADA "
+                                "WHERE EMPRESA = :E AND NUMERO = :N ORDER BY SEQ",
+                                {{"E", EmpresaAtual}, {"N", numero}})),
+                  juntar({QString::fromLatin1(c.esperado).section(QLatin1Char('|'), 0, 0) + "|4512|1",
+                          QString::fromLatin1(c.esperado).section(QLatin1Char('|'), 1, 1) + "|4512|2"}));
+        // Launched, the entry bills only the lines it was linked to.
+        executar("UPDATE ENTRADA SET STATUS = 'Lançada' WHERE EMPRESA = :E AND NUMERO = :N",
+                 {{"E", EmpresaAtual}, {"N", numero}});
+        const bool liga1 = QString::fromLatin1(c.esperado).startsWith(QStringLiteral("4512"));
+        const bool liga2 = QString::fromLatin1(c.esperado).endsWith(QStringLiteral("4512"));
+        EXPECT_EQ(juntar(linhas("SELECT SEQ, CASE WHEN QUANTIDADE_FATURADA > 0 THEN 'S' ELSE 'N' END FROM IT_PEDIDO_COMPRA WHERE EMPRESA = :E "
+                                "ORDER BY SEQ",
+                                {{"E", EmpresaAtual}})),
+                  juntar({QStringLiteral("1|%1").arg(liga1 ? "S" : "N"),
+                          QStringLiteral("2|%1").arg(liga2 ? "S" : "N")}));
+    }
+}
+
 // An instalment of the file that a due date typed on the screen could not be
 // (no value) stops the import whole, with the due date's own message.
 TEST_P(ImportacaoXmlCompraBanco, AnInstalmentWithoutValueStopsTheImport)

@@ -330,7 +330,8 @@ void Tfrmmov_planilha_custo_produto::montarTela()
     connect(btnprocurar, &QToolButton::clicked, this, [this] { navegar(PassoPlanilha::AteONumero); });
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
     declareAction(QStringLiteral("gravar"), {[this](ui::Trigger t) { btnGravarClick(t); }, btnGravar, Qt::Key_F10, false, true});
-    declareAction(QStringLiteral("excluir"), {[this](ui::Trigger) { btnExcluirClick(); }, btnExcluir, Qt::Key_F6});
+    // F6 leaves the field as the click does: a number typed loads its sheet first.
+    declareAction(QStringLiteral("excluir"), {[this](ui::Trigger) { btnExcluirClick(); }, btnExcluir, Qt::Key_F6, false, true});
     declareAction(QStringLiteral("limpar"), {[this](ui::Trigger) { btnlimparClick(); }, btnlimpar, Qt::Key_F5});
     declareAction(QStringLiteral("novo"), {[this](ui::Trigger) { btnnovoClick(); }, btnnovo});
     declareAction(QStringLiteral("imprimir"), {[this](ui::Trigger) { btnimprimirClick(); }, btnimprimir});

@@ -210,6 +210,38 @@ TEST_P(TelasCustos, SheetBuiltSavedWithCostPriceThenComparedAfterARise)
         });
 }
 
+// "Excluir" clicked and F6 delete the sheet whose number the field shows: a
+// number typed and not left is taken first, as leaving the field takes it,
+// so both delete the sheet typed and keep the one shown before.
+TEST_P(TelasCustos, SheetDeletedByClickOrF6IsTheNumberTyped)
+{
+    fixture();
+    for (int n : {10, 11, 20, 21})
+        executar("INSERT INTO PLANILHA_CUSTO_PRODUTO (EMPRESA, NUMERO, EMISSAO, PRODUTO) VALUES (:E, :N, "
+                 "'2026-03-02', 100)",
+                 {{"E", EmpresaAtual}, {"N", n}});
+    const auto existe = [this](int n) {
+        return ler("SELECT COUNT(*) FROM PLANILHA_CUSTO_PRODUTO WHERE EMPRESA = :E AND NUMERO = :N",
+                   {{"E", EmpresaAtual}, {"N", n}}) == QLatin1String("1");
+    };
+    ScriptedDialogs d;
+    telasteste::abrirModal<Tfrmmov_planilha_custo_produto>(
+        QStringLiteral("Tfrmmov_planilha_custo_produto"), [&](Tfrmmov_planilha_custo_produto& tela) {
+            for (const auto& [como, mostrada, digitada] :
+                 {std::tuple{telasteste::Acionamento::Tecla, 10, 11}, std::tuple{telasteste::Acionamento::Clique, 20, 21}}) {
+                SCOPED_TRACE(telasteste::nomeAcionamento(como));
+                telasteste::digitarESair(tela.edtnumero, QString::number(mostrada), telasteste::Saida::Tab);
+                tela.edtnumero->setFocus();
+                telasteste::digitar(tela.edtnumero, QString::number(digitada));
+                d.answer(ui::Button::Yes);
+                telasteste::acionar(tela.btnExcluir, como, Qt::Key_F6);
+                EXPECT_TRUE(existe(mostrada));
+                EXPECT_FALSE(existe(digitada));
+            }
+            tela.close();
+        });
+}
+
 TEST_P(TelasCustos, RegistersWorkOutTheUnitCostAndKeepCostsInUse)
 {
     fixture();

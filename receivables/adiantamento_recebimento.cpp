@@ -165,6 +165,12 @@ ConferenciaAdiantamento ConferirAdiantamento(const AdiantamentoRecebimento& a, c
         return {QStringLiteral("Valor de Depósito alterada.\rNão é possível alterar o Valor de Depósito.\rPara alterar "
                                "o Valor é necessário excluir o registro e lançar novamente."),
                 QStringLiteral("edtvalor")};
+    // The kind decides whether the receiving account was posted, and so
+    // what the deletion reverses.
+    if (lido && lido->tipoPagamento.trimmed() != a.tipoPagamento.trimmed())
+        return {QStringLiteral("Tipo Adiantamento alterado.\rNão é possível alterar o Tipo Adiantamento.\rPara alterar "
+                               "o Tipo é necessário excluir o registro e lançar novamente."),
+                QStringLiteral("cbtipo_pagamento")};
     if (lido && lido->data != a.data)
         return {QStringLiteral("Data do Depósito alterada.\rNão é possível alterar a Data do Depósito.\rPara alterar a "
                                "Data é necessário excluir o registro e lançar novamente."),

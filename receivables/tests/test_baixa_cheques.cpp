@@ -533,8 +533,10 @@ TEST_P(BaixaCheques, AdiantamentoGravadoExcluidoEConsumido)
 
     // Refusals: nothing stored, nothing posted.
     const QStringList antes = testedinheiro::retratoEmpresa(banco, TabelasCheques, EmpresaAtual);
-    AdiantamentoRecebimento outraConta = a, semCliente = a, semValor = a, novoValor = g, novaData = g;
+    AdiantamentoRecebimento outraConta = a, semCliente = a, semValor = a, novoValor = g, novaData = g, emCheques = g;
     outraConta.contaAdiantamento = ContaAdiantamentoOutro;
+    // The kind decides what the store posted and what the deletion reverses.
+    emCheques.tipoPagamento = QStringLiteral("Cheque(s)");
     semCliente.cliente = 0;
     semValor.valor = 0;
     novoValor.valor = 301;
@@ -547,7 +549,8 @@ TEST_P(BaixaCheques, AdiantamentoGravadoExcluidoEConsumido)
                    {semCliente, true, "Cliente do Adiantamento"},
                    {semValor, true, "Valor do Adiantamento"},
                    {novoValor, false, "Valor de Depósito alterada."},
-                   {novaData, false, "Data do Depósito alterada."}};
+                   {novaData, false, "Data do Depósito alterada."},
+                   {emCheques, false, "Tipo Adiantamento alterado."}};
     for (const auto& c : recusas) {
         try {
             gravar(c.a, c.novo);

@@ -417,8 +417,10 @@ void TControleMalaDireta::timer_threadTimer()
         const int falhas = envio_->Falhas();
         envio_.reset();
         timer_thread->stop();
-        lblmala_direta->setText(falhas > 0 ? QStringLiteral("Mala Direta enviada com %1 falha(s).").arg(falhas)
-                                           : QStringLiteral("Mala Direta enviada com Sucesso!"));
+        lblmala_direta->setText(falhas < 0   ? QStringLiteral("Mala Direta não enviada: o envio parou com erro antes de "
+                                                              "enviar.")
+                                : falhas > 0 ? QStringLiteral("Mala Direta enviada com %1 falha(s).").arg(falhas)
+                                             : QStringLiteral("Mala Direta enviada com Sucesso!"));
     }
 }
 

@@ -73,7 +73,8 @@ private:
     std::atomic<bool> executando_{true};
     std::atomic<bool> suspenso_{false};
     std::atomic<bool> parar_{false};
-    std::atomic<int> falhas_{0};
+    // Unknown until the pass reaches its sending: an error before it sent nothing.
+    std::atomic<int> falhas_{-1};
     std::mutex mutex_;
     std::condition_variable espera_;
 };

@@ -16,7 +16,9 @@ public:
     virtual ~EnvioMalaDireta() = default;
     virtual int Enviados() const = 0;     // rows passed, sent or skipped
     virtual int Total() const = 0;        // rows of the pass
-    virtual int Falhas() const = 0;       // rows whose message the server did not take
+    // Rows whose message the server did not take; -1 when the pass ended by
+    // an error before it could send (nothing was sent).
+    virtual int Falhas() const = 0;
     virtual int PausaMinutos() const = 0; // length of a pause, read when the send started
     virtual bool Suspenso() const = 0;
     virtual bool EmExecucao() const = 0;

@@ -361,6 +361,13 @@ TEST(MalaDireta, ProgressPauseAndEnd)
     controle.timer_threadTimer();
     EXPECT_EQ(controle.lblmala_direta->text(), QString("Mala Direta enviada com 2 falha(s)."));
 
+    // A pass that ended by an error before sending says nothing was sent.
+    ASSERT_TRUE(controle.Iniciar(45));
+    envio->executando = false;
+    envio->falhas = -1;
+    controle.timer_threadTimer();
+    EXPECT_EQ(controle.lblmala_direta->text(), QString("Mala Direta não enviada: o envio parou com erro antes de enviar."));
+
     // At exit a running sender is stopped and waited for.
     ASSERT_TRUE(controle.Iniciar(44));
     bool parado = false;

@@ -185,6 +185,26 @@ TEST_P(EnvioMalaDiretaTeste, AnUnreachableServerMarksNothing)
     EXPECT_FALSE(logErros().contains(SenhaConta));
 }
 
+// The pass's own attachment fails before anything is read: nothing was sent,
+// and the pass does not count as one without failures.
+TEST_P(EnvioMalaDiretaTeste, AnErrorBeforeSendingIsNotASendWithoutFailures)
+{
+    contaEmail(mailtest::freePort(), SenhaConta);
+    malaDireta(6);
+    entrada(6, 1, "a@cliente.com.br");
+
+    ScriptedDialogs d;
+    d.answerOk();
+    DadosEnvioMalaDireta dados = LerDadosEnvioMalaDireta(6);
+    dados.abrirBanco = []() -> db::Database { throw std::runtime_error("servidor fora do ar"); };
+    auto t = std::make_unique<TWMinhaThread>(dados);
+    concluir(*t);
+    ASSERT_EQ(d.shown().size(), 1u);
+    EXPECT_TRUE(d.lastText().startsWith("Erro na execução do envio da mala direta: ")) << d.lastText().toStdString();
+    EXPECT_LT(t->Falhas(), 0);
+    EXPECT_EQ(marcas(6), (QStringList{"1|Não"}));
+}
+
 TEST_P(EnvioMalaDiretaTeste, AStopKeepsTheMarksAndTheSessionIsReadOnlyAtTheStart)
 {
     SmtpTestServer servidor(QStringLiteral("jose@exemplo.com.br"), SenhaConta);

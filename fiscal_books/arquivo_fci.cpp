@@ -108,6 +108,10 @@ RetornoFci LerRetornoFci(const QByteArray& conteudo)
         const int numero = i + 1;
         if (tipo == QLatin1String("0000")) {
             const QStringList c = arquivo_fci::campos(l);
+            if (!c.isEmpty()) {
+                r.cnpj = ExtrairDigitosSped(c[0]);
+                r.linhaCnpj = numero;
+            }
             if (c.size() < 5)
                 continue;
             const QDate d = QDate::fromString(c[4].left(10), QStringLiteral("dd/MM/yyyy"));

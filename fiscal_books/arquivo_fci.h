@@ -58,6 +58,9 @@ struct NumeroRetornoFci {
 };
 
 struct RetornoFci {
+    // The declarant's CNPJ of record 0000 (digits) and its line.
+    QString cnpj;
+    int linhaCnpj = 0;
     // The first day of the month of the reception date (record 0000).
     std::optional<QDate> dataInicial;
     QList<NumeroRetornoFci> numeros;

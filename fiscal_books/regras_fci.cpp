@@ -1,4 +1,5 @@
 #include "fiscal_books/regras_fci.h"
+#include "fiscal_books/funcoes_sped.h"
 
 #include "frames/ponto_salvamento.h"
 #include "invoice/registro_nota.h"
@@ -128,7 +129,20 @@ LeituraRetornoFci AplicarRetornoFci(db::Transaction& tr, int empresa, const QByt
     const RetornoFci r = LerRetornoFci(conteudo);
     LeituraRetornoFci resultado;
     resultado.erros = r.erros;
-    if (!r.erros.isEmpty())
+    // The numbers are the declarant's: another company's return (product
+    // codes overlap between companies) is never applied here.
+    db::Query empresaCnpj(tr, QStringLiteral("SELECT CNPJ FROM PARSIS WHERE EMPRESA = :EMPRESA"));
+    empresaCnpj.setInt("EMPRESA", empresa);
+    empresaCnpj.open();
+    const QString cnpj = empresaCnpj.isEmpty() ? QString() : ExtrairDigitosSped(empresaCnpj.field(0).asString());
+    empresaCnpj.close();
+    if (r.cnpj != cnpj || cnpj.isEmpty())
+        resultado.erros.prepend(r.cnpj.isEmpty()
+                                    ? QStringLiteral("O arquivo não traz o CNPJ do declarante (registro 0000).")
+                                    : QStringLiteral("Linha %1: o arquivo é do CNPJ %2, que não é o CNPJ desta empresa (%3).")
+                                          .arg(r.linhaCnpj)
+                                          .arg(r.cnpj, cnpj));
+    if (!resultado.erros.isEmpty())
         return resultado;
     const QDate inicio = r.dataInicial.value_or(inicioPadrao);
     resultado.inicio = inicio;

@@ -330,6 +330,18 @@ TEST_P(FichasFci, FileKeepsNumbersAndTheReturnUpdatesTheRest)
     t->btnler_arquivo_retornoClick();
     EXPECT_TRUE(d.lastText().contains(QStringLiteral("Linha 3:"))) << d.lastText().toStdString();
     EXPECT_EQ(estado(4), QStringLiteral("Pendente/"));
+    // Another company's return, of the same product codes, changes nothing
+    // and names the file's CNPJ.
+    const QString outra = retorno(QStringLiteral("outra.txt"),
+                                  {"0000|55444333000122|OUTRA|1.0|H|15/03/2024 08:00:00|1|",
+                                   "5020|PORCA|73181600|20||UN|100,00|45,00|45,00|FCI-OUTRA-20|S"});
+    t->escolherArquivoRetorno = [&] { return outra; };
+    d.answerOk();
+    t->btnler_arquivo_retornoClick();
+    EXPECT_EQ(d.lastText(), QStringLiteral("O arquivo de retorno não foi lido. Nenhuma FCI foi atualizada:\nLinha 1: o "
+                                           "arquivo é do CNPJ 55444333000122, que não é o CNPJ desta empresa "
+                                           "(11222333000181)."));
+    EXPECT_EQ(estado(4), QStringLiteral("Pendente/"));
     // The reception of April bounds the update from April on: March's sheets stay.
     const QString abril = retorno(QStringLiteral("abril.txt"),
                                   {"0000|11222333000181|X|1.0|H|02/04/2024 08:00:00|1|",

@@ -48,18 +48,12 @@ void executar(db::Transaction& tr, const QString& sql, const NotaCompraArmazenad
     q.execute();
 }
 
+// What the closing registered or wrote off goes, whatever the nature says
+// now: a nature changed since the closing leaves nothing behind.
 void excluirOperacoesMercadoria(db::Transaction& tr, const NotaCompraArmazenada& n)
 {
-    db::Query nat(tr, QStringLiteral("SELECT TIPO_OPERACAO_MERCADORIA FROM NATUREZA_OPERACAO WHERE EMPRESA = :EMPRESA "
-                                     "AND CADASTRO = :CADASTRO"));
-    nat.setInt("EMPRESA", n.empresa);
-    nat.setString("CADASTRO", n.natureza);
-    nat.open();
-    const QString tipo = nat.isEmpty() ? QString() : nat.field("TIPO_OPERACAO_MERCADORIA").asString().trimmed();
-    if (tipo == QLatin1String("2"))
-        ExcluirControleOperacao(tr, {n.empresa, operacao_mercadoria::CompraEntrada, n.nota, n.serie, n.fornecedor});
-    else if (tipo == QLatin1String("3"))
-        DevolverBaixasDocumento(tr, n.empresa, {operacao_mercadoria::VendaSaida}, n.cnpjCpfFornecedor, n.nota, n.serie);
+    ExcluirControleOperacao(tr, {n.empresa, operacao_mercadoria::CompraEntrada, n.nota, n.serie, n.fornecedor});
+    DevolverBaixasDocumento(tr, n.empresa, {operacao_mercadoria::VendaSaida}, n.cnpjCpfFornecedor, n.nota, n.serie);
 }
 
 } // namespace

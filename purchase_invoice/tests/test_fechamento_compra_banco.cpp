@@ -369,6 +369,44 @@ TEST_P(FechamentoCompraBanco, WriteOffInsideTheClosingAndReclosingKeepsWriteOffs
     EXPECT_EQ(linha("SELECT COUNT(*) FROM PAGAR WHERE EMPRESA = :E AND NUMERO = 300"), "2");
 }
 
+// Deleting closed entries undoes the registration and the write-off their
+// closings made, though their natures no longer control anything.
+TEST_P(FechamentoCompraBanco, DeletionUndoesTheGoodsControlWhateverTheNatureSaysNow)
+{
+    db::Transaction t(banco, db::readCommittedNoWait());
+    const NotaControleOperacao venda{EmpresaAtual, operacao_mercadoria::VendaSaida, 77, QStringLiteral("1"),
+                                     ClienteDevolucao};
+    RegistrarControleOperacao(t, venda, QStringLiteral("5.949"), CnpjFechamento, {{1, 71, 10}});
+    t.commit();
+    GanchoBaixaOperacaoMercadoria = [&](const PedidoBaixaOperacao& p) {
+        return GravarBaixasOperacao(*p.transacao, {{venda, 1, 3}}, p.numero, p.serie, HojeFechamento);
+    };
+    entrada(1, QStringLiteral("1.902"));
+    Usuario u;
+    ASSERT_TRUE(fechar(1, u));
+    entrada(2, QStringLiteral("1.949"), 300);
+    Usuario v;
+    v.numero = QStringLiteral("300");
+    ASSERT_TRUE(fechar(2, v));
+    const QString saldo77 =
+        QStringLiteral("SELECT CAST(SALDO AS INTEGER) FROM CONTROLE_OPERACAO_MERCADORIA WHERE EMPRESA = :E AND NUMERO = 77");
+    const QString registradas =
+        QStringLiteral("SELECT COUNT(*) FROM CONTROLE_OPERACAO_MERCADORIA WHERE EMPRESA = :E AND NUMERO = 300");
+    ASSERT_EQ(linha(saldo77), "7");
+    ASSERT_EQ(linha(registradas), "2");
+
+    executar("UPDATE NATUREZA_OPERACAO SET TIPO_OPERACAO_MERCADORIA = '1' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    for (int numero : {1, 2}) {
+        db::Transaction exclusao(banco, db::readCommittedNoWait());
+        const auto lida = LerNotaCompra(exclusao, EmpresaAtual, numero);
+        ASSERT_TRUE(lida.has_value());
+        ExcluirNotaFiscalCompra(exclusao, *lida, {});
+        exclusao.commit();
+    }
+    EXPECT_EQ(linha(saldo77), "10");
+    EXPECT_EQ(linha(registradas), "0");
+}
+
 TEST_P(FechamentoCompraBanco, ReopeningWithoutPaymentsWithTheSupervisorOrRefused)
 {
     entrada(1);

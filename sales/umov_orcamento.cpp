@@ -1280,7 +1280,13 @@ void Tfrmmov_orcamento::duplicar()
         return;
     if (!Confirmar(QStringLiteral("Desejas Duplicar o Registro Selecionado?")))
         return;
-    const int novo = DuplicarOrcamento(dm->Interbase, EmpresaAtual, numeroNaTela());
+    // The copy is made from what is stored and takes the quote's place:
+    // what was typed is stored, dropped or kept as the user answers (a save
+    // may leave the screen on a new quote).
+    const int numero = numeroNaTela();
+    if (!deixarLinha())
+        return;
+    const int novo = DuplicarOrcamento(dm->Interbase, EmpresaAtual, numero);
     carregar(novo);
 }
 

@@ -1006,6 +1006,34 @@ TEST_P(OrcamentoBanco, ScreenSavesAProspectAndItsItemsThenDuplicates)
     EXPECT_EQ(d.lastText(), "O pedido deve estar como aprovado");
 }
 
+// F11 on a quote with typed changes: after "Duplicar?", the question every
+// way off a record asks; "Cancelar" keeps the quote and the typing, "Sim"
+// stores them first, so the copy carries them.
+TEST_P(OrcamentoBanco, DuplicatingAQuoteWithTypedChangesAsksFirst)
+{
+    RegistrarTelasSales();
+    concederAcesso({QStringLiteral("frmmov_orcamento")});
+    CabecalhoOrcamento c = prospect();
+    const int numero = gravarNovo(c);
+    Tfrmmov_orcamento t;
+    telasteste::mostrar(t);
+    t.carregar(numero);
+    t.edtequipamento->setFocus();
+    telasteste::digitar(t.edtequipamento, QStringLiteral("BETONEIRA"));
+    testsupport::ScriptedDialogs d;
+    d.answer(ui::Button::Yes).answer(ui::Button::Cancel);
+    telasteste::teclaDeFuncao(&t, Qt::Key_F11);
+    EXPECT_EQ(d.lastText(), QStringLiteral("O sistema detectou que campos foram alterados.\n\n"
+                                           "Deseja gravar as alterações antes de sair do registro?"));
+    EXPECT_EQ(t.query1->field(QStringLiteral("NUMERO")).asInt(), numero);
+    EXPECT_EQ(t.edtequipamento->text(), QStringLiteral("BETONEIRA"));
+    d.answer(ui::Button::Yes).answer(ui::Button::Yes).answer(ui::Button::No); // no print
+    telasteste::teclaDeFuncao(&t, Qt::Key_F11);
+    EXPECT_EQ(orc("EQUIPAMENTO", numero), QStringLiteral("BETONEIRA"));
+    EXPECT_EQ(orc("EQUIPAMENTO", numero + 1), QStringLiteral("BETONEIRA"));
+    EXPECT_EQ(t.query1->field(QStringLiteral("NUMERO")).asInt(), numero + 1);
+}
+
 // Saving the quote writes every item again against the saved header: an
 // item refused (its buyer no longer has a substitution kind) is told, naming
 // it, before the print is offered, and keeps what it had.

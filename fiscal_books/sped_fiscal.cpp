@@ -1532,7 +1532,9 @@ QString PastaSpedFiscal()
     os::IniFile ini(QDir(ObterDiretorioPrograma()).filePath(ArquivoIni));
     ini.load();
     const QString pasta = ini.value(SecaoIni, QStringLiteral("Pasta_SPED_Fiscal")).trimmed();
-    return pasta.isEmpty() ? QDir(PastaServidor).filePath(QStringLiteral("SPED_FISCAL")) : pasta;
+    // Each company in its own folder: the file's name carries only the period.
+    return PastaDaEmpresa(pasta.isEmpty() ? QDir(PastaServidor).filePath(QStringLiteral("SPED_FISCAL")) : pasta,
+                          EmpresaAtual);
 }
 
 // Where a company parameter of the file is typed: the screen of menu item

@@ -33,8 +33,8 @@ struct OpcoesSpedFiscal {
 QString VerificarPeriodoSpedFiscal(const QDate& inicial, const QDate& final_);
 // "SPED_FISCAL_01_03_2024_a_31_03_2024.txt".
 QString NomeArquivoSpedFiscal(const QDate& inicial, const QDate& final_);
-// The station's folder of the files: the INI key Pasta_SPED_Fiscal, else the
-// server folder's SPED_FISCAL.
+// The current company's folder of the files, inside the station's folder:
+// the INI key Pasta_SPED_Fiscal, else the server folder's SPED_FISCAL.
 QString PastaSpedFiscal();
 
 // What would make the file wrong, one text per problem; empty when none.

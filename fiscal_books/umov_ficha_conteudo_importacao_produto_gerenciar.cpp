@@ -11,6 +11,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/file_dialogs.h"
 #include "platform/ui/table_model.h"
+#include "services/funcoes_arquivo.h"
 #include "services/trabalho_parcial.h"
 #include "services/funcoes_texto.h"
 #include "services/globais.h"
@@ -196,7 +197,9 @@ void Tfrmmov_ficha_conteudo_importacao_produto_gerenciar::btngerar_arquivo_fciCl
     // Nothing is kept of a run that stops: no file and no sheet marked.
     const std::optional<QString> recusa = RecusaDe([&] {
         EscopoProgresso progresso(QStringLiteral("Gerando arquivo.."));
-        g = GerarArquivoFciMes(*trfci, EmpresaAtual, inicio_, fim_, QDir(PastaServidor).filePath(QStringLiteral("FCI")));
+        // Each company in its own folder: the file's name carries only the period.
+        g = GerarArquivoFciMes(*trfci, EmpresaAtual, inicio_, fim_,
+                               PastaDaEmpresa(QDir(PastaServidor).filePath(QStringLiteral("FCI")), EmpresaAtual));
     });
     if (recusa) {
         if (!recusa->isEmpty())

@@ -99,6 +99,11 @@ QString IncluirDelimitadorFinal(const QString& texto)
     return texto.endsWith(QLatin1Char('/')) ? texto : texto + QLatin1Char('/');
 }
 
+QString PastaDaEmpresa(const QString& pasta, int empresa)
+{
+    return QDir(pasta).filePath(QStringLiteral("Empresa_") + QString::number(empresa).rightJustified(3, QLatin1Char('0')));
+}
+
 QString GravarArquivoTexto(const QString& texto, const QString& caminho)
 {
     QDir().mkpath(QFileInfo(caminho).absolutePath());

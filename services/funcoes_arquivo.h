@@ -22,6 +22,10 @@ bool CriarDiretorio(const QString& caminho);
 // Appends "\" (text for Windows peers); the delimiter form appends "/".
 QString IncluirBarraFinal(const QString& texto);
 QString IncluirDelimitadorFinal(const QString& texto);
+// The company's own folder inside a folder several companies share
+// ("<pasta>/Empresa_001"), so that a file one company writes never replaces
+// another company's file of the same name.
+QString PastaDaEmpresa(const QString& pasta, int empresa);
 // Writes the text as one line in Windows-1252, replacing the file; raises
 // std::runtime_error when it cannot be written.
 QString GravarArquivoTexto(const QString& texto, const QString& caminho);

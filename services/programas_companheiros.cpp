@@ -210,8 +210,7 @@ void LiberarDllImportacaoXml()
 
 QString ObterPastaNFeEmpresa()
 {
-    return pastaServidorSemBarra() + QStringLiteral("/NF-e/Empresa_")
-        + QString::number(EmpresaAtual).rightJustified(3, QLatin1Char('0')) + QLatin1Char('/');
+    return PastaDaEmpresa(pastaServidorSemBarra() + QStringLiteral("/NF-e"), EmpresaAtual) + QLatin1Char('/');
 }
 
 QString ObterArquivoXmlNFe(const QString& chaveAcesso)

@@ -298,7 +298,7 @@ TEST_P(FichasFci, FileKeepsNumbersAndTheReturnUpdatesTheRest)
         testearquivos::UmaskComum umask;
         t->btngerar_arquivo_fciClick();
     }
-    const QString arquivo = QDir(pasta.path()).filePath(QStringLiteral("FCI/FCI_01_03_2024_a_31_03_2024.txt"));
+    const QString arquivo = QDir(pasta.path()).filePath(QStringLiteral("FCI/Empresa_%1/FCI_01_03_2024_a_31_03_2024.txt").arg(EmpresaAtual, 3, 10, QLatin1Char('0')));
     EXPECT_EQ(testearquivos::modo(arquivo), QStringLiteral("0600"));
     EXPECT_TRUE(d.lastText().endsWith(QDir::toNativeSeparators(arquivo))) << d.lastText().toStdString();
     QFile f(arquivo);
@@ -392,7 +392,7 @@ TEST_P(FichasFci, AFileIsWrittenOnlyWithTheKeptSheetsMarked)
     telasteste::mostrar(*t);
     t->btngerar->click();
     ASSERT_EQ(t->qrfci->recordCount(), 2);
-    const QString arquivo = QDir(pasta.path()).filePath(QStringLiteral("FCI/FCI_01_03_2024_a_31_03_2024.txt"));
+    const QString arquivo = QDir(pasta.path()).filePath(QStringLiteral("FCI/Empresa_%1/FCI_01_03_2024_a_31_03_2024.txt").arg(EmpresaAtual, 3, 10, QLatin1Char('0')));
     {
         db::Transaction segura(outraEstacao(), db::readCommittedNoWait());
         db::Query u(segura, "UPDATE FCI SET STATUS = STATUS WHERE EMPRESA = :E AND NUMERO = 3");

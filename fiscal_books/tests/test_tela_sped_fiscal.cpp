@@ -108,7 +108,8 @@ protected:
         conclusao_ = dialogos.shown()[0].text;
         EXPECT_TRUE(conclusao_.startsWith(QStringLiteral("Geração do SPED FISCAL Concluída. Verifique...\r\rDiretório ==>  ")));
         EXPECT_EQ(dialogos.shown()[1].text, QStringLiteral("Desejas Enviar o SPED FISCAL por E-mail ?"));
-        const QDir saida(pasta.filePath(QStringLiteral("SPED_FISCAL")));
+        // The company's own folder: another company's file of the period never replaces it.
+        const QDir saida(pasta.filePath(QStringLiteral("SPED_FISCAL/Empresa_%1").arg(EmpresaAtual, 3, 10, QLatin1Char('0'))));
         const QString txt = saida.filePath(QStringLiteral("SPED_FISCAL_01_03_2024_a_31_03_2024.txt"));
         EXPECT_EQ(tela.arquivoGerado(), txt);
         const QString zip = saida.filePath(QStringLiteral("SPED_FISCAL_01_03_2024_a_31_03_2024.zip"));
@@ -268,7 +269,7 @@ TEST_P(TelaSpedFiscal, BlocoKSemInventarioAvisaEGera)
     EXPECT_EQ(dialogos.shown()[0].text, QStringLiteral("Bloco K - O Inventário não foi gerado. Verifique..."));
     EXPECT_TRUE(dialogos.shown()[1].text.startsWith(QStringLiteral("Geração do SPED FISCAL Concluída. Verifique...")));
     EXPECT_EQ(dialogos.shown()[2].text, QStringLiteral("Desejas Enviar o SPED FISCAL por E-mail ?"));
-    const QByteArray conteudo = testearquivos::ler(pasta.filePath(QStringLiteral("SPED_FISCAL/SPED_FISCAL_01_03_2024_a_31_03_2024.txt")));
+    const QByteArray conteudo = testearquivos::ler(pasta.filePath(QStringLiteral("SPED_FISCAL/Empresa_%1/SPED_FISCAL_01_03_2024_a_31_03_2024.txt").arg(EmpresaAtual, 3, 10, QLatin1Char('0'))));
     EXPECT_TRUE(conteudo.contains("|K001|0|\r\n|K010|2|\r\n|K100|01032024|31032024|\r\n|K990|4|\r\n")) << conteudo.toStdString();
     const auto achados = validador::ValidarEfdIcmsIpi(conteudo);
     EXPECT_TRUE(achados.empty()) << validador::DescreverAchados(achados).toStdString();

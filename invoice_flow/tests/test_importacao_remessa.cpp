@@ -77,11 +77,13 @@ protected:
                  {{"E", EmpresaAtual}, {"N", numero}, {"R", recebimento}, {"S", QString::fromUtf8(status)},
                   {"T", QString::fromUtf8(tipo)}, {"K", chave}});
     }
-    void itemEntrada(int numero, int seq, int material, double quantidade, double valor)
+    // `fator` product units to each unit invoiced; `valor` is the invoiced unit's price.
+    void itemEntrada(int numero, int seq, int material, double quantidade, double valor, double fator = 1)
     {
-        executar("INSERT INTO IT_ENTRADA (EMPRESA, NUMERO, SEQ, MATERIA_PRIMA, QUANTIDADE, VALOR) "
-                 "VALUES (:E, :N, :S, :M, :Q, :V)",
-                 {{"E", EmpresaAtual}, {"N", numero}, {"S", seq}, {"M", material}, {"Q", quantidade}, {"V", valor}});
+        executar("INSERT INTO IT_ENTRADA (EMPRESA, NUMERO, SEQ, MATERIA_PRIMA, QUANTIDADE, QUANTIDADE_COMPRA, VALOR, "
+                 "TOTAL) VALUES (:E, :N, :S, :M, :Q * :F, :Q, :V, :Q * :V)",
+                 {{"E", EmpresaAtual}, {"N", numero}, {"S", seq}, {"M", material}, {"Q", quantidade}, {"V", valor},
+                  {"F", fator}});
     }
     // An invoice with one item billed against entry `entrada`, referring to `chaves`.
     void notaFaturada(int numero, const char* status, int produto, double quantidade, int entrada,
@@ -107,7 +109,8 @@ protected:
         itemEntrada(100, 2, 10, 5, 0);
         itemEntrada(100, 3, 11, 4, 7.5);
         entrada(101, QDateTime(QDate(2026, 5, 1), QTime(0, 0)), QStringLiteral("4226 0599 ") + chave101.mid(8, 20) + QStringLiteral(" ") + chave101.mid(28));
-        itemEntrada(101, 1, 11, 4, 8);
+        // Invoiced as 2 boxes of 2 kilos at 16.00 a box: 8.00 a kilo.
+        itemEntrada(101, 1, 11, 2, 16, 2);
         itemEntrada(101, 2, 13, 1.2345, 0);
         entrada(102, QDateTime(QDate(2026, 6, 1), QTime(0, 0)));
         itemEntrada(102, 1, 10, 1, 1);

@@ -126,10 +126,11 @@ bool ListaNotaReferenciada::Carregar(const DocumentoNotaReferenciada& documento)
             return false;
         lerCabecalho(e);
         db::Query i(tr_, QStringLiteral(
-            "SELECT NUMERO, SEQ, MATERIA_PRIMA, DESCRICAO, UNIDADE, QUANTIDADE, VALOR, TOTAL, ICMS, SUBSTITUICAO, "
-            "TRIBUTO_ICMS, TRIBUTO_IPI, IPI, TRIBUTO_PIS, ALIQUOTA_PIS, TRIBUTO_COFINS, ALIQUOTA_COFINS, "
-            "TRIBUTO_SIMPLES_NACIONAL, QUANTIDADE_FATURADA FROM IT_ENTRADA "
-            "WHERE EMPRESA = :E AND NUMERO = :N ORDER BY SEQ"));
+            "SELECT I.NUMERO, I.SEQ, I.MATERIA_PRIMA, I.DESCRICAO, I.UNIDADE, I.QUANTIDADE, I.VALOR, I.TOTAL, I.ICMS, "
+            "I.SUBSTITUICAO, I.TRIBUTO_ICMS, I.TRIBUTO_IPI, I.IPI, I.TRIBUTO_PIS, I.ALIQUOTA_PIS, I.TRIBUTO_COFINS, "
+            "I.ALIQUOTA_COFINS, I.TRIBUTO_SIMPLES_NACIONAL, I.QUANTIDADE_FATURADA, I.QUANTIDADE_COMPRA, "
+            "P.UNIDADE AS UNIDADE_ESTOQUE FROM IT_ENTRADA I LEFT JOIN PRODUTO P ON (P.EMPRESA = I.EMPRESA AND "
+            "P.CADASTRO = I.MATERIA_PRIMA) WHERE I.EMPRESA = :E AND I.NUMERO = :N ORDER BY I.SEQ"));
         i.setInt(QStringLiteral("E"), empresa_);
         i.setInt(QStringLiteral("N"), e.field(QStringLiteral("NUMERO")).asInt());
         i.open();
@@ -137,10 +138,19 @@ bool ListaNotaReferenciada::Carregar(const DocumentoNotaReferenciada& documento)
             const double quantidade = d(i, "QUANTIDADE", 3);
             const double faturada = d(i, "QUANTIDADE_FATURADA", 3);
             const double aFaturar = std::max(0.0, os::roundQuantity(quantidade - faturada));
+            // QUANTIDADE (and what was billed of it) counts the product's
+            // unit, VALOR prices the supplier's: an item bought in another
+            // unit goes back in the product's, at the price of one of it.
+            const double compra = d(i, "QUANTIDADE_COMPRA", 3);
+            const bool outraUnidade = compra > 0 && quantidade > 0 && compra != quantidade;
+            const QString unidade = outraUnidade && !s(i, "UNIDADE_ESTOQUE").trimmed().isEmpty()
+                                        ? s(i, "UNIDADE_ESTOQUE")
+                                        : s(i, "UNIDADE");
+            const double valor = outraUnidade ? os::roundHalfAway(d(i, "TOTAL", 2) / quantidade, 4) : d(i, "VALOR", 4);
             lista->appendRecord({
                 i.field(QStringLiteral("NUMERO")).asInt(), i.field(QStringLiteral("SEQ")).asInt(),
-                i.field(QStringLiteral("MATERIA_PRIMA")).asInt(), s(i, "DESCRICAO"), s(i, "UNIDADE"), QVariant(),
-                quantidade, d(i, "VALOR", 4), d(i, "TOTAL", 2), s(i, "TRIBUTO_ICMS"),
+                i.field(QStringLiteral("MATERIA_PRIMA")).asInt(), s(i, "DESCRICAO"), unidade, QVariant(),
+                quantidade, valor, d(i, "TOTAL", 2), s(i, "TRIBUTO_ICMS"),
                 s(i, "TRIBUTO_SIMPLES_NACIONAL"), d(i, "ICMS", 2), QVariant(), d(i, "SUBSTITUICAO", 2), QVariant(),
                 QVariant(), s(i, "TRIBUTO_IPI"), d(i, "IPI", 2), s(i, "TRIBUTO_PIS"), d(i, "ALIQUOTA_PIS", 2),
                 s(i, "TRIBUTO_COFINS"), d(i, "ALIQUOTA_COFINS", 2), QVariant(), QVariant(), QVariant(), QVariant(),

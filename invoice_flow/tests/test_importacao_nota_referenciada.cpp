@@ -84,6 +84,23 @@ TEST_P(ImportacaoNotaReferenciada, OwnInvoiceAndSupplierEntryLists)
     EXPECT_EQ(l.lista->recordCount(), 0);
 }
 
+// Goods bought in boxes of twelve go back in the product's pieces at the
+// price of a piece: unit, quantity and price in one unit.
+TEST_P(ImportacaoNotaReferenciada, SupplierUnitGoesBackInTheProductsUnit)
+{
+    inserirNaEmpresa("PRODUTO", {{"CADASTRO", 30}, {"DESCRICAO", "P3"}, {"UNIDADE", "PC"}});
+    inserirNaEmpresa("ENTRADA", {{"NUMERO", 901}, {"SERIE", "2"}, {"NOTA", 78}, {"FORNECEDOR", 4}, {"TOTAL", 1200},
+                                 {"TIPO_NOTA_FISCAL", "Normal"}});
+    inserirNaEmpresa("IT_ENTRADA", {{"NUMERO", 901}, {"SEQ", 1}, {"MATERIA_PRIMA", 30}, {"DESCRICAO", "P3"},
+                                    {"UNIDADE", "CX"}, {"QUANTIDADE", 120}, {"QUANTIDADE_COMPRA", 10},
+                                    {"QUANTIDADE_FATURADA", 24}, {"VALOR", 120}, {"TOTAL", 1200}});
+    entrada.numero = 78;
+    ListaNotaReferenciada l(banco, EmpresaAtual);
+    ASSERT_TRUE(l.Carregar(entrada));
+    EXPECT_EQ(linhas(*l.lista, {"UNIDADE_PRODUTO", "QUANTIDADE", "VALOR", "QUANTIDADE_A_FATURAR"}),
+              QStringLiteral("PC;120;10;96"));
+}
+
 TEST_P(ImportacaoNotaReferenciada, QuantityMarksAndHandBack)
 {
     ListaNotaReferenciada l(banco, EmpresaAtual);

@@ -1364,6 +1364,10 @@ void Tfrmcad_materia_prima::duplicar()
     if (!Confirmar(QStringLiteral("Deseja realmente Duplicar este cadastro de Material?")))
         return;
     const int codigo = query1->field(QStringLiteral("CADASTRO")).asInt();
+    // The copy is made from what is stored, and the screen then starts
+    // over: what was typed is stored, dropped or kept as the user answers.
+    if (!deixarLinha())
+        return;
     const int novo = ProximoCodigoCadastro();
     // The copy is a new material: no purchase history, no standard cost, no stock.
     static const QStringList vazias{

@@ -682,6 +682,32 @@ TEST_P(CadastroMateriaPrima, ManualDuplicateStartsWithoutStockCostOrPurchaseHist
     EXPECT_EQ(t->query1->field("CADASTRO").asInt(), 10);
 }
 
+// F12 on a material with a typed description: after "Duplicar?", the
+// question every way off a record asks; "Cancelar" keeps the material and
+// the typing, "Sim" stores them first, so the copy carries them.
+TEST_P(CadastroMateriaPrima, DuplicatingAMaterialWithTypedChangesAsksFirst)
+{
+    ScriptedDialogs d;
+    item(8, "PERFIL", "1", "2", 10);
+    auto t = abrir(8);
+    t->edtdescricao->setFocus();
+    telasteste::digitar(t->edtdescricao, QStringLiteral("PERFIL U"));
+    const auto descricao = [this](int codigo) {
+        return ler("SELECT DESCRICAO FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = :C",
+                   {{"E", EmpresaAtual}, {"C", codigo}});
+    };
+    d.answer(ui::Button::Yes).answer(ui::Button::Cancel);
+    telasteste::teclaDeFuncao(t.get(), Qt::Key_F12);
+    EXPECT_EQ(d.lastText(), telasteste::perguntaSairDoRegistro());
+    EXPECT_EQ(t->query1->field("CADASTRO").asInt(), 8);
+    EXPECT_EQ(t->edtdescricao->text(), QStringLiteral("PERFIL U"));
+    EXPECT_EQ(descricao(9), QStringLiteral("<nenhum>"));
+    d.answer(ui::Button::Yes).answer(ui::Button::Yes);
+    telasteste::teclaDeFuncao(t.get(), Qt::Key_F12);
+    EXPECT_EQ(descricao(8), QStringLiteral("PERFIL U"));
+    EXPECT_EQ(descricao(9), QStringLiteral("PERFIL U"));
+}
+
 TEST_P(CadastroMateriaPrima, LastPurchaseTabNamesTheSupplierOfEachLoadedMaterial)
 {
     ScriptedDialogs d;

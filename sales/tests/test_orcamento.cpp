@@ -1023,8 +1023,7 @@ TEST_P(OrcamentoBanco, DuplicatingAQuoteWithTypedChangesAsksFirst)
     testsupport::ScriptedDialogs d;
     d.answer(ui::Button::Yes).answer(ui::Button::Cancel);
     telasteste::teclaDeFuncao(&t, Qt::Key_F11);
-    EXPECT_EQ(d.lastText(), QStringLiteral("O sistema detectou que campos foram alterados.\n\n"
-                                           "Deseja gravar as alterações antes de sair do registro?"));
+    EXPECT_EQ(d.lastText(), telasteste::perguntaSairDoRegistro());
     EXPECT_EQ(t.query1->field(QStringLiteral("NUMERO")).asInt(), numero);
     EXPECT_EQ(t.edtequipamento->text(), QStringLiteral("BETONEIRA"));
     d.answer(ui::Button::Yes).answer(ui::Button::Yes).answer(ui::Button::No); // no print

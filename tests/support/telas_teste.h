@@ -234,12 +234,16 @@ inline void sairDaTela(QWidget& tela, QAbstractButton* sair, SaidaTela como)
     QCoreApplication::processEvents();
 }
 
-// What every way out of a screen asks while something typed is not stored.
-inline QString perguntaSairDaTela()
+// What every way out of a screen, or off its record, asks while something
+// typed is not stored.
+inline QString perguntaSairComAlteracoes(const char* deOnde)
 {
     return QStringLiteral("O sistema detectou que campos foram alterados.\n\n"
-                          "Deseja gravar as alterações antes de sair da tela?");
+                          "Deseja gravar as alterações antes de sair %1?")
+        .arg(QLatin1String(deOnde));
 }
+inline QString perguntaSairDaTela() { return perguntaSairComAlteracoes("da tela"); }
+inline QString perguntaSairDoRegistro() { return perguntaSairComAlteracoes("do registro"); }
 
 // A double click on a grid's cell, as a user opens its editor: the editor
 // that took the focus, or null.

@@ -423,8 +423,7 @@ TEST_P(CartaCorrecao, ConsultaDeOutraCartaPerguntaPeloItemDigitado)
     };
     d.answer(ui::Button::Cancel);
     consultarSegunda();
-    EXPECT_EQ(d.lastText(), QStringLiteral("O sistema detectou que campos foram alterados.\n\n"
-                                           "Deseja gravar as alterações antes de sair do registro?"));
+    EXPECT_EQ(d.lastText(), telasteste::perguntaSairDoRegistro());
     EXPECT_EQ(tela.edtseq->text().trimmed(), "1");
     EXPECT_TRUE(g->hasInput());
     d.answer(ui::Button::No);

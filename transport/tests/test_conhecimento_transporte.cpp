@@ -461,8 +461,7 @@ TEST_P(ConhecimentoTransporte, ConsultaDeOutroConhecimentoPerguntaPeloQueFoiDigi
         SCOPED_TRACE(pelaTecla ? "F4" : "button");
         d.answer(ui::Button::Cancel);
         consultar(pelaTecla);
-        EXPECT_EQ(d.lastText(), QStringLiteral("O sistema detectou que campos foram alterados.\n\n"
-                                               "Deseja gravar as alterações antes de sair do registro?"));
+        EXPECT_EQ(d.lastText(), telasteste::perguntaSairDoRegistro());
         EXPECT_EQ(tela.edtnumero->text().trimmed(), QStringLiteral("1"));
         EXPECT_EQ(tela.edtproduto_predominante->text(), QStringLiteral("SOJA"));
     }

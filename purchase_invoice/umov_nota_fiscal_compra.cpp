@@ -1,5 +1,6 @@
 #include "purchase_invoice/umov_nota_fiscal_compra.h"
 
+#include "frames/cadastros.h"
 #include "frames/dialogos.h"
 #include "frames/formularios.h"
 #include "frames/grade_detalhe.h"
@@ -479,12 +480,20 @@ void Tfrmmov_nota_fiscal_compra::montarCabecalho(QWidget* pagina)
     query1->setTextSetter(QStringLiteral("CNPJ_CPF_FORNECEDOR"), [this](db::Field, const QString& t) -> QVariant {
         // Leaving through "Limpar" or "Sair" checks nothing.
         QWidget* foco = QApplication::focusWidget();
-        const QString formatado = CnpjCpfFornecedorDigitado(t, foco && (foco == btnlimpar || foco == btnSair));
+        const bool saindo = foco && (foco == btnlimpar || foco == btnSair);
+        const QString formatado = CnpjCpfFornecedorDigitado(t, saindo);
         db::Query f(*trquery1, QStringLiteral("SELECT CADASTRO, REGIME_TRIBUTACAO FROM FORNECEDOR WHERE EMPRESA = "
                                               ":EMPRESA AND CNPJ_CPF = :CNPJ AND COALESCE(INATIVO, '1') = '1'"));
         f.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
         f.setString(QStringLiteral("CNPJ"), formatado);
         f.open();
+        // A CNPJ/CPF of no active supplier (a customer returning goods) is
+        // told, the typing kept: it must be registered as a supplier first.
+        if (!formatado.isEmpty() && f.isEmpty() && !saindo)
+            ui::refuseInput(QStringLiteral("O CNPJ/CPF ") + formatado +
+                            QStringLiteral(" digitado em \"CNPJ / CPF\" não está cadastrado como Fornecedor ativo. "
+                                           "Para lançar a Nota Fiscal, cadastre-o como Fornecedor.\r\n") +
+                            DicaF3Cadastro);
         if (formatado.isEmpty() || f.isEmpty()) {
             limparFornecedor(false);
             return QVariant();

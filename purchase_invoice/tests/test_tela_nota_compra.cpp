@@ -9,6 +9,7 @@
 #include "purchase_invoice/telas_purchase_invoice.h"
 #include "purchase_invoice/ucons_nota_fiscal_compra.h"
 #include "purchase_invoice/umov_nota_fiscal_compra.h"
+#include "services/funcoes_texto.h"
 #include "services/lancamento_conta.h"
 #include "services/mensagem_programas.h"
 #include "services/relogio.h"
@@ -543,6 +544,25 @@ TEST_P(TelaNotaCompra, AnInvalidCnpjLeftForLimparIsNotChecked)
     d.answerOk();
     campo(tela.edtcnpj_cpf_fornecedor, QStringLiteral("11222333000100"));
     EXPECT_EQ(d.lastText(), "C.N.P.J.  inválido.  Verifique...");
+}
+
+// A valid CNPJ of no active supplier (a customer returning goods) is refused
+// naming the field and saying it must be registered as a supplier (F3); the
+// typing stays in the field.
+TEST_P(TelaNotaCompra, ACnpjOfNoSupplierIsRefusedWithTheTypingKept)
+{
+    ScriptedDialogs d;
+    d.answerOk(); // the pending list
+    Tfrmmov_nota_fiscal_compra tela;
+    mostrar(tela);
+    d.answerOk();
+    campo(tela.edtcnpj_cpf_fornecedor, QStringLiteral("12345678000195"));
+    EXPECT_EQ(d.lastText(), QStringLiteral("O CNPJ/CPF 12.345.678/0001-95 digitado em \"CNPJ / CPF\" não está "
+                                           "cadastrado como Fornecedor ativo. Para lançar a Nota Fiscal, cadastre-o "
+                                           "como Fornecedor.\r\nF3 - Abre tela de cadastro"));
+    EXPECT_EQ(ExtrairDigitos(tela.edtcnpj_cpf_fornecedor->text()), QStringLiteral("12345678000195"));
+    EXPECT_EQ(QApplication::focusWidget(), tela.edtcnpj_cpf_fornecedor);
+    EXPECT_EQ(tela.query1->field(QStringLiteral("FORNECEDOR")).asInt(), 0);
 }
 
 // A key kept without its mask by any company's entry closes the screen with

@@ -381,7 +381,9 @@ int TfrmCadastroBase::ProximoCodigoCadastro()
     vincularNumeracao(qrauxiliar, daEmpresa);
     qrauxiliar.open();
     const db::Field f = qrauxiliar.field(0);
-    return f.isNull() ? 1 : f.asInt() + 1;
+    // Products and materials never take the documents' free item code.
+    const int menor = decl_.tabela == QLatin1String("PRODUTO") ? CodigoItemLivre + 1 : 1;
+    return std::max(f.isNull() ? 1 : f.asInt() + 1, menor);
 }
 
 void TfrmCadastroBase::reabrir(const QVariant& codigo)

@@ -1,5 +1,6 @@
 #include "internal_control/editor_itens_controle_entrada.h"
 
+#include "services/numeracao.h"
 #include "frames/cadastros.h"
 #include "frames/formularios.h"
 #include "frames/protocolo_pesquisa.h"
@@ -431,10 +432,7 @@ bool EditorItensControleEntrada::gravarItem(bool seguir)
             return recusar(MaterialNaoInformadoEntrada, edtmateria_prima_item);
         const QString descricao = m.field("DESCRICAO").asString().trimmed();
         if (material == 1)
-            return recusar(QStringLiteral("O Item  %1\rnão pode ser Utilizado no Lançamento da Nota Fiscal.\rPressione a "
-                                          "Tecla F4 para Selecionar outro Material.")
-                               .arg(descricao),
-                           edtmateria_prima_item);
+            return recusar(RecusaItemLivreEntrada(descricao, QLatin1Char('\r')), edtmateria_prima_item);
         const QString abertura = QStringLiteral("O Item %1 - %2\r").arg(material).arg(descricao);
         if (sped && m.field("TIPO_ITEM_PRODUTO").asString().trimmed().isEmpty())
             return recusar(abertura + QStringLiteral("Não Possue o Tipo do Item do Produto. Pressione a Tecla F3 para Alterar."),

@@ -1,5 +1,6 @@
 #include "internal_control/regras_controle_interno_entrada.h"
 
+#include "services/numeracao.h"
 #include "platform/os/numbers.h"
 
 #include <cmath>
@@ -62,8 +63,7 @@ AceiteMaterialEntrada AceitarMaterialEntrada(const MaterialEntrada& m, bool gera
         return {true, {}};
     const QString item = QStringLiteral("O Item  ") + m.descricao;
     if (m.cadastro == 1)
-        return {false, item + QStringLiteral("\nnão pode ser Utilizado no Lançamento da Nota Fiscal.\nPressione a "
-                                             "Tecla F4 para Selecionar outro Material.")};
+        return {false, RecusaItemLivreEntrada(m.descricao, QLatin1Char('\n'))};
     if (m.inativo == QLatin1String("2"))
         return {false, item + QStringLiteral("  está inativo.")};
     if (m.tipoMateriaPrima == QLatin1String("1"))

@@ -1,4 +1,5 @@
 #include "maintenance/usuporte.h"
+#include "services/numeracao.h"
 
 #include "frames/formularios.h"
 #include "frames/usenha.h"
@@ -374,10 +375,7 @@ int Tfrmsuporte::ExecutarFerramenta(const FerramentaSuporte& ferramenta)
 int Tfrmsuporte::ProximoCodigoProduto()
 {
     dm->trgeral->ensureActive();
-    db::Query q(*dm->trgeral, QStringLiteral("SELECT MAX(CADASTRO) FROM PRODUTO WHERE EMPRESA = :EMPRESA"));
-    q.setInt("EMPRESA", EmpresaAtual);
-    q.open();
-    return q.field(0).asInt() + 1;
+    return ProximoCodigoItem(*dm->trgeral, EmpresaAtual);
 }
 
 void Tfrmsuporte::iniciar(const QString& arquivo, int total)

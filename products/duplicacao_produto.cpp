@@ -300,10 +300,7 @@ const QStringList& TabelasCopiaEmpresasProduto()
 
 int ProximoCodigoItemEmpresa(db::Transaction& tr, int empresa)
 {
-    db::Query q(tr, QStringLiteral("SELECT MAX(CADASTRO) FROM PRODUTO WHERE EMPRESA = :EMPRESA"));
-    q.setInt(QStringLiteral("EMPRESA"), empresa);
-    q.open();
-    return q.field(0).asInt() + 1;
+    return ProximoCodigoItem(tr, empresa);
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "purchase_invoice/regras_item_entrada.h"
 
+#include "services/numeracao.h"
 #include "purchase_invoice/regras_nota_compra.h"
 #include "platform/os/numbers.h"
 
@@ -53,8 +54,7 @@ AceiteMaterial ConferirMaterial(const ProdutoItem& p, bool naoFiltrarTipoProduto
     if (!p.existe || p.cadastro < 1)
         return {};
     if (p.cadastro == 1)
-        return {false, item + QStringLiteral("\rnão pode ser Utilizado no Lançamento da Nota Fiscal.\rPressione a "
-                                             "Tecla F4 para Selecionar outro Material.")};
+        return {false, RecusaItemLivreEntrada(p.descricao, QLatin1Char('\r'))};
     if (p.inativo != QLatin1String("1"))
         return {false, p.inativo == QLatin1String("2") ? item + QStringLiteral("  está inativo.") : QString()};
     if (!naoFiltrarTipoProduto && p.tipoMateriaPrima != QLatin1String("2"))
@@ -93,10 +93,7 @@ std::vector<Recusa> ConferirItem(const DadosItem& d)
     if (!p.existe)
         recusa(QStringLiteral("Material não Informado ou Inexistente. Verifique..."), Campo::Material);
     else if (p.cadastro == 1)
-        recusa(QStringLiteral("O Item  %1\rnão pode ser Utilizado no Lançamento da Nota Fiscal.\rPressione a Tecla F4 "
-                              "para Selecionar outro Material.")
-                   .arg(p.descricao),
-               Campo::Material);
+        recusa(RecusaItemLivreEntrada(p.descricao, QLatin1Char('\r')), Campo::Material);
     if (p.existe && d.unidadeEstoque.trimmed() != d.unidade.trimmed() && !d.unidadeCompraCadastrada)
         recusa(QStringLiteral("Unidade de Compra não Cadastrada no Material. Verifique..."), Campo::Material);
     if (p.existe && d.geraSpedFiscal) {

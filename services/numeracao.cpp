@@ -114,3 +114,20 @@ int GravarComProximoNumeroDaEmpresa(db::Transaction& tr, const QString& tabela, 
     n.proximo = [&] { return ProximoNumeroDaEmpresa(tr, tabela, empresa); };
     return GravarComNumeroLivre(tr, n, desejado, gravar);
 }
+
+int ProximoCodigoItem(db::Transaction& tr, int empresa)
+{
+    db::Query q(tr, QStringLiteral("SELECT MAX(CADASTRO) FROM PRODUTO WHERE EMPRESA = :EMPRESA"));
+    q.setInt(QStringLiteral("EMPRESA"), empresa);
+    q.open();
+    return std::max(q.field(0).asInt() + 1, CodigoItemLivre + 1);
+}
+
+QString RecusaItemLivreEntrada(const QString& descricao, QChar quebra)
+{
+    return QStringLiteral("O Item  ") + descricao + quebra +
+           QStringLiteral("não pode ser Utilizado no Lançamento da Nota Fiscal.") + quebra +
+           QStringLiteral("Pressione a Tecla F4 para Selecionar outro Material.") + quebra +
+           QStringLiteral("O código 1 é reservado ao item livre dos documentos. Um Produto cadastrado com ele é "
+                          "duplicado para outro código com F12 no \"Cadastro de Produtos\"; lance o novo código.");
+}

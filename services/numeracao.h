@@ -64,3 +64,15 @@ void TravarNumeracao(db::Transaction& tr, const QString& escopo, const QString& 
 inline std::function<void(int numero)> AntesGravarNumeroLivre;
 inline std::function<void(int numero)> AposGravarNumeroLivre;
 inline std::function<void(const QString& escopo)> AoEncontrarNumeracaoTravada;
+
+// Item code 1 is the documents' free item (a line whose description and unit
+// are typed): no product or material registered takes it, so the first one
+// of a company can come back on a return like any other.
+inline constexpr int CodigoItemLivre = 1;
+// The next code of a new product or material of the company: past the
+// highest one, and never the free item's.
+int ProximoCodigoItem(db::Transaction& tr, int empresa);
+// An entry's refusal of the free item as its material: the item, what to
+// press, and, for a product that holds the code since before it was kept,
+// where to give it another one. `quebra` is the screen's line break.
+QString RecusaItemLivreEntrada(const QString& descricao, QChar quebra);

@@ -57,7 +57,8 @@ TEST(RegrasControleEntrada, MaterialAceitoOuRecusadoComSuaMensagem)
         {material(7, "1", "2", "11", "7318"), true, false, "O Item  PARAFUSO  Não possue Código do NCM Cadastrado."},
         {material(1, "1", "2", "", ""), false, false,
          "O Item  PARAFUSO\nnão pode ser Utilizado no Lançamento da Nota Fiscal.\nPressione a Tecla F4 para Selecionar "
-         "outro Material."},
+         "outro Material.\nO código 1 é reservado ao item livre dos documentos. Um Produto cadastrado com ele é "
+         "duplicado para outro código com F12 no \"Cadastro de Produtos\"; lance o novo código."},
         {material(7, "2", "2", "", ""), false, false, "O Item  PARAFUSO  está inativo."},
         {material(7, "1", "1", "", ""), false, false,
          "O Item  PARAFUSO\nestá configurado somente como Produto.\nPara utilizá-lo na Nota Fiscal de Compra, "

@@ -199,19 +199,19 @@ TEST_P(CadastroMateriaPrima, InsertLostToAnotherStationIsStoredAndPostedUnderThe
     ScriptedDialogs d;
     parsis("PERMITE_ALTERAR_SALDO_MATERIAL", "'2'");
     auto t = abrir();
-    ASSERT_EQ(t->query1->field("CADASTRO").asInt(), 1);
+    ASSERT_EQ(t->query1->field("CADASTRO").asInt(), 2);
     t->entrouCodigo();
     preencher(*t, "TUBO");
     t->query1->field("SALDO").setValue(4.0);
-    item(1, "OUTRA ESTACAO");
+    item(2, "OUTRA ESTACAO");
     d.answerOk();
     t->gravar(ui::Trigger::Program);
     EXPECT_EQ(linhas("SELECT CADASTRO, DESCRICAO, SALDO FROM PRODUTO WHERE EMPRESA = :E ORDER BY CADASTRO",
                      {{"E", EmpresaAtual}}),
-              (QStringList{"1|OUTRA ESTACAO|0", "2|TUBO|4"}));
+              (QStringList{"2|OUTRA ESTACAO|0", "3|TUBO|4"}));
     // The movement names the code the material was stored under.
-    EXPECT_TRUE(razao(1).isEmpty());
-    EXPECT_EQ(razao(2), (QStringList{"Entrada - Cadastro de Materiais|4|0|4"}));
+    EXPECT_TRUE(razao(2).isEmpty());
+    EXPECT_EQ(razao(3), (QStringList{"Entrada - Cadastro de Materiais|4|0|4"}));
 }
 
 TEST_P(CadastroMateriaPrima, XmlItemCreatesTheMaterialWithItsUnitNcmAndBarCode)
@@ -228,18 +228,18 @@ TEST_P(CadastroMateriaPrima, XmlItemCreatesTheMaterialWithItsUnitNcmAndBarCode)
     d.answer(ui::Button::Yes);
     ASSERT_TRUE(t->importarXml());
     EXPECT_EQ(d.lastText(), "Importar todos os dados do material da nota fiscal ao cadastro selecionado?");
-    EXPECT_EQ(MaterialXml.ProdutoXml, "1");
-    EXPECT_EQ(CodigoItemSelecionado, "1");
+    EXPECT_EQ(MaterialXml.ProdutoXml, "2");
+    EXPECT_EQ(CodigoItemSelecionado, "2");
     EXPECT_EQ(ler("SELECT REFERENCIA || '|' || DESCRICAO || '|' || UNIDADE || '|' || UNIDADE_COMPRA || '|' || "
                   "CLASSIFICACAO_FISCAL || '|' || CAST(ICMS AS INTEGER) || '|' || TRIBUTO || '|' || TIPO_MATERIA_PRIMA FROM PRODUTO "
-                  "WHERE EMPRESA = :E AND CADASTRO = 1",
+                  "WHERE EMPRESA = :E AND CADASTRO = 2",
                   {{"E", EmpresaAtual}}),
               "FORN-77|PARAFUSO M8|PC|PC|73181500|18|000|2");
     // The unit and the NCM the company lacked are registered, the NCM under its own code.
     EXPECT_EQ(contar("UNIDADE_MEDIDA", "CADASTRO = 'PC'"), "1");
     EXPECT_EQ(ler("SELECT DESCRICAO || '|' || INATIVO FROM CLASSIFICACAO_FISCAL WHERE CADASTRO = '73181500'"),
               "73181500|1");
-    EXPECT_EQ(contar("PRODUTO_CODIGO_BARRA", "PRODUTO = 1 AND CODIGO_BARRA = '7891234567895'"), "1");
+    EXPECT_EQ(contar("PRODUTO_CODIGO_BARRA", "PRODUTO = 2 AND CODIGO_BARRA = '7891234567895'"), "1");
     EXPECT_EQ(ultimoLog(), ucMateria("Inclusão"));
     // Stored: the next save updates it, under the same code.
     EXPECT_NE(t->query1->state(), db::DatasetState::Insert);
@@ -247,7 +247,7 @@ TEST_P(CadastroMateriaPrima, XmlItemCreatesTheMaterialWithItsUnitNcmAndBarCode)
     t->query1->field("ESTRUTURA").setValue("01.01.01.001");
     t->gravar(ui::Trigger::Program);
     EXPECT_EQ(linhas("SELECT CADASTRO, ESTRUTURA FROM PRODUTO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}),
-              (QStringList{"1|01.01.01.001"}));
+              (QStringList{"2|01.01.01.001"}));
 }
 
 TEST_P(CadastroMateriaPrima, XmlItemIntoAStoredMaterialWithoutGtinAndAnOverlongUnitRefused)
@@ -284,7 +284,7 @@ TEST_P(CadastroMateriaPrima, MirroredXmlIsStoredWithoutQuestionAndTheScreenClose
     MaterialXml.NcmXml = "72085100";
     auto t = abrir();
     QCoreApplication::processEvents();
-    EXPECT_EQ(ler("SELECT DESCRICAO FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = 1", {{"E", EmpresaAtual}}),
+    EXPECT_EQ(ler("SELECT DESCRICAO FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = 2", {{"E", EmpresaAtual}}),
               "ARRUELA");
     EXPECT_EQ(t->result(), int(QDialog::Accepted));
 }

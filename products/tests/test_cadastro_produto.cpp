@@ -17,6 +17,7 @@
 #include "tests/support/consultas_teste.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
+#include "services/numeracao.h"
 #include "tests/support/telas_teste.h"
 
 #include <QApplication>
@@ -121,6 +122,20 @@ TEST_P(CadastroProduto, NewItemTakesTheNextCodeOfProductsAndMaterialsTogether)
               uc("Inclusão"));
 }
 
+// The first item of a company never takes code 1, the documents' free item,
+// so it can come back on a return like any other.
+TEST_P(CadastroProduto, TheFirstItemOfACompanyIsNotGivenTheFreeItemsCode)
+{
+    ScriptedDialogs d;
+    auto t = abrir();
+    ASSERT_EQ(t->query1->state(), db::DatasetState::Insert);
+    EXPECT_EQ(t->query1->field("CADASTRO").asInt(), 2);
+    preencher(*t, "CADEIRA");
+    t->gravar(ui::Trigger::Button);
+    EXPECT_EQ(ler("SELECT LIST(CADASTRO) FROM PRODUTO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "2");
+    EXPECT_EQ(ProximoCodigoItem(*t->trquery1, EmpresaAtual), 3);
+}
+
 TEST_P(CadastroProduto, CodeFieldsReadAsTheUserMeansThem)
 {
     const QVariantMap e{{"E", EmpresaAtual}};
@@ -187,17 +202,17 @@ TEST_P(CadastroProduto, InsertLostToAnotherStationIsRetriedUnderAFreshCode)
 {
     ScriptedDialogs d;
     auto t = abrir();
-    ASSERT_EQ(t->query1->field("CADASTRO").asInt(), 1);
+    ASSERT_EQ(t->query1->field("CADASTRO").asInt(), 2);
     // The user accepts the code shown: it is kept at the save...
     t->entrouCodigo();
     preencher(*t, "PINO");
     // ...but another station stores an item under it first.
-    item(1, "OUTRA ESTACAO");
+    item(2, "OUTRA ESTACAO");
     d.answerOk();
     t->gravar(ui::Trigger::Program);
     EXPECT_EQ(linhas("SELECT CADASTRO, DESCRICAO FROM PRODUTO WHERE EMPRESA = :E ORDER BY CADASTRO",
                      {{"E", EmpresaAtual}}),
-              (QStringList{"1|OUTRA ESTACAO", "2|PINO"}));
+              (QStringList{"2|OUTRA ESTACAO", "3|PINO"}));
 }
 
 TEST_P(CadastroProduto, TypedBalanceMovesTheStoredOneByItsDifference)

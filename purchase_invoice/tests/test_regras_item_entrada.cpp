@@ -34,7 +34,9 @@ TEST(RegrasItemEntrada, MaterialAcceptedOrRefused)
     } casos[] = {
         {"ativo", [](ProdutoItem&) {}, false, true, true, ""},
         {"codigo 1", [](ProdutoItem& p) { p.cadastro = 1; }, false, false, false,
-         "Pressione a Tecla F4 para Selecionar outro Material."},
+         "Pressione a Tecla F4 para Selecionar outro Material.\rO código 1 é reservado ao item livre dos documentos. "
+         "Um Produto cadastrado com ele é duplicado para outro código com F12 no \"Cadastro de Produtos\"; lance o "
+         "novo código."},
         {"inexistente", [](ProdutoItem& p) { p.existe = false; }, false, false, false, ""},
         {"inativo", [](ProdutoItem& p) { p.inativo = "2"; }, false, false, false, "  está inativo."},
         {"nao material", [](ProdutoItem& p) { p.tipoMateriaPrima = "1"; }, false, false, false,

@@ -846,6 +846,70 @@ TEST_P(TelaNotaFiscal, FullSaveGeneratesTheTitlesAndStopsWhenTheyFail)
     EXPECT_EQ(t.edtnumero->text(), QStringLiteral("2"));
 }
 
+// An invoice with its freight in a title of its own, saved by F10, then
+// opened again and saved again with nothing changed: every title keeps the
+// commission kind, base and amount the first save gave it; the freight title
+// has none and the instalments share the invoice's base.
+TEST_P(TelaNotaFiscal, SavingAnInvoiceAgainKeepsItsTitlesCommissions)
+{
+    executar("UPDATE NATUREZA_OPERACAO SET GERA_DUPLICATA = '2' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    executar("UPDATE PARSIS SET GERA_PARCELA_UNICA_IMPOSTOS_NF = '2' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_PRODUTO, INATIVO) VALUES (:E, 10, "
+             "'PARAFUSO', '2', '1')",
+             {{"E", EmpresaAtual}});
+    testsupport::ScriptedDialogs dialogos;
+    int numero = 0;
+    {
+        Tfrmmov_nota_fiscal_venda t;
+        telasteste::mostrar(t);
+        digitarCliente(t);
+        auto& n = t.nota();
+        n.query1.field("MODALIDADE_FRETE").setInt(9);
+        n.query1.field("INDICADOR_FORMA_PAGAMENTO").setInt(1);
+        n.query1.field("PLANO_CONTAS").setString(QStringLiteral("1.1"));
+        for (int i = 0; i < 3; ++i)
+            n.query1.field(QStringLiteral("DIAS_0%1").arg(i + 1)).setInt(30 * (i + 1));
+        n.query1.field("TIPO_COMISSAO").setString(QStringLiteral("Fatura"));
+        n.query1.field("VALOR_FRETE").setDouble(30);
+        ASSERT_TRUE(n.Gravar(false));
+        numero = n.query1.field("NUMERO").asInt();
+        QVariantMap item{{"PRODUTO", 10}, {"QUANTIDADE", 1}, {"VALOR", 1000}, {"NATUREZA_OPERACAO", "5102"},
+                         {"PERCENTUAL_COMISSAO", 7}};
+        ASSERT_TRUE(itens_nota::GravarItemNota(n.trnota, EmpresaAtual, 1, numero, item, itens_nota::ParametrosItemNota())
+                        .gravado);
+        // The item's commission reached the header, as the grid's save leaves it read again.
+        n.RelerCabecalho();
+        // The instalments form, then printing and billing declined.
+        dialogos.onDialog([](QDialog&) { return 0; });
+        dialogos.answer(ui::Button::No).answer(ui::Button::No);
+        QTest::mouseClick(t.btnGravar, Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_EQ(t.edtnumero->text(), QString::number(numero + 1)) << dialogos.lastText().toStdString();
+    }
+    const auto comissoes = [&] {
+        return ler("SELECT LIST(V, ' ') FROM (SELECT CAST(VALOR AS NUMERIC(15, 2)) || '/' || COALESCE(TIPO_COMISSAO, "
+                   "'-') || '/' || CAST(COALESCE(BASE_COMISSAO_LIQUIDACAO, 0) AS NUMERIC(15, 2)) || '/' || "
+                   "CAST(COALESCE(VALOR_COMISSAO_FATURA, 0) AS NUMERIC(15, 3)) || '/' || "
+                   "COALESCE(STATUS_COMISSAO_FATURA, '-') V FROM RECEBER WHERE EMPRESA = :E AND DOCUMENTO = 'NF' AND "
+                   "NUMERO = :N ORDER BY SEQ)",
+                   {{"E", EmpresaAtual}, {"N", numero}});
+    };
+    const QString primeira = comissoes();
+    EXPECT_EQ(primeira, QStringLiteral("30.00/-/0.00/0.000/- 333.34/Fatura/333.34/23.334/Creditado "
+                                       "333.33/Fatura/333.33/23.333/Creditado 333.33/Fatura/333.33/23.333/Creditado"));
+
+    NumeroDocumento = numero;
+    Tfrmmov_nota_fiscal_venda t;
+    telasteste::mostrar(t);
+    ASSERT_EQ(t.edtnumero->text(), QString::number(numero));
+    dialogos.onDialog([](QDialog&) { return 0; });
+    // The same again.
+    dialogos.answer(ui::Button::No).answer(ui::Button::No);
+    QTest::mouseClick(t.btnGravar, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(comissoes(), primeira);
+}
+
 TEST_P(TelaNotaFiscal, AuthorisedInvoiceOpensLocked)
 {
     testsupport::ScriptedDialogs dialogos;

@@ -489,7 +489,8 @@ std::optional<Contexto> LerContexto(db::Transaction& tr, int empresa, int numero
 
     db::Query it(tr, QStringLiteral(
                          "SELECT I.SEQ, I.MATERIA_PRIMA, I.DESCRICAO, I.NUMERO_PEDIDO, I.SEQ_PEDIDO, I.ITEM_CONFERIDO, "
-                         "I.BASE_ICMS, I.VALOR_ICMS, I.BASE_IPI, I.VALOR_IPI, I.TOTAL, I.QUANTIDADE_COMPRA, N.GERA_DUPLICATA "
+                         "I.BASE_ICMS, I.VALOR_ICMS, I.BASE_IPI, I.VALOR_IPI, I.TOTAL, COALESCE(I.QUANTIDADE, "
+                         "I.QUANTIDADE_COMPRA) AS QUANTIDADE, N.GERA_DUPLICATA "
                          "FROM IT_ENTRADA I LEFT JOIN NATUREZA_OPERACAO N ON N.EMPRESA = I.EMPRESA AND N.CADASTRO = "
                          "I.NATUREZA_OPERACAO WHERE I.EMPRESA = :EMPRESA AND I.NUMERO = :NUMERO ORDER BY I.SEQ"));
     it.setInt("EMPRESA", empresa);
@@ -510,7 +511,9 @@ std::optional<Contexto> LerContexto(db::Transaction& tr, int empresa, int numero
         i.baseIpi = it.field("BASE_IPI").asDouble();
         i.valorIpi = it.field("VALOR_IPI").asDouble();
         i.total = it.field("TOTAL").asDouble();
-        i.quantidade = it.field("QUANTIDADE_COMPRA").asDouble();
+        // In the product's unit, as the stock received it and as the goods
+        // control is written off.
+        i.quantidade = it.field("QUANTIDADE").asDouble();
         if (i.numeroPedido > 0 && i.seqPedido > 0)
             numeroPedido = i.numeroPedido; // the last such item wins
         c.itens << i;

@@ -333,8 +333,8 @@ TEST_P(FechamentoCompraBanco, WriteOffInsideTheClosingAndReclosingKeepsWriteOffs
     EXPECT_EQ(linha("SELECT CAST(SALDO AS INTEGER) FROM CONTROLE_OPERACAO_MERCADORIA WHERE EMPRESA = :E AND NUMERO = 77"), "7");
 
     // A registering entry reopened as "Aberto" and closed again keeps what
-    // other invoices wrote off. Its goods are counted as invoiced (boxes of
-    // twelve here), not in the stock unit.
+    // other invoices wrote off. Its goods are counted in the product's unit,
+    // as the stock received them (boxes of twelve invoiced here).
     entrada(2, QStringLiteral("1.949"), 300);
     executar("UPDATE OR INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, FATOR_CONVERSAO) VALUES (:E, 'CX', 12)",
              {{"E", EmpresaAtual}});
@@ -365,7 +365,7 @@ TEST_P(FechamentoCompraBanco, WriteOffInsideTheClosingAndReclosingKeepsWriteOffs
     EXPECT_EQ(status(2), "Lançada");
     EXPECT_EQ(linha("SELECT LIST(SEQ || ':' || CAST(SALDO AS INTEGER), ' ') FROM CONTROLE_OPERACAO_MERCADORIA WHERE EMPRESA = :E AND "
                     "NUMERO = 300"),
-              "1:4 2:1");
+              "1:48 2:67");
     EXPECT_EQ(linha("SELECT COUNT(*) FROM PAGAR WHERE EMPRESA = :E AND NUMERO = 300"), "2");
 }
 

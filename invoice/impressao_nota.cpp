@@ -31,34 +31,47 @@ bool statusGeraNFe(const QString& status)
 }
 
 // Bills the invoice in the screen's transaction, with the goods-operation
-// control when asked, as one commit; tells the user when the invoice
-// changed meanwhile.
+// control when asked, as one commit; tells the user which of the two steps
+// another station stopped.
 void faturarComControle(NotaFiscalVenda& n, int numero, const QString& statusLido, bool faturar, bool controle)
 {
     db::Transaction& tr = n.trnota;
     tr.ensureActive();
-    bool alterada = false;
+    enum class Passo { Faturamento, Controle } passo = Passo::Faturamento;
+    bool interrompida = false;
     try {
-        if (faturar && !FaturarNota(tr, n.empresa(), n.serie(), numero, statusLido))
-            alterada = true;
-        else if (controle)
+        if (faturar && !FaturarNota(tr, n.empresa(), n.serie(), numero, statusLido)) {
+            interrompida = true;
+        } else if (controle) {
+            passo = Passo::Controle;
             RecriarControleOperacao(tr, n.empresa(), n.serie(), numero);
+        }
     } catch (const db::Error& e) {
-        // Another station holds the invoice: it is changing it.
+        // Another station holds the invoice or its control rows.
         if (!e.isLockConflict()) {
             tr.rollbackRetaining();
             throw;
         }
-        alterada = true;
+        interrompida = true;
     } catch (...) {
         tr.rollbackRetaining();
         throw;
     }
-    if (alterada) {
+    if (interrompida) {
         tr.rollbackRetaining();
-        MensagemAtencao(QStringLiteral("A Nota Fiscal Nº %1 foi alterada por outro usuário e não foi faturada. "
-                                       "Verifique...")
-                            .arg(numero));
+        if (passo == Passo::Faturamento) {
+            MensagemAtencao(QStringLiteral("A Nota Fiscal Nº %1 foi alterada por outro usuário e não foi faturada. "
+                                           "Verifique...")
+                                .arg(numero));
+        } else {
+            // The billing went back with the control: one commit holds both.
+            const bool faturamentoDesfeito = faturar && statusLido != QLatin1String("Faturada");
+            MensagemAtencao(QStringLiteral("O controle das operações das mercadorias da Nota Fiscal Nº %1 não foi "
+                                           "gravado: seus registros estão em uso por outro usuário.%2 Verifique...")
+                                .arg(numero)
+                                .arg(faturamentoDesfeito ? QStringLiteral(" A Nota Fiscal não foi faturada.")
+                                                         : QString()));
+        }
     } else {
         tr.commitRetaining();
     }

@@ -608,6 +608,40 @@ TEST_P(ImpressaoNota, ReprintKeepsWhatWasSettledOfEachControl)
     EXPECT_EQ(impressao.acoes.size(), 3);
 }
 
+// Another station holds the goods-operation control of the invoice: the
+// message names that step, not the billing, and the invoice is billed only
+// with its control.
+TEST_P(ImpressaoNota, AControlHeldElsewhereIsToldAsTheControlNotTheBilling)
+{
+    executar("UPDATE NATUREZA_OPERACAO SET TIPO_OPERACAO_MERCADORIA = '2' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    nota(1);
+    item(1, 10, 10, 1);
+    ScriptedDialogs dialogos;
+    ImpressaoTeste impressao;
+    auto n = abrir(1);
+    dialogos.answer(ui::Button::Yes);
+    impressao_nota::Imprimir(*n, impressao);
+    ASSERT_EQ(controle(1), "10/10");
+    ASSERT_EQ(nf("STATUS"), "Faturada");
+    executar("UPDATE NOTA SET STATUS = 'Pendente' WHERE EMPRESA = :E AND NUMERO = 1", {{"E", EmpresaAtual}});
+
+    n = abrir(1);
+    {
+        db::Transaction segura(outraEstacao(), db::readCommittedNoWait());
+        db::Query u(segura, "UPDATE CONTROLE_OPERACAO_MERCADORIA SET QUANTIDADE = QUANTIDADE WHERE EMPRESA = :E");
+        u.setInt("E", EmpresaAtual);
+        u.execute();
+        dialogos.answer(ui::Button::Yes).answerOk();
+        impressao_nota::Imprimir(*n, impressao);
+        segura.rollback();
+    }
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("O controle das operações das mercadorias da Nota Fiscal Nº 1 não "
+                                                  "foi gravado: seus registros estão em uso por outro usuário. A Nota "
+                                                  "Fiscal não foi faturada. Verifique..."));
+    EXPECT_EQ(nf("STATUS"), "Pendente");
+    EXPECT_EQ(controle(1), "10/10");
+}
+
 TEST_P(ImpressaoNota, CustomerChosenOnTheScreenOpensTheHistoryAsAnOverdueQuestion)
 {
     executar("INSERT INTO PARSIS (EMPRESA, NOTA_SERIE, ESTADO, CONSULTAR_HISTORICO_CLIENTE) VALUES (:E, 1, 'SC', '2')",

@@ -1,4 +1,6 @@
 #include "purchase_invoice/importacao_xml_compra.h"
+#include "purchase_invoice/documento_entrada.h"
+#include "services/erros.h"
 
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
@@ -440,6 +442,10 @@ int GravarImportacaoXml(const db::Database& banco, int empresa, const Importacao
                 m.open();
                 numero = m.field(0).asInt();
             }
+            // The document is looked for again where it is stored: another
+            // station may have entered it since the file was read.
+            if (EntradaDoDocumentoTravada(tr, empresa, i.fornecedor, d.numero, d.serie, numero) > 0)
+                throw ErroRecusa(MensagemNotaJaLancada(QString::number(d.numero), d.serie, i.nomeFornecedor));
             h.insert(QStringLiteral("EMPRESA"), empresa);
             h.insert(QStringLiteral("NUMERO"), numero);
             QStringList colunas, parametros;

@@ -1,4 +1,6 @@
 #include "purchase_invoice/umov_nota_fiscal_compra.h"
+#include "purchase_invoice/documento_entrada.h"
+#include "services/erros.h"
 
 #include "frames/cadastros.h"
 #include "frames/dialogos.h"
@@ -322,8 +324,15 @@ Tfrmmov_nota_fiscal_compra::Tfrmmov_nota_fiscal_compra(QWidget* parent)
     // The status and the user follow the row shown.
     connect(dsquery, &ui::DataSource::rowLoaded, this, [this] {
         edtstatus->setText(texto("STATUS"));
+        documentoCarregado_ = query1->state() == db::DatasetState::Insert ? QString() : documentoDigitado();
     });
     query1->aposEscrever = [this](bool inserindo) {
+        // The document checked when typed is looked for again where it is
+        // stored: another station may have entered it since.
+        if ((inserindo || documentoDigitado() != documentoCarregado_) &&
+            EntradaDoDocumentoTravada(*trquery1, EmpresaAtual, inteiro("FORNECEDOR"), inteiro("NOTA"), texto("SERIE"),
+                                      inteiro("NUMERO")) > 0)
+            throw ErroRecusa(MensagemNotaJaLancada(texto("NOTA"), texto("SERIE"), nomeFornecedor_));
         if (!inserindo)
             return;
         // Written once, by the insert: the status, the checking flag and the running items total.
@@ -1142,6 +1151,11 @@ void Tfrmmov_nota_fiscal_compra::creditoIcmsDoFornecedor(const db::Field& regime
     }
 }
 
+QString Tfrmmov_nota_fiscal_compra::documentoDigitado() const
+{
+    return QStringLiteral("%1|%2|%3").arg(inteiro("FORNECEDOR")).arg(inteiro("NOTA")).arg(texto("SERIE"));
+}
+
 bool Tfrmmov_nota_fiscal_compra::VerificarNotaDuplicada(int fornecedor, int nota, const QString& serie)
 {
     db::Query q(*trquery1, QStringLiteral("SELECT FIRST 1 NUMERO FROM ENTRADA WHERE EMPRESA = :EMPRESA AND FORNECEDOR = "
@@ -1157,9 +1171,7 @@ bool Tfrmmov_nota_fiscal_compra::VerificarNotaDuplicada(int fornecedor, int nota
     const int achada = q.field(0).asInt();
     q.close();
     carregar(achada);
-    MensagemAtencao(QStringLiteral("A Referida Nota Fiscal já se encontra Lançada no Sistema. Verifique...\rNº Nota "
-                                   "Fiscal      ==>  %1\rSérie Nota Fiscal  ==>  %2\rFornecedor          ==>  %3")
-                        .arg(texto("NOTA"), texto("SERIE"), nomeFornecedor_));
+    MensagemAtencao(MensagemNotaJaLancada(texto("NOTA"), texto("SERIE"), nomeFornecedor_));
     return true;
 }
 

@@ -286,6 +286,10 @@ private:
     int inteiro(const char* coluna) const;
     double numero(const char* coluna) const;
     QString estadoFornecedor_, codigoEstadoFornecedor_, nomeFornecedor_;
+    // The supplier's document of the row as loaded: a save that keeps it
+    // does not look for it again.
+    QString documentoCarregado_;
+    QString documentoDigitado() const;
     std::unique_ptr<db::Query> qritens_;
     QFormLayout* formNota_ = nullptr;
 };

@@ -5,6 +5,7 @@
 #include <QString>
 #include <exception>
 #include <functional>
+#include <stdexcept>
 
 // Appends one line to erros.log; never raises.
 void GravarLogErro(const QString& mensagem);
@@ -24,6 +25,14 @@ struct TraducaoErro {
     bool mostrar = true;
     QString mensagem;
     AcaoErro acao = AcaoErro::Nenhuma;
+};
+
+// A refusal worded for the user by a check made again inside the
+// transaction that acts (another station got there first): shown as it is.
+class ErroRecusa : public std::runtime_error {
+public:
+    explicit ErroRecusa(const QString& mensagem) : std::runtime_error(mensagem.toStdString()) {}
+    QString mensagem() const { return QString::fromUtf8(what()); }
 };
 
 // Translation of a message text (errors raised by the program's own code).

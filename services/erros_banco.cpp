@@ -24,7 +24,7 @@ QString colunaDoErro(const db::Error& e)
 TraducaoErro TraduzirExcecao(const std::exception& erro)
 {
     // Worded for the user already.
-    if (dynamic_cast<const ErroNumeroTomado*>(&erro))
+    if (dynamic_cast<const ErroNumeroTomado*>(&erro) || dynamic_cast<const ErroRecusa*>(&erro))
         return {true, QString::fromUtf8(erro.what()), AcaoErro::Nenhuma};
     const auto* e = dynamic_cast<const db::Error*>(&erro);
     if (e && e->isRecordChanged())

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include "purchase_invoice/documento_entrada.h"
 #include "services/relogio.h"
 #include "services/repeticao.h"
 #include "tests/support/dinheiro_teste.h"
@@ -573,8 +574,11 @@ TEST_P(ImportacaoXmlCompraBanco, IpiInTheIcmsBaseDecidedOnTheFirstItem)
     ASSERT_TRUE(lido);
     ASSERT_EQ(lido->itens.size(), 2u);
     // Net 25.00 - 2.00 + 0.75 expenses = 23.75; the document's base is 100.00.
+    // Each case as a document of its own: one document is entered once.
+    int nota = lido->documento.numero;
     for (const auto& [baseItem, esperado] : {std::pair{23.75, "1"}, std::pair{25.00, "2"}, std::pair{23.74, "2"}}) {
         ImportacaoXmlCompra plano = *lido;
+        plano.documento.numero = nota++;
         plano.itens[0].xml.baseIcms = baseItem;
         plano.itens[1].xml.baseIcms = 99.0;
         const int numero = GravarImportacaoXml(banco, EmpresaAtual, plano, CabecalhoNovoXml, 0);
@@ -641,6 +645,28 @@ TEST_P(ImportacaoXmlCompraBanco, TheFilesItemsAreComparedWithTheirOrderInTheStoc
                             {{"E", EmpresaAtual}, {"N", numero}})),
               juntar({"120|2.5", "120|2.5"}));
     EXPECT_EQ(juntar(mensagens()), juntar({"1:", "2:"}));
+}
+
+// Another station enters the file's invoice after it was read: the import
+// finds it where it stores the entry and stores nothing.
+TEST_P(ImportacaoXmlCompraBanco, AnInvoiceEnteredMeanwhileIsNotImportedAgain)
+{
+    fornecedor(50, CnpjEmitenteXml);
+    relacao(ProdutoPorcaXml, 1, 50, QStringLiteral("P-2"), QString());
+    BuscaProduto b = busca();
+    std::optional<ImportacaoXmlCompra> plano = resolver(exemplo_xml::nfe(), b);
+    ASSERT_TRUE(plano);
+    executar("INSERT INTO ENTRADA (EMPRESA, NUMERO, NOTA, SERIE, FORNECEDOR, STATUS) VALUES (:E, 90, 1234, :S, 50, "
+             "'Pendente')",
+             {{"E", EmpresaAtual}, {"S", plano->documento.serie}});
+    try {
+        GravarImportacaoXml(banco, EmpresaAtual, *plano, CabecalhoNovoXml, 0);
+        ADD_FAILURE() << "imported";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()),
+                  MensagemNotaJaLancada(QStringLiteral("1234"), plano->documento.serie, plano->nomeFornecedor));
+    }
+    EXPECT_EQ(entradas(), 1);
 }
 
 // With the recipient check off, a file addressed to another company of the

@@ -6,6 +6,7 @@
 #include "frames/grade_detalhe.h"
 #include "frames/menu_principal.h"
 #include "payables/condicao_pagamento_pagar.h"
+#include "purchase_invoice/documento_entrada.h"
 #include "purchase_invoice/telas_purchase_invoice.h"
 #include "purchase_invoice/ucons_nota_fiscal_compra.h"
 #include "purchase_invoice/umov_nota_fiscal_compra.h"
@@ -13,6 +14,9 @@
 #include "services/lancamento_conta.h"
 #include "services/mensagem_programas.h"
 #include "services/relogio.h"
+#include "services/erros.h"
+#include "platform/ui/application.h"
+#include "services/repeticao.h"
 #include "tests/support/consulta_roteirizada.h"
 #include "tests/support/dinheiro_teste.h"
 #include "tests/support/modulo_teste.h"
@@ -28,6 +32,7 @@
 #include <QTabWidget>
 #include <QPushButton>
 #include <QTest>
+#include <thread>
 
 using telasteste::digitar;
 using testsupport::ScriptedDialogs;
@@ -212,6 +217,53 @@ TEST_P(TelaNotaCompra, EntryTypedSavedFoundReadOnlyThenDeletedWithItsPaidTitles)
     // A fresh entry is started.
     EXPECT_EQ(tela->edtnumero->text().trimmed(), "6");
     EXPECT_TRUE(tela->edtnota->text().trimmed().isEmpty());
+}
+
+// Another station enters the same supplier invoice after this one typed it
+// and before it saves, its own save still open: this save waits for it, finds
+// it where it stores, and the invoice is entered once.
+TEST_P(TelaNotaCompra, TheSameSupplierInvoiceIsNeverEnteredTwice)
+{
+    ScriptedDialogs d;
+    // The program's handler of what a screen's action throws.
+    ui::Application::setExceptionHandler([](const std::exception& e) { TraduzirErroBanco(e); });
+    struct SemTratador {
+        ~SemTratador() { ui::Application::setExceptionHandler({}); }
+    } semTratador;
+    d.answerOk(); // the pending list
+    auto tela = std::make_unique<Tfrmmov_nota_fiscal_compra>();
+    mostrar(*tela);
+    campo(tela->edtcnpj_cpf_fornecedor, QStringLiteral("11222333000181"));
+    campo(tela->edtnota, QStringLiteral("123"));
+    campo(tela->edtserie, QStringLiteral("1"));
+    campo(tela->edtemissao, QStringLiteral("05062024"));
+    campo(tela->edtnatureza->codeEdit(), QStringLiteral("1.102"));
+    d.answer(ui::Button::No);
+    campo(tela->edtmodelo_documento_fiscal->codeEdit(), QStringLiteral("55"));
+    campo(tela->edttotal_produto, QStringLiteral("400"));
+    campo(tela->edttotal, QStringLiteral("400"));
+
+    db::Database outraEstacao = open();
+    db::Transaction trB(outraEstacao, db::readCommittedNoWait());
+    ASSERT_EQ(EntradaDoDocumentoTravada(trB, EmpresaAtual, 40, 123, QStringLiteral("1"), 50), 0);
+    db::Query insB(trB, QStringLiteral("INSERT INTO ENTRADA (EMPRESA, NUMERO, NOTA, SERIE, FORNECEDOR, STATUS) "
+                                       "VALUES (:E, 50, 123, '1', 40, 'Pendente')"));
+    insB.setInt(QStringLiteral("E"), EmpresaAtual);
+    insB.execute();
+    std::thread commitB([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        trB.commit();
+    });
+    PrazoEsperaRegistroMs = 20000;
+    PrimeiraEsperaRegistroMs = 100;
+    d.answerOk();
+    telasteste::teclaDeFuncao(tela.get(), Qt::Key_F10);
+    QApplication::processEvents();
+    commitB.join();
+    ReiniciarEsperaRegistro();
+    EXPECT_EQ(d.lastText(), MensagemNotaJaLancada(QStringLiteral("123"), QStringLiteral("1"),
+                                                  QStringLiteral("FORNECEDOR UM")));
+    EXPECT_EQ(ler("SELECT LIST(NUMERO) FROM ENTRADA WHERE EMPRESA = :E AND NOTA = 123", {{"E", EmpresaAtual}}), "50");
 }
 
 TEST_P(TelaNotaCompra, EachKindShowsItsGroupsAndTabs)

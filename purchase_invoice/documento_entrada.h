@@ -1,0 +1,19 @@
+#pragma once
+// The supplier's document an entry stands for: one document is entered once.
+#include <QString>
+
+namespace db {
+class Transaction;
+}
+
+// "A Referida Nota Fiscal já se encontra Lançada no Sistema. ..." naming the
+// document and its supplier.
+QString MensagemNotaJaLancada(const QString& nota, const QString& serie, const QString& fornecedor);
+
+// The entry other than `numero` stored under the supplier's number and
+// series (0: none), read in the transaction that stores `numero` after the
+// supplier's row is locked there: two stations storing one document meet at
+// that lock, and the later one finds the earlier's. Another station's lock
+// is waited for as a posting waits.
+int EntradaDoDocumentoTravada(db::Transaction& tr, int empresa, int fornecedor, int nota, const QString& serie,
+                              int numero);

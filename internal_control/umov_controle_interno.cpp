@@ -1364,7 +1364,13 @@ void Tfrmmov_controle_interno::importarPedidos(int pedido)
                    QString::number(linhas.first().pedido) +
                    QStringLiteral(" )\rDesejas gerar um novo controle interno?")))
         return;
-    const int numero = registroExistente() ? 0 : codigoDigitado();
+    // A stored document gives way to the new one: what was typed on it is
+    // stored, dropped or kept as the user answers. A new one takes the
+    // order under its own number.
+    const bool existente = registroExistente();
+    if (existente && !deixarLinha())
+        return;
+    const int numero = existente ? 0 : codigoDigitado();
     const auto r = ImportarPedidoVendaCI(dm->Interbase, EmpresaAtual, numero, linhas, ParametrosItemControleInternoAtual(),
                                          ModoParcelasAtual(), UsuarioAtual, ParsisEmpresaAtual().NOTA_SERIE(),
                                          HojeEstacao());

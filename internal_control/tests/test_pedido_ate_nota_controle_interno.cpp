@@ -223,4 +223,49 @@ TEST_P(PedidoAteNotaCI, ImportadoGravadoImpressoFaturadoENaoExcluido)
 
 } // namespace
 
+// F12 on a stored document with an expense typed and not saved: once the
+// order is picked, the question every way off a record asks; "Cancelar"
+// keeps the document and the typing, "Não" drops it for the new document.
+TEST_P(PedidoAteNotaCI, ImportarSobreDocumentoDigitadoPerguntaAntes)
+{
+    auto t = std::make_unique<Tfrmmov_controle_interno>();
+    t->show();
+    ScriptedDialogs dialogos;
+    // The picker bills one unit of the order at a time.
+    const auto importarUm = [&t] {
+        telasteste::aoAbrirModal([](QWidget* janela) {
+            auto* picker = qobject_cast<Tfrmmov_nota_fiscal_venda_importacao_pedido_venda*>(janela);
+            ASSERT_NE(picker, nullptr);
+            telasteste::digitar(picker->edtnumero_pedido, QStringLiteral("70"));
+            picker->btnfiltrar_numero->click();
+            ASSERT_EQ(picker->dbitens->rowCount(), 1);
+            picker->dbitens->item(0, picker->dbitens->columnCount() - 2)->setText(QStringLiteral("1"));
+            picker->btnImportar->click();
+            if (picker->isVisible())
+                picker->close();
+        });
+        telasteste::teclaDeFuncao(t.get(), Qt::Key_F12);
+        QApplication::setActiveWindow(t.get());
+    };
+    dialogos.answer(ui::Button::Yes);
+    FocarNaPagina(t->edtnumero);
+    importarUm();
+    ASSERT_EQ(t->codigoDigitado(), 1);
+    ASSERT_EQ(t->ModoCadastro, 0);
+    FocarNaPagina(t->edtdespesa);
+    telasteste::digitar(t->edtdespesa, QStringLiteral("5,00"));
+
+    dialogos.answer(ui::Button::Yes).answer(ui::Button::Yes).answer(ui::Button::Cancel);
+    importarUm();
+    EXPECT_EQ(dialogos.lastText(), telasteste::perguntaSairDoRegistro());
+    EXPECT_EQ(t->codigoDigitado(), 1);
+    EXPECT_EQ(t->edtdespesa->text(), QStringLiteral("5,00"));
+    EXPECT_EQ(lerCI("SELECT COUNT(*) FROM CONTROLE_INTERNO WHERE EMPRESA = :E"), "1");
+
+    dialogos.answer(ui::Button::Yes).answer(ui::Button::Yes).answer(ui::Button::No);
+    importarUm();
+    EXPECT_EQ(t->codigoDigitado(), 2);
+    EXPECT_EQ(lerCI("SELECT COALESCE(VALOR_DESPESA, 0) FROM CONTROLE_INTERNO WHERE EMPRESA = :E AND NUMERO = 1"), "0");
+}
+
 KELMARIS_ON_BOTH_ENGINES(PedidoAteNotaCI);

@@ -166,3 +166,20 @@ int ImportarInventario(db::Transaction& tr, int empresa, int numero, const Filtr
     cab.execute();
     return feitos;
 }
+
+QString AvisoTotalInventario(db::Transaction& tr, int empresa, int numero)
+{
+    db::Query q(tr, QStringLiteral("SELECT COUNT(*), SUM(TOTAL) FROM IT_INVENTARIO WHERE EMPRESA = :EMPRESA AND "
+                                   "NUMERO = :NUMERO AND TOTAL < 0"));
+    q.setInt(QStringLiteral("EMPRESA"), empresa);
+    q.setInt(QStringLiteral("NUMERO"), numero);
+    q.open();
+    const int itens = q.field(0).asInt();
+    if (itens == 0)
+        return {};
+    return QStringLiteral("O R$ Total soma os itens de valor positivo: %1 %2 de valor negativo (R$ %3) %4 de fora.")
+        .arg(itens)
+        .arg(itens == 1 ? QStringLiteral("item") : QStringLiteral("itens"))
+        .arg(os::formatNumber(q.field(1).asDouble(), 2))
+        .arg(itens == 1 ? QStringLiteral("fica") : QStringLiteral("ficam"));
+}

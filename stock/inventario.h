@@ -39,3 +39,11 @@ RegrasItemMovimento RegrasInventario();
 // stops the import. Answers the number of items added.
 int ImportarInventario(db::Transaction& tr, int empresa, int numero, const FiltroInventario& filtro,
                        const std::function<void(int feitos, int total)>& progresso = {});
+
+// The header total sums the positive item values only: what it leaves out
+// (the count and sum of the items of negative value), said on the screen
+// beside it; empty when nothing is left out.
+QString AvisoTotalInventario(db::Transaction& tr, int empresa, int numero);
+// The inventory records what was counted and moves no stock.
+inline const QString AvisoInventarioSemEstoque =
+    QStringLiteral("O inventário registra as quantidades e valores contados; não altera o estoque dos produtos.");

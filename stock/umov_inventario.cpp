@@ -131,6 +131,24 @@ Tfrmmov_inventario::Tfrmmov_inventario(QWidget* parent)
     cbagrupar = new QCheckBox(QStringLiteral("Agrupar impressão por tipo de item"), this);
     cbagrupar->setObjectName(QStringLiteral("cbagrupar"));
     adicionarCampo(QString(), cbagrupar);
+    lbaviso_estoque = new QLabel(AvisoInventarioSemEstoque, this);
+    lbaviso_estoque->setObjectName(QStringLiteral("lbaviso_estoque"));
+    adicionarCampo(QString(), lbaviso_estoque);
+    lbaviso_total = new QLabel(this);
+    lbaviso_total->setObjectName(QStringLiteral("lbaviso_total"));
+    lbaviso_total->setStyleSheet(QStringLiteral("color: red"));
+    adicionarCampo(QString(), lbaviso_total);
+    // The total shown follows every stored row, a load and the import alike.
+    if (edttotal)
+        connect(edttotal, &QLineEdit::textChanged, this, [this] {
+            const int numero = numeroDocumento();
+            if (numero <= 0) {
+                lbaviso_total->clear();
+                return;
+            }
+            trquery1->ensureActive();
+            lbaviso_total->setText(AvisoTotalInventario(*trquery1, EmpresaAtual, numero));
+        });
     keys().addAction({Qt::Key_F12, Qt::NoModifier, [this] { lblimportarClick(); }, true, nullptr});
 }
 

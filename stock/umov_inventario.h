@@ -26,6 +26,8 @@ public:
     QPushButton* btnimportar = nullptr;
     QPushButton* btnimprimir = nullptr;
     QCheckBox* cbagrupar = nullptr;
+    QLabel* lbaviso_estoque = nullptr;
+    QLabel* lbaviso_total = nullptr; // what the total leaves out, when anything
 
     void btnimprimirClick();
 

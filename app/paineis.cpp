@@ -6,6 +6,7 @@
 #include "services/parsis.h"
 #include "services/udm.h"
 #include "platform/db/query.h"
+#include "platform/os/replace_file.h"
 #include "platform/report/preview.h"
 #include "platform/ui/dialogs.h"
 #include "services/funcoes_arquivo.h"
@@ -355,9 +356,19 @@ QString ConfigurarPapelParede(QLabel* imfundo, const QString& arquivoEscolhido)
     const QString base = pasta + QStringLiteral("fundo_%1").arg(EmpresaAtual);
     const QString destino = base + extensao;
     if (QFileInfo(destino).absoluteFilePath() != QFileInfo(arquivoEscolhido).absoluteFilePath()) {
-        QFile::remove(destino);
-        if (!QFile::copy(arquivoEscolhido, destino)) {
-            QFile::remove(destino);
+        // Written beside the stored one and renamed over it: a copy that
+        // fails leaves the company's wallpaper as it was.
+        QFile origem(arquivoEscolhido);
+        QString erro;
+        if (!origem.open(QIODevice::ReadOnly)) {
+            MensagemAtencao(QStringLiteral("Não foi possível ler a imagem \"%1\". O papel de parede padrão não foi "
+                                           "alterado.")
+                                .arg(arquivoEscolhido));
+            return {};
+        }
+        if (!os::replaceFile(destino, origem.readAll(), -1, &erro)) {
+            MensagemAtencao(QStringLiteral("Não foi possível gravar o papel de parede padrão em \"%1\": %2")
+                                .arg(destino, erro));
             return {};
         }
     }

@@ -2,6 +2,7 @@
 
 #include "services/funcoes_texto.h"
 #include "services/globais.h"
+#include "platform/os/replace_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,12 +49,17 @@ QString GuardarFotoProduto(const QString& origem, int empresa, int produto)
                QStringLiteral(". Verifique...");
     const QString base = BaseFotoProduto(empresa, produto);
     const QString destino = base + QLatin1Char('.') + extensao;
-    // The other kind goes too: the photo is the file just chosen.
-    for (const char* outra : extensoesFotoProduto)
-        if (QFileInfo::exists(base + QLatin1String(outra)) && !QFile::remove(base + QLatin1String(outra)))
-            return QStringLiteral("Erro ao copiar a foto do produto. Verifique...");
-    if (!QFile::copy(origem, destino))
+    // Written beside the stored photo and renamed over it: a copy that fails
+    // leaves the item's photo as it was.
+    QFile arquivo(origem);
+    if (!QFileInfo(origem).isFile() || !arquivo.open(QIODevice::ReadOnly) ||
+        !os::replaceFile(destino, arquivo.readAll(), -1))
         return QStringLiteral("Erro ao copiar a foto do produto. Verifique...");
+    // The other kind goes then: the photo is the file just chosen.
+    for (const char* outra : extensoesFotoProduto)
+        if (base + QLatin1String(outra) != destino && QFileInfo::exists(base + QLatin1String(outra)) &&
+            !QFile::remove(base + QLatin1String(outra)))
+            return QStringLiteral("Erro ao copiar a foto do produto. Verifique...");
     return {};
 }
 

@@ -13,6 +13,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+
+#include <cstdio>
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QSaveFile>
@@ -186,9 +188,17 @@ bool CopiarArquivo(const QString& origem, const QString& destino)
     // Removing the target first would destroy a file copied onto itself.
     if (QFileInfo(origem) == QFileInfo(destino))
         return true;
-    if (QFileInfo::exists(destino))
-        QFile::remove(destino);
-    return QFile::copy(origem, destino);
+    // Copied beside the target and renamed over it: a copy that fails leaves
+    // the target as it was.
+    const QString parcial = destino + QStringLiteral(".copiando");
+    QFile::remove(parcial);
+    if (!QFile::copy(origem, parcial))
+        return false;
+    if (std::rename(QFile::encodeName(parcial).constData(), QFile::encodeName(destino).constData()) != 0) {
+        QFile::remove(parcial);
+        return false;
+    }
+    return true;
 }
 
 // ---- Processes, forms and the desktop ----

@@ -267,6 +267,21 @@ TEST_F(PapelParede, DefaultStoredOnlyForLowerCaseExtensions)
     EXPECT_TRUE(QFile::exists(arquivo("fundo_37150.jpg")));
     EXPECT_FALSE(QFile::exists(arquivo("fundo_37150.bmp")));
     EXPECT_EQ(AplicarPapelParede(&imfundo), arquivo("fundo_37150.jpg"));
+
+    // A new picture that cannot be copied (gone while the question was on
+    // the screen): the stored wallpaper stays, and the user is told.
+    gravarImagem(origem.path() + "/serra.jpg", Qt::green);
+    const QByteArray guardado = [&] {
+        QFile f(arquivo("fundo_37150.jpg"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    dialogos.answer(ui::Button::Yes, [&] { QFile::remove(origem.path() + "/serra.jpg"); }).answerOk();
+    EXPECT_TRUE(ConfigurarPapelParede(&imfundo, origem.path() + "/serra.jpg").isEmpty());
+    EXPECT_TRUE(dialogos.lastText().contains(QStringLiteral("O papel de parede padrão não foi alterado")))
+        << dialogos.lastText().toStdString();
+    QFile depois(arquivo("fundo_37150.jpg"));
+    ASSERT_TRUE(depois.open(QIODevice::ReadOnly));
+    EXPECT_EQ(depois.readAll(), guardado);
 }
 
 namespace {

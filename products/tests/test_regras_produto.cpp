@@ -284,6 +284,12 @@ TEST(FotoProduto, OnePhotoPerItemAsJpgOrBmpInLowerCase)
     EXPECT_EQ(GuardarFotoProduto(bmp, 3, 15), "");
     EXPECT_EQ(ArquivoFotoProduto(3, 15), base + ".bmp");
     EXPECT_FALSE(QFile::exists(base + ".jpg"));
+    // A chosen photo that cannot be copied (a folder named like a picture)
+    // leaves the item's photo where it was.
+    ASSERT_TRUE(QDir(origem.path()).mkdir("pasta.bmp"));
+    EXPECT_EQ(GuardarFotoProduto(origem.filePath("pasta.bmp"), 3, 15), "Erro ao copiar a foto do produto. Verifique...");
+    EXPECT_EQ(ArquivoFotoProduto(3, 15), base + ".bmp");
+    EXPECT_FALSE(CarregarFotoProduto(base + ".bmp", &erro).isNull());
     RemoverFotosProduto(3, 15);
     EXPECT_EQ(ArquivoFotoProduto(3, 15), "");
     // A file that is no picture reports why it cannot be shown.

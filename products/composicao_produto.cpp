@@ -310,7 +310,6 @@ void ComposicaoProduto::montarSubconjuntos()
     grade->colunaSaida = QStringLiteral("SUBCONJUNTO");
     grade->colunaChave = QStringLiteral("SUBCONJUNTO");
     grade->colunaRetorno(QStringLiteral("QUANTIDADE"), QStringLiteral("SUBCONJUNTO"));
-    grade->colunaDecimal(QStringLiteral("QUANTIDADE"));
     tela_.keys().addAction({Qt::Key_F, Qt::ControlModifier, [this] { abrirFormulaSubconjunto(); }, false, grade});
 }
 

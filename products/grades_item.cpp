@@ -114,7 +114,6 @@ void ConfigurarGradeCodigoBarraItem(GradeDetalhe& grade, const OpcoesGradeItem& 
         return std::nullopt;
     };
     grade.aoEntrar = o.gravarItem;
-    grade.colunaDecimal(QStringLiteral("SALDO"));
     grade.colunaSaida = QStringLiteral("TAMANHO");
     grade.colunaChave = QStringLiteral("CODIGO_BARRA");
 }

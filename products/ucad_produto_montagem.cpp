@@ -461,9 +461,6 @@ GradeDetalhe* Tfrmcad_produto_montagem::novaGradeLinhas(const QString& tabela, b
     }
     g->definirColunas(colunas);
     ColunaMateriaPrimaMontagem(*g, windowTitle(), [this] { MateriaPrimaAtual = produto_; });
-    for (const char* c : {"QUANTIDADE", "COMPRIMENTO", "COMPRIMENTO_2"})
-        if (corte || QLatin1String(c) == QLatin1String("QUANTIDADE"))
-            g->colunaDecimal(QString::fromLatin1(c));
     g->colunasPuladas = QStringList{QStringLiteral("DESCRICAO_MATERIA_PRIMA"), QStringLiteral("UNIDADE"),
                                     QStringLiteral("MEDIDA_PADRAO_1"), QStringLiteral("MEDIDA_PADRAO_2"),
                                     QStringLiteral("MARCA_QUEBRA")};

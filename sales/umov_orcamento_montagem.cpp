@@ -426,9 +426,6 @@ void Tfrmmov_orcamento_montagem::montarGrade(Lista& lista)
     for (const ui::ColumnSpec& c : std::as_const(colunas))
         if (!paradas.contains(c.field))
             g->colunasPuladas << c.field;
-    for (const char* c : {"QUANTIDADE", "COMPRIMENTO", "COMPRIMENTO_2", "CUSTO"})
-        if (corte || QLatin1String(c) == QLatin1String("QUANTIDADE") || QLatin1String(c) == QLatin1String("CUSTO"))
-            g->colunaDecimal(QLatin1String(c));
     // Left steps back over the columns the cursor passes by.
     g->colunaRetorno(QStringLiteral("OBSERVACAO"), QStringLiteral("MATERIA_PRIMA"));
     if (corte) {

@@ -801,7 +801,6 @@ void Tfrmmov_pedido_venda_madereira::montarVencimentos(QWidget* pagina)
             TelaAtual = CodigoTelaSistema(pedidovenda::telaPedido);
             return QString();
         });
-    g->colunaDecimal(QStringLiteral("VALOR"));
     g->colunasPuladas = {QStringLiteral("DESCRICAO_INSTRUCAO_COBRANCA")};
     // Enter on an empty due date of the new last row leaves the instalments.
     g->colunaSaida = QStringLiteral("VENCIMENTO");

@@ -110,26 +110,42 @@ double parseNumber(const QString& text, bool* ok)
         *ok = false;
     const QString t = text.trimmed();
     std::string plain;
-    bool seenDigit = false;
     bool seenComma = false;
+    int digitsBeforeComma = 0;  // of the whole part, leading zeros left out
+    bool seenDigit = false;
+    bool grouped = false;       // a thousands point was read
+    int groupDigits = 0;        // digits since the last point or the start
     for (qsizetype i = 0; i < t.size(); ++i) {
         const QChar c = t.at(i);
         if (c.isDigit() && c.unicode() < 128) {
             plain.push_back(static_cast<char>(c.unicode()));
+            if (!seenComma) {
+                if (digitsBeforeComma > 0 || c != QLatin1Char('0'))
+                    ++digitsBeforeComma;
+                ++groupDigits;
+            }
             seenDigit = true;
         } else if ((c == QLatin1Char('-') || c == QLatin1Char('+')) && i == 0) {
             if (c == QLatin1Char('-'))
                 plain.push_back('-');
         } else if (c == QLatin1Char(',') && !seenComma) {
+            if (grouped && groupDigits != 3)
+                return 0.0;
             plain.push_back('.');
             seenComma = true;
         } else if (c == QLatin1Char('.') && !seenComma) {
-            // thousands separator
+            // A point only groups thousands: after one to three significant
+            // digits, then between groups of exactly three. "1.5" or "0.125"
+            // typed as a decimal point must not read as 15 or 125.
+            if (grouped ? groupDigits != 3 : (digitsBeforeComma < 1 || digitsBeforeComma > 3))
+                return 0.0;
+            grouped = true;
+            groupDigits = 0;
         } else {
             return 0.0;
         }
     }
-    if (!seenDigit)
+    if (!seenDigit || (grouped && !seenComma && groupDigits != 3))
         return 0.0;
     double v = 0;
     auto res = std::from_chars(plain.data(), plain.data() + plain.size(), v);

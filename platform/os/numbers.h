@@ -27,9 +27,10 @@ inline double roundPrice(double value) { return roundStored(value, 5); }
 // with thousands, "." between the groups. Never "-0,00".
 QString formatNumber(double value, int decimals, bool thousands = true);
 
-// Reads "1.234,56", "-12,5", "  7 " ("." groups thousands, "," is the decimal
-// separator). An empty text or a text that is not a number gives 0 and, when
-// ok is given, false there.
+// Reads "1.234,56", "-12,5", "  7 " ("," is the decimal separator; "." only
+// groups thousands, between groups of three digits before the comma, so
+// "1.5" or "12.50" do not read). An empty text or a text that is not a number
+// gives 0 and, when ok is given, false there.
 double parseNumber(const QString& text, bool* ok = nullptr);
 
 } // namespace os

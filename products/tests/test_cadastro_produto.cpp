@@ -436,6 +436,46 @@ TEST_P(CadastroProduto, DeleteTakesTheAssemblyModelsCutListAndCostSheetAlong)
     EXPECT_EQ(ler("SELECT COUNT(*) FROM PRODUTO_MONTAGEM WHERE EMPRESA = :E AND PRODUTO = 13", e), "0");
 }
 
+// A price typed with a point as its decimal mark is refused where it is
+// typed, the typing kept; typed with a thousands point it reads as typed.
+TEST_P(CadastroProduto, APriceTypedWithAPointIsReadAsTypedOrRefused)
+{
+    ScriptedDialogs d;
+    item(20, "ARRUELA");
+    const auto preco = [this] {
+        return ler("SELECT CAST(PRECO_VENDA AS NUMERIC(18,2)) FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = 20",
+                   {{"E", EmpresaAtual}});
+    };
+    auto t = abrir(20);
+    telasteste::mostrar(*t);
+    QLineEdit* campo = t->edtpreco_venda;
+    FocarNaPagina(campo);
+    telasteste::digitar(campo, QStringLiteral("1.5"));
+    d.answerOk();
+    QTest::keyClick(campo, Qt::Key_Tab);
+    ASSERT_EQ(d.shown().size(), 1u);
+    EXPECT_EQ(d.lastText(), QString::fromUtf8("'1.5' não é um valor numérico válido para o campo Preço Venda."));
+    EXPECT_EQ(campo->text(), QStringLiteral("1.5"));
+    EXPECT_EQ(t->query1->field("PRECO_VENDA").asDouble(), 0.0);
+
+    FocarNaPagina(campo);
+    telasteste::digitar(campo, QStringLiteral("1.234,56"));
+    QTest::keyClick(campo, Qt::Key_Tab);
+    EXPECT_EQ(t->query1->field("PRECO_VENDA").asDouble(), 1234.56);
+    telasteste::clicar(t->btnGravar);
+    QApplication::processEvents();
+    EXPECT_EQ(preco(), QStringLiteral("1234.56"));
+    t.reset();
+    // Opened again, the price as the field shows it is saved unchanged.
+    auto t2 = abrir(20);
+    telasteste::mostrar(*t2);
+    FocarNaPagina(t2->edtpreco_venda);
+    QTest::keyClick(t2->edtpreco_venda, Qt::Key_End);
+    QTest::keyClick(t2->edtpreco_venda, Qt::Key_Tab);
+    telasteste::mnemonico(t2->btnGravar);
+    EXPECT_EQ(preco(), QStringLiteral("1234.56"));
+}
+
 // With unique references, the save checks the reference again against what
 // is stored: one another station stored since it was typed is refused, and
 // one typed that another item holds opens that item as the field is left,

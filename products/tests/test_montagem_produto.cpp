@@ -11,6 +11,7 @@
 #include "tests/support/telas_teste.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
 namespace {
@@ -151,6 +152,45 @@ TEST_P(MontagemProduto, CutMeasuresFollowTheItemsStandardAndTheVisitIsOneUnitOfW
     t2.btnSairClick();
     EXPECT_EQ(contar("PRODUTO_MONTAGEM_CORTE", QStringLiteral("PRODUTO_MONTAGEM = %1").arg(numero)), "2");
     EXPECT_EQ(MateriaPrimaAtual, 1);
+}
+
+// A point typed in a cell reaches the number as typed: it groups thousands
+// or the cell refuses it, never read as a decimal point times a thousand.
+TEST_P(MontagemProduto, APointTypedInACellGroupsThousandsOrIsRefused)
+{
+    ScriptedDialogs d;
+    MateriaPrimaAtual = 1;
+    Tfrmcad_produto_montagem t;
+    t.show();
+    auto& m = t.dbmontagem->dados;
+    m.append();
+    m.field("DESCRICAO").setValue("PORTA");
+    m.post();
+    auto& c = t.dbcorte->dados;
+    c.append();
+    c.field("MATERIA_PRIMA").setValue(2);
+    const auto celula = [&t](const char* campo) {
+        const auto* colunas = static_cast<const ui::DataTableModel*>(t.dbcorte->model());
+        int coluna = 0;
+        while (coluna < colunas->columnCount() && colunas->column(coluna).field != QLatin1String(campo))
+            ++coluna;
+        return colunas->index(colunas->rowCount() - 1, coluna);
+    };
+    d.answerOk();
+    telasteste::digitarNaCelula(t.dbcorte, celula("QUANTIDADE"), QStringLiteral("1.5"));
+    EXPECT_EQ(d.lastText(), QString::fromUtf8("'1.5' não é um valor numérico válido para o campo Quantidade."));
+    EXPECT_EQ(c.field("QUANTIDADE").asDouble(), 1.0);
+    // The cell stays open on its value, to be typed over.
+    const auto* editor = qobject_cast<QLineEdit*>(t.dbcorte->indexWidget(celula("QUANTIDADE")));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("1"));
+    telasteste::digitarNaCelula(t.dbcorte, celula("QUANTIDADE"), QStringLiteral("2,5"));
+    EXPECT_EQ(c.field("QUANTIDADE").asDouble(), 2.5);
+    telasteste::digitarNaCelula(t.dbcorte, celula("COMPRIMENTO"), QStringLiteral("1.234,5"));
+    EXPECT_EQ(c.field("COMPRIMENTO").asDouble(), 1234.5);
+    c.post();
+    EXPECT_EQ(c.field("COMPRIMENTO").asDouble(), 1234.5);
+    EXPECT_EQ(c.field("QUANTIDADE").asDouble(), 2.5);
 }
 
 TEST_P(MontagemProduto, LinesAlwaysBelongToAStoredNamedAssembly)

@@ -129,7 +129,7 @@ TEST_F(MemoryTableTest, TypedTextIsReadOnceAndRulesReceiveTheValue)
         const char* campo;
         const char* texto;
         QVariant valor;
-    } lidos[] = {{"VALOR", "12,90", 12.9}, {"VALOR", "1.234,56", 1234.56}, {"VALOR", "2.5", 25.0},
+    } lidos[] = {{"VALOR", "12,90", 12.9}, {"VALOR", "1.234,56", 1234.56}, {"VALOR", "2,5", 2.5},
                  {"VALOR", "-3", -3.0},    {"VALOR", "", QVariant()},       {"DATA", "15/03/2027", QDate(2027, 3, 15)},
                  {"CODIGO", "1.234", 1234}};
     for (const auto& l : lidos) {
@@ -137,7 +137,8 @@ TEST_F(MemoryTableTest, TypedTextIsReadOnceAndRulesReceiveTheValue)
         t.field(QLatin1String(l.campo)).setText(QLatin1String(l.texto));
         EXPECT_EQ(t.field(QLatin1String(l.campo)).value(), l.valor);
     }
-    for (const char* ilegivel : {"1,2,3", "abc", "2,5x"}) {
+    // A point is no decimal mark: "2.5" does not read as 25.
+    for (const char* ilegivel : {"1,2,3", "abc", "2,5x", "2.5"}) {
         SCOPED_TRACE(ilegivel);
         EXPECT_THROW(t.field("VALOR").setText(QLatin1String(ilegivel)), db::Error);
     }

@@ -167,3 +167,38 @@ TEST(Numbers, BrazilianParsing)
     EXPECT_EQ(os::parseNumber("1,2,3", &ok), 0.0);
     EXPECT_FALSE(ok);
 }
+
+// A point is read only where it groups thousands; typed as a decimal point
+// it leaves the text unread instead of multiplying the value.
+TEST(Numbers, APointOnlyGroupsThousands)
+{
+    struct Case {
+        const char* text;
+        bool reads;
+        double value;
+    };
+    const Case cases[] = {
+        {"1.5", false, 0},           {"12.50", false, 0},        {"0.125", false, 0},
+        {".5", false, 0},            {"1.23.456", false, 0},     {"1.5,3", false, 0},
+        {"1234.567", false, 0},      {"1.", false, 0},           {"1.2345", false, 0},
+        {"1.234,5.6", false, 0},     {"-0.5", false, 0},
+        {"1.234", true, 1234},       {"1.234,5", true, 1234.5},  {"1.234.567,89", true, 1234567.89},
+        {"-12.345,6", true, -12345.6}, {"123.456", true, 123456}, {"01.234", true, 1234},
+        {"1234,5", true, 1234.5},
+    };
+    for (const Case& c : cases) {
+        bool ok = !c.reads;
+        const double v = os::parseNumber(QString::fromLatin1(c.text), &ok);
+        EXPECT_EQ(ok, c.reads) << c.text;
+        EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+    }
+    // What is shown with thousands points reads back as shown.
+    for (const double v : {1234.5, 1234567.89, -987654321.0, 1000.0, 999.99}) {
+        for (const int decimals : {0, 2, 3}) {
+            const QString shown = os::formatNumber(v, decimals, true);
+            bool ok = false;
+            EXPECT_DOUBLE_EQ(os::parseNumber(shown, &ok), os::roundHalfAway(v, decimals)) << qPrintable(shown);
+            EXPECT_TRUE(ok) << qPrintable(shown);
+        }
+    }
+}

@@ -1,5 +1,6 @@
 #include "frames/historico_titulos.h"
 
+#include "platform/db/database.h"
 #include "platform/os/numbers.h"
 
 #include <QStringList>
@@ -52,6 +53,7 @@ CondicaoHistorico CondicaoPesquisaHistorico(const ColunasHistorico& col, ModoHis
         c.ordem = coluna;
         if (texto.startsWith(QLatin1Char('*'))) {
             // A contains search, in both directions; the text is bound.
+            c.limitaOrdem = false;
             c.sql = QStringLiteral(" AND ") + coluna + QStringLiteral(" LIKE :TEXTO");
             c.valores.insert(QStringLiteral("TEXTO"), QStringLiteral("%") + texto.mid(1) + QStringLiteral("%"));
         } else if (!texto.isEmpty() || !crescente) {
@@ -101,6 +103,7 @@ CondicaoHistorico CondicaoPesquisaHistorico(const ColunasHistorico& col, ModoHis
         numeroParcelaHistorico(texto, n, p);
         c.sql = QStringLiteral(" AND ") + col.numero + QStringLiteral(" = :NUMERO");
         c.valores.insert(QStringLiteral("NUMERO"), n);
+        c.limitaOrdem = false;
         if (n > 0 && p > 0) {
             c.sql += QStringLiteral(" AND ") + col.seq + QLatin1String(comparacao) + QStringLiteral(":SEQ");
             c.valores.insert(QStringLiteral("SEQ"), p);
@@ -179,4 +182,27 @@ QString OrdemJanelaHistorico(const QString& colunaEmpresa, const QString& antes,
         ordem = partes.join(QStringLiteral(", "));
     }
     return ordem;
+}
+
+QString PlanoJanelaHistorico(const db::Database& banco, const QString& tabela, const QString& apelido,
+                             const QString& ordem, const CondicaoHistorico& condicao)
+{
+    if (!condicao.limitaOrdem)
+        return {};
+    const QString prefixo = apelido + QLatin1Char('.');
+    const QString desc = QStringLiteral(" DESC");
+    QStringList colunas;
+    bool descendente = false;
+    for (QString coluna : ordem.split(QStringLiteral(", "))) {
+        if (coluna.endsWith(desc)) {
+            descendente = true;
+            coluna.chop(desc.size());
+        }
+        if (!coluna.startsWith(prefixo))
+            return {};
+        colunas << coluna.mid(prefixo.size());
+    }
+    const QString indice = banco.orderIndex(tabela, colunas, descendente);
+    return indice.isEmpty() ? QString()
+                            : QStringLiteral(" PLAN (%1 ORDER %2)").arg(apelido, db::Database::quoteIdentifier(indice));
 }

@@ -7,6 +7,10 @@
 #include <QString>
 #include <QVariantMap>
 
+namespace db {
+class Database;
+}
+
 enum class ModoHistorico {
     NumeroParcela,
     Nome,
@@ -24,6 +28,9 @@ struct CondicaoHistorico {
     QString sql;   // " AND ..." (empty: no condition)
     QVariantMap valores;
     QString ordem; // ORDER BY columns
+    // The condition bounds the window by its own key (or there is none), so
+    // the window is read by walking the index of its order from the bound.
+    bool limitaOrdem = true;
 };
 
 // The qualified columns a history searches by.
@@ -67,3 +74,13 @@ QString ValidarPesquisaHistorico(ModoHistorico modo, const QString& texto);
 // before the value. `antes`: columns put between the company and the key's.
 QString OrdemJanelaHistorico(const QString& colunaEmpresa, const QString& antes, const ColunasHistorico& colunas,
                              ModoHistorico modo, const QString& ordemChave, bool crescente);
+
+// " PLAN (<apelido> ORDER <index>)" for a window of `tabela` ordered by
+// `ordem` (OrdemJanelaHistorico's text, columns qualified by `apelido`) when
+// the table has the index of that order and direction and the condition
+// bounds the window by its key; empty otherwise. Left to itself the engine
+// may also read every title of the company through another index of the same
+// columns before the first row, which a company of many titles pays at every
+// window.
+QString PlanoJanelaHistorico(const db::Database& banco, const QString& tabela, const QString& apelido,
+                             const QString& ordem, const CondicaoHistorico& condicao);

@@ -68,11 +68,10 @@ const ColunasHistorico& ColunasHistoricoPagar()
     return colunas;
 }
 
-QList<TituloHistoricoPagar> ListarHistoricoPagar(db::Transaction& tr, SituacaoHistorico situacao, ModoHistorico modo,
-                                                 const QString& texto, bool crescente, int limite)
+QString SqlHistoricoPagar(const db::Database& banco, SituacaoHistorico situacao, ModoHistorico modo,
+                          const CondicaoHistorico& c, bool crescente, int limite)
 {
     const ColunasHistorico& col = ColunasHistoricoPagar();
-    const CondicaoHistorico c = CondicaoPesquisaHistorico(col, modo, texto, crescente);
     // The keys whose indexes put the state after the company walk them under a
     // balance filter; the others filter the balance as they walk.
     const bool porSituacao = situacao != SituacaoHistorico::Todos
@@ -83,8 +82,8 @@ QList<TituloHistoricoPagar> ListarHistoricoPagar(db::Transaction& tr, SituacaoHi
                                                c.ordem, crescente);
     QString sql = QStringLiteral("SELECT FIRST %1 P.DOCUMENTO, P.FORNECEDOR, P.NUMERO, P.SERIE, P.SEQ, P.EMISSAO, "
                                  "P.VENCIMENTO, P.VALOR, P.SALDO, P.VALOR_PAGO, P.DATA_PAGAMENTO, P.REFERENCIA, "
-                                 "FO.NOME NOME_FORNECEDOR FROM PAGAR P LEFT JOIN FORNECEDOR FO ON FO.EMPRESA = P.EMPRESA "
-                                 "AND FO.CADASTRO = P.FORNECEDOR WHERE P.EMPRESA = :EMPRESA")
+                                 "(SELECT FO.NOME FROM FORNECEDOR FO WHERE FO.EMPRESA = P.EMPRESA AND FO.CADASTRO = "
+                                 "P.FORNECEDOR) NOME_FORNECEDOR FROM PAGAR P WHERE P.EMPRESA = :EMPRESA")
                       .arg(limite);
     // EM_ABERTO is 'S' exactly when SALDO > 0 and 'N' when SALDO <= 0; named
     // only where an index walks it, so the other keys keep walking their order.
@@ -92,7 +91,15 @@ QList<TituloHistoricoPagar> ListarHistoricoPagar(db::Transaction& tr, SituacaoHi
         sql += porSituacao ? QStringLiteral(" AND P.EM_ABERTO = 'S'") : QStringLiteral(" AND P.SALDO > 0");
     else if (situacao == SituacaoHistorico::Pagos)
         sql += porSituacao ? QStringLiteral(" AND P.EM_ABERTO = 'N'") : QStringLiteral(" AND P.SALDO <= 0");
-    sql += c.sql + QStringLiteral(" ORDER BY ") + ordem;
+    return sql + c.sql + PlanoJanelaHistorico(banco, QStringLiteral("PAGAR"), QStringLiteral("P"), ordem, c)
+           + QStringLiteral(" ORDER BY ") + ordem;
+}
+
+QList<TituloHistoricoPagar> ListarHistoricoPagar(db::Transaction& tr, SituacaoHistorico situacao, ModoHistorico modo,
+                                                 const QString& texto, bool crescente, int limite)
+{
+    const CondicaoHistorico c = CondicaoPesquisaHistorico(ColunasHistoricoPagar(), modo, texto, crescente);
+    const QString sql = SqlHistoricoPagar(tr.database(), situacao, modo, c, crescente, limite);
     db::Query q(tr, sql);
     q.setInt("EMPRESA", EmpresaAtual);
     for (auto it = c.valores.begin(); it != c.valores.end(); ++it)

@@ -11,6 +11,7 @@
 #include <QString>
 
 namespace db {
+class Database;
 class Transaction;
 }
 
@@ -26,6 +27,9 @@ const ColunasHistorico& ColunasHistoricoPagar();
 // (SALDO <= 0) or all, on the side of `texto` the direction asks, ordered by
 // the key ("Decrescente" reads the window before the value, answered in
 // ascending order).
+// The statement of that window for the condition `c` of its key.
+QString SqlHistoricoPagar(const db::Database& banco, SituacaoHistorico situacao, ModoHistorico modo,
+                          const CondicaoHistorico& c, bool crescente, int limite = 200);
 QList<TituloHistoricoPagar> ListarHistoricoPagar(db::Transaction& tr, SituacaoHistorico situacao, ModoHistorico modo,
                                                  const QString& texto, bool crescente, int limite = 200);
 

@@ -26,10 +26,9 @@ QString ChavePesquisaTituloAtual(ModoHistorico modo, const Titulo& t)
     return ChavePesquisaHistorico(modo, {t.nomeCliente, t.referencia, t.valor, t.vencimento, t.emissao, t.numero, t.seq});
 }
 
-QList<Titulo> ListarHistoricoReceber(db::Transaction& tr, SituacaoHistorico situacao, ModoHistorico modo,
-                                     const QString& texto, bool crescente, int limite)
+QString SqlHistoricoReceber(const db::Database& banco, SituacaoHistorico situacao, ModoHistorico modo,
+                            const CondicaoHistorico& c, bool crescente, int limite)
 {
-    const CondicaoHistorico c = CondicaoPesquisaHistorico(modo, texto, crescente);
     // A state filter walks the indexes that put the title's state after the company.
     const bool porSituacao = situacao != SituacaoHistorico::Todos;
     const QString ordem = OrdemJanelaHistorico(QStringLiteral("R.EMPRESA"),
@@ -37,14 +36,22 @@ QList<Titulo> ListarHistoricoReceber(db::Transaction& tr, SituacaoHistorico situ
                                                modo, c.ordem, crescente);
     QString sql = QStringLiteral("SELECT FIRST %1 R.DOCUMENTO, R.CLIENTE, R.NUMERO, R.SERIE, R.SEQ, R.EMISSAO, "
                                  "R.VENCIMENTO, R.VALOR, R.SALDO, R.DATA_RECEBIMENTO, R.REFERENCIA, R.TAXA_JUROS_MENSAL, "
-                                 "CL.NOME FROM RECEBER R LEFT JOIN CLIENTE CL ON CL.EMPRESA = R.EMPRESA AND "
-                                 "CL.CADASTRO = R.CLIENTE WHERE R.EMPRESA = :EMPRESA")
+                                 "(SELECT CL.NOME FROM CLIENTE CL WHERE CL.EMPRESA = R.EMPRESA AND CL.CADASTRO = "
+                                 "R.CLIENTE) NOME FROM RECEBER R WHERE R.EMPRESA = :EMPRESA")
                       .arg(limite);
     if (situacao == SituacaoHistorico::Pendentes)
         sql += QStringLiteral(" AND R.EM_ABERTO = 'S'");
     else if (situacao == SituacaoHistorico::Pagos)
         sql += QStringLiteral(" AND R.EM_ABERTO = 'N'");
-    sql += c.sql + QStringLiteral(" ORDER BY ") + ordem;
+    return sql + c.sql + PlanoJanelaHistorico(banco, QStringLiteral("RECEBER"), QStringLiteral("R"), ordem, c)
+           + QStringLiteral(" ORDER BY ") + ordem;
+}
+
+QList<Titulo> ListarHistoricoReceber(db::Transaction& tr, SituacaoHistorico situacao, ModoHistorico modo,
+                                     const QString& texto, bool crescente, int limite)
+{
+    const CondicaoHistorico c = CondicaoPesquisaHistorico(modo, texto, crescente);
+    const QString sql = SqlHistoricoReceber(tr.database(), situacao, modo, c, crescente, limite);
     db::Query q(tr, sql);
     q.setInt("EMPRESA", EmpresaAtual);
     for (auto it = c.valores.begin(); it != c.valores.end(); ++it)

@@ -10,6 +10,7 @@
 #include <QVariantMap>
 
 namespace db {
+class Database;
 class Transaction;
 }
 
@@ -22,5 +23,8 @@ QString ChavePesquisaTituloAtual(ModoHistorico modo, const Titulo& t);
 // One window of the history: the titles of the company in the state and
 // on the side of the key asked, ordered by the mode ("Decrescente" reads
 // the window before the key, answered in ascending order).
+// The statement of that window for the condition `c` of its key.
+QString SqlHistoricoReceber(const db::Database& banco, SituacaoHistorico situacao, ModoHistorico modo,
+                            const CondicaoHistorico& c, bool crescente, int limite = 200);
 QList<Titulo> ListarHistoricoReceber(db::Transaction& tr, SituacaoHistorico situacao, ModoHistorico modo,
                                      const QString& texto, bool crescente, int limite = 200);

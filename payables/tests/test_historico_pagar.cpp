@@ -17,6 +17,7 @@
 #include "services/relogio.h"
 #include "tests/support/senha_empresa_teste.h"
 #include "tests/support/consulta_roteirizada.h"
+#include "tests/support/janelas_historico.h"
 #include "tests/support/modelo_sem_trecho.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/rascunho_esquema.h"
@@ -143,6 +144,24 @@ TEST_P(HistoricoPagarBanco, JanelasPorChaveESaldo)
     // A supplier renamed passes its name on to its titles' order.
     executar("UPDATE FORNECEDOR SET NOME = 'AAA MADEIRAS' WHERE EMPRESA = :E AND CADASTRO = 2", {{"E", EmpresaAtual}});
     EXPECT_EQ(listar(P, ModoHistorico::Fornecedor, "", true), QStringList({"124/1", "123/2", "123/3"}));
+}
+
+// A window of a key read by the index of its order, from its bound: left
+// to itself the engine also read every title of the company through the
+// descending index of the issue date before the first row of the ascending
+// window, at every window.
+TEST_P(HistoricoPagarBanco, CadaJanelaAndaPeloIndiceDaSuaOrdem)
+{
+    db::Transaction tr(banco);
+    testsupport::EsperarJanelasPeloIndiceDaOrdem(
+        tr, QStringLiteral("P"),
+        [](ModoHistorico m, const QString& texto, bool crescente) {
+            return CondicaoPesquisaHistorico(ColunasHistoricoPagar(), m, texto, crescente);
+        },
+        [&tr](SituacaoHistorico s, ModoHistorico m, const CondicaoHistorico& c, bool crescente) {
+            return SqlHistoricoPagar(tr.database(), s, m, c, crescente);
+        });
+    tr.commit();
 }
 
 KELMARIS_ON_BOTH_ENGINES(HistoricoPagarBanco);

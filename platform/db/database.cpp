@@ -331,6 +331,20 @@ std::vector<IndexInfo> Database::indexes(const QString& table) const
     return out;
 }
 
+QString Database::orderIndex(const QString& table, const QStringList& columns, bool descending) const
+{
+    std::vector<IndexInfo> lista;
+    if (!c_->keptIndexes(table, &lista)) {
+        const unsigned generation = c_->currentGeneration();
+        lista = indexes(table);
+        c_->keepIndexes(table, lista, generation);
+    }
+    for (const IndexInfo& i : lista)
+        if (i.active && i.descending == descending && i.segments == columns)
+            return i.name;
+    return {};
+}
+
 // ---- generators --------------------------------------------------------------
 
 qint64 Database::nextValue(const QString& generator, qint64 step) const

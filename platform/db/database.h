@@ -98,6 +98,10 @@ public:
     std::vector<ColumnInfo> columns(const QString& table) const;
     std::vector<IndexInfo> indexes(const QString& table) const;
     QStringList primaryKey(const QString& table) const;
+    // An active index of `table` whose segments are exactly `columns`, in
+    // their order, ascending or descending; empty when the table has none.
+    // The catalogue is read once per table until the schema changes.
+    QString orderIndex(const QString& table, const QStringList& columns, bool descending) const;
 
     // Generators; each call runs in its own short transaction.
     qint64 nextValue(const QString& generator, qint64 step = 1) const;

@@ -39,14 +39,19 @@ void PreparedStatement::free()
     *this = {};
 }
 
-PreparedStatement Connection::takeStatement(const QByteArray& text, unsigned* generation)
+void Connection::checkSchemaCommitsLocked()
 {
-    std::lock_guard lock(mutex_);
     const unsigned commits = schemaCommits_.load();
     if (commits != schemaCommitsSeen_) {
         schemaCommitsSeen_ = commits;
         dropStatementsLocked();
     }
+}
+
+PreparedStatement Connection::takeStatement(const QByteArray& text, unsigned* generation)
+{
+    std::lock_guard lock(mutex_);
+    checkSchemaCommitsLocked();
     *generation = generation_;
     auto it = idle_.find(text);
     if (it == idle_.end())
@@ -81,9 +86,38 @@ void Connection::dropStatements()
     dropStatementsLocked();
 }
 
+bool Connection::keptIndexes(const QString& table, std::vector<IndexInfo>* indexes)
+{
+    std::lock_guard lock(mutex_);
+    checkSchemaCommitsLocked();
+    if (schemaChangePending_)
+        return false;
+    auto it = indexes_.constFind(table);
+    if (it == indexes_.cend())
+        return false;
+    *indexes = *it;
+    return true;
+}
+
+unsigned Connection::currentGeneration()
+{
+    std::lock_guard lock(mutex_);
+    checkSchemaCommitsLocked();
+    return generation_;
+}
+
+void Connection::keepIndexes(const QString& table, const std::vector<IndexInfo>& indexes, unsigned generation)
+{
+    std::lock_guard lock(mutex_);
+    // Read before a schema change that has happened since: not kept.
+    if (generation == generation_ && !schemaChangePending_)
+        indexes_.insert(table, indexes);
+}
+
 void Connection::dropStatementsLocked()
 {
     ++generation_;
+    indexes_.clear();
     for (Idle& i : idle_)
         i.statement.free();
     idle_.clear();

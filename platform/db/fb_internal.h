@@ -1,10 +1,12 @@
 #pragma once
 // Private glue to the Firebird object API; not part of the public headers.
+#include "platform/db/database.h"
 #include "platform/db/error.h"
 
 #include <firebird/Interface.h>
 
 #include <QByteArray>
+#include <QHash>
 #include <QMultiHash>
 #include <QString>
 #include <atomic>
@@ -75,6 +77,11 @@ struct Connection {
     void keepStatement(const QByteArray& text, PreparedStatement statement, unsigned generation,
                        Firebird::IAttachment* preparedOn);
     void dropStatements();
+    // A table's indexes as the catalogue gave them, kept like the prepared
+    // statements: until the schema changes. False when none are kept.
+    bool keptIndexes(const QString& table, std::vector<IndexInfo>* indexes);
+    void keepIndexes(const QString& table, const std::vector<IndexInfo>& indexes, unsigned generation);
+    unsigned currentGeneration();
     // A statement changed (or may have changed) the schema in a transaction.
     void schemaChanged();
     // A transaction ended: a schema change in it is now visible to prepares.
@@ -91,6 +98,8 @@ private:
     };
     static constexpr int kMaxIdle = 256;
     void dropStatementsLocked();
+    void checkSchemaCommitsLocked();
+    QHash<QString, std::vector<IndexInfo>> indexes_;
     void schemaCommittedLocked();
     // Stations normally hold a connection each; a shared one stays sound.
     std::mutex mutex_;

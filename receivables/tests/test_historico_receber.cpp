@@ -2,6 +2,7 @@
 // the interest shown, and the listing on a real database.
 #include "receivables/historico_receber.h"
 
+#include "tests/support/janelas_historico.h"
 #include "tests/support/modulo_teste.h"
 
 TEST(HistoricoReceber, CondicoesPorModoEDirecao)
@@ -148,6 +149,21 @@ TEST_P(HistoricoReceberBanco, JanelaAnteriorAteOLimiteDoValorEDoDia)
         EXPECT_EQ(listar(s, ModoHistorico::Vencimento, "01/01/0001", false), QStringList());
     }
     EXPECT_EQ(listar(SituacaoHistorico::Pagos, ModoHistorico::Emissao, "10/06/2024", false), QStringList());
+}
+
+// A window of a key read by the index of its order, from its bound.
+TEST_P(HistoricoReceberBanco, CadaJanelaAndaPeloIndiceDaSuaOrdem)
+{
+    db::Transaction tr(banco);
+    testsupport::EsperarJanelasPeloIndiceDaOrdem(
+        tr, QStringLiteral("R"),
+        [](ModoHistorico m, const QString& texto, bool crescente) {
+            return CondicaoPesquisaHistorico(m, texto, crescente);
+        },
+        [&tr](SituacaoHistorico s, ModoHistorico m, const CondicaoHistorico& c, bool crescente) {
+            return SqlHistoricoReceber(tr.database(), s, m, c, crescente);
+        });
+    tr.commit();
 }
 
 KELMARIS_ON_BOTH_ENGINES(HistoricoReceberBanco);

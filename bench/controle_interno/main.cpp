@@ -1,6 +1,6 @@
 // The internal control lookup over a company of 200,000 documents against one
 // of 2,000 in the same table: the first window of each search order (target
-// 1.5); and the save of a document's 300th item against its 10th, the header
+// 1.3); and the save of a document's 300th item against its 10th, the header
 // summed again from the stored items (target 2). Prints the times and their
 // ratios; exits with 1 when a ratio is above its target.
 #include "internal_control/itens_controle_interno.h"
@@ -93,7 +93,8 @@ int main(int argc, char** argv)
     std::vector<benchsupport::CasoEmpresas> consultas;
     for (int ordem = 0; ordem < 3; ++ordem)
         consultas.push_back({nomes[ordem], [&base, ordem](int qual) { ConsultarDocumentos(base.banco, qual, ordem); }});
-    const bool consultaOk = benchsupport::CompararCasos(consultas, "2,000 documents", "200,000 documents", 2);
+    const bool consultaOk = benchsupport::CompararCasos(consultas, "2,000 documents", "200,000 documents", 2, 15,
+                                                        benchsupport::LimiteJanelas);
     const bool itemOk = benchsupport::CompararCasos(
         {{"item save", [&base](int qual) { GravarUltimoItem(base.banco, qual); }}}, "10th item", "300th item", 2, 15,
         2.0);

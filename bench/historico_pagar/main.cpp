@@ -103,6 +103,7 @@ int main(int argc, char** argv)
     casos.push_back({"hub: supplier / all", hub(porFornecedor, SituacaoListaPagar::Todos)});
     casos.push_back({"hub: supplier / pending", hub(porFornecedor, SituacaoListaPagar::Pendentes)});
     casos.push_back({"hub: document number / all", hub(porNumero, SituacaoListaPagar::Todos)});
-    const bool dentro = benchsupport::CompararCasos(casos, "2,000 titles", "200,000 titles", 5);
+    const bool dentro = benchsupport::CompararCasos(casos, "2,000 titles", "200,000 titles", 5, 15,
+                                                     benchsupport::LimiteJanelas);
     return dentro ? 0 : 1;
 }

@@ -90,6 +90,7 @@ int main(int argc, char** argv)
                          janela.listar(QString());
                          benchmark::DoNotOptimize(janela.rowCount());
                      }});
-    const bool dentro = benchsupport::CompararCasos(casos, "2,000 titles", "200,000 titles", 5);
+    const bool dentro = benchsupport::CompararCasos(casos, "2,000 titles", "200,000 titles", 5, 15,
+                                                     benchsupport::LimiteJanelas);
     return dentro ? 0 : 1;
 }

@@ -84,8 +84,12 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
 
     const char* nomes[3] = {"number", "emission", "customer"};
-    for (int ordem = 0; ordem < 3; ++ordem)
-        std::printf("%-10s 2,000 invoices %8.2f ms, 200,000 invoices %8.2f ms, ratio %6.2f (target <= 1.50)\n",
-                    nomes[ordem], gMsNotas[0][ordem], gMsNotas[1][ordem], gMsNotas[1][ordem] / gMsNotas[0][ordem]);
-    return 0;
+    bool dentro = true;
+    for (int ordem = 0; ordem < 3; ++ordem) {
+        const double razao = gMsNotas[1][ordem] / gMsNotas[0][ordem];
+        dentro = dentro && razao <= 1.5;
+        std::printf("%-10s 2,000 invoices %8.2f ms, 200,000 invoices %8.2f ms, ratio %6.2f (target <= 1.50)%s\n",
+                    nomes[ordem], gMsNotas[0][ordem], gMsNotas[1][ordem], razao, razao <= 1.5 ? "" : "  ABOVE TARGET");
+    }
+    return dentro ? 0 : 1;
 }

@@ -100,7 +100,8 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    std::printf("\nlast pass: 2,000 rows %.2f ms, 200,000 rows %.2f ms, ratio %.2f (target <= 1.50)\n", gMs[0], gMs[1],
-                gMs[1] / gMs[0]);
-    return 0;
+    const double razao = gMs[1] / gMs[0];
+    std::printf("\nlast pass: 2,000 rows %.2f ms, 200,000 rows %.2f ms, ratio %.2f (target <= 1.50)%s\n", gMs[0], gMs[1],
+                razao, razao <= 1.5 ? "" : "  ABOVE TARGET");
+    return razao <= 1.5 ? 0 : 1;
 }

@@ -2,7 +2,7 @@
 // 2,000 in the same table: the first window of every search key with every
 // status and with the pending ones only, and a typed search in each key.
 // Prints both companies' times per key and their ratio; exits with 1 when a
-// ratio is above the target (1.5).
+// ratio is above the target (1.3).
 #include "sales/ucons_pedido_venda.h"
 #include "services/globais.h"
 
@@ -75,5 +75,6 @@ int main(int argc, char** argv)
     std::vector<benchsupport::CasoEmpresas> casos;
     for (int chave = 0; chave < 5; ++chave)
         casos.push_back({nomes[chave], [&base, chave](int qual) { ConsultarPedidos(base.banco, qual, chave); }});
-    return benchsupport::CompararCasos(casos, "2,000 orders", "200,000 orders", 2) ? 0 : 1;
+    return benchsupport::CompararCasos(casos, "2,000 orders", "200,000 orders", 2, 15,
+                                         benchsupport::LimiteJanelas) ? 0 : 1;
 }

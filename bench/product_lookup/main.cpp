@@ -106,7 +106,8 @@ int main(int argc, char** argv)
         {{QStringLiteral("grande"), itens(1, 200000)},
          {QStringLiteral("pequena"), itens(2, 2000)}});
 
-    benchsupport::CompararDuasEmpresas(argc, argv, "ProductLookup", BM_ProductLookup, 20,
-                                       gMs, "2,000 items", "200,000 items");
-    return 0;
+    return benchsupport::CompararDuasEmpresas(argc, argv, "ProductLookup", BM_ProductLookup, 20, gMs, "2,000 items",
+                                              "200,000 items")
+               ? 0
+               : 1;
 }

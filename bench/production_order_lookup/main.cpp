@@ -3,7 +3,7 @@
 // so its time is compared per order: one opening of the large company
 // against 100 openings of the small one. A typed search works on the list
 // already read and is compared as it is. Prints each case's times and ratio;
-// exits with 1 when a ratio is above the target (1.5).
+// exits with 1 when a ratio is above the target (1.3).
 #include "production/ucons_ordem_producao.h"
 #include "services/globais.h"
 #include "services/udm.h"
@@ -112,7 +112,8 @@ int main(int argc, char** argv)
                              for (int i = 0; i < 50; ++i)
                                  Pesquisar(qual, p.ordenacao, p.texto);
                          }});
-    const bool ok = benchsupport::CompararCasos(casos, "1,000 orders", "100,000 orders", 1, 7);
+    const bool ok = benchsupport::CompararCasos(casos, "1,000 orders", "100,000 orders", 1, 7,
+                                                  benchsupport::LimiteJanelas);
     for (auto& telas : gTela)
         for (auto& c : telas)
             c.reset();

@@ -1,7 +1,7 @@
 // The purchase entry lookup over a company of 200,000 entries against one of
 // 2,000 in the same table: the first window of each of its six orders.
 // Prints both companies' times per order and their ratio; exits with 1 when
-// a ratio is above the target (1.5).
+// a ratio is above the target (1.3).
 #include "purchase_invoice/ucons_nota_fiscal_compra.h"
 #include "services/globais.h"
 
@@ -44,5 +44,6 @@ int main(int argc, char** argv)
         base.banco, gEmpresa, &Tfrmcons_nota_fiscal_compra::declaracao,
         {{Nome, "supplier name"}, {CnpjCpf, "CNPJ/CPF"},   {Nota, "invoice number"},
                   {Emissao, "issue date"}, {Recebimento, "entry date"}, {Total, "total"}});
-    return benchsupport::CompararCasos(casos, "2,000 entries", "200,000 entries", 2) ? 0 : 1;
+    return benchsupport::CompararCasos(casos, "2,000 entries", "200,000 entries", 2, 15,
+                                         benchsupport::LimiteJanelas) ? 0 : 1;
 }

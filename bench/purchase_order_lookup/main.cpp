@@ -1,7 +1,7 @@
 // The purchase order lookup over a company of 200,000 orders against one of
 // 2,000 in the same table: the first window of every search key in every
 // status group. Prints both companies' times per case and their ratio; exits
-// with 1 when a ratio is above the target (1.5).
+// with 1 when a ratio is above the target (1.3).
 #include "purchasing/ucons_pedido_compra.h"
 #include "services/globais.h"
 
@@ -75,5 +75,6 @@ int main(int argc, char** argv)
             casos.push_back({std::string(c.nome) + " / " + grupo, [&base, c, grupo](int qual) {
                                  Consultar(base.banco, qual, c.ordem, grupo);
                              }});
-    return benchsupport::CompararCasos(casos, "2,000 orders", "200,000 orders", 2) ? 0 : 1;
+    return benchsupport::CompararCasos(casos, "2,000 orders", "200,000 orders", 2, 15,
+                                         benchsupport::LimiteJanelas) ? 0 : 1;
 }

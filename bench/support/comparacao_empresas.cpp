@@ -46,7 +46,7 @@ QString CriarBancoAnunciado(const QTemporaryDir& pasta, const QString& arquivo, 
     return CriarBancoSistema(pasta, arquivo, dados);
 }
 
-void CompararDuasEmpresas(int& argc, char** argv, const char* nome, void (*medir)(benchmark::State&), int iteracoes,
+bool CompararDuasEmpresas(int& argc, char** argv, const char* nome, void (*medir)(benchmark::State&), int iteracoes,
                           const double* ms, const char* pequena, const char* grande)
 {
     benchmark::Initialize(&argc, argv);
@@ -62,8 +62,10 @@ void CompararDuasEmpresas(int& argc, char** argv, const char* nome, void (*medir
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("\nlast pass: %s %.2f ms, %s %.2f ms, ratio %.2f (target <= 1.50)\n", pequena, ms[0], grande, ms[1],
-                ms[1] / ms[0]);
+    const double razao = ms[1] / ms[0];
+    std::printf("\nlast pass: %s %.2f ms, %s %.2f ms, ratio %.2f (target <= 1.50)%s\n", pequena, ms[0], grande, ms[1],
+                razao, razao <= 1.5 ? "" : "  ABOVE TARGET");
+    return razao <= 1.5;
 }
 
 namespace {

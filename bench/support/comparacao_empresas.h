@@ -32,8 +32,8 @@ void AtualizarEstatisticasIndices(db::Database& banco, const QStringList& tabela
 // `medir` for the small company (argument 0) and the large one (argument 1),
 // `iteracoes` times each, in two passes (the first warms the caches); then
 // prints the last pass, `ms[0]` and `ms[1]` as `medir` left them, and their
-// ratio against the 1.5 target.
-void CompararDuasEmpresas(int& argc, char** argv, const char* nome, void (*medir)(benchmark::State&), int iteracoes,
+// ratio against the 1.5 target; false when it is above it.
+bool CompararDuasEmpresas(int& argc, char** argv, const char* nome, void (*medir)(benchmark::State&), int iteracoes,
                           const double* ms, const char* pequena, const char* grande);
 
 // One window (or one action of a screen) measured in both companies:
@@ -50,6 +50,10 @@ struct CasoEmpresas {
 // rounds' ratios against `limite`; returns false when a ratio is above it.
 bool CompararCasos(const std::vector<CasoEmpresas>& casos, const char* pequena, const char* grande, int vezes,
                    int rodadas = 15, double limite = 1.5);
+
+// The target of a lookup window's ratio: a window reads only the rows it
+// shows, whatever the company holds.
+constexpr double LimiteJanelas = 1.3;
 
 // One screen action that answers how many lines it gave, run in the small
 // (0) or the large company (1).

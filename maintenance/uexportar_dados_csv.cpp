@@ -13,6 +13,7 @@
 #include "platform/db/transaction.h"
 #include "platform/ui/dialogs.h"
 
+#include <algorithm>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
@@ -85,6 +86,10 @@ bool Tfrmexportar_dados_csv::btnexportarClick()
         MensagemAtencao(QStringLiteral("Código da empresa inválido"));
         return false;
     }
+    if (std::none_of(caixas.cbegin(), caixas.cend(), [](const QCheckBox* c) { return c->isChecked(); })) {
+        MensagemAtencao(QStringLiteral("Nenhuma informação selecionada. Verifique..."));
+        return false;
+    }
     if (!Confirmar(QStringLiteral("Deseja realmente exportar as informações selecionadas?")))
         return false;
     // The folder the dialog opened on stays when it is cancelled, the
@@ -102,6 +107,10 @@ bool Tfrmexportar_dados_csv::btnexportarClick()
     // No folder, no file: no success to report.
     if (pasta_.isEmpty())
         return false;
+    // What each file holds, said at the end: a company without data gives
+    // empty files, which is not what the user asked for.
+    QStringList gerados;
+    int registros = 0;
     {
         db::Transaction tr(dm->Interbase, ParametrosTransacaoTela());
         for (int i = 0; i < caixas.size(); ++i) {
@@ -111,7 +120,7 @@ bool Tfrmexportar_dados_csv::btnexportarClick()
             AbrirBarraProgresso(0, QStringLiteral("Gerando arquivo CSV - ") + secao.nome + QStringLiteral("..."));
             try {
                 bool reaberta = false;
-                GerarArquivoCsv(tr, secao, empresa, pasta_, [&](int feitas, int total) {
+                const int linhas = GerarArquivoCsv(tr, secao, empresa, pasta_, [&](int feitas, int total) {
                     if (!reaberta) {
                         reaberta = true;
                         AbrirBarraProgresso(total, QStringLiteral("Gerando arquivo CSV - ") + secao.nome
@@ -120,6 +129,8 @@ bool Tfrmexportar_dados_csv::btnexportarClick()
                     if (feitas % 200 == 0 || feitas == total)
                         AvancarBarraProgresso(feitas % 200 == 0 ? 200 : feitas % 200);
                 });
+                gerados << QStringLiteral("%1.csv: %2 registro(s)").arg(secao.nome).arg(linhas);
+                registros += linhas;
             } catch (const std::exception& e) {
                 if (frmbarra_progresso)
                     frmbarra_progresso->fechar();
@@ -134,6 +145,11 @@ bool Tfrmexportar_dados_csv::btnexportarClick()
         }
         tr.commit();
     }
-    MensagemAtencao(QStringLiteral("Arquivos gerados com sucesso!!!"));
+    const QString lista = gerados.join(QLatin1Char('\n'));
+    if (registros == 0)
+        MensagemAtencao(QStringLiteral("Nenhum registro da empresa %1 foi encontrado: os arquivos foram gerados "
+                                       "vazios. Verifique...\n\n").arg(empresa) + lista);
+    else
+        MensagemAtencao(QStringLiteral("Arquivos gerados com sucesso!!!\n\n") + lista);
     return true;
 }

@@ -139,8 +139,13 @@ TEST_P(ExportacaoCsv, ElevenFilesInTheLayoutWithTheValueRules)
     tela.show();
     EXPECT_EQ(tela.cmb_layout->currentText(), QString("Layout Padrão de Importação"));
     ASSERT_TRUE(exportar(tela, QString::number(e), pasta.path(), dialogos));
-    EXPECT_EQ(dialogos.lastText(), QString("Arquivos gerados com sucesso!!!"));
     auto arquivos = lerPasta(pasta.path());
+    // The message lists each file with the rows written into it.
+    QString esperado = QStringLiteral("Arquivos gerados com sucesso!!!\n");
+    for (const SecaoCsv& s : SecoesCsv())
+        esperado += QStringLiteral("\n%1.csv: %2 registro(s)").arg(s.nome).arg(arquivos[s.nome].size());
+    EXPECT_EQ(dialogos.lastText(), esperado);
+    EXPECT_TRUE(esperado.contains(QStringLiteral("\nCliente.csv: 2 registro(s)")));
     // The company's data, readable by the person who exported it alone.
     for (const SecaoCsv& s : SecoesCsv())
         EXPECT_EQ(QFileInfo(QDir(pasta.path()).filePath(s.nome + ".csv")).permissions() & 0x7077,
@@ -202,7 +207,8 @@ TEST_P(ExportacaoCsv, CompanyWithoutParametersRowAndTheRememberedFolder)
     PastaServidor = servidorAntes;
     EXPECT_EQ(tela.pasta(), pasta.path());
     EXPECT_TRUE(QFile::exists(QDir(pasta.path()).filePath("Cliente.csv")));
-    EXPECT_EQ(dialogos.lastText(), QString("Arquivos gerados com sucesso!!!"));
+    EXPECT_TRUE(dialogos.lastText().startsWith(QStringLiteral("Arquivos gerados com sucesso!!!\n\nCliente.csv: 2 "
+                                                              "registro(s)\n")));
 
     // Not digits: refused before anything.
     tela.edtcodigo_empresa->setText("1 OR 1=1");
@@ -215,6 +221,22 @@ TEST_P(ExportacaoCsv, CompanyWithoutParametersRowAndTheRememberedFolder)
     const auto arquivos = lerPasta(pasta.path());
     for (const auto& [secao, linhas] : arquivos)
         EXPECT_TRUE(linhas.empty()) << secao.toStdString();
+    // Empty files are not told as a success.
+    EXPECT_TRUE(dialogos.lastText().startsWith(QStringLiteral("Nenhum registro da empresa %1 foi encontrado: os arquivos "
+                                                              "foram gerados vazios. Verifique...\n\nCliente.csv: 0 "
+                                                              "registro(s)\n").arg(semLinha)))
+        << dialogos.lastText().toStdString();
+
+    // Nothing ticked: nothing to export, nothing asked.
+    for (QCheckBox* c : tela.caixas)
+        if (c->isChecked())
+            c->click();
+    tela.edtcodigo_empresa->setText(QString::number(e));
+    dialogos.answerOk();
+    EXPECT_FALSE(tela.btnexportarClick());
+    EXPECT_EQ(dialogos.lastText(), QString("Nenhuma informação selecionada. Verifique..."));
+    for (QCheckBox* c : tela.caixas)
+        c->click();
 
     // The dialog given up: the folder of the previous export again.
     QFile::remove(QDir(pasta.path()).filePath("Cliente.csv"));

@@ -55,8 +55,8 @@ Tfrmrel_mapa_comissao_representante_resumido::Tfrmrel_mapa_comissao_representant
         g.campos(l.detail, colunas);
         MontarRegraRelatorio(l, l.summary, 0, texto);
         g.somas(l.summary, colunas,
-                {QStringLiteral("BASE_CALCULO"), QStringLiteral("PERCENTUAL_SOBRE_TOTAL"),
-                 QStringLiteral("VALOR_COMISSAO_BRUTO"), QStringLiteral("VALOR_IRPF"),
+                // Rates do not add up: the percentage column has no sum.
+                {QStringLiteral("BASE_CALCULO"), QStringLiteral("VALOR_COMISSAO_BRUTO"), QStringLiteral("VALOR_IRPF"),
                  QStringLiteral("VALOR_COMISSAO_LIQUIDO")},
                 QStringLiteral("T.O.T.A.L    G.E.R.A.L...:"), 530, texto ? 1 : report::px(3));
         MontarRodapePadrao(l);
@@ -173,7 +173,9 @@ void Tfrmrel_mapa_comissao_representante_resumido::gerarTabela(EscopoProgresso& 
         const double irpf = os::roundMoney(RetencaoIrpfEmpenho(l.brutoNotas, perc, minimo));
         const double liquido = os::roundMoney(l.bruto - irpf);
         totalLiquido = os::roundMoney(totalLiquido + liquido);
-        tbtemp->appendRecord({codigo, l.nome, l.base, ParticipacaoPercentual(l.base, totalBase), l.bruto, liquido,
+        // "% Perc." is the representative's commission rate: gross over base.
+        tbtemp->appendRecord({codigo, l.nome, l.base, os::roundHalfAway(ParticipacaoPercentual(l.bruto, l.base), 2),
+                              l.bruto, liquido,
                               irpf, l.banco, l.nomeBanco, l.agencia, l.conta, l.documento});
     }
     tbtemp->addIndex(QStringLiteral("IDXNOME_REPRESENTANTE"), QStringLiteral("NOME_REPRESENTANTE;REPRESENTANTE"));

@@ -667,10 +667,12 @@ TEST_P(ComissoesRepresentantes, SummaryCommissionOneLinePerRepresentative)
     EXPECT_DOUBLE_EQ(r.tbtemp->field(QStringLiteral("VALOR_COMISSAO_BRUTO")).asDouble(), brutoAlice);
     EXPECT_NEAR(r.tbtemp->field(QStringLiteral("VALOR_IRPF")).asDouble(), irpfAlice, 1e-9);
     EXPECT_EQ(r.tbtemp->field(QStringLiteral("NOME_BANCO")).asString(), QStringLiteral("BANCO ITAU"));
-    EXPECT_NEAR(r.tbtemp->field(QStringLiteral("PERCENTUAL_SOBRE_TOTAL")).asDouble(),
-                baseAlice / (baseAlice + 1000) * 100, 1e-9);
+    // "% Perc." is the commission's rate: gross over base.
+    EXPECT_DOUBLE_EQ(r.tbtemp->field(QStringLiteral("PERCENTUAL_SOBRE_TOTAL")).asDouble(),
+                     std::round(brutoAlice / baseAlice * 100 * 100) / 100);
     r.tbtemp->next();
     EXPECT_EQ(r.tbtemp->field(QStringLiteral("NOME_REPRESENTANTE")).asString(), QStringLiteral("BRENO"));
+    EXPECT_DOUBLE_EQ(r.tbtemp->field(QStringLiteral("PERCENTUAL_SOBRE_TOTAL")).asDouble(), 3);
     EXPECT_DOUBLE_EQ(r.tbtemp->field(QStringLiteral("VALOR_IRPF")).asDouble(), 0); // 3,00 is not above 4
     EXPECT_EQ(r.edtbase_calculo->text(), reais(baseAlice + 1000));
     EXPECT_EQ(r.edtvalor_bruto->text(), reais(brutoAlice + 30));

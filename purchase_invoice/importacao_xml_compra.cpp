@@ -232,6 +232,25 @@ QString DiferencasFornecedorXml(const QVariantMap& s, const DadosFornecedorAutom
     return r;
 }
 
+namespace {
+// The supplier's purchase unit of the material as registered; empty when none.
+QString unidadeCompraCadastrada(const db::Database& banco, int empresa, int produto, int fornecedor,
+                                const QString& unidade)
+{
+    db::Transaction tr(banco);
+    db::Query q(tr, QStringLiteral("SELECT FIRST 1 TRIM(UNIDADE) FROM PRODUTO_UNIDADE_COMPRA WHERE EMPRESA = :E AND PRODUTO = :P "
+                                   "AND FORNECEDOR = :F AND UPPER(TRIM(UNIDADE)) = :U AND UNIDADE_CONVERSAO > 0"));
+    q.setInt(QStringLiteral("E"), empresa);
+    q.setInt(QStringLiteral("P"), produto);
+    q.setInt(QStringLiteral("F"), fornecedor);
+    q.setString(QStringLiteral("U"), unidade);
+    q.open();
+    const QString registrada = q.isEmpty() ? QString() : q.field(0).asString();
+    tr.commit();
+    return registrada;
+}
+} // namespace
+
 std::optional<ImportacaoXmlCompra> ResolverImportacaoXml(const db::Database& banco, const EmpresaImportacaoXml& e,
                                                          const DocumentoFiscalXml& d, const QByteArray& bytes,
                                                          BuscaProduto& busca, const RespostasImportacaoXml& respostas,
@@ -363,6 +382,29 @@ std::optional<ImportacaoXmlCompra> ResolverImportacaoXml(const db::Database& ban
         i.xml = x;
         i.produto = busca.linhaAtual()->cadastro;
         i.unidade = busca.linhaAtual()->unidade;
+        // The file's quantity and price are in its unit: one registered as the
+        // supplier's purchase unit of the material is kept, so the item save
+        // converts it; any other is the user's to confirm, or the import stops.
+        const QString unidadeArquivo = x.unidadeConsumo.trimmed().toUpper();
+        if (!unidadeArquivo.isEmpty() && unidadeArquivo != i.unidade.trimmed().toUpper()) {
+            if (const QString registrada =
+                    unidadeCompraCadastrada(banco, e.empresa, i.produto, r.fornecedor, unidadeArquivo);
+                !registrada.isEmpty()) {
+                i.unidade = registrada;
+            } else if (!Confirmar(QStringLiteral("O Item %1 do Arquivo XML está na Unidade %2, que não é Unidade de "
+                                                 "Compra do Material %3 para este Fornecedor.\rA Quantidade %4 é "
+                                                 "na Unidade do Material (%5)?")
+                                      .arg(n)
+                                      .arg(unidadeArquivo)
+                                      .arg(i.produto)
+                                      .arg(os::formatNumber(x.quantidade, 3), i.unidade.trimmed()))) {
+                MensagemAtencao(QStringLiteral("Cadastre a Unidade de Compra %1 no Material %2. ")
+                                    .arg(unidadeArquivo)
+                                    .arg(i.produto) +
+                                Abortada);
+                return std::nullopt;
+            }
+        }
         i.natureza = ConverterCfopEntrada(banco, e.empresa, x.cfop, [](const QString& m) { MensagemAtencao(m); });
         r.itens.push_back(i);
         ++n;

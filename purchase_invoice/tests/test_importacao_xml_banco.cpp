@@ -592,10 +592,9 @@ TEST_P(ImportacaoXmlCompraBanco, IpiInTheIcmsBaseDecidedOnTheFirstItem)
 // The supplier's file names the buyer's order of its items, an order of a
 // company that orders in the consumption unit: screws and nuts bought in
 // boxes of 12 at 2,50 a box, kept in stock in units, the order holding 10
-// boxes as 120 units at 0,2083. The import takes the file's 10 in the
-// product's unit, which the order tab tells as a quantity the order does not
-// have; the items set to the box they were sold in hold 120 units at 2,50 a
-// box, the order's quantity and price, and the tab tells nothing.
+// boxes as 120 units at 0,2083. The import keeps the file's boxes, the
+// supplier's registered purchase unit: 120 units at 2,50 a box, the order's
+// quantity and price, and the tab tells nothing.
 TEST_P(ImportacaoXmlCompraBanco, TheFilesItemsAreComparedWithTheirOrderInTheStockUnit)
 {
     ParsisEmpresaAtual().definir(parsis::Coluna::USA_UNIDADE_CONSUMO_PED_COMPRA, QStringLiteral("2"));
@@ -617,7 +616,8 @@ TEST_P(ImportacaoXmlCompraBanco, TheFilesItemsAreComparedWithTheirOrderInTheStoc
                  {{"E", EmpresaAtual}, {"S", seq}, {"P", produto}});
     }
     // The file names the order by a text of the buyer's: the items are
-    // compared with it, not billed from it.
+    // compared with it, not billed from it. The file's boxes enter as the
+    // supplier's purchase unit, 12 pieces each, at the price of a piece.
     exemplo_xml::OpcoesNfe o;
     o.uCom = QStringLiteral("CX");
     o.xPed = QStringLiteral("PC-4512");
@@ -633,17 +633,10 @@ TEST_P(ImportacaoXmlCompraBanco, TheFilesItemsAreComparedWithTheirOrderInTheStoc
         tr.commit();
         return r;
     };
-    EXPECT_EQ(juntar(mensagens()), juntar({"1:Quantidade inconsistente", "2:Quantidade inconsistente"}));
-
-    for (int seq : {1, 2}) {
-        db::Transaction tr(banco, db::readCommittedNoWait());
-        itens_entrada::GravarItemEntrada(tr, EmpresaAtual, numero, {{"SEQ", seq}, {"UNIDADE", QStringLiteral("CX")}},
-                                         itens_entrada::ParametrosItemEntrada::daEmpresaAtual());
-        tr.commit();
-    }
-    EXPECT_EQ(juntar(linhas("SELECT QUANTIDADE, VALOR FROM IT_ENTRADA WHERE EMPRESA = :E AND NUMERO = :N ORDER BY SEQ",
+    EXPECT_EQ(juntar(linhas("SELECT UNIDADE, QUANTIDADE_COMPRA, QUANTIDADE, VALOR FROM IT_ENTRADA WHERE EMPRESA = :E "
+                            "AND NUMERO = :N ORDER BY SEQ",
                             {{"E", EmpresaAtual}, {"N", numero}})),
-              juntar({"120|2.5", "120|2.5"}));
+              juntar({"CX|10|120|2.5", "CX|10|120|2.5"}));
     EXPECT_EQ(juntar(mensagens()), juntar({"1:", "2:"}));
 }
 
@@ -667,6 +660,36 @@ TEST_P(ImportacaoXmlCompraBanco, AnInvoiceEnteredMeanwhileIsNotImportedAgain)
                   MensagemNotaJaLancada(QStringLiteral("1234"), plano->documento.serie, plano->nomeFornecedor));
     }
     EXPECT_EQ(entradas(), 1);
+}
+
+// A file unit the material has no purchase unit for is never taken silently
+// as the material's own: asked, and the import stops on "Não".
+TEST_P(ImportacaoXmlCompraBanco, AFileUnitWithoutAPurchaseUnitIsAskedNeverTakenSilently)
+{
+    fornecedor(50, CnpjEmitenteXml);
+    relacao(ProdutoPorcaXml, 1, 50, QStringLiteral("P-2"), QString());
+    exemplo_xml::OpcoesNfe o;
+    o.uCom = QStringLiteral("FD");
+    testsupport::ScriptedDialogs dialogos;
+    dialogos.answer(ui::Button::No).answerOk();
+    BuscaProduto b = busca();
+    EXPECT_FALSE(resolver(exemplo_xml::nfe(o), b));
+    ASSERT_EQ(dialogos.shown().size(), 2u);
+    EXPECT_TRUE(dialogos.shown()[0].text.startsWith(
+        QStringLiteral("O Item 1 do Arquivo XML está na Unidade FD, que não é Unidade de Compra do Material")))
+        << dialogos.shown()[0].text.toStdString();
+    EXPECT_TRUE(dialogos.lastText().endsWith(QStringLiteral("A Importação será Abortada.")));
+    EXPECT_EQ(entradas(), 0);
+
+    // Confirmed item by item: in the material's unit, as the user said.
+    dialogos.answer(ui::Button::Yes).answer(ui::Button::Yes);
+    std::optional<ImportacaoXmlCompra> plano = resolver(exemplo_xml::nfe(o), b);
+    ASSERT_TRUE(plano);
+    const int numero = GravarImportacaoXml(banco, EmpresaAtual, *plano, CabecalhoNovoXml, 0);
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_ENTRADA WHERE EMPRESA = :E AND NUMERO = :N AND (UNIDADE <> 'UN' OR "
+                  "QUANTIDADE <> QUANTIDADE_COMPRA)",
+                  {{"E", EmpresaAtual}, {"N", numero}}),
+              "0");
 }
 
 // With the recipient check off, a file addressed to another company of the

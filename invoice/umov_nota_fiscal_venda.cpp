@@ -1090,6 +1090,10 @@ void Tfrmmov_nota_fiscal_venda::lblduplicarClick()
         return;
     const int serie = nota_->query1.field(QStringLiteral("SERIE")).asInt();
     const int numero = nota_->query1.field(QStringLiteral("NUMERO")).asInt();
+    // The copy is made from the stored invoice and takes its place: what was
+    // typed is stored, dropped or kept as the user answers.
+    if (!deixarNota())
+        return;
     duplicacao_nota::DuplicarNota(*nota_, serie, numero, [](const QString& t) { return Confirmar(t); });
     guardarTitulo();
     aplicarAjustes();

@@ -766,6 +766,35 @@ TEST_P(TelaNotaFiscal, LimparAndTheStepsAskBeforeLeavingWhatWasTyped)
     }
 }
 
+// F11 on an invoice with a typed customer: after "Duplicar?", the question
+// every way off an invoice asks; "Cancelar" keeps the invoice and the
+// typing, "Não" drops it and the copy is made from the stored invoice.
+TEST_P(TelaNotaFiscal, DuplicatingAnInvoiceWithTypedChangesAsksFirst)
+{
+    executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, BAIRRO, NUMERO_ENDERECO, ESTADO, INATIVO, NATUREZA, "
+             "VENDEDOR) VALUES (:E, 2, 'BETA', 'CENTRO', '10', 'SC', '1', '5102', 1)",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, STATUS, EMISSAO, CLIENTE, NOME_CLIENTE, NATUREZA_OPERACAO, "
+             "REPRESENTANTE) VALUES (:E, 1, 1, 'Pendente', '2024-01-05', 2, 'BETA', '5102', 1)",
+             {{"E", EmpresaAtual}});
+    testsupport::ScriptedDialogs dialogos;
+    Tfrmmov_nota_fiscal_venda t;
+    telasteste::mostrar(t);
+    telasteste::teclaNoCampo(t.edtnumero, Qt::Key_F7);
+    ASSERT_EQ(t.edtnumero->text(), QStringLiteral("1"));
+    digitarCliente(t);
+    dialogos.answer(ui::Button::Yes).answer(ui::Button::Cancel);
+    telasteste::teclaDeFuncao(&t, Qt::Key_F11);
+    EXPECT_EQ(dialogos.lastText(), telasteste::perguntaSairDoRegistro());
+    EXPECT_EQ(t.edtnumero->text(), QStringLiteral("1"));
+    EXPECT_EQ(t.edtcliente->codeEdit()->text(), QStringLiteral("1"));
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM NOTA WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), QStringLiteral("1"));
+    dialogos.answer(ui::Button::Yes).answer(ui::Button::No);
+    telasteste::teclaDeFuncao(&t, Qt::Key_F11);
+    EXPECT_EQ(ler("SELECT LIST(NUMERO || '/' || CLIENTE) FROM NOTA WHERE EMPRESA = :E", {{"E", EmpresaAtual}}),
+              QStringLiteral("1/2,2/2"));
+}
+
 // A description chosen with F4 in a stored item's row is typing of the row,
 // as a typed one is: closing asks about it, and "Não" leaves the item as
 // stored.

@@ -1,5 +1,7 @@
 #include "production/umov_ordem_producao_madereira.h"
 
+#include "frames/grade_detalhe.h"
+
 #include "frames/cadastros.h"
 #include "frames/formularios.h"
 #include "frames/protocolo_pesquisa.h"
@@ -432,9 +434,10 @@ void Tfrmmov_ordem_producao_madereira::aposGravar(const QVariant& codigo)
 void Tfrmmov_ordem_producao_madereira::btnimprimirClick()
 {
     // The save a print makes first does not print again: it does not come
-    // from the "Gravar" button.
-    if (btnimprimir->hasFocus())
-        gravar(ui::Trigger::Program);
+    // from the "Gravar" button. A save refused there prints nothing, so the
+    // stored order is never printed for the one on the screen.
+    if (btnimprimir->hasFocus() && !GravarAntesDaGrade(*this))
+        return;
     ImprimirOrdem(numeroDocumento());
 }
 

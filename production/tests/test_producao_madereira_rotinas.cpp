@@ -25,6 +25,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTest>
+#include <QApplication>
 
 namespace {
 
@@ -531,6 +533,32 @@ TEST_P(RotinasMadeira, PrintDataSummaryMaterialsAndText)
     EXPECT_EQ(v[7], "05/03");
     EXPECT_EQ(v[8 + 3], "10,000");
     EXPECT_EQ(v.last(), "1.244,500");
+}
+
+// "&Imprimir" with the focus saves first; a save refused there prints
+// nothing: the stored order is not printed for the screen's.
+TEST_P(RotinasMadeira, PrintAfterARefusedSavePrintsNothing)
+{
+    DefinirRelogioEstacao([] { return Agora; });
+    produto(1, 0);
+    ordem(7);
+    item(7, 1, 2);
+    testsupport::ScriptedDialogs d;
+    Tfrmmov_ordem_producao_madereira t;
+    telasteste::mostrar(t);
+    t.carregar(7);
+    t.edtdata_emissao->setFocus();
+    telasteste::digitar(t.edtdata_emissao, QString());
+    t.btnimprimir->setFocus();
+    QApplication::processEvents();
+    d.answerOk();
+    QTest::keyClick(t.btnimprimir, Qt::Key_Space);
+    QApplication::processEvents();
+    ASSERT_EQ(d.shown().size(), 1u) << d.lastText().toStdString();
+    EXPECT_EQ(d.lastText(), QStringLiteral("Data da Emissão não Informada ou Inválida. Verifique..."));
+    // What was typed is still there to be saved or dropped.
+    d.answer(ui::Button::No);
+    t.close();
 }
 
 TEST_P(RotinasMadeira, PrintStepAsksOnlyWhatTheSwitchesAllow)

@@ -79,14 +79,14 @@ Despesa despesaDaLinha(db::Query& q)
 
 } // namespace
 
+const QString SelectDespesa =
+    QStringLiteral("SELECT NUMERO, FORNECEDOR, EMISSAO, VALOR, DESCRICAO, OBSERVACAO, PLANO_CONTAS, DOCUMENTO, "
+                   "TIPO_DOCUMENTO, SERIE, CENTRO_CUSTO, DATA_LANCAMENTO, CODIGO_DESCRICAO, SITUACAO_TITULO FROM "
+                   "DESPESA WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO");
+
 std::optional<Despesa> LerDespesa(db::Transaction& tr, int numero)
 {
-    return LerLinhaEmpresa(
-        tr,
-        QStringLiteral("SELECT NUMERO, FORNECEDOR, EMISSAO, VALOR, DESCRICAO, OBSERVACAO, PLANO_CONTAS, "
-                       "DOCUMENTO, TIPO_DOCUMENTO, SERIE, CENTRO_CUSTO, DATA_LANCAMENTO, CODIGO_DESCRICAO, "
-                       "SITUACAO_TITULO FROM DESPESA WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"),
-        numero, despesaDaLinha);
+    return LerLinhaEmpresa(tr, SelectDespesa, numero, despesaDaLinha);
 }
 
 QList<ChaveTituloPagar> TitulosDespesa(db::Transaction& tr, const DocumentoTitulosPagar& doc)
@@ -130,6 +130,12 @@ ResultadoDespesa gravarDespesa(db::Transaction& tr, const PedidoDespesa& p, cons
             d.numero = ProximoNumeroDespesa(tr);
     }
     const int fornecedorArmazenado = p.armazenada ? p.armazenada->fornecedor : 0;
+    // The row is written whole from the screen: only while it is still the
+    // one the screen loaded.
+    if (p.armazenada && !p.novo &&
+        !LinhaEmpresaComoLida(tr, SelectDespesa, p.armazenada->numero, despesaDaLinha, *p.armazenada,
+                              QStringLiteral("Despesa %1").arg(p.armazenada->numero)))
+        throw ErroPagar(MensagemDespesaAlterada(p.armazenada->numero));
     if (p.armazenada && !p.novo) {
         // Titles under the key as stored, and under the key of the row being saved.
         const DocumentoTitulosPagar antigo = PrepararDocumentoTitulos(*p.armazenada, par, fornecedorArmazenado);
@@ -202,6 +208,11 @@ ResultadoDespesa gravarDespesa(db::Transaction& tr, const PedidoDespesa& p, cons
 }
 
 } // namespace
+
+QString MensagemDespesaAlterada(int numero)
+{
+    return MensagemAlteradoPorOutroUsuario(QStringLiteral("A Despesa Nº %1").arg(numero), true);
+}
 
 ResultadoDespesa GravarDespesa(db::Transaction& tr, const PedidoDespesa& p, const ParametrosDespesa& par)
 {

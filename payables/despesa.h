@@ -38,7 +38,10 @@ struct ResultadoDespesa {
 // situation on them. A supplier or value changed while titles are paid, or
 // a kind, number or series changed while titles exist, refuses the whole
 // save.
+// A changed stored row (another station's save since the screen loaded
+// `armazenada`) refuses the save with MensagemDespesaAlterada.
 ResultadoDespesa GravarDespesa(db::Transaction& tr, const PedidoDespesa& p, const ParametrosDespesa& par);
+QString MensagemDespesaAlterada(int numero);
 
 // The deletion's look before the question: the refusal and the payments.
 SituacaoExclusaoPagar SituacaoExclusaoDespesa(db::Transaction& tr, int numero, const ParametrosDespesa& par);

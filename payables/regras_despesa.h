@@ -26,6 +26,7 @@ struct Despesa {
     QDate dataLancamento;
     int codigoDescricao = 0;
     int situacaoTitulo = 0;
+    bool operator==(const Despesa&) const = default;
 };
 
 // The company's switches of the title key (PARSIS "2" = yes).

@@ -463,6 +463,12 @@ bool Tfrmmov_despesa::gravarDespesa(ui::Trigger origem)
                 ConferirRateioDespesa(tr, r.numero, p.despesa.valor);
         },
         [&](const ErroPagar& e) {
+            // Changed by another station since it was shown: the stored row comes back.
+            if (p.armazenada && e.mensagem() == MensagemDespesaAlterada(p.armazenada->numero)) {
+                CancelarEdicaoTela(*this);
+                carregar(p.armazenada->numero);
+                return;
+            }
             if (e.mensagem() == MensagemRateioDespesa) {
                 pgdespesa->setCurrentWidget(tscentro_custo);
                 return;

@@ -4,6 +4,7 @@
 
 #include "payables/despesa.h"
 #include "treasury/regras_pagar.h"
+#include "treasury/cheques_comum.h"
 #include "services/globais.h"
 #include "services/repeticao.h"
 #include "platform/db/error.h"
@@ -13,6 +14,31 @@
 #include <QDateTime>
 
 #include <cmath>
+
+namespace {
+
+const QString SelectEbct = QStringLiteral("SELECT NUMERO, EMISSAO, TIPO, CLIENTE, NOME_CLIENTE, NUMERO_EBCT, TIPO_SEDEX, "
+                                          "TOTAL, FORNECEDOR, CENTRO_CUSTO, PLANO_CONTAS FROM EBCT WHERE EMPRESA = "
+                                          ":EMPRESA AND NUMERO = :NUMERO");
+
+RemessaEbct remessaDaLinha(db::Query& q)
+{
+    RemessaEbct r;
+    r.numero = q.field("NUMERO").asInt();
+    r.emissao = q.field("EMISSAO").asDate();
+    r.tipo = q.field("TIPO").asString();
+    r.cliente = q.field("CLIENTE").asInt();
+    r.nomeCliente = q.field("NOME_CLIENTE").asString();
+    r.numeroEbct = q.field("NUMERO_EBCT").asString();
+    r.tipoSedex = q.field("TIPO_SEDEX").asString();
+    r.total = q.field("TOTAL").asDouble();
+    r.fornecedor = q.field("FORNECEDOR").asInt();
+    r.centroCusto = q.field("CENTRO_CUSTO").asInt();
+    r.planoContas = q.field("PLANO_CONTAS").asString();
+    return r;
+}
+
+} // namespace
 
 namespace {
 
@@ -72,6 +98,12 @@ ResultadoEbct gravar(db::Transaction& tr, const PedidoEbct& p)
 {
     RemessaEbct r = p.remessa;
     const bool novo = p.novo;
+    // The row is written whole from the screen: only while it is still the
+    // one the screen loaded.
+    if (!novo && p.armazenada &&
+        !LinhaEmpresaComoLida(tr, SelectEbct, p.armazenada->numero, remessaDaLinha, *p.armazenada,
+                              QStringLiteral("EBCT %1").arg(p.armazenada->numero)))
+        throw ErroPagar(MensagemEbctAlterado(p.armazenada->numero));
     const int ultimoFornecedor = p.armazenada ? p.armazenada->fornecedor : 0;
     const double ultimoTotal = p.armazenada ? os::roundMoney(p.armazenada->total) : 0;
     const bool outroFornecedor = ultimoFornecedor > 0 && r.fornecedor != ultimoFornecedor;
@@ -190,30 +222,15 @@ int ProximoNumeroEbct(db::Transaction& tr)
     return ProximoNumeroDaEmpresa(tr, QStringLiteral("EBCT"), EmpresaAtual);
 }
 
+
 std::optional<RemessaEbct> LerRemessaEbct(db::Transaction& tr, int numero)
 {
-    tr.ensureActive();
-    db::Query q(tr, QStringLiteral("SELECT NUMERO, EMISSAO, TIPO, CLIENTE, NOME_CLIENTE, NUMERO_EBCT, TIPO_SEDEX, TOTAL, "
-                                   "FORNECEDOR, CENTRO_CUSTO, PLANO_CONTAS FROM EBCT WHERE EMPRESA = :EMPRESA AND NUMERO "
-                                   "= :NUMERO"));
-    q.setInt("EMPRESA", EmpresaAtual);
-    q.setInt("NUMERO", numero);
-    q.open();
-    if (q.isEmpty())
-        return std::nullopt;
-    RemessaEbct r;
-    r.numero = q.field("NUMERO").asInt();
-    r.emissao = q.field("EMISSAO").asDate();
-    r.tipo = q.field("TIPO").asString();
-    r.cliente = q.field("CLIENTE").asInt();
-    r.nomeCliente = q.field("NOME_CLIENTE").asString();
-    r.numeroEbct = q.field("NUMERO_EBCT").asString();
-    r.tipoSedex = q.field("TIPO_SEDEX").asString();
-    r.total = q.field("TOTAL").asDouble();
-    r.fornecedor = q.field("FORNECEDOR").asInt();
-    r.centroCusto = q.field("CENTRO_CUSTO").asInt();
-    r.planoContas = q.field("PLANO_CONTAS").asString();
-    return r;
+    return LerLinhaEmpresa(tr, SelectEbct, numero, remessaDaLinha);
+}
+
+QString MensagemEbctAlterado(int numero)
+{
+    return MensagemAlteradoPorOutroUsuario(QStringLiteral("O EBCT Nº %1").arg(numero), false);
 }
 
 QList<ChaveTituloPagar> TitulosEbct(db::Transaction& tr, int numero, int fornecedor)

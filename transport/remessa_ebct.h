@@ -44,6 +44,7 @@ struct RemessaEbct {
     int fornecedor = 0;
     int centroCusto = 0; // 0: none
     QString planoContas;
+    bool operator==(const RemessaEbct&) const = default;
 };
 
 // ---- Rules ----
@@ -61,6 +62,9 @@ QString FiltroEtiquetaEbct(const QString& tipo);
 // ---- Database ----
 int ProximoNumeroEbct(db::Transaction& tr);
 std::optional<RemessaEbct> LerRemessaEbct(db::Transaction& tr, int numero);
+// The refusal of a save whose stored row another station changed since the
+// screen loaded it.
+QString MensagemEbctAlterado(int numero);
 // The keys of the shipment's titles under a supplier.
 QList<ChaveTituloPagar> TitulosEbct(db::Transaction& tr, int numero, int fornecedor);
 // The payments recorded on them.

@@ -323,6 +323,12 @@ bool Tfrmmov_ebct::gravarEbct(ui::Trigger origem)
     ResultadoEbct r;
     const bool ok = OperarPagar([&](db::Transaction& tr) { r = GravarRemessaEbct(tr, p); },
                                 [&](const ErroPagar& e) {
+                                    // Changed by another station since it was shown: the stored row comes back.
+                                    if (p.armazenada && e.mensagem() == MensagemEbctAlterado(p.armazenada->numero)) {
+                                        CancelarEdicaoTela(*this);
+                                        carregar(p.armazenada->numero);
+                                        return;
+                                    }
                                     FocarNaPagina(e.mensagem().contains(QStringLiteral("Valor"))
                                                       ? static_cast<QWidget*>(edttotal)
                                                       : static_cast<QWidget*>(edtfornecedor));

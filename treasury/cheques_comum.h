@@ -5,6 +5,7 @@
 #include "treasury/movimentos_conta.h"
 
 #include "services/globais.h"
+#include "services/repeticao.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 
@@ -39,6 +40,27 @@ std::optional<Lido> LerLinhaEmpresa(db::Transaction& tr, const QString& sql, int
         return std::nullopt;
     return daLinha(q);
 }
+
+// Whether the current company's row with this number, locked until the
+// caller's transaction ends and read by `daLinha`, is still the copy a
+// screen loaded: false when another station changed or deleted it since, and
+// nothing may then be written from the copy.
+template <class Lido>
+bool LinhaEmpresaComoLida(db::Transaction& tr, const QString& sql, int numero, Lido (*daLinha)(db::Query&),
+                          const Lido& lido, const QString& registro)
+{
+    const std::unique_ptr<db::Query> q = repeticao::abrirComTrava(
+        tr, sql,
+        [&](db::Query& p) {
+            p.setInt("EMPRESA", EmpresaAtual);
+            p.setInt("NUMERO", numero);
+        },
+        registro);
+    return !q->isEmpty() && daLinha(*q) == lido;
+}
+
+// "<registro> foi alterad<o|a> por outro usuário. Nada foi gravado. Verifique..."
+QString MensagemAlteradoPorOutroUsuario(const QString& registro, bool feminino);
 
 // The company's next free number in `tabela` (a program constant).
 int ProximoNumeroEmpresa(db::Transaction& tr, const QString& tabela);

@@ -276,6 +276,38 @@ TEST_P(TelasDespesa, RateioConferidoNoBotao)
     EXPECT_EQ(ler("SELECT VALOR FROM IT_DESPESA_CENTRO_CUSTO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}).toDouble(), 100);
 }
 
+// Another station changes the supplier of an expense this one has on its
+// screen: this station's save of a new description is refused, names the
+// expense, and the stored row comes back to the screen; nothing of the other
+// station's change is undone.
+TEST_P(TelasDespesa, AnExpenseChangedByAnotherStationIsNotWrittenOver)
+{
+    executar("INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME, PLANO_CONTAS) VALUES (:E, 41, 'AGUA E ESGOTO', "
+             "'30.10.20.00.001')",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO DESPESA (EMPRESA, NUMERO, FORNECEDOR, EMISSAO, VALOR, DESCRICAO, PLANO_CONTAS, "
+             "TIPO_DOCUMENTO, DATA_LANCAMENTO) VALUES (:E, 1, 40, '2024-06-05', 100, 'CONTA DE LUZ', "
+             "'30.10.20.00.001', 'DS', '2024-06-05')",
+             {{"E", EmpresaAtual}});
+    ScriptedDialogs d;
+    Tfrmmov_despesa tela;
+    mostrar(tela);
+    tela.carregar(1);
+    executar("UPDATE DESPESA SET FORNECEDOR = 41 WHERE EMPRESA = :E AND NUMERO = 1", {{"E", EmpresaAtual}});
+    tela.edtdescricao_despesa->setFocus();
+    tela.edtdescricao_despesa->selectAll();
+    digitar(tela.edtdescricao_despesa, QStringLiteral("conta de luz de junho"));
+    d.answerOk();
+    tecla(&tela, Qt::Key_F10);
+    EXPECT_EQ(d.lastText(), MensagemDespesaAlterada(1));
+    EXPECT_EQ(d.lastText(), QStringLiteral("A Despesa Nº 1 foi alterada por outro usuário. Nada foi gravado. "
+                                           "Verifique..."));
+    EXPECT_EQ(ler("SELECT FORNECEDOR || '|' || DESCRICAO FROM DESPESA WHERE EMPRESA = :E AND NUMERO = 1",
+                  {{"E", EmpresaAtual}}),
+              QStringLiteral("41|CONTA DE LUZ"));
+    EXPECT_EQ(tela.edtfornecedor->codeEdit()->text().trimmed(), QStringLiteral("41"));
+}
+
 // The remark takes several lines in capitals, added at the end; two Enter
 // keys in a row leave it without a blank line.
 TEST_P(TelasDespesa, ObservacaoDeVariasLinhasSaiComDoisEnter)

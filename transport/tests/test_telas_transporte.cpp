@@ -57,6 +57,37 @@ protected:
     int contar(const QString& sql) { return ler(sql, {{"E", EmpresaAtual}}).toInt(); }
 };
 
+// Another station corrects the total of a shipment this one has on its
+// screen: this station's save of a new post office number is refused, names
+// the shipment, and the stored row comes back; the correction stays.
+TEST_P(TelasTransporte, EbctAlteradoPorOutraEstacaoNaoEGravadoPorCima)
+{
+    executar("INSERT INTO PLANO_CONTAS (EMPRESA, CADASTRO, DESCRICAO, TIPO) VALUES (:E, '30.10.20.00.001', 'POSTAGEM', "
+             "'Analítico')",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME, PLANO_CONTAS) VALUES (:E, 40, 'CORREIOS', "
+             "'30.10.20.00.001')",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO EBCT (EMPRESA, NUMERO, EMISSAO, TIPO, NOME_CLIENTE, NUMERO_EBCT, TOTAL, FORNECEDOR, "
+             "PLANO_CONTAS) VALUES (:E, 1, '2024-06-05', 'Outros', 'FULANO', 'SS1BR', 25.5, 40, '30.10.20.00.001')",
+             {{"E", EmpresaAtual}});
+    ScriptedDialogs d;
+    Tfrmmov_ebct tela;
+    mostrar(tela);
+    tela.carregar(1);
+    executar("UPDATE EBCT SET TOTAL = 30 WHERE EMPRESA = :E AND NUMERO = 1", {{"E", EmpresaAtual}});
+    tela.edtnumero_ebct->setFocus();
+    tela.edtnumero_ebct->selectAll();
+    telasteste::digitar(tela.edtnumero_ebct, QStringLiteral("ss2br"));
+    d.answerOk();
+    tecla(&tela, Qt::Key_F10);
+    EXPECT_EQ(d.lastText(), QStringLiteral("O EBCT Nº 1 foi alterado por outro usuário. Nada foi gravado. Verifique..."));
+    EXPECT_EQ(ler("SELECT NUMERO_EBCT || '|' || CAST(TOTAL AS INTEGER) FROM EBCT WHERE EMPRESA = :E AND NUMERO = 1",
+                  {{"E", EmpresaAtual}}),
+              QStringLiteral("SS1BR|30"));
+    EXPECT_EQ(tela.edtnumero_ebct->text().trimmed(), QStringLiteral("SS1BR"));
+}
+
 TEST_P(TelasTransporte, EbctPagoEmDinheiroEExcluidoComEstorno)
 {
     executar("INSERT INTO CONTA (EMPRESA, CADASTRO, DESCRICAO, TIPO_CONTA, SALDO) VALUES (:E, 1, 'CAIXA', 'Caixa', 0)",

@@ -1,6 +1,7 @@
 #include "payables/umov_contas_pagar_alteracao.h"
 
 #include "frames/cadastros.h"
+#include "frames/campos_dialogo.h"
 #include "frames/formularios.h"
 #include "frames/menu_principal.h"
 #include "frames/protocolo_pesquisa.h"
@@ -130,7 +131,7 @@ Tfrmmov_contas_pagar_alteracao::Tfrmmov_contas_pagar_alteracao(QWidget* parent)
     auto* rotuloObservacao = new QLabel(QStringLiteral("Observação"), this);
     edtobservacao = new QLineEdit(this);
     edtobservacao->setObjectName(QStringLiteral("edtobservacao"));
-    edtobservacao->setMaxLength(240);
+    LimitarAoTamanhoColuna(edtobservacao, QStringLiteral("PAGAR"), QStringLiteral("OBSERVACAO"));
     edtobservacao->installEventFilter(this);
     MaiusculasAoDigitar(edtobservacao);
     codigos->addWidget(rotuloObservacao, linha, 0);

@@ -1,6 +1,7 @@
 #include "payables/umov_contas_pagar_baixa_titulo.h"
 
 #include "frames/cadastros.h"
+#include "frames/campos_dialogo.h"
 #include "frames/formularios.h"
 #include "frames/menu_principal.h"
 #include "frames/protocolo_pesquisa.h"
@@ -131,6 +132,8 @@ Tfrmmov_contas_pagar_baixa_titulo::Tfrmmov_contas_pagar_baixa_titulo(QWidget* pa
                                                              {QStringLiteral("&Limpar"), QStringLiteral("btnlimpar")},
                                                              {QStringLiteral("&Sair"), QStringLiteral("btnSair")}});
     edtobservacao = rodape.observacao;
+    // The title's whole remark (an expense's reaches the column's width) is shown and kept.
+    LimitarAoTamanhoColuna(edtobservacao, QStringLiteral("PAGAR"), QStringLiteral("OBSERVACAO"));
     edtobservacao->installEventFilter(this);
     btnGravar = rodape.botoes[0];
     btnEstorno = rodape.botoes[1];
@@ -536,7 +539,9 @@ bool Tfrmmov_contas_pagar_baixa_titulo::gravarDigitado()
                                  [this] { return postarItem(); }, adiantamento_ ? adiantamento_->valor : 0))
         return false;
     const QString texto = edtobservacao->text();
-    if (!OperarPagar([&](db::Transaction& tr) { GravarObservacaoPagar(tr, chave_, texto); }))
+    // Written only when the user changed it.
+    if (texto != titulo_.observacao &&
+        !OperarPagar([&](db::Transaction& tr) { GravarObservacaoPagar(tr, chave_, texto); }))
         return false;
     titulo_.observacao = texto;
     return true;

@@ -568,7 +568,7 @@ TituloPagar AlterarTituloPagar(db::Transaction& tr, const ChaveTituloPagar& chav
                 u.setOptionalInt("CENTRO_CUSTO", r.centroCusto);
                 u.setString("PLANO_CONTAS", r.planoContas);
                 u.setString("REFERENCIA", r.referencia);
-                u.setString("OBSERVACAO", r.observacao.left(240));
+                u.setString("OBSERVACAO", r.observacao);
                 u.setDate("DATA_FATURA", a.dataRecebimentoFatura);
                 u.setOptionalInt("FORMA", a.formaPagamentoNegociada);
             });
@@ -581,7 +581,7 @@ bool GravarObservacaoPagar(db::Transaction& tr, const ChaveTituloPagar& chave, c
     tr.ensureActive();
     db::Query u(tr, QStringLiteral("UPDATE PAGAR SET OBSERVACAO = :OBSERVACAO") + CondicaoTitulo);
     VincularChaveTituloPagar(u, chave);
-    u.setString("OBSERVACAO", observacao.toUpper().left(240));
+    u.setString("OBSERVACAO", observacao.toUpper());
     return u.execute() == 1;
 }
 

@@ -639,6 +639,43 @@ TEST_P(TelaListaPagar, AlteracaoDoTitulo)
               "100.00 60.00 NOVA REF");
 }
 
+// A remark of the column's width (as an expense writes it) comes back whole
+// from the alteration and from the settlement saved without touching it.
+TEST_P(TelaListaPagar, ObservacaoLongaVoltaInteiraDaAlteracaoEDaBaixa)
+{
+    ScriptedDialogs d;
+    concederAcesso({"frmmov_contas_pagar_baixa_titulo"});
+    executar("INSERT INTO PLANO_CONTAS (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, '01.01', 'DESPESAS')",
+             {{"E", EmpresaAtual}});
+    const ChaveTituloPagar chave = titulo(QStringLiteral("NF"), 1, 100, Hoje);
+    QString observacao;
+    for (int i = 0; observacao.size() < 500; ++i)
+        observacao += QStringLiteral("PARTE %1 DA OBSERVACAO ").arg(i);
+    observacao = observacao.left(500);
+    executar("UPDATE PAGAR SET OBSERVACAO = :O, PLANO_CONTAS = '01.01' WHERE EMPRESA = :E AND NUMERO = 1",
+             {{"E", EmpresaAtual}, {"O", observacao}});
+    const auto guardada = [&] {
+        return ler("SELECT OBSERVACAO FROM PAGAR WHERE EMPRESA = :E AND NUMERO = 1", {{"E", EmpresaAtual}});
+    };
+    {
+        entregar(chave);
+        Tfrmmov_contas_pagar_alteracao tela;
+        telasteste::mostrar(tela);
+        telasteste::digitarESair(tela.edtreferencia, QStringLiteral("NOVA REF"), telasteste::Saida::Tab);
+        telasteste::clicar(tela.btnGravar);
+        EXPECT_FALSE(tela.isVisible());
+    }
+    EXPECT_EQ(guardada(), observacao);
+    {
+        entregar(chave);
+        Tfrmmov_contas_pagar_baixa_titulo tela;
+        telasteste::mostrar(tela);
+        EXPECT_EQ(tela.edtobservacao->text(), observacao);
+        telasteste::clicar(tela.btnGravar);
+    }
+    EXPECT_EQ(guardada(), observacao);
+}
+
 // An account typed in the title alteration that the chart lacks is refused
 // where it was typed, naming the field, with F3's hint: the typing stays,
 // the focus comes back, and Gravar clicked from it stores nothing.

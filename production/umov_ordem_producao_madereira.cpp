@@ -603,6 +603,10 @@ bool Tfrmmov_ordem_producao_madereira::ImportarPedidosVenda(ModoImportacao modo,
 void Tfrmmov_ordem_producao_madereira::btnfecharClick()
 {
     const int numero = numeroDocumento();
+    // The closing works on the stored order, read again: what was typed is
+    // stored, dropped or kept first, as the user answers.
+    if (!deixarLinha())
+        return;
     grade->cancelar();
     if (numero > 0)
         carregar(numero);

@@ -728,6 +728,35 @@ TEST_P(ProducaoMadeira, OrderScreenFromSalesOrderThenClosed)
     t->close();
 }
 
+// "Fechar" clicked with a destination typed and not saved: the question
+// every way off a record asks, before the closing re-reads the order;
+// "Cancelar" keeps the order open with the typing, "Sim" stores it and closes.
+TEST_P(ProducaoMadeira, ClosingAnOrderWithTypedChangesAsksFirst)
+{
+    DefinirRelogioEstacao([] { return Agora; });
+    produto(1, 100);
+    pedido(250, 0, "Programado");
+    itemPedido(250, 1, 1, 3);
+    testsupport::ScriptedDialogs d;
+    PedidoOrdemProducao = 250;
+    auto t = std::make_unique<Tfrmmov_ordem_producao_madereira>();
+    telasteste::mostrar(*t);
+    t->edtdestino->setFocus();
+    telasteste::digitar(t->edtdestino, QStringLiteral("PORTO"));
+    d.answer(ui::Button::Cancel);
+    telasteste::clicar(t->btnfechar);
+    EXPECT_EQ(d.lastText(), telasteste::perguntaSairDoRegistro());
+    EXPECT_EQ(t->edtdestino->text(), QStringLiteral("PORTO"));
+    EXPECT_EQ(texto("SELECT STATUS FROM ORDEM_PRODUCAO WHERE EMPRESA = :E AND NUMERO = 250"), "Pendente");
+    EXPECT_EQ(saldo(1), 100);
+    d.answer(ui::Button::Yes).answer(ui::Button::No).answer(ui::Button::Yes); // stored, not printed, closed
+    telasteste::clicar(t->btnfechar);
+    EXPECT_EQ(d.lastText(), QStringLiteral("Desejas Realmente Fechar a Ordem de Produção ?"));
+    EXPECT_EQ(texto("SELECT DESTINO FROM ORDEM_PRODUCAO WHERE EMPRESA = :E AND NUMERO = 250"), "PORTO");
+    EXPECT_EQ(saldo(1), 97);
+    t->close();
+}
+
 // The order's production remarks reach the production order whole;
 // remarks past what its column holds keep their start and the user is told.
 // The generation takes the order items' measures whole.

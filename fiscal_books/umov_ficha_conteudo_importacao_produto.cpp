@@ -1,5 +1,7 @@
 #include "fiscal_books/umov_ficha_conteudo_importacao_produto.h"
 
+#include "frames/grade_detalhe.h"
+
 #include "fiscal_books/arquivo_fci.h"
 #include "fiscal_books/regras_fci.h"
 #include "frames/colunas_relatorio.h"
@@ -256,8 +258,9 @@ QString Tfrmmov_ficha_conteudo_importacao_produto::observacaoLog() const
 
 void Tfrmmov_ficha_conteudo_importacao_produto::Imprimir()
 {
-    if (btnimprimir->hasFocus())
-        gravar(ui::Trigger::Program);
+    // A save refused prints nothing, not the stored sheet for the one shown.
+    if (btnimprimir->hasFocus() && !GravarAntesDaGrade(*this))
+        return;
     const int numero = codigoDigitado();
     NumeroDocumento = numero;
     if (numero <= 0 || !Confirmar(QStringLiteral("Desejas Imprimir a Ficha do Conteúdo de Importação ? ")))

@@ -1,5 +1,7 @@
 #include "production/umov_ordem_producao_faccao.h"
 
+#include "frames/grade_detalhe.h"
+
 #include "frames/formularios.h"
 #include "frames/protocolo_pesquisa.h"
 #include "parties/campos_parte.h"
@@ -319,11 +321,9 @@ void Tfrmmov_ordem_producao_faccao::aposGravar(const QVariant& codigo)
 
 void Tfrmmov_ordem_producao_faccao::btnimprimirClick(ui::Trigger origem)
 {
-    if (origem == ui::Trigger::Button) {
-        gravar(ui::Trigger::Program);
-        if (numeroDocumento() <= 0)
-            return;
-    }
+    // A save refused prints nothing, not the stored order for the one shown.
+    if (origem == ui::Trigger::Button && (!GravarAntesDaGrade(*this) || numeroDocumento() <= 0))
+        return;
     imprimir(numeroDocumento());
 }
 

@@ -1,5 +1,7 @@
 #include "production/umov_ordem_servico.h"
 
+#include "frames/grade_detalhe.h"
+
 #include "frames/cadastros.h"
 #include "frames/dialogos.h"
 #include "frames/formularios.h"
@@ -527,8 +529,8 @@ void Tfrmmov_ordem_servico::btnbaixarClick()
 void Tfrmmov_ordem_servico::btnimprimirClick(bool clicado)
 {
     if (clicado) {
-        gravar(ui::Trigger::Program);
-        if (numeroDocumento() <= 0)
+        // A save refused prints nothing, not the stored order for the one shown.
+        if (!GravarAntesDaGrade(*this) || numeroDocumento() <= 0)
             return;
         NumeroDocumento = numeroDocumento();
     }

@@ -585,9 +585,9 @@ void Tfrmmov_orcamento::aposGravar(const QVariant& codigo)
 
 void Tfrmmov_orcamento::imprimir()
 {
-    // Saved first, kept on the screen: the print asks once, here.
-    gravar(ui::Trigger::Program);
-    if (ModoCadastro != 0)
+    // Saved first, kept on the screen: the print asks once, here. A save
+    // refused prints nothing, not the stored quote for the one shown.
+    if (!GravarAntesDaGrade(*this))
         return;
     imprimirOrcamento(numeroNaTela());
 }

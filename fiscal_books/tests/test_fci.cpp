@@ -23,6 +23,7 @@
 #include "tests/support/telas_teste.h"
 #include "tests/support/validador_fiscal/validador_fci.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -479,6 +480,15 @@ TEST_P(FichasFci, WorksheetComputesSavesAndRefusesDeletingAKeptSheet)
                                  "AND NUMERO = 1"),
                   {{"E", EmpresaAtual}}),
               QStringLiteral("20/40"));
+    // "Imprimir" with the focus saves first: refused there, nothing prints.
+    t->carregar(1);
+    preencher(t->edtvalor_conteudo_importacao, "7");
+    t->btnimprimir->setFocus();
+    QApplication::processEvents();
+    d.answerOk();
+    QTest::keyClick(t->btnimprimir, Qt::Key_Space);
+    QApplication::processEvents();
+    EXPECT_EQ(d.lastText(), QStringLiteral("Status da FCI Mantido. Impossível alterar o registro."));
     t->carregar(1);
     d.answerOk();
     t->excluir();

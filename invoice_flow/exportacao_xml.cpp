@@ -116,7 +116,10 @@ public:
                 ++r_.encontrados;
                 return;
             }
-            break;
+            // Found but not copied (a full disk, a name taken): not a missing file.
+            if (r_.naoCopiados++ == 0)
+                r_.erroCopia = QString::fromStdString(erro.message()) + QStringLiteral(": ") + origem;
+            return;
         }
         ++r_.ausentes;
     }

@@ -33,6 +33,8 @@ struct ResultadoExportacaoXml {
     int selecionados = 0; // documents of the selection
     int encontrados = 0;  // their files found and copied
     int ausentes = 0;     // files missing, unreadable or with an unusable name
+    int naoCopiados = 0;  // files found that could not be copied (erroCopia: the first reason)
+    QString erroCopia;
     QString pastaPeriodo;
     QString arquivo; // the archive, when written
     QString pastaComErro;

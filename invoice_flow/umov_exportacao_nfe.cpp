@@ -225,9 +225,18 @@ void Tfrmmov_exportacao_nfe::btngerarClick()
     case ResultadoExportacaoXml::Situacao::Gerado:
         break;
     }
-    QString sucesso = QStringLiteral("Arquivos Gerados com Sucesso!!!\n\nArquivos exportados: %1").arg(r.encontrados);
+    // A file that could not be copied leaves the archive short: no success.
+    QString sucesso = r.naoCopiados > 0
+                          ? QStringLiteral("O arquivo compactado foi gerado sem %1 arquivo(s) XML que não puderam ser "
+                                           "copiados (%2). Verifique...")
+                                .arg(r.naoCopiados)
+                                .arg(r.erroCopia)
+                          : QStringLiteral("Arquivos Gerados com Sucesso!!!");
+    sucesso += QStringLiteral("\n\nArquivos exportados: %1").arg(r.encontrados);
     if (r.ausentes > 0)
         sucesso += QStringLiteral("\nArquivos não encontrados: %1").arg(r.ausentes);
+    if (r.naoCopiados > 0)
+        sucesso += QStringLiteral("\nArquivos não copiados: %1").arg(r.naoCopiados);
     sucesso += QStringLiteral("\n\n") + QDir::toNativeSeparators(r.arquivo);
     MensagemAtencao(sucesso);
 

@@ -230,6 +230,32 @@ TEST_P(ExportacaoXmlBanco, EmptyPeriodAndUnwritableFolder)
         QStringLiteral("O Sistema não Conseguiu Criar a Pasta \" ") + r.pastaComErro + QStringLiteral(" \"")));
 }
 
+// A file found but not copied is counted as such, with its reason, never as
+// a file not found.
+TEST_P(ExportacaoXmlBanco, AFileThatCannotBeCopiedIsNotCountedMissing)
+{
+    nota(1, "2024-03-01 08:00:00", "NFE Autorizada", chave(1), true);
+    nota(2, "2024-03-02 08:00:00", "NFE Autorizada", chave(2), true);
+    nota(3, "2024-03-03 08:00:00", "NFE Autorizada", chave(3), false);
+    OpcoesExportacaoXml o;
+    o.inicial = QDate(2024, 3, 1);
+    o.final_ = QDate(2024, 3, 31);
+    o.pastaDestino = destino.path();
+    // Once the period folder is made, the copy of invoice 1 meets a folder of its name.
+    bool ocupado = false;
+    const ResultadoExportacaoXml r = ExportarArquivosXml(banco, o, [&] {
+        if (!ocupado)
+            ocupado = QDir().mkpath(periodo() + QStringLiteral("/NFe/Autorizada/") + chave(1) + QStringLiteral("-nfe.xml"));
+    });
+    ASSERT_TRUE(ocupado);
+    ASSERT_EQ(r.situacao, ResultadoExportacaoXml::Situacao::Gerado) << r.erro.toStdString();
+    EXPECT_EQ(r.selecionados, 3);
+    EXPECT_EQ(r.encontrados, 1);
+    EXPECT_EQ(r.ausentes, 1);
+    EXPECT_EQ(r.naoCopiados, 1);
+    EXPECT_TRUE(r.erroCopia.endsWith(ObterArquivoXmlNFe(chave(1)))) << r.erroCopia.toStdString();
+}
+
 // The screen opens on the current month and every type; the NF-e status
 // choice counts only for NF-e; a bad period stops "Gerar" before any folder
 // is asked for, with the cursor on the date to mend.

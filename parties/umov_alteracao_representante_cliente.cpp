@@ -191,7 +191,11 @@ void Tfrmmov_alteracao_representante_cliente::btnalterarClick()
         if (alterados == 0) {
             tr_->rollback();
             tr_->start();
-            MensagemAtencao(QStringLiteral("Nenhum cliente com o representante atual. Verifique..."));
+            // With a region the representative may well have customers elsewhere.
+            MensagemAtencao(comRegiao ? QStringLiteral("Nenhum cliente do representante atual na região %1. "
+                                                       "Verifique...")
+                                            .arg(*codigoRegiao)
+                                      : QStringLiteral("Nenhum cliente com o representante atual. Verifique..."));
         } else {
             tr_->commit();
             tr_->start();

@@ -102,6 +102,15 @@ TEST_P(AlteracaoRepresentante, UnknownRegionNoCustomerAndNoChangeNothing)
         EXPECT_EQ(d.lastText(), QStringLiteral("Nenhum cliente com o representante atual. Verifique..."));
     }
     {
+        // The representative has customers, none in the region typed.
+        executar("INSERT INTO REGIAO (EMPRESA, CADASTRO, NOME) VALUES (:E, 30, 'LESTE')", {{"E", EmpresaAtual}});
+        ScriptedDialogs d;
+        d.answer(ui::Button::Yes).answerOk();
+        preencher(t, 1, QStringLiteral("30"), 2);
+        t.btnalterarClick();
+        EXPECT_EQ(d.lastText(), QStringLiteral("Nenhum cliente do representante atual na região 30. Verifique..."));
+    }
+    {
         ScriptedDialogs d;
         d.answerOk();
         preencher(t, 0, QString(), 2);

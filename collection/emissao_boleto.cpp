@@ -256,8 +256,7 @@ bool enviarBoletosEmail(const TituloBoletoDocumento& titulo, const QVariantMap& 
     else
         corpo += QStringLiteral("          Você está Recebendo o Boleto Bancário da ") + instituicao;
     corpo += QStringLiteral("\r\n\n\n\n");
-    const QString assunto = QStringLiteral("Comunicado da Emissão do Boleto Bancário (NF Nº ") +
-                            QString::number(NumeroDocumento) + QStringLiteral(")");
+    const QString assunto = AssuntoEmailBoleto(titulo.documento, titulo.numero);
     try {
         EnviarEmailOutlook(assunto, corpo, {endereco, conta.value(QStringLiteral("EMAIL_BANCO_BOLETO")).toString()},
                            arquivos);
@@ -330,6 +329,12 @@ void RemoverPastasEmissaoAntigas(const QString& pastaBoleto, const QDateTime& ag
     for (const QFileInfo& f : pasta.entryInfoList({PrefixoPastaEmissao + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot))
         if (!f.isSymLink() && f.lastModified().secsTo(agora) > 24 * 3600)
             QDir(f.absoluteFilePath()).removeRecursively();
+}
+
+QString AssuntoEmailBoleto(const QString& documento, int numero)
+{
+    const QString tipo = documento == QLatin1String("CI") ? QStringLiteral("Controle Interno") : documento.trimmed();
+    return QStringLiteral("Comunicado da Emissão do Boleto Bancário (%1 Nº %2)").arg(tipo).arg(numero);
 }
 
 QString CriarPastaEmissaoBoleto(const QString& pastaBoleto)

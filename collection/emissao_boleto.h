@@ -48,6 +48,9 @@ ConfiguracaoBoleto ConfiguracaoBoletoEmpresa(const QString& pastaServidor);
 // The folder of one issue run under PastaServidor/Boleto: its PDF files are
 // the run's own, and only they are mailed.
 QString CriarPastaEmissaoBoleto(const QString& pastaBoleto);
+// The subject of the boletos' e-mail, naming the document as it is: an
+// invoice ("NF"), an internal control ("CI") or another kind by its code.
+QString AssuntoEmailBoleto(const QString& documento, int numero);
 // Removes the run folders older than a day: their files were handed to the
 // mail program long ago, and customers' boletos are not kept on the share.
 void RemoverPastasEmissaoAntigas(const QString& pastaBoleto, const QDateTime& agora);

@@ -58,6 +58,23 @@ protected:
     }
 };
 
+// The e-mail's subject names the document the boletos belong to.
+TEST(AssuntoBoleto, NamesTheKindOfDocument)
+{
+    const struct {
+        const char* documento;
+        int numero;
+        const char* assunto;
+    } casos[] = {
+        {"NF", 500, "Comunicado da Emissão do Boleto Bancário (NF Nº 500)"},
+        {"CI", 321, "Comunicado da Emissão do Boleto Bancário (Controle Interno Nº 321)"},
+        {"DP", 77, "Comunicado da Emissão do Boleto Bancário (DP Nº 77)"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(AssuntoEmailBoleto(QString::fromLatin1(c.documento), c.numero), QString::fromUtf8(c.assunto))
+            << c.documento;
+}
+
 TEST_P(LoteBoletos, EveryBankFromTheInvoiceToTheFileTheBankReads)
 {
     struct Caso {

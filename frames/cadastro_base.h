@@ -33,9 +33,12 @@ class QVBoxLayout;
 
 enum class TipoCodigoCadastro { Inteiro, Texto };
 
-// The row of a registration screen. aposEscrever runs right after the row's
-// insert or update statement, in the same step: when it throws, the statement
-// is undone with it and the row stays as typed (a balance kept beside the row).
+// The row of a registration screen. aposEscrever is the save's step inside
+// its transaction: it runs right after the row's insert or update statement,
+// in the same step: when it throws, the statement is undone with it and the
+// row stays as typed. What a save writes or checks beside the row (a balance,
+// due dates, follow-up rows, a check at insert) belongs there, not in
+// aposGravar, which runs after the commit.
 class DadosCadastro : public db::EditableDataset {
 public:
     using db::EditableDataset::EditableDataset;
@@ -414,7 +417,7 @@ protected:
     virtual bool podeExcluir() { return true; }         // own refusal checks (message shown there)
     virtual void excluirDetalhes(db::Transaction&) {}   // detail rows deleted with the row
     virtual void antesGravar() {}                       // last changes before the post
-    virtual void aposGravar(const QVariant&) {}         // after the commit
+    virtual void aposGravar(const QVariant&) {}         // after the commit: writes nothing (see aposEscrever)
     virtual void registroCarregado() {}                 // a row is shown (stored or new)
     virtual void prepararTela() {}                      // own parts shown or hidden, before the screen is sized
     virtual void iniciarRegistro() { limpar(); }        // the start when not opened through the lookup

@@ -333,8 +333,10 @@ Tfrmmov_nota_fiscal_compra::Tfrmmov_nota_fiscal_compra(QWidget* parent)
             EntradaDoDocumentoTravada(*trquery1, EmpresaAtual, inteiro("FORNECEDOR"), inteiro("NOTA"), texto("SERIE"),
                                       inteiro("NUMERO")) > 0)
             throw ErroRecusa(MensagemNotaJaLancada(texto("NOTA"), texto("SERIE"), nomeFornecedor_));
-        if (!inserindo)
+        if (!inserindo) {
+            moverVencimentos();
             return;
+        }
         // Written once, by the insert: the status, the checking flag and the running items total.
         db::Query q(*trquery1, QStringLiteral("UPDATE ENTRADA SET STATUS = :STATUS, NOTA_FISCAL_CONFERIDA = '1', "
                                               "TOTAL_PRODUTO_LANCADO = 0 WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"));
@@ -1390,13 +1392,25 @@ void Tfrmmov_nota_fiscal_compra::antesGravar()
     }
 }
 
-void Tfrmmov_nota_fiscal_compra::aposGravar(const QVariant& codigo)
+// The due dates follow the header's dates, written with the header so that
+// both are stored or neither is.
+void Tfrmmov_nota_fiscal_compra::moverVencimentos()
 {
-    // The due dates follow the header's dates.
     const bool recebimento = ParsisEmpresaAtual().USA_RECEBIMENTO_TITULO_PAGAR() && !query1->field(QStringLiteral("RECEBIMENTO")).isNull();
+    const db::Field data = query1->field(recebimento ? QStringLiteral("RECEBIMENTO") : QStringLiteral("EMISSAO"));
+    if (data.isNull())
+        return;
     db::Query q(*trquery1, QStringLiteral("UPDATE IT_ENTRADA_VENCIMENTO V SET V.EMISSAO = :EMISSAO, V.VENCIMENTO = "
                                           "DATEADD(COALESCE(V.DIAS, 0) DAY TO CAST(:EMISSAO AS DATE)) WHERE V.EMPRESA = "
                                           ":EMPRESA AND V.NUMERO = :NUMERO"));
+    q.setDate(QStringLiteral("EMISSAO"), data.asDate());
+    q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
+    q.setInt(QStringLiteral("NUMERO"), inteiro("NUMERO"));
+    q.execute();
+}
+
+void Tfrmmov_nota_fiscal_compra::aposGravar(const QVariant& codigo)
+{
     // Saved by its button or its key with a total: the due dates come next.
     const ui::Trigger origem = origemGravacao();
     const bool vencimentos =
@@ -1412,19 +1426,7 @@ void Tfrmmov_nota_fiscal_compra::aposGravar(const QVariant& codigo)
     // saved entry is shown again once it has. Any other save (on the way into
     // a detail grid) leaves the entry on the screen, reloaded by the frame, and
     // the row being typed in the grid is kept.
-    const bool voltar = origem == ui::Trigger::Button || origem == ui::Trigger::Key;
-    const db::Field data = query1->field(recebimento ? QStringLiteral("RECEBIMENTO") : QStringLiteral("EMISSAO"));
-    if (data.isNull()) {
-        if (voltar)
-            QTimer::singleShot(0, this, mostrar);
-        return;
-    }
-    q.setDate(QStringLiteral("EMISSAO"), data.asDate());
-    q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
-    q.setInt(QStringLiteral("NUMERO"), codigo.toInt());
-    q.execute();
-    trquery1->commitRetaining();
-    if (voltar)
+    if (origem == ui::Trigger::Button || origem == ui::Trigger::Key)
         QTimer::singleShot(0, this, mostrar);
 }
 

@@ -228,6 +228,7 @@ protected:
     bool verificarCampos() override;
     bool podeExcluir() override;
     void antesGravar() override;
+    void moverVencimentos();
     void aposGravar(const QVariant& codigo) override;
     void registroCarregado() override;
     void screenShown() override;

@@ -42,6 +42,12 @@ const QDate HojeTelaCompra(2024, 6, 10);
 constexpr int CaixaTela = 1;
 }
 
+// The program's handler of what a screen's action throws, while it lives.
+struct TratadorDoPrograma {
+    TratadorDoPrograma() { ui::Application::setExceptionHandler([](const std::exception& e) { TraduzirErroBanco(e); }); }
+    ~TratadorDoPrograma() { ui::Application::setExceptionHandler({}); }
+};
+
 class TelaNotaCompra : public TesteComModulo {
 protected:
     void SetUp() override
@@ -225,11 +231,7 @@ TEST_P(TelaNotaCompra, EntryTypedSavedFoundReadOnlyThenDeletedWithItsPaidTitles)
 TEST_P(TelaNotaCompra, TheSameSupplierInvoiceIsNeverEnteredTwice)
 {
     ScriptedDialogs d;
-    // The program's handler of what a screen's action throws.
-    ui::Application::setExceptionHandler([](const std::exception& e) { TraduzirErroBanco(e); });
-    struct SemTratador {
-        ~SemTratador() { ui::Application::setExceptionHandler({}); }
-    } semTratador;
+    const TratadorDoPrograma tratador;
     d.answerOk(); // the pending list
     auto tela = std::make_unique<Tfrmmov_nota_fiscal_compra>();
     mostrar(*tela);
@@ -726,6 +728,60 @@ TEST_P(TelaNotaCompra, StoredEntryShowsItsCreditReferencesAndCostCentreSplit)
 // refused, the supervisor is asked once for a past date on an entry billed
 // from an order (a refusal keeps what was stored), the split works its value
 // and percentage out of the total, and a sales text is refused.
+// The due dates follow a changed issue date in the save that stores it: a
+// due date another station holds leaves neither stored, and the next save
+// stores both.
+TEST_P(TelaNotaCompra, AChangedIssueDateAndItsDueDatesAreStoredTogetherOrNotAtAll)
+{
+    const QVariantMap e{{"E", EmpresaAtual}};
+    executar("UPDATE ENTRADA SET EMISSAO = '2024-06-05', RECEBIMENTO = '2024-06-06', TOTAL = 1000, TOTAL_PRODUTO = 1000, TIPO_NOTA_FISCAL = "
+             "'Compra', NATUREZA = '1.102', MODELO_DOCUMENTO_FISCAL = '55', PLANO_CONTAS = '30.10.20.00.001', "
+             "CNPJ_CPF_FORNECEDOR = '11.222.333/0001-81' WHERE EMPRESA = :E AND NUMERO = 5",
+             e);
+    executar("INSERT INTO IT_ENTRADA_VENCIMENTO (EMPRESA, NUMERO, SEQ, DIAS, EMISSAO, VENCIMENTO, VALOR, DOCUMENTO) "
+             "VALUES (:E, 5, 1, 30, '2024-06-05', '2024-07-05', 1000, 'NF')",
+             e);
+    const auto gravado = [&] {
+        return ler("SELECT CAST(N.EMISSAO AS DATE) || ' ' || CAST(V.EMISSAO AS DATE) || ' ' || CAST(V.VENCIMENTO AS "
+                   "DATE) FROM ENTRADA N JOIN IT_ENTRADA_VENCIMENTO V ON V.EMPRESA = N.EMPRESA AND V.NUMERO = "
+                   "N.NUMERO WHERE N.EMPRESA = :E AND N.NUMERO = 5",
+                   e);
+    };
+    ScriptedDialogs d;
+    const TratadorDoPrograma tratador;
+    d.answerOk(); // the pending list
+    Tfrmmov_nota_fiscal_compra tela;
+    mostrar(tela);
+    tela.carregar(5);
+    QApplication::processEvents();
+    d.clear();
+    tela.pgcnota_fiscal->setCurrentWidget(tela.pgcnota_fiscal->widget(0));
+    campo(tela.edtemissao, QStringLiteral("08062024"));
+
+    {
+        db::Transaction outra(banco);
+        db::Query trava(outra, QStringLiteral("UPDATE IT_ENTRADA_VENCIMENTO SET VALOR = VALOR WHERE EMPRESA = :E AND "
+                                              "NUMERO = 5"));
+        trava.setInt(QStringLiteral("E"), EmpresaAtual);
+        trava.execute();
+        d.answerOk();
+        telasteste::clicar(tela.btnGravar);
+        QApplication::processEvents();
+        ASSERT_EQ(d.shown().size(), 1u);
+        EXPECT_EQ(d.lastText(), QString::fromUtf8("O registro está sendo utilizado por outro usuário na rede. Aguarde "
+                                                  "liberação do registro..."));
+        EXPECT_EQ(gravado(), "2024-06-05 2024-06-05 2024-07-05");
+        // What was typed is still there to be saved again.
+        EXPECT_EQ(tela.edtemissao->text(), "08/06/2024");
+        outra.rollback();
+    }
+    d.clear();
+    telasteste::clicar(tela.btnGravar);
+    QApplication::processEvents();
+    EXPECT_TRUE(d.shown().empty()) << qPrintable(d.lastText());
+    EXPECT_EQ(gravado(), "2024-06-08 2024-06-08 2024-07-08");
+}
+
 TEST_P(TelaNotaCompra, DueDatesSplitAndLegalTextsTypedOnTheirTabs)
 {
     ParsisEmpresaAtual().definir(parsis::Coluna::USA_CENTRO_CUSTO_MULTIPLO, QStringLiteral("2"));

@@ -384,21 +384,13 @@ void Tfrmmov_contas_receber_emissao_bordero::gravarBordero(ui::Trigger origem)
     const int numero = codigoDigitado();
     const QList<ChaveTitulo> chaves = chavesDaLista();
     std::optional<CabecalhoBordero> antes;
-    double somaLista = 0;
     {
         db::Transaction tr(dm->Interbase);
         antes = LerBordero(tr, numero);
-        for (const TituloBordero& t : TitulosBordero(tr, numero))
-            somaLista += t.valor;
         tr.commit();
     }
     if (!antes)
         return;
-    const double diferenca = os::roundMoney(somaLista - antes->valorCreditado);
-    if (antes->tipo == BorderoDescontoDuplicata && diferenca != 0)
-        MensagemAtencao(QStringLiteral("O sistema irá %1 o valor de R$ %2\r na conta Corrente %3.")
-                            .arg(diferenca > 0 ? QStringLiteral("creditar") : QStringLiteral("estornar"),
-                                 FormatarValorReceber(std::abs(diferenca)), DescricaoContaBordero(antes->conta)));
     RelinkBordero r;
     bool concluido = false;
     {
@@ -421,6 +413,12 @@ void Tfrmmov_contas_receber_emissao_bordero::gravarBordero(ui::Trigger origem)
     }
     if (!concluido)
         return;
+    // The credit told is the one posted: a title refused while the list was
+    // linked again is not in it.
+    if (antes->tipo == BorderoDescontoDuplicata && os::roundMoney(r.lancado) != 0)
+        MensagemAtencao(QStringLiteral("O sistema irá %1 o valor de R$ %2\r na conta Corrente %3.")
+                            .arg(r.lancado > 0 ? QStringLiteral("creditar") : QStringLiteral("estornar"),
+                                 FormatarValorReceber(std::abs(r.lancado)), DescricaoContaBordero(antes->conta)));
     for (const QString& recusa : r.recusas)
         MensagemAtencao(recusa);
     imprimirBordero();
@@ -448,11 +446,13 @@ void Tfrmmov_contas_receber_emissao_bordero::excluirBordero()
         limpar();
         return;
     }
-    if (b->valorCreditado != 0)
-        MensagemAtencao(QStringLiteral("O sistema irá estornar o valor de R$ %1\r na conta Corrente %2.")
-                            .arg(FormatarValorReceber(b->valorCreditado), DescricaoContaBordero(b->conta)));
-    if (!OperarBordero(btnExcluir, [&](db::Transaction& tr) { ExcluirBordero(tr, numero); }))
+    // The reversal told is the one made, read under the deletion's lock.
+    double estornado = 0;
+    if (!OperarBordero(btnExcluir, [&](db::Transaction& tr) { estornado = ExcluirBordero(tr, numero); }))
         return;
+    if (estornado != 0)
+        MensagemAtencao(QStringLiteral("O sistema irá estornar o valor de R$ %1\r na conta Corrente %2.")
+                            .arg(FormatarValorReceber(estornado), DescricaoContaBordero(b->conta)));
     GravarLogSistema(UsuarioAtual, TelaAtual, QStringLiteral("Numero %1").arg(numero), QStringLiteral("Exclusão"),
                      QString());
     limpar();

@@ -96,6 +96,41 @@ TEST_P(TelaBordero, GridEntryStoresTheHeaderAndGravarCreditsTheTitles)
     tela.close();
 }
 
+// A title another station paid with received cheques after it was listed is
+// refused when "Gravar" links the list again: the credit told is what was
+// posted without it.
+TEST_P(TelaBordero, CreditToldIsTheOnePostedAfterATitleIsRefused)
+{
+    ScriptedDialogs d;
+    concederAcesso({"frmmov_contas_receber_emissao_bordero"});
+    Tfrmmov_contas_receber_emissao_bordero tela;
+    tela.emitirResumo = [](const QList<TituloBordero>&, const CabecalhoBordero&) {};
+    tela.show();
+    for (const auto& [coluna, valor] :
+         {std::pair{"SITUACAO_TITULO", QVariant(5)}, std::pair{"CONTA", QVariant(2)}, std::pair{"BANCO", QVariant(1)},
+          std::pair{"EMISSAO", QVariant(QDate(2024, 5, 10))},
+          std::pair{"TIPO_BORDERO", QVariant(BorderoDescontoDuplicata)}})
+        tela.query1->field(QLatin1String(coluna)).setValue(valor);
+    tela.dsquery->reload();
+    ASSERT_TRUE(tela.entrarGrade());
+    tela.adicionarTitulo({QStringLiteral("NF"), 8, 11, 1, 1});
+    tela.adicionarTitulo({QStringLiteral("NF"), 8, 12, 1, 1});
+    ASSERT_EQ(tela.edttotal->text(), QStringLiteral("230,00"));
+    executar("INSERT INTO IT_RECEBER_CHEQUE_RECEBIDO (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, ITEM, "
+             "CHEQUE_RECEBIDO, VALOR) VALUES (:E, 'NF', 8, 12, 1, 1, 1, 77, 120)",
+             {{"E", EmpresaAtual}});
+    d.answerOk().answerOk();
+    tela.gravarBordero(ui::Trigger::Button);
+    ASSERT_EQ(d.shown().size(), 2u);
+    EXPECT_EQ(d.shown()[0].text, QStringLiteral("O sistema irá creditar o valor de R$ 110,00\r na conta Corrente BANCO "
+                                                "DESCONTO."));
+    EXPECT_TRUE(d.shown()[1].text.startsWith(QStringLiteral("O Título  12  Parc.  1 será pago com Cheques Recebidos")))
+        << d.shown()[1].text.toStdString();
+    EXPECT_EQ(ler("SELECT SALDO FROM CONTA WHERE EMPRESA = :E AND CADASTRO = 2", {{"E", EmpresaAtual}}),
+              QStringLiteral("110"));
+    tela.close();
+}
+
 TEST_P(TelaBordero, ClienteColumnLookupAndArrowKeysInTheGrid)
 {
     ScriptedDialogs d;

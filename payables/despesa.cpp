@@ -211,7 +211,7 @@ ResultadoDespesa gravarDespesa(db::Transaction& tr, const PedidoDespesa& p, cons
 
 QString MensagemDespesaAlterada(int numero)
 {
-    return MensagemAlteradoPorOutroUsuario(QStringLiteral("A Despesa Nº %1").arg(numero), true);
+    return MensagemAlteradoPorOutroUsuario(QStringLiteral("Despesa Nº %1").arg(numero));
 }
 
 ResultadoDespesa GravarDespesa(db::Transaction& tr, const PedidoDespesa& p, const ParametrosDespesa& par)

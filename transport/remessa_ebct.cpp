@@ -230,7 +230,7 @@ std::optional<RemessaEbct> LerRemessaEbct(db::Transaction& tr, int numero)
 
 QString MensagemEbctAlterado(int numero)
 {
-    return MensagemAlteradoPorOutroUsuario(QStringLiteral("O EBCT Nº %1").arg(numero), false);
+    return MensagemAlteradoPorOutroUsuario(QStringLiteral("EBCT Nº %1").arg(numero));
 }
 
 QList<ChaveTituloPagar> TitulosEbct(db::Transaction& tr, int numero, int fornecedor)

@@ -27,12 +27,6 @@ std::unique_ptr<db::Query> TravarLinhaEmpresa(db::Transaction& tr, const QString
         registro);
 }
 
-QString MensagemAlteradoPorOutroUsuario(const QString& registro, bool feminino)
-{
-    return registro + (feminino ? QStringLiteral(" foi alterada") : QStringLiteral(" foi alterado")) +
-           QStringLiteral(" por outro usuário. Nada foi gravado. Verifique...");
-}
-
 int ProximoNumeroEmpresa(db::Transaction& tr, const QString& tabela)
 {
     return ProximoNumeroDaEmpresa(tr, tabela, EmpresaAtual);

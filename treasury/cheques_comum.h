@@ -59,9 +59,6 @@ bool LinhaEmpresaComoLida(db::Transaction& tr, const QString& sql, int numero, L
     return !q->isEmpty() && daLinha(*q) == lido;
 }
 
-// "<registro> foi alterad<o|a> por outro usuário. Nada foi gravado. Verifique..."
-QString MensagemAlteradoPorOutroUsuario(const QString& registro, bool feminino);
-
 // The company's next free number in `tabela` (a program constant).
 int ProximoNumeroEmpresa(db::Transaction& tr, const QString& tabela);
 

@@ -371,7 +371,20 @@ void ConferirChequeEmitido(const ChequeEmitido& c)
     ConferirVencimentoCheque(c.emissao, c.vencimento);
 }
 
-ChequeEmitido GravarChequeEmitido(db::Transaction& tr, const ChequeEmitido& entrada, bool novo)
+namespace {
+
+// What a save of the screen writes: the same in both, or another station's change is in one.
+bool MesmoChequeGravado(const ChequeEmitido& a, const ChequeEmitido& b)
+{
+    return a.conta == b.conta && a.numeroCheque == b.numeroCheque && a.emissao == b.emissao &&
+           a.vencimento == b.vencimento && os::roundMoney(a.valor) == os::roundMoney(b.valor) &&
+           a.observacao.trimmed() == b.observacao.trimmed();
+}
+
+} // namespace
+
+ChequeEmitido GravarChequeEmitido(db::Transaction& tr, const ChequeEmitido& entrada, bool novo,
+                                  const std::optional<ChequeEmitido>& lido)
 {
     ConferirChequeEmitido(entrada);
     ChequeEmitido c = entrada;
@@ -411,6 +424,8 @@ ChequeEmitido GravarChequeEmitido(db::Transaction& tr, const ChequeEmitido& entr
         const ChequeEmitido gravado = chequeEmitidoPendente(tr, c.numero,
                                                             QStringLiteral("Impossível alterar o Cheque Emitido. "
                                                                            "Verifique..."));
+        if (lido && !MesmoChequeGravado(gravado, *lido))
+            throw AlteradoPorOutroUsuario(documentoChequeEmitido(c.numero));
         if (os::roundMoney(gravado.total) > c.valor)
             throw ErroMovimentoConta(QStringLiteral("O Total dos Títulos é maior que o Valor do Cheque. Verifique..."),
                                      QStringLiteral("edtvalor"));

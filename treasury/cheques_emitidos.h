@@ -78,7 +78,10 @@ QString MensagemSituacaoChequeEmitido(const ChequeEmitido& c, const QString& fim
 // Stores the header: a new cheque (numero 0, or a number taken meanwhile:
 // the next free one) or a change of a pending one. A total of payments
 // above the value is refused. Answers what was stored.
-ChequeEmitido GravarChequeEmitido(db::Transaction& tr, const ChequeEmitido& c, bool novo);
+// `lido`: the cheque as the screen loaded it; a stored cheque whose columns
+// the save writes another station changed since is refused, not written over.
+ChequeEmitido GravarChequeEmitido(db::Transaction& tr, const ChequeEmitido& c, bool novo,
+                                  const std::optional<ChequeEmitido>& lido = std::nullopt);
 
 // A payment made with the cheque, with its title as stored.
 struct PagamentoChequeEmitido {

@@ -392,7 +392,24 @@ bool chequePagouTitulos(db::Transaction& tr, int numero)
 
 } // namespace
 
-ChequeRecebido GravarChequeRecebido(db::Transaction& tr, const ChequeRecebido& entrada, bool novo)
+namespace {
+
+// What a save of the screen writes: the same in both, or another station's change is in one.
+bool MesmoChequeGravado(const ChequeRecebido& a, const ChequeRecebido& b)
+{
+    return a.banco == b.banco && a.agencia.trimmed() == b.agencia.trimmed() &&
+           a.numeroConta.trimmed() == b.numeroConta.trimmed() && a.numeroCheque == b.numeroCheque &&
+           a.emissao == b.emissao && a.vencimento == b.vencimento &&
+           os::roundMoney(a.valor) == os::roundMoney(b.valor) && a.cliente == b.cliente &&
+           a.titular.trimmed() == b.titular.trimmed() && a.observacao.trimmed() == b.observacao.trimmed() &&
+           a.contaCorrente == b.contaCorrente && a.fornecedor == b.fornecedor &&
+           a.instrucaoCobranca == b.instrucaoCobranca && a.dataBaixa == b.dataBaixa;
+}
+
+} // namespace
+
+ChequeRecebido GravarChequeRecebido(db::Transaction& tr, const ChequeRecebido& entrada, bool novo,
+                                    const std::optional<ChequeRecebido>& lido)
 {
     ChequeRecebido c = entrada;
     c.valor = os::roundMoney(c.valor);
@@ -407,6 +424,8 @@ ChequeRecebido GravarChequeRecebido(db::Transaction& tr, const ChequeRecebido& e
                 throw AlteradoPorOutroUsuario(documentoCheque(c.numero));
             if (gravado->status != ChequePendente)
                 throw situacaoCheque(tr, c.numero, QStringLiteral("\rImpossível alterar o Cheque Recebido. Verifique..."));
+            if (lido && !MesmoChequeGravado(*gravado, *lido))
+                throw AlteradoPorOutroUsuario(documentoCheque(c.numero));
             if (gravado->cliente > 0 && gravado->cliente != c.cliente)
                 throw ErroMovimentoConta(QStringLiteral("Impossível Alterar o Cliente do Cheque Recebido. Para Alterar "
                                                         "o Cliente exclua o Lançamento."),

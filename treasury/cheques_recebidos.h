@@ -124,7 +124,10 @@ void ConferirChequeRecebido(const ChequeRecebido& cheque, int clienteCarregado, 
 // "Pendente" one, with the postings its stored row calls for. A date
 // entered makes it "Baixado", or "Repassado" with a supplier. Answers what
 // was stored.
-ChequeRecebido GravarChequeRecebido(db::Transaction& tr, const ChequeRecebido& cheque, bool novo);
+// `lido`: the cheque as the screen loaded it; a stored cheque whose columns
+// the save writes another station changed since is refused, not written over.
+ChequeRecebido GravarChequeRecebido(db::Transaction& tr, const ChequeRecebido& cheque, bool novo,
+                                    const std::optional<ChequeRecebido>& lido = std::nullopt);
 // Deletes a "Pendente" cheque, undoing the receivable payments it made, the
 // excess they left (the change posted, the customer advance made of it) and
 // its arrival on its account. A cheque of an earlier version that does not

@@ -82,7 +82,7 @@ void TfrmFolhaChequeRecebido::gravarCheque(ChequeRecebido c, bool novo, const st
         conferir();
         db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
         naTransacao(tr);
-        c = GravarChequeRecebido(tr, c, novo);
+        c = GravarChequeRecebido(tr, c, novo, novo ? std::nullopt : lido_);
         tr.commit();
     } catch (const ErroMovimentoConta& e) {
         AvisarRecusaTesouraria(*this, e);

@@ -20,10 +20,14 @@ ErroMovimentoConta::ErroMovimentoConta(const QString& mensagem, const QString& c
 {
 }
 
+QString MensagemAlteradoPorOutroUsuario(const QString& documento)
+{
+    return QStringLiteral("O Registro foi alterado por outro usuário. Nada foi gravado. Verifique...\r") + documento;
+}
+
 ErroMovimentoConta AlteradoPorOutroUsuario(const QString& documento)
 {
-    return ErroMovimentoConta(
-        QStringLiteral("O Registro foi alterado por outro usuário. Nada foi gravado. Verifique...\r") + documento);
+    return ErroMovimentoConta(MensagemAlteradoPorOutroUsuario(documento));
 }
 
 QString MensagemChequeDeAdiantamento(int adiantamento)

@@ -48,6 +48,7 @@ public:
 enum class EstornoExclusao { Lancamentos, SemEstorno };
 
 // Another station changed or removed the document since it was read.
+QString MensagemAlteradoPorOutroUsuario(const QString& documento);
 ErroMovimentoConta AlteradoPorOutroUsuario(const QString& documento);
 
 // A cheque used by a supplier advance goes only with the advance: the

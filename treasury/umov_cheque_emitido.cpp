@@ -195,7 +195,7 @@ bool Tfrmmov_cheque_emitido::salvarCabecalho()
         c.numero = 0; // numbered when stored
     try {
         db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
-        c = GravarChequeEmitido(tr, c, novo);
+        c = GravarChequeEmitido(tr, c, novo, lido_);
         tr.commit();
     } catch (const ErroMovimentoConta& e) {
         AvisarRecusaTesouraria(*this, e);

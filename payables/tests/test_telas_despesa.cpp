@@ -300,8 +300,8 @@ TEST_P(TelasDespesa, AnExpenseChangedByAnotherStationIsNotWrittenOver)
     d.answerOk();
     tecla(&tela, Qt::Key_F10);
     EXPECT_EQ(d.lastText(), MensagemDespesaAlterada(1));
-    EXPECT_EQ(d.lastText(), QStringLiteral("A Despesa Nº 1 foi alterada por outro usuário. Nada foi gravado. "
-                                           "Verifique..."));
+    EXPECT_EQ(d.lastText(), QStringLiteral("O Registro foi alterado por outro usuário. Nada foi gravado. "
+                                           "Verifique...\rDespesa Nº 1"));
     EXPECT_EQ(ler("SELECT FORNECEDOR || '|' || DESCRICAO FROM DESPESA WHERE EMPRESA = :E AND NUMERO = 1",
                   {{"E", EmpresaAtual}}),
               QStringLiteral("41|CONTA DE LUZ"));

@@ -81,7 +81,7 @@ TEST_P(TelasTransporte, EbctAlteradoPorOutraEstacaoNaoEGravadoPorCima)
     telasteste::digitar(tela.edtnumero_ebct, QStringLiteral("ss2br"));
     d.answerOk();
     tecla(&tela, Qt::Key_F10);
-    EXPECT_EQ(d.lastText(), QStringLiteral("O EBCT Nº 1 foi alterado por outro usuário. Nada foi gravado. Verifique..."));
+    EXPECT_EQ(d.lastText(), QStringLiteral("O Registro foi alterado por outro usuário. Nada foi gravado. Verifique...\rEBCT Nº 1"));
     EXPECT_EQ(ler("SELECT NUMERO_EBCT || '|' || CAST(TOTAL AS INTEGER) FROM EBCT WHERE EMPRESA = :E AND NUMERO = 1",
                   {{"E", EmpresaAtual}}),
               QStringLiteral("SS1BR|30"));

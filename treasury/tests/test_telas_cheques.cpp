@@ -344,6 +344,36 @@ TEST_P(TelasCheques, EntryScreenSavesPostsLoadsALeafTwiceTypedAndDeletes)
     EXPECT_EQ(historico().value(0).section('|', 0, 0), "Exclusão");
 }
 
+// Another station corrects the due date of a cheque this one has on its
+// screen: this station's save of the holder's name is refused, naming the
+// cheque, and the correction stays.
+TEST_P(TelasCheques, AChequeCorrectedByAnotherStationIsNotWrittenOver)
+{
+    ScriptedDialogs d;
+    const int c = cheque(62, 100);
+    Tfrmmov_cheque_recebido t;
+    t.show();
+    QApplication::setActiveWindow(&t);
+    t.edtnumero->setFocus();
+    telasteste::digitar(t.edtnumero, QString::number(c));
+    QTest::keyClick(t.edtnumero, Qt::Key_Return);
+    ASSERT_EQ(t.lbstatus->text(), "Pendente");
+    executar("UPDATE CHEQUE_RECEBIDO SET VENCIMENTO = '2024-03-25' WHERE EMPRESA = :E AND NUMERO = :C",
+             {{"E", EmpresaAtual}, {"C", c}});
+    t.edttitular->setFocus();
+    t.edttitular->selectAll();
+    telasteste::digitar(t.edttitular, QStringLiteral("ANA MARIA"));
+    d.answerOk();
+    QTest::mouseClick(t.btnGravar, Qt::LeftButton);
+    EXPECT_EQ(d.lastText(), QStringLiteral("O Registro foi alterado por outro usuário. Nada foi gravado. "
+                                           "Verifique...\rCheque Recebido Nº %1")
+                                .arg(c));
+    EXPECT_EQ(ler("SELECT CAST(VENCIMENTO AS DATE) || '|' || TITULAR FROM CHEQUE_RECEBIDO WHERE EMPRESA = :E AND "
+                  "NUMERO = :C",
+                  {{"E", EmpresaAtual}, {"C", c}}),
+              QStringLiteral("2024-03-25|ANA"));
+}
+
 TEST_P(TelasCheques, DeletingAnAdvancesChequeIsRefusedBeforeTheQuestion)
 {
     ScriptedDialogs d;

@@ -222,6 +222,35 @@ TEST_P(TelasChequesEmitidos, TheFilterRefusesASupplierNotOnFileWhereItWasTyped)
 // list's settlement by cheque does. Given up, the titles are not offered and
 // none is paid; typed, the chosen title is paid. A company that settles
 // without it is not asked.
+// Another station corrects the number of a cheque this one has on its
+// screen: this station's save of a remark is refused, naming the cheque, and
+// the corrected number stays.
+TEST_P(TelasChequesEmitidos, AChequeCorrectedByAnotherStationIsNotWrittenOver)
+{
+    ScriptedDialogs d;
+    Tfrmmov_cheque_emitido t;
+    telasteste::mostrar(t);
+    telasteste::entrar(t.edtnumero, QStringLiteral("3"));
+    ASSERT_TRUE(t.lido());
+    executar("UPDATE CHEQUE_EMITIDO SET NUMERO_CHEQUE = 777 WHERE EMPRESA = :E AND NUMERO = 3", {{"E", EmpresaAtual}});
+    t.edtobservacao->setFocus();
+    t.edtobservacao->selectAll();
+    telasteste::digitar(t.edtobservacao, QStringLiteral("ENTREGUE AO MOTORISTA"));
+    d.answerOk();
+    telasteste::clicar(t.btnGravar);
+    EXPECT_EQ(d.lastText(), QStringLiteral("O Registro foi alterado por outro usuário. Nada foi gravado. "
+                                           "Verifique...\rCheque Emitido Nº 3"));
+    EXPECT_EQ(ler("SELECT NUMERO_CHEQUE || '|' || COALESCE(OBSERVACAO, '') FROM CHEQUE_EMITIDO WHERE EMPRESA = :E "
+                  "AND NUMERO = 3",
+                  {{"E", EmpresaAtual}})
+                  .section(QLatin1Char('|'), 0, 0),
+              QStringLiteral("777"));
+    EXPECT_FALSE(ler("SELECT COALESCE(OBSERVACAO, '') FROM CHEQUE_EMITIDO WHERE EMPRESA = :E AND NUMERO = 3",
+                     {{"E", EmpresaAtual}})
+                     .contains(QStringLiteral("MOTORISTA")));
+    t.close();
+}
+
 TEST_P(TelasChequesEmitidos, PayingTitlesWithTheChequeAsksTheSettlementPassword)
 {
     ScriptedDialogs d;

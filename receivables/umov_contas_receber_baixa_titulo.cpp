@@ -440,8 +440,18 @@ bool Tfrmmov_contas_receber_baixa_titulo::postarLinha()
             p.tratamento = TratamentoJuros::Perdoar;
         }
     }
+    QSet<int> antes;
+    for (const LinhaPagamento& l : linhas_)
+        antes.insert(l.item);
     const bool gravou = OperarComLogReceber([&](db::Transaction& tr) { return GravarLinhaTitulo(tr, p); });
     carregar();
+    if (gravou) {
+        if (p.anterior)
+            lancadasNestaAbertura_.insert(p.anterior->item);
+        for (const LinhaPagamento& l : linhas_)
+            if (!antes.contains(l.item))
+                lancadasNestaAbertura_.insert(l.item);
+    }
     return gravou;
 }
 
@@ -501,7 +511,10 @@ bool Tfrmmov_contas_receber_baixa_titulo::gravarEImprimir()
 {
     if (!gravarDigitado())
         return false;
-    imprimir();
+    // The papers after "Gravar" are those of a payment received now; an
+    // older one is printed with "Imprimir".
+    if (!linhas_.isEmpty() && lancadasNestaAbertura_.contains(linhas_.last().item))
+        imprimir();
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/ui/screen.h"
 #include "receivables/baixa_receber.h"
 
+#include <QSet>
 #include <optional>
 
 class QLabel;
@@ -108,6 +109,8 @@ private:
 
     Titulo titulo_;
     QList<LinhaPagamento> linhas_;
+    // Payment lines received or changed in this opening of the screen.
+    QSet<int> lancadasNestaAbertura_;
     std::optional<LinhaPagamento> anterior_;
     JurosTitulo juros_;
     double descontoAnterior_ = 0;

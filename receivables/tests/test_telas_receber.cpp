@@ -948,6 +948,9 @@ TEST_P(TelasReceber, GravarLancaORecebimentoDigitadoOuDizPorQueNao)
 
     // The amount emptied, as Enter in "Desconto" sends the user to "Gravar":
     // no receipt, no question; the remark is stored and the screen closes.
+    // The form of the earlier payment emits receipts: nothing received now,
+    // no receipt is offered for that old payment.
+    executar("UPDATE FORMA_PAGAMENTO SET EMITE_RECIBO_PAGAMENTO = '2' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
     {
         Tfrmmov_contas_receber_baixa_titulo t;
         t.show();
@@ -959,6 +962,19 @@ TEST_P(TelasReceber, GravarLancaORecebimentoDigitadoOuDizPorQueNao)
     }
     EXPECT_EQ(saldoEObservacao(31), "20.00 CLIENTE PAGA SEXTA");
     EXPECT_EQ(linhasGravadas(), "2");
+
+    // A receipt received in this opening is offered its receipt.
+    {
+        Tfrmmov_contas_receber_baixa_titulo t;
+        t.show();
+        t.edtvalor->setText(QStringLiteral("5"));
+        t.saiuValor();
+        d.answer(ui::Button::No);
+        contaFormaEGravar(t);
+        EXPECT_FALSE(t.isVisible());
+        EXPECT_EQ(d.shown().at(d.shown().size() - 1).text, QStringLiteral("Desejas Emitir um Recibo de Pagamento ?"));
+    }
+    EXPECT_EQ(linhasGravadas(), "3");
 }
 
 // A value typed below 0 is refused with its message, one that does not read

@@ -385,6 +385,13 @@ bool Tfrmmov_conhecimento_frete_conferencia::btnGravarClick(bool porGravar)
         return focar(edtdocumento);
     if (!porGravar)
         return true;
+    // A bill number typed and not entered is listed as Enter lists it; one
+    // refused stops the save with the focus on it.
+    if (const QString numero = edtnumero_conhecimento->text().trimmed(); !numero.isEmpty()) {
+        if (!incluirConhecimento((QStringLiteral("0") + numero).toInt()))
+            return focar(edtnumero_conhecimento);
+        edtnumero_conhecimento->clear();
+    }
     recalcular();
     const std::optional<double> lido = NumeroNaoNegativo(edtdesconto->text(), QStringLiteral("Valor Desconto"));
     if (!lido)

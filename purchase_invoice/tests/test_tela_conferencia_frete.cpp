@@ -106,6 +106,8 @@ TEST_P(TelaConferenciaFrete, CarrierInvoiceConferredByKeyboard)
     EXPECT_EQ(d.lastText(), "Confirma a exclusão do Item da Conferência de Conhecimento de Frete ?");
     EXPECT_EQ(tela.linhas().size(), 2);
 
+    // The number refused is emptied: a save would list it again.
+    digitar(tela.edtnumero_conhecimento, "");
     digitar(tela.edtdesconto, "100");
     d.answerOk();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
@@ -124,6 +126,40 @@ TEST_P(TelaConferenciaFrete, CarrierInvoiceConferredByKeyboard)
               (QStringList{"501|Conferido", "502|Conferido", "503|Pendente"}));
     EXPECT_TRUE(tela.linhas().isEmpty());
     EXPECT_EQ(tela.edtcnpj_cpf->text(), "");
+}
+
+// A bill number typed and not entered is listed by the save as Enter lists
+// it, by F10 and by a click on "Gravar" alike; one that is not found stops
+// the save there, the focus left in the field.
+TEST_P(TelaConferenciaFrete, ABillNumberTypedAndNotEnteredIsTakenByTheSave)
+{
+    ScriptedDialogs d;
+    for (const auto como : {telasteste::Acionamento::Tecla, telasteste::Acionamento::Clique}) {
+        SCOPED_TRACE(telasteste::nomeAcionamento(como));
+        executar("DELETE FROM PAGAR WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+        executar("UPDATE ENTRADA SET STATUS_CONHECIMENTO_FRETE = 'Pendente' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+        Tfrmmov_conhecimento_frete_conferencia tela;
+        telasteste::mostrar(tela);
+        digitar(tela.edtcnpj_cpf, "11222333000181");
+        digitar(tela.edtemissao, "10062024");
+        digitar(tela.edtvencimento, "10072024");
+        digitar(tela.edtdocumento, "FAT-9");
+        digitar(tela.edtnumero_conhecimento, "501");
+        QTest::keyClick(tela.edtnumero_conhecimento, Qt::Key_Return);
+        digitar(tela.edtnumero_conhecimento, "599");
+        d.answerOk();
+        telasteste::acionar(tela.btnGravar, como, Qt::Key_F10);
+        EXPECT_EQ(d.lastText(), "Nº do Conhecimento de Frete não Encontrado. Verifique...");
+        EXPECT_EQ(QApplication::focusWidget(), tela.edtnumero_conhecimento);
+        EXPECT_EQ(ler("SELECT COUNT(*) FROM PAGAR WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "0");
+        digitar(tela.edtnumero_conhecimento, "502");
+        telasteste::acionar(tela.btnGravar, como, Qt::Key_F10);
+        EXPECT_EQ(linhas("SELECT DOCUMENTO, VALOR FROM PAGAR WHERE EMPRESA = :E", {{"E", EmpresaAtual}}),
+                  QStringList{"FF|100"});
+        EXPECT_EQ(linhas("SELECT NOTA, STATUS_CONHECIMENTO_FRETE FROM ENTRADA WHERE EMPRESA = :E ORDER BY NOTA",
+                         {{"E", EmpresaAtual}}),
+                  (QStringList{"501|Conferido", "502|Conferido", "503|Pendente"}));
+    }
 }
 
 // A click on "Gravar" saves once: the refusal of an empty screen is told

@@ -632,6 +632,14 @@ std::vector<PassoAtualizacao> passosProprios()
         {QStringLiteral("pedido_cancelado_lote_faturado"),
          QStringLiteral("Lotes de produção mantêm empenhadas as unidades faturadas de pedidos cancelados"),
          recriarNota01, recomporLotesPedidosCancelados},
+        // A service item takes the legal text of its legislation whole, as
+        // the product items do.
+        {QStringLiteral("LarguraObservacaoLegislacaoServico"),
+         QStringLiteral("Itens de serviço da nota fiscal guardam o texto legal inteiro da legislação"),
+         [](OperacoesEsquema& a) {
+             AlargarColunaTexto(a, QStringLiteral("IT_NOTA_SERVICO"), QStringLiteral("OBSERVACAO_LEGISLACAO"), 2000);
+         },
+         {}},
         // An invoice records at its authorisation how it billed its orders and
         // whether its lots counted it, and its cancellation undoes by that;
         // invoices authorised before record nothing and go by the switches.

@@ -82,6 +82,7 @@ const Copia Copias[] = {
      "purchasing/solicitacao_ordem_compra.cpp ObservacaoCancelada"},
     {"PARSIS.CERTIFICADO_DIGITAL_MDFE", 0, "PARSIS.CERTIFICADO_NUMERO_SERIE", 0, "maintenance/passos_legado.cpp, from the older columns"},
     {"PARSIS.CERTIFICADO_DIGITAL_NFE", 0, "PARSIS.CERTIFICADO_NUMERO_SERIE", 0, "maintenance/passos_legado.cpp, from the older columns"},
+    {"LEGISLACAO.OBSERVACAO", 0, "IT_NOTA_SERVICO.OBSERVACAO_LEGISLACAO", 0, "invoice/servicos_nota.cpp CalcularServico"},
 };
 
 // Characters of a text column as the catalogue has it; 0 when missing.
@@ -124,12 +125,13 @@ const Anterior Anteriores[] = {
 
 // The schema files as the previous version had them: these columns at their
 // former widths, each in its own table's definition.
-std::vector<db::Script> esquemaAntesDasLarguras()
+template <size_t N>
+std::vector<db::Script> esquemaAntesDasLarguras(const Anterior (&anteriores)[N])
 {
     std::vector<db::Script> scripts;
     for (const kelmaris::SchemaScript& e : kelmaris::schemaScripts())
         scripts.push_back({QString::fromStdString(e.file), QString::fromStdString(e.sql)});
-    for (const Anterior& a : Anteriores) {
+    for (const Anterior& a : anteriores) {
         const QRegularExpression tabela(QStringLiteral("CREATE TABLE %1 \\(").arg(QLatin1String(a.tabela)));
         const QRegularExpression coluna(QStringLiteral("(\\n\\s+%1 VARCHAR\\()\\d+\\)").arg(QLatin1String(a.coluna)));
         bool trocada = false;
@@ -170,7 +172,7 @@ TEST_P(LargurasCopiadas, EveryCopiedTextFitsTheColumnItGoesTo)
 // them show the longer texts.
 TEST_P(LargurasCopiadas, TheUpgradeWidensTheColumnsOfADatabaseOfThePreviousVersion)
 {
-    db::Database banco = testsupport::modeloDosScripts(engine(), esquemaAntesDasLarguras());
+    db::Database banco = testsupport::modeloDosScripts(engine(), esquemaAntesDasLarguras(Anteriores));
     testsupport::concluirPassos(banco, {QStringLiteral("LarguraColunasCopiadas")});
     for (const Anterior& a : Anteriores)
         ASSERT_EQ(largura(banco, QStringLiteral("%1.%2").arg(QLatin1String(a.tabela), QLatin1String(a.coluna))), a.largura)
@@ -200,6 +202,27 @@ TEST_P(LargurasCopiadas, TheUpgradeWidensTheColumnsOfADatabaseOfThePreviousVersi
               contato + QLatin1Char('|') + nome + QLatin1Char('|') + nome);
     EXPECT_EQ(firstValueOrNone(banco, "SELECT CHAR_LENGTH(EMAIL) FROM ORCAMENTO"), "400");
     // Done once.
+    EXPECT_EQ(testsupport::executarAtualizacao(banco), 0);
+    banco.drop();
+}
+
+// A database whose service items held legal texts of 240 characters: the
+// upgrade keeps them and takes the legislation's whole text afterwards.
+TEST_P(LargurasCopiadas, TheUpgradeWidensTheServiceItemsLegalText)
+{
+    const Anterior servico[] = {{"IT_NOTA_SERVICO", "OBSERVACAO_LEGISLACAO", 240}};
+    db::Database banco = testsupport::modeloDosScripts(engine(), esquemaAntesDasLarguras(servico));
+    testsupport::concluirPassosMenos(banco, QStringLiteral("LarguraObservacaoLegislacaoServico"));
+    ASSERT_EQ(largura(banco, QStringLiteral("IT_NOTA_SERVICO.OBSERVACAO_LEGISLACAO")), 240);
+    runSql(banco, "INSERT INTO IT_NOTA_SERVICO (EMPRESA, SERIE, NUMERO, SEQ, OBSERVACAO_LEGISLACAO) "
+                  "VALUES (1, 1, 1, 1, 'LEI COMPLEMENTAR 116')");
+    EXPECT_GT(testsupport::executarAtualizacao(banco), 0);
+    EXPECT_EQ(largura(banco, QStringLiteral("IT_NOTA_SERVICO.OBSERVACAO_LEGISLACAO")),
+              largura(open(), QStringLiteral("IT_NOTA_SERVICO.OBSERVACAO_LEGISLACAO")));
+    EXPECT_EQ(firstValueOrNone(banco, "SELECT OBSERVACAO_LEGISLACAO FROM IT_NOTA_SERVICO"), "LEI COMPLEMENTAR 116");
+    runSql(banco, QStringLiteral("UPDATE IT_NOTA_SERVICO SET OBSERVACAO_LEGISLACAO = '%1'")
+                      .arg(QString(1000, QLatin1Char('L'))));
+    EXPECT_EQ(firstValueOrNone(banco, "SELECT CHAR_LENGTH(OBSERVACAO_LEGISLACAO) FROM IT_NOTA_SERVICO"), "1000");
     EXPECT_EQ(testsupport::executarAtualizacao(banco), 0);
     banco.drop();
 }

@@ -1,6 +1,7 @@
 #include "printing/geracao_codigo_barra.h"
 
 #include "frames/ponto_salvamento.h"
+#include "platform/db/database.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
@@ -12,6 +13,44 @@
 #include <stdexcept>
 
 #include <QThread>
+
+namespace {
+
+// The company's count of codes drawn under a prefix. It only rises: a code
+// handed out once (printed on labels, sent as a product's GTIN) is never
+// drawn again, also after its row is deleted. Created on first use, from its
+// own transaction, at nothing: the caller takes it past the codes on file.
+QString sequenciaEan13(const db::Database& banco, int empresa, const QString& prefixo)
+{
+    const QString nome = QStringLiteral("EAN13_%1_%2").arg(empresa).arg(prefixo);
+    if (banco.generators().contains(nome))
+        return nome;
+    try {
+        db::Transaction tr(banco);
+        // The name is made of the program's numbers, never of typed text.
+        db::Query c(tr, QStringLiteral("CREATE SEQUENCE %1 START WITH 0").arg(db::Database::quoteIdentifier(nome)));
+        c.setParamCheck(false);
+        c.execute();
+        tr.commit();
+    } catch (const db::Error&) {
+        // Another station created it at the same moment.
+        if (!banco.generators().contains(nome))
+            throw;
+    }
+    return nome;
+}
+
+qint64 avancarSequencia(db::Transaction& tr, const QString& nome, qint64 passo)
+{
+    db::Query q(tr, QStringLiteral("SELECT GEN_ID(%1, %2) FROM RDB$DATABASE")
+                        .arg(db::Database::quoteIdentifier(nome))
+                        .arg(passo));
+    q.setParamCheck(false);
+    q.open();
+    return q.field(0).asInt64();
+}
+
+} // namespace
 
 QString GerarCodigoBarraEan13(db::Transaction& transacao)
 {
@@ -31,8 +70,13 @@ QString GerarCodigoBarraEan13(db::Transaction& transacao)
     q.setInt("EMPRESA", EmpresaAtual);
     q.setString("PREFIXO", prefixo);
     q.open();
-    const qint64 proximo =
-        q.field("ULTIMO").isNull() ? 1 : q.field("ULTIMO").asString().mid(prefixo.size(), n).toLongLong() + 1;
+    const qint64 maiorGuardado = q.field("ULTIMO").isNull() ? 0 : q.field("ULTIMO").asString().mid(prefixo.size(), n).toLongLong();
+    // Drawn from the count, and past any code stored without it (typed in
+    // the grid, or from before the count existed), under the company's lock.
+    const QString sequencia = sequenciaEan13(transacao.database(), EmpresaAtual, prefixo);
+    qint64 proximo = avancarSequencia(transacao, sequencia, 1);
+    if (proximo <= maiorGuardado)
+        proximo = avancarSequencia(transacao, sequencia, maiorGuardado + 1 - proximo);
     const QString noves(n, QLatin1Char('9'));
     if (proximo > noves.toLongLong())
         MensagemAtencao(QStringLiteral("O Sistema Atingiu o Limite Máximo de ") + noves
@@ -91,7 +135,7 @@ QString InserirCodigoBarraGerado(db::Transaction& tr, int produto, const QString
         ins.setInt("PRODUTO", produto);
         ins.setInt("SEQ", UltimoSeqCodigoBarra(tr, produto) + 1);
         ins.setString("CODIGO_BARRA", codigo);
-        ins.setString("DESCRICAO", descricao.left(50));
+        ins.setString("DESCRICAO", descricao);
         if (comCorTamanho) {
             ins.setInt("COR", cor);
             ins.setString("TAMANHO", tamanho);

@@ -356,36 +356,6 @@ int DigitoVerificadorEan13(const QString& dozeDigitos)
     return (10 - soma % 10) % 10;
 }
 
-QString GerarCodigoBarraEan13()
-{
-    const int valorPrefixo = ParsisEmpresaAtual().inteiro(parsis::Coluna::PREFIXO_CODIGO_BARRA_EAN_13);
-    const QString prefixo = valorPrefixo > 0 ? QString::number(valorPrefixo) : QString();
-    const int n = 12 - static_cast<int>(prefixo.size());
-    if (n <= 0)
-        throw std::invalid_argument("Prefixo do código de barras EAN-13 com mais de 11 dígitos.");
-
-    // Start and length are the program's own numbers.
-    db::Query q(geral(), QStringLiteral("SELECT MAX(SUBSTRING(CODIGO_BARRA FROM %1 FOR %2)) ULTIMO "
-                                        "FROM PRODUTO_CODIGO_BARRA WHERE EMPRESA = :EMPRESA "
-                                        "AND CODIGO_BARRA STARTING WITH :PREFIXO")
-                             .arg(prefixo.size() + 1)
-                             .arg(n));
-    q.setInt("EMPRESA", EmpresaAtual);
-    q.setString("PREFIXO", prefixo);
-    q.open();
-    const qint64 proximo = q.field("ULTIMO").isNull() ? 1 : q.field("ULTIMO").asString().toLongLong() + 1;
-
-    const QString noves(n, QLatin1Char('9'));
-    if (proximo > noves.toLongLong()) {
-        MensagemAtencao(QStringLiteral("O Sistema Atingiu o Limite Máximo de ") + noves
-                            + QStringLiteral(" Códigos de Barra do Prefixo ") + prefixo
-                            + QStringLiteral("\rImpossível Gerar o Código de Barra. Verifique..."),
-                        true);
-    }
-    const QString doze = prefixo + QString::number(proximo).rightJustified(n, QLatin1Char('0'));
-    return doze + QString::number(DigitoVerificadorEan13(doze));
-}
-
 bool ImprimirCheque(const QString& banco, const QString& cidade, const QString& favorecido, const QDate& data,
                     double valor)
 {

@@ -96,9 +96,6 @@ double BaseComissaoLiquidacao(double valor, double juros, double baseTitulo, dou
 double JurosAtrasoDia(double taxaMensal, double valor);
 double JurosAtraso(double taxaMensal, double valor, long long dias);
 
-// Next EAN-13 code under the company's prefix; when the prefix's range is
-// exhausted, warns and ends the action (silent abort).
-QString GerarCodigoBarraEan13();
 // Check digit of twelve digits (weights 1 and 3).
 int DigitoVerificadorEan13(const QString& dozeDigitos);
 

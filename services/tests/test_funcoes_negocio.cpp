@@ -185,28 +185,12 @@ TEST_P(FuncoesNegocio, ComissaoEmpenhadaNoTituloOuNaBaixa)
     EXPECT_FALSE(VerificarComissaoEmpenhada("N' OR '1'='1", 0, 0, 0));
 }
 
-TEST_P(FuncoesNegocio, CodigoEan13SeguinteDoPrefixo)
+// The drawing of codes lives with the generation (printing); here, the check digit.
+TEST(FuncoesNegocioEan13, DigitoVerificador)
 {
     EXPECT_EQ(DigitoVerificadorEan13(QStringLiteral("400638133393")), 1);
-    ParsisEmpresaAtual().definir(parsis::Coluna::PREFIXO_CODIGO_BARRA_EAN_13, 789123);
-    // No code yet: sequence 1.
-    EXPECT_EQ(GerarCodigoBarraEan13(), QStringLiteral("789123000001") + QString::number(DigitoVerificadorEan13("789123000001")));
-
-    const QString codigo = QStringLiteral("INSERT INTO PRODUTO_CODIGO_BARRA (EMPRESA, PRODUTO, SEQ, CODIGO_BARRA) "
-                                          "VALUES (:E, 1, :S, :C)");
-    executar(codigo, {{"E", EmpresaAtual}, {"S", 1}, {"C", "7891230000410"}});
-    executar(codigo, {{"E", EmpresaAtual}, {"S", 2}, {"C", "7891230000205"}});
-    executar(codigo, {{"E", EmpresaAtual}, {"S", 3}, {"C", "7899990009996"}}); // another prefix
-    executar(codigo, {{"E", EmpresaAtual + 1000}, {"S", 1}, {"C", "7891230009992"}}); // another company
-    const QString esperado = QStringLiteral("789123000042");
-    EXPECT_EQ(GerarCodigoBarraEan13(), esperado + QString::number(DigitoVerificadorEan13(esperado)));
-
-    executar(codigo, {{"E", EmpresaAtual}, {"S", 4}, {"C", "7891239999995"}});
-    ScriptedDialogs dialogos;
-    dialogos.answerOk();
-    EXPECT_THROW(GerarCodigoBarraEan13(), ui::SilentAbort);
-    EXPECT_EQ(dialogos.lastText(), QStringLiteral("O Sistema Atingiu o Limite Máximo de 999999 Códigos de Barra do "
-                                                  "Prefixo 789123\rImpossível Gerar o Código de Barra. Verifique..."));
+    EXPECT_EQ(DigitoVerificadorEan13(QStringLiteral("789123000001")), 3);
+    EXPECT_EQ(DigitoVerificadorEan13(QStringLiteral("789555000001")), 2);
 }
 
 TEST_P(FuncoesNegocio, LimiteDeCredito)

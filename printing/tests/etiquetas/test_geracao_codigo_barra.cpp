@@ -113,4 +113,24 @@ TEST_P(GeracaoCodigoBarra, CodesStoredByOtherStationsCountForTheNext)
     EXPECT_EQ(segundo, QStringLiteral("7895550000036"));
 }
 
+// A code handed out is never handed out again: deleting the highest code
+// (labels printed, the GTIN sent) does not give it to the next product.
+// The whole description goes with the generated code.
+TEST_P(GeracaoCodigoBarra, ADeletedCodeIsNeverDrawnAgain)
+{
+    const QString longa = QStringLiteral("CAMISETA GOLA POLO MANGA CURTA ALGODAO PENTEADO MASCULINA");
+    db::Transaction tr(banco, ParametrosTransacaoGeracao());
+    const QString primeiro = InserirCodigoBarraGerado(tr, 10, longa, 0, QString(), false);
+    tr.commit();
+    EXPECT_EQ(primeiro, QStringLiteral("7895550000012"));
+    EXPECT_EQ(ler("SELECT DESCRICAO FROM PRODUTO_CODIGO_BARRA WHERE EMPRESA = :E AND PRODUTO = 10",
+                  {{"E", EmpresaAtual}}),
+              longa);
+    executar("DELETE FROM PRODUTO_CODIGO_BARRA WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    db::Transaction outra(banco, ParametrosTransacaoGeracao());
+    const QString segundo = InserirCodigoBarraGerado(outra, 11, longa, 0, QString(), false);
+    outra.commit();
+    EXPECT_EQ(segundo, QStringLiteral("7895550000029"));
+}
+
 KELMARIS_ON_BOTH_ENGINES(GeracaoCodigoBarra);

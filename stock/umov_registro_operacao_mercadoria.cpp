@@ -250,6 +250,10 @@ bool TfrmRegistroOperacaoMercadoria::statusRecusado()
 
 void TfrmRegistroOperacaoMercadoria::btnRegistrarClick()
 {
+    // A number typed and not loaded is loaded first, as Enter loads it: the
+    // invoice registered is the one the field names.
+    if ((QStringLiteral("0") + edtnumero->text().trimmed()).toInt() != mostrado_ && !edtnumeroEnter())
+        return;
     if (mostrado_ <= 0 || statusRecusado())
         return;
     if (Confirmar(d_.perguntaRegistrar)) {

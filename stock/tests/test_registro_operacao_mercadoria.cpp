@@ -250,6 +250,38 @@ TEST_P(TelaRegistroOperacao, SalesRegisterWorksOnTheShownInvoiceOnly)
     EXPECT_TRUE(controles().isEmpty());
 }
 
+// "Registrar" with another number typed in the field and not loaded, by F10
+// or a click alike: the typed invoice is loaded first, as Enter loads it, and
+// that one is registered; a number with no invoice is told and nothing is.
+TEST_P(TelaRegistroOperacao, RegisterTakesTheNumberTypedOnEveryPath)
+{
+    for (int n : {30, 31, 32})
+        venda(n, "5.949", "Faturada");
+    testsupport::ScriptedDialogs dialogos;
+    Tfrmmov_nota_fiscal_venda_registro_operacao_mercadoria t;
+    telasteste::mostrar(t);
+    const auto registradas = [this] {
+        return ler("SELECT COALESCE(LIST(DISTINCT NUMERO), '') FROM CONTROLE_OPERACAO_MERCADORIA WHERE EMPRESA = :E",
+                   {{"E", EmpresaAtual}});
+    };
+    for (const auto& [como, numero, esperado] : {std::tuple{telasteste::Acionamento::Tecla, 30, "30"},
+                                                 std::tuple{telasteste::Acionamento::Clique, 31, "30,31"}}) {
+        SCOPED_TRACE(telasteste::nomeAcionamento(como));
+        ASSERT_EQ(t.numeroMostrado(), 32);
+        t.edtnumero->setFocus();
+        telasteste::digitar(t.edtnumero, QString::number(numero));
+        dialogos.answer(ui::Button::Yes);
+        telasteste::acionar(t.btnRegistrar, como, Qt::Key_F10);
+        EXPECT_EQ(registradas(), QString::fromLatin1(esperado));
+    }
+    t.edtnumero->setFocus();
+    telasteste::digitar(t.edtnumero, QStringLiteral("77"));
+    dialogos.answerOk();
+    telasteste::acionar(t.btnRegistrar, telasteste::Acionamento::Tecla, Qt::Key_F10);
+    EXPECT_EQ(dialogos.lastText(), "Nº da Nota Fiscal Inexistente. Verifique...");
+    EXPECT_EQ(registradas(), QStringLiteral("30,31"));
+}
+
 TEST_P(TelaRegistroOperacao, HeadersShowTheWholeInvoiceReadOnly)
 {
     executar("INSERT INTO TRANSPORTADORA (EMPRESA, CADASTRO, NOME) VALUES (:E, 3, 'TRANSPORTES TRES')", {{"E", EmpresaAtual}});

@@ -2,6 +2,7 @@
 // for the former company (a lookup's last choice, the status bar's version,
 // update mode held by this station, a companion's document message) does not
 // follow the person into the new one.
+#include "admin/uconfig_comercio.h"
 #include "app/ukelmaris.h"
 #include "frames/menu_principal.h"
 #include "frames/protocolo_pesquisa.h"
@@ -20,6 +21,7 @@
 #include "tests/support/test_database.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -260,6 +262,49 @@ TEST_P(TrocaDeEmpresa, WhatTheFormerCompanyLeftDoesNotFollowTheLogin)
                                        .arg(primeira)
                                        .arg(segunda));
     EXPECT_NE(NumeroDocumento, 500);
+}
+
+// The configuration screen changes the company's parameters: on closing it,
+// the main window and the lookups follow them without a new login.
+TEST_P(TrocaDeEmpresa, ParametersChangedInTheConfigurationReachTheMainWindowAtOnce)
+{
+    testsupport::ScriptedDialogs dialogos;
+    concederAcesso({"frmconfig_comercio"});
+    executar("UPDATE USUARIO_SISTEMA SET RESP_LIBERACAO_PEDIDO_COMPRA = '2' WHERE EMPRESA = :E", {{"E", primeira}});
+    executar("UPDATE PARSIS SET DIA_VENCIMENTO_REPRESENTANTE = 10 WHERE EMPRESA = :E", {{"E", primeira}});
+    SenhaSupervisorConfiguracao = [] { return true; };
+    janela = std::make_unique<Tfrmkelmaris>();
+    janela->findChild<QTimer*>(QStringLiteral("Timer1"))->stop();
+    janela->resize(1024, 768);
+    janela->show();
+    QApplication::processEvents();
+    ASSERT_FALSE(PesquisaPorReferencia);
+    ASSERT_TRUE(LiberacaoPedidoCompra.isEmpty());
+
+    {
+        Tfrmconfig_comercio t;
+        t.show();
+        QApplication::processEvents();
+        for (const char* coluna : {"UTILIZA_REFERENCIA", "USA_LIBERACAO_PEDIDO_COMPRA"}) {
+            auto* caixa = qobject_cast<QCheckBox*>(t.controle(QString::fromLatin1(coluna)));
+            ASSERT_NE(caixa, nullptr) << coluna;
+            ASSERT_FALSE(caixa->isChecked()) << coluna;
+            caixa->click();
+        }
+        auto* versao = qobject_cast<QLineEdit*>(t.controle(QStringLiteral("VERSAO")));
+        ASSERT_NE(versao, nullptr);
+        t.MostrarCamposOcultos();
+        versao->setFocus();
+        versao->selectAll();
+        QTest::keyClicks(versao, QStringLiteral("1.0.8"));
+        t.btnGravar->click();
+        ASSERT_FALSE(t.isVisible()) << (dialogos.shown().empty() ? std::string() : dialogos.lastText().toStdString());
+    }
+    EXPECT_TRUE(PesquisaPorReferencia);
+    EXPECT_EQ(LiberacaoPedidoCompra, QStringLiteral("Liberado"));
+    janela->Timer1Timer();
+    EXPECT_EQ(janela->TextoPainel(2), QStringLiteral("Versão 1.0.8"));
+    SenhaSupervisorConfiguracao = nullptr;
 }
 
 KELMARIS_ON_BOTH_ENGINES(TrocaDeEmpresa);

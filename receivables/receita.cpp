@@ -115,7 +115,39 @@ void carimbarTitulosReceita(db::Transaction& tr, const PedidoReceita& p, int num
     }
 }
 
+const QString SelectReceita = QStringLiteral(
+    "SELECT EMISSAO, VALOR, CODIGO_DESCRICAO, DESCRICAO, CLIENTE, REPRESENTANTE, COMISSAO, INSTRUCAO_COBRANCA, "
+    "SITUACAO_TITULO, CENTRO_CUSTO, PLANO_CONTAS, OBSERVACAO FROM RECEITA WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO");
+
+ReceitaGravada receitaDaLinha(db::Query& q)
+{
+    ReceitaGravada r;
+    r.emissao = q.field("EMISSAO").asDate();
+    r.valor = q.field("VALOR").asDouble();
+    r.codigoDescricao = q.field("CODIGO_DESCRICAO").asInt();
+    r.descricao = q.field("DESCRICAO").asString();
+    r.cliente = q.field("CLIENTE").asInt();
+    r.representante = q.field("REPRESENTANTE").asInt();
+    r.comissao = q.field("COMISSAO").asDouble();
+    r.instrucaoCobranca = q.field("INSTRUCAO_COBRANCA").asInt();
+    r.situacaoTitulo = q.field("SITUACAO_TITULO").asInt();
+    r.centroCusto = q.field("CENTRO_CUSTO").asInt();
+    r.planoContas = q.field("PLANO_CONTAS").asString();
+    r.observacao = q.field("OBSERVACAO").asString();
+    return r;
+}
+
 } // namespace
+
+std::optional<ReceitaGravada> LerReceitaGravada(db::Transaction& tr, int numero)
+{
+    return LerLinhaEmpresa(tr, SelectReceita, numero, receitaDaLinha);
+}
+
+QString MensagemReceitaAlterada(int numero)
+{
+    return MensagemAlteradoPorOutroUsuario(QStringLiteral("Receita Nº %1").arg(numero));
+}
 
 int ProximoNumeroReceita(db::Transaction& tr) { return ProximoNumeroEmpresa(tr, QStringLiteral("RECEITA")); }
 
@@ -174,6 +206,11 @@ ResultadoReceber GravarReceita(db::Transaction& tr, const PedidoReceita& p)
                 throw ErroReceber(QStringLiteral("A Receita Nº %1 foi excluída por outro usuário. Nada foi gravado. "
                                                  "Verifique...")
                                       .arg(numero));
+            // The row is written whole from the screen: only while it is
+            // still the one the screen loaded.
+            if (p.armazenada && !LinhaEmpresaComoLida(tr, SelectReceita, numero, receitaDaLinha, *p.armazenada,
+                                                      QStringLiteral("Receita %1").arg(numero)))
+                throw ErroReceber(MensagemReceitaAlterada(numero));
         }
         const bool mudouCliente = p.lastCliente > 0 && p.cliente != p.lastCliente;
         if (PagamentosReceita(tr, p.lastCliente > 0 ? p.lastCliente : p.cliente, numero) > 0) {

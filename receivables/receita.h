@@ -9,6 +9,8 @@
 #include <QDate>
 #include <QString>
 
+#include <optional>
+
 namespace db {
 class Transaction;
 }
@@ -17,10 +19,32 @@ inline const QString DocumentoReceita = QStringLiteral("RT");
 
 int ProximoNumeroReceita(db::Transaction& tr);
 
+// A revenue's row as stored: what a save writes over, compared under the
+// row's lock with the copy the screen loaded.
+struct ReceitaGravada {
+    QDate emissao;
+    double valor = 0;
+    int codigoDescricao = 0;
+    QString descricao;
+    int cliente = 0;
+    int representante = 0;
+    double comissao = 0;
+    int instrucaoCobranca = 0;
+    int situacaoTitulo = 0;
+    int centroCusto = 0;
+    QString planoContas;
+    QString observacao;
+    bool operator==(const ReceitaGravada&) const = default;
+};
+std::optional<ReceitaGravada> LerReceitaGravada(db::Transaction& tr, int numero);
+// The refusal of a save whose stored row another station changed since.
+QString MensagemReceitaAlterada(int numero);
+
 struct PedidoReceita {
     int numero = 0;
     bool novo = true;
     bool numeroAutomatico = true; // a new one takes the next free number when stored
+    std::optional<ReceitaGravada> armazenada; // the row as the screen loaded it
     int lastCliente = 0;          // the customer as last loaded or saved (0: none)
     double lastValor = 0;
     QDate dataLancamento;

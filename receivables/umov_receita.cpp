@@ -111,8 +111,14 @@ void Tfrmmov_receita::prepararTela()
 
 void Tfrmmov_receita::registroCarregado()
 {
-    if (query1->state() == db::DatasetState::Insert)
+    armazenada_.reset();
+    if (query1->state() == db::DatasetState::Insert) {
         PrepararLancamentoNovo(*this);
+    } else {
+        db::Transaction tr(dm->Interbase);
+        armazenada_ = LerReceitaGravada(tr, codigoDigitado());
+        tr.commit();
+    }
     lastCliente_ = InteiroCampoTela(*this, QStringLiteral("CLIENTE"));
     lastRepresentante_ = InteiroCampoTela(*this, QStringLiteral("REPRESENTANTE"));
     lastValor_ = ValorCampoTela(*this, QStringLiteral("VALOR"));
@@ -234,6 +240,7 @@ bool Tfrmmov_receita::gravarReceita(ui::Trigger origem)
     p.novo = !RegistroArmazenadoTela(*this);
     p.numeroAutomatico = ModoCadastro == 1;
     p.numero = codigoDigitado();
+    p.armazenada = armazenada_;
     p.lastCliente = lastCliente_;
     p.lastValor = lastValor_;
     const db::Field lancamento = query1->field(QStringLiteral("DATA_LANCAMENTO"));
@@ -251,7 +258,13 @@ bool Tfrmmov_receita::gravarReceita(ui::Trigger origem)
     p.planoContas = planoContas;
     p.observacao = query1->field(QStringLiteral("OBSERVACAO")).asString();
     const auto gravado = OperarReceber([&](db::Transaction& tr) { return GravarReceita(tr, p); },
-                                       [this](const ErroReceber& e) {
+                                       [this, &p](const ErroReceber& e) {
+                                           // Changed by another station since it was shown: the stored row comes back.
+                                           if (p.armazenada && e.mensagem() == MensagemReceitaAlterada(p.numero)) {
+                                               CancelarEdicaoTela(*this);
+                                               carregar(p.numero);
+                                               return;
+                                           }
                                            FocarNaPagina(e.mensagem().contains(QStringLiteral("Cliente"))
                                                              ? static_cast<QWidget*>(edtcliente)
                                                          : e.mensagem().contains(QStringLiteral("Valor"))
@@ -264,6 +277,12 @@ bool Tfrmmov_receita::gravarReceita(ui::Trigger origem)
     ClienteAtual = p.cliente;
     GravarLogLancamento(QStringLiteral("%1 ( %2 )").arg(p.descricao.toUpper()).arg(numero), p.novo,
                         edtcliente->descriptionText(), p.cliente);
+    {
+        // What this save stored is what the next one compares with.
+        db::Transaction tr(dm->Interbase);
+        armazenada_ = LerReceitaGravada(tr, numero);
+        tr.commit();
+    }
     lastCliente_ = p.cliente;
     lastValor_ = p.valor;
     lastRepresentante_ = p.representante;

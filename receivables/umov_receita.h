@@ -60,6 +60,7 @@ protected:
 private:
     void emissaoSaiu();
 
+    std::optional<ReceitaGravada> armazenada_; // the stored row as loaded
     int lastCliente_ = 0;
     int lastRepresentante_ = 0;
     double lastValor_ = 0;

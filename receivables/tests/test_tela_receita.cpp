@@ -67,4 +67,36 @@ TEST_P(TelaReceita, ORepresentanteDeVoltaTrazAComissaoDaReceita)
     }
 }
 
+// Another station corrects the value of a revenue this one has on its
+// screen: this station's save of a new description is refused, naming the
+// revenue, and the stored row comes back; the correction stays.
+TEST_P(TelaReceita, AReceitaAlteradaPorOutraEstacaoNaoEGravadaPorCima)
+{
+    const QVariantMap e{{"E", EmpresaAtual}};
+    executar("INSERT INTO INSTRUCAO_COBRANCA (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 1, 'CARTEIRA')", e);
+    executar("INSERT INTO SITUACAO_TITULO (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 1, 'NORMAL')", e);
+    executar("INSERT INTO PLANO_CONTAS (EMPRESA, CADASTRO, DESCRICAO, TIPO) VALUES (:E, '10.10.10.00.001', 'ALUGUEIS', "
+             "'Analítico')",
+             e);
+    executar("UPDATE RECEITA SET INSTRUCAO_COBRANCA = 1, SITUACAO_TITULO = 1, PLANO_CONTAS = '10.10.10.00.001' "
+             "WHERE EMPRESA = :E AND NUMERO = 1",
+             e);
+    testsupport::ScriptedDialogs dialogos;
+    Tfrmmov_receita t;
+    telasteste::mostrar(t);
+    telasteste::entrar(t.edtnumero, QStringLiteral("1"));
+    executar("UPDATE RECEITA SET VALOR = 120 WHERE EMPRESA = :E AND NUMERO = 1", {{"E", EmpresaAtual}});
+    t.edtdescricao->setFocus();
+    t.edtdescricao->selectAll();
+    telasteste::digitar(t.edtdescricao, QStringLiteral("ALUGUEL DE MARCO"));
+    dialogos.answerOk();
+    telasteste::tecla(&t, Qt::Key_F10);
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("O Registro foi alterado por outro usuário. Nada foi gravado. "
+                                                  "Verifique...\rReceita Nº 1"));
+    EXPECT_EQ(ler("SELECT CAST(VALOR AS INTEGER) || '|' || DESCRICAO FROM RECEITA WHERE EMPRESA = :E AND NUMERO = 1",
+                  {{"E", EmpresaAtual}}),
+              QStringLiteral("120|ALUGUEL"));
+    EXPECT_DOUBLE_EQ(t.query1->field(QStringLiteral("VALOR")).asDouble(), 120);
+}
+
 KELMARIS_ON_BOTH_ENGINES(TelaReceita);

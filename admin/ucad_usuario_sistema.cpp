@@ -341,11 +341,15 @@ void Tfrmcad_usuario_sistema::aposGravar(const QVariant&)
 
 void Tfrmcad_usuario_sistema::excluirDetalhes(db::Transaction& tr)
 {
-    // A later user given the same code must not inherit the rights.
-    db::Query privilegios(tr, QStringLiteral("DELETE FROM PRIVILEGIO WHERE EMPRESA = :EMPRESA AND USUARIO = :USUARIO"));
-    privilegios.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
-    privilegios.setInt(QStringLiteral("USUARIO"), query1->field(QStringLiteral("CADASTRO")).asInt());
-    privilegios.execute();
+    // A later user given the same code must not inherit the rights nor the
+    // favourite screens.
+    for (const char* tabela : {"PRIVILEGIO", "REGISTRO_TELA_FAVORITO"}) {
+        db::Query del(tr, QStringLiteral("DELETE FROM %1 WHERE EMPRESA = :EMPRESA AND USUARIO = :USUARIO")
+                              .arg(QLatin1String(tabela)));
+        del.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
+        del.setInt(QStringLiteral("USUARIO"), query1->field(QStringLiteral("CADASTRO")).asInt());
+        del.execute();
+    }
 }
 
 // ---- Mail account tests ----------------------------------------------------------

@@ -223,7 +223,7 @@ TEST_P(CadastroUsuario, EnterGoesThroughTheFieldsBeforeTheButtons)
     EXPECT_TRUE(d.shown().empty());
 }
 
-TEST_P(CadastroUsuario, DeletingAUserDeletesHisRightsRowsOnly)
+TEST_P(CadastroUsuario, DeletingAUserDeletesHisRightsAndFavouritesOnly)
 {
     usuario(2, "MARIA", "1", GerarHashSenha("X"));
     usuario(3, "PEDRO", "1", GerarHashSenha("X"));
@@ -232,6 +232,16 @@ TEST_P(CadastroUsuario, DeletingAUserDeletesHisRightsRowsOnly)
     direito(EmpresaAtual, 2, 41602);
     direito(EmpresaAtual, 3, 41601);
     direito(EmpresaAtual + 500, 2, 41601);
+    // Favourites too: a later user given the code would inherit them.
+    const auto favoritos = [this](int empresa, int usuario) {
+        return valor("SELECT COUNT(*) FROM REGISTRO_TELA_FAVORITO WHERE EMPRESA = :E AND USUARIO = :U",
+                     {{"E", empresa}, {"U", usuario}});
+    };
+    for (const auto& [empresa, usuario] : {std::pair{EmpresaAtual, 2}, std::pair{EmpresaAtual, 3},
+                                           std::pair{EmpresaAtual + 500, 2}})
+        executar("INSERT INTO REGISTRO_TELA_FAVORITO (EMPRESA, USUARIO, TELA, NOME_EXIBICAO, FAVORITO) VALUES (:E, :U, "
+                 "41601, 'CLIENTES', 'Sim')",
+                 {{"E", empresa}, {"U", usuario}});
 
     ScriptedDialogs d;
     auto t = abrir();
@@ -247,6 +257,9 @@ TEST_P(CadastroUsuario, DeletingAUserDeletesHisRightsRowsOnly)
     EXPECT_EQ(direitos(EmpresaAtual, 2), 0);
     EXPECT_EQ(direitos(EmpresaAtual, 3), 1);
     EXPECT_EQ(direitos(EmpresaAtual + 500, 2), 1);
+    EXPECT_EQ(favoritos(EmpresaAtual, 2), "0");
+    EXPECT_EQ(favoritos(EmpresaAtual, 3), "1");
+    EXPECT_EQ(favoritos(EmpresaAtual + 500, 2), "1");
     EXPECT_EQ(valor("SELECT REFERENCIA FROM LOG_SISTEMA WHERE EMPRESA = :E AND STATUS = 'Exclusão'",
                     {{"E", EmpresaAtual}}),
               "MARIA ( 2 )");

@@ -650,6 +650,26 @@ std::vector<PassoAtualizacao> passosProprios()
              a.ExecutarDDL(ComandoObjetoEsquema(QStringLiteral("TRIGGER NOTA_05")));
          },
          {}},
+        // A user deleted before his favourites went with him left them to the
+        // next user given his code.
+        {QStringLiteral("favoritos_usuarios_excluidos"),
+         QStringLiteral("Telas favoritas de usuários que já foram excluídos removidas"),
+         {},
+         [](db::Transaction& tr) {
+             db::Query q(tr, QStringLiteral("DELETE FROM REGISTRO_TELA_FAVORITO F WHERE NOT EXISTS (SELECT 1 FROM "
+                                            "USUARIO_SISTEMA U WHERE U.EMPRESA = F.EMPRESA AND U.CADASTRO = F.USUARIO)"));
+             q.execute();
+         }},
+        // A user without the mark is active in his register and lookup; the
+        // login and the person's user in another company read the mark
+        // itself, so it is written.
+        {QStringLiteral("usuarios_sem_marca_inativo"),
+         QStringLiteral("Usuários sem a marca de inativo marcados como ativos"),
+         {},
+         [](db::Transaction& tr) {
+             db::Query q(tr, QStringLiteral("UPDATE USUARIO_SISTEMA SET INATIVO = '1' WHERE INATIVO IS NULL"));
+             q.execute();
+         }},
     };
     passos.insert(passos.end(), proprios.begin(), proprios.end());
     return passos;

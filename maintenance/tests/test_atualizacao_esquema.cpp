@@ -745,6 +745,43 @@ void somenteEstesPendentes(const db::Database& banco, const QStringList& pendent
 
 } // namespace
 
+// Favourites left by users deleted before their favourites went with them
+// are removed; a user's own stay.
+TEST_P(AtualizacaoEsquemaBanco, FavouritesOfDeletedUsersGo)
+{
+    db::Database banco = testsupport::modeloDesfeito(engine(), {});
+    somenteEstesPendentes(banco, {QStringLiteral("favoritos_usuarios_excluidos")});
+    runSql(banco, QStringLiteral("INSERT INTO USUARIO_SISTEMA (EMPRESA, CADASTRO, LOGIN) VALUES (1, 2, 'MARIA')"));
+    for (const char* usuario : {"2", "3"})
+        runSql(banco, QStringLiteral("INSERT INTO REGISTRO_TELA_FAVORITO (EMPRESA, USUARIO, TELA) VALUES (1, %1, 41601)")
+                          .arg(QLatin1String(usuario)));
+    {
+        Execucao e(banco);
+        EXPECT_GT(e.motor->Executar(), 0);
+    }
+    EXPECT_EQ(valor(banco, QStringLiteral("SELECT LIST(USUARIO) FROM REGISTRO_TELA_FAVORITO")), "2");
+    banco.drop();
+}
+
+// A user stored without the inactive mark, active in his register and
+// lookup, is marked active, so the login offers him; an inactive one stays.
+TEST_P(AtualizacaoEsquemaBanco, UsersWithoutTheInactiveMarkBecomeActive)
+{
+    db::Database banco = testsupport::modeloDesfeito(engine(), {});
+    somenteEstesPendentes(banco, {QStringLiteral("usuarios_sem_marca_inativo")});
+    runSql(banco, QStringLiteral("INSERT INTO USUARIO_SISTEMA (EMPRESA, CADASTRO, LOGIN) VALUES (1, 2, 'MARIA')"));
+    runSql(banco, QStringLiteral("INSERT INTO USUARIO_SISTEMA (EMPRESA, CADASTRO, LOGIN, INATIVO) VALUES (1, 3, "
+                                 "'PEDRO', '2')"));
+    {
+        Execucao e(banco);
+        EXPECT_GT(e.motor->Executar(), 0);
+    }
+    EXPECT_EQ(valor(banco, QStringLiteral("SELECT LIST(CADASTRO || '=' || INATIVO, ' ') FROM (SELECT * FROM "
+                                          "USUARIO_SISTEMA WHERE EMPRESA = 1 ORDER BY CADASTRO)")),
+              "2=1 3=2");
+    banco.drop();
+}
+
 // A database made before the unique indexes of the NCM's state taxes and of
 // a material's purchase units holds rows those keys repeat, as earlier
 // versions let it. The upgrade never stops on them: rows equal to another in

@@ -34,7 +34,7 @@ std::optional<LinhaOrdemPagamento> LerDocumentoOrdemPagamento(db::Transaction& t
     l.emissao = nulo("EMISSAO") ? QDate() : q.field("EMISSAO").asDate();
     l.valor = nulo("VALOR") ? 0 : os::roundMoney(q.field("VALOR").asDouble());
     l.fornecedor = nulo("FORNECEDOR") ? 0 : q.field("FORNECEDOR").asInt();
-    l.nomeFornecedor = nulo("NOME_FORNECEDOR") ? QString() : q.field("NOME_FORNECEDOR").asString().left(20);
+    l.nomeFornecedor = nulo("NOME_FORNECEDOR") ? QString() : q.field("NOME_FORNECEDOR").asString();
     if (notaFiscal) {
         l.numeroNota = nulo("NOTA") ? 0 : q.field("NOTA").asInt();
         l.serieNota = nulo("SERIE") ? QString() : q.field("SERIE").asString();

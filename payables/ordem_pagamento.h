@@ -24,7 +24,7 @@ struct LinhaOrdemPagamento {
     QDate emissao;
     double valor = 0;  // rounded to cents
     int fornecedor = 0;
-    QString nomeFornecedor; // at most 20 characters
+    QString nomeFornecedor; // whole: the list shows its first 20 characters, the order all of it
 };
 
 // The purchase invoice (true) or the expense of the current company with

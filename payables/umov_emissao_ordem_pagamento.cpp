@@ -132,7 +132,7 @@ void Tfrmmov_emissao_ordem_pagamento::mostrar()
                                   l.emissao.isValid() ? l.emissao.toString(QStringLiteral("dd/MM/yyyy")) : QString(),
                                   os::formatNumber(l.valor, 2),
                                   l.fornecedor ? QString::number(l.fornecedor) : QString(),
-                                  l.nomeFornecedor};
+                                  l.nomeFornecedor.left(20)};
         for (int c = 0; c < 6; ++c) {
             auto* item = new QTableWidgetItem(textos[c]);
             if (c == Valor || c == Numero || c == Fornecedor)

@@ -1,5 +1,6 @@
 // Payment orders: the list picked through the lookups (an expense of
-// 1.234,50 with a supplier name cut to 20 characters), the refusals of an
+// 1.234,50 with a supplier name cut to 20 characters in the list and whole
+// on the printed order), the refusals of an
 // empty list and of a Delete answered no, and a confirmed print going out
 // through the print hub's "Ordem Pagamento" with one order per document
 // and their total on the page model.
@@ -127,7 +128,7 @@ TEST_P(OrdemPagamento, ListaEscolhidaImpressaoConfirmadaEModeloDaPagina)
     const QString todos = textos.join(QLatin1Char('|'));
     EXPECT_EQ(textos.count(QStringLiteral("ORDEM DE PAGAMENTO")), 2) << todos.toStdString();
     for (const char* esperado : {"Despesa", "Nota Fiscal de Compra", "Nota Fiscal Nº 4471  Série 2", "1.234,50",
-                                 "100,00", "9 - COMERCIO DE MADEIRAS", "03/06/2024", "1.334,50"})
+                                 "100,00", "9 - COMERCIO DE MADEIRAS E FERRAGENS SUL", "03/06/2024", "1.334,50"})
         EXPECT_TRUE(textos.contains(QString::fromUtf8(esperado))) << esperado << "\n" << todos.toStdString();
     EXPECT_TRUE(textos.contains(QStringLiteral("um mil, duzentos e trinta e quatro reais, e cinquenta centavos.")))
         << todos.toStdString();

@@ -104,7 +104,7 @@ QString origemPedidoVenda(int chave, const EstadoConsultaPedido& estado, bool em
 }
 
 // ORDER BY of an ordering; `inverso` reads it backwards (the window before a row).
-// A text key walks its own index from the window's bound: named in the plan,
+// A text key or the issue date walks its own index from the window's bound: named in the plan,
 // as with bound values the optimiser may add the index of the other direction
 // for the bound, a bitmap over every row past it (the larger the company, the
 // slower the window).
@@ -122,8 +122,13 @@ QString ordenacaoPedido(int chave, bool comStatus, bool inverso, bool comPlano =
                chaveCompostaLinha(chave, comStatus) + d;
     if (chave == 0)
         return QStringLiteral(" ORDER BY P.EMPRESA%1, P.NUMERO%1").arg(d);
-    return comStatus ? QStringLiteral(" ORDER BY P.EMPRESA%1, P.STATUS%1, P.EMISSAO%1, P.NUMERO%1").arg(d)
-                     : QStringLiteral(" ORDER BY P.EMPRESA%1, P.EMISSAO%1, P.NUMERO%1").arg(d);
+    // The issue date walks its index too, for the same reason.
+    const QString plano = comPlano ? QStringLiteral(" PLAN (P ORDER IDXEMISSAO%1%2_PEDIDO_VENDA)")
+                                         .arg(comStatus ? QStringLiteral("_ST") : QString(),
+                                              desc ? QStringLiteral("_DESC") : QString())
+                                   : QString();
+    return plano + (comStatus ? QStringLiteral(" ORDER BY P.EMPRESA%1, P.STATUS%1, P.EMISSAO%1, P.NUMERO%1").arg(d)
+                              : QStringLiteral(" ORDER BY P.EMPRESA%1, P.EMISSAO%1, P.NUMERO%1").arg(d));
 }
 
 // The rows after (from the row on) or before a row of an ordering, the row

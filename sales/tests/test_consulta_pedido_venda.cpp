@@ -2,6 +2,9 @@
 // in both directions, the status filters, typed searches (first row in the
 // ordering in force, equality on number and date, the message per key), the
 // empty list and the row colours.
+#include "platform/db/transaction.h"
+#include "platform/db/query.h"
+#include <QRegularExpression>
 #include "frames/formularios.h"
 #include "sales/ucons_pedido_venda.h"
 #include "tests/support/consultas_teste.h"
@@ -97,16 +100,31 @@ TEST_P(ConsultaPedidos, EachKeyOrdersTheListAndSlidesWindowByWindowBothWays)
         DeclaracaoConsulta d = Tfrmcons_pedido_venda::declaracao(estado);
         d.tamanhoJanela = 2;
         JanelaConsulta j(banco, d);
+        // Every window of a key other than the number walks the key's index
+        // alone, from its bound: the statement names the walk.
+        const auto andaPeloIndice = [&] {
+            if (caso.chave == 0)
+                return;
+            EXPECT_TRUE(j.ultimoSql().contains(QStringLiteral(" PLAN (P ORDER "))) << j.ultimoSql().toStdString();
+            db::Transaction tr(banco);
+            const QString plano = db::Query(tr, j.ultimoSql()).plan();
+            const QRegularExpression caminhada(QStringLiteral("^PLAN \\(P ORDER \\w+\\)$"),
+                                               QRegularExpression::MultilineOption);
+            EXPECT_TRUE(caminhada.match(plano).hasMatch()) << plano.toStdString();
+        };
         j.definirOrdem(caso.chave);
         j.listar(QString());
+        andaPeloIndice();
         QList<int> adiante = numerosDaJanela(j);
         for (j.setCurrentRow(j.rowCount() - 1); j.descer(); j.setCurrentRow(j.rowCount() - 1))
             adiante << numerosDaJanela(j, 1);
+        andaPeloIndice();
         EXPECT_EQ(adiante, caso.esperados);
         // Back up from the last window to the first row.
         QList<int> atras = numerosDaJanela(j);
         while (j.subir())
             atras = numerosDaJanela(j) + atras;
+        andaPeloIndice();
         EXPECT_EQ(atras.mid(atras.size() - caso.esperados.size()), caso.esperados);
         EXPECT_EQ(atras.first(), caso.esperados.first());
     }

@@ -175,6 +175,13 @@ ResultadoImportacaoOrcamento ImportarOrcamento(const db::Database& banco, int em
             return r;
         }
     }
+    if (const QString recusa = RecusaLimiteCreditoPedido(tr, empresa, numero, 0.0, pedido.limiteCredito);
+        !recusa.isEmpty()) {
+        tr.rollback();
+        r.mensagem = recusa;
+        r.limiteCredito = true;
+        return r;
+    }
     tr.commit();
     r.importado = true;
     r.numeroPedido = numero;

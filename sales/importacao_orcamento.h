@@ -7,6 +7,7 @@
 #include "platform/db/transaction.h"
 
 #include <QDate>
+#include <functional>
 #include <QString>
 #include <QVariantMap>
 
@@ -19,12 +20,16 @@ struct PedidoImportacaoOrcamento {
     // stored with it; the quote's own columns and the totals its items move
     // are the import's.
     QVariantMap cabecalho;
+    // Asked before the commit with the customer and the new order's total:
+    // a message (the customer's credit does not cover it) refuses the import.
+    std::function<QString(int cliente, double total)> limiteCredito;
 };
 
 struct ResultadoImportacaoOrcamento {
     bool importado = false;
     int numeroPedido = 0;
     QString mensagem; // why not (empty with importado false: the quote does not exist)
+    bool limiteCredito = false; // refused: the customer's credit does not cover the order
 };
 
 inline const QString MensagemOrcamentoSemCliente =

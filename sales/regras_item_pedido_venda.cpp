@@ -456,6 +456,7 @@ struct RecusaItemPedido {
     QString mensagem;
     bool descartar = false; // a new row: dropped rather than refused
     bool fechado = false;   // the order's status refuses it
+    bool limite = false;    // the customer's credit does not cover the total
 };
 
 // The items of an order its header may not change (cancelled, or billed or
@@ -1244,6 +1245,7 @@ ResultadoItemPedido executarItemPedido(const db::Database& banco, const QString&
                     r.mensagem = recusa.mensagem;
                     r.descartado = recusa.descartar;
                     r.pedidoFechado = recusa.fechado;
+                    r.limiteCredito = recusa.limite;
                 }
             },
             [&] {
@@ -1272,14 +1274,49 @@ QString GravarItemPedidoNaTransacao(db::Transaction& tr, ItemPedidoVenda& item, 
     return {};
 }
 
+double TotalPedidoGuardado(db::Transaction& tr, int empresa, int numero)
+{
+    db::Query q(tr, QStringLiteral("SELECT TOTAL FROM PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N"));
+    q.setInt(QStringLiteral("E"), empresa);
+    q.setInt(QStringLiteral("N"), numero);
+    q.open();
+    return q.isEmpty() ? 0.0 : q.field(0).asDouble();
+}
+
+QString RecusaLimiteCreditoPedido(db::Transaction& tr, int empresa, int numero, double antes,
+                                  const LimiteCreditoPedido& limite)
+{
+    if (!limite)
+        return {};
+    db::Query q(tr, QStringLiteral("SELECT CLIENTE, TOTAL, STATUS FROM PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N"));
+    q.setInt(QStringLiteral("E"), empresa);
+    q.setInt(QStringLiteral("N"), numero);
+    q.open();
+    if (q.isEmpty() || q.field(2).asString().trimmed() == QLatin1String("Cancelado"))
+        return {};
+    const double total = q.field(1).asDouble();
+    // Lowering the total needs nobody's release.
+    if (os::roundHalfAway(total, 2) <= os::roundHalfAway(antes, 2))
+        return {};
+    return limite(q.field(0).asInt(), total);
+}
+
 ResultadoItemPedido GravarItemPedidoVenda(const db::Database& banco, ItemPedidoVenda& item,
-                                          const ParametrosItemPedido& p)
+                                          const ParametrosItemPedido& p, const LimiteCreditoPedido& limite)
 {
     ItemPedidoVenda original = item;
     ResultadoItemPedido r = executarItemPedido(
         banco, QStringLiteral("Pedido de Venda %1").arg(item.numero), [&](db::Transaction& tr, ResultadoItemPedido& res) {
             item = original;
+            const double antes = limite ? TotalPedidoGuardado(tr, original.empresa, original.numero) : 0.0;
             gravarItemNaTransacao(tr, item, p, res);
+            // The total the item leaves stored is covered before it commits.
+            if (const QString recusa = RecusaLimiteCreditoPedido(tr, original.empresa, original.numero, antes, limite);
+                !recusa.isEmpty()) {
+                RecusaItemPedido recusaLimite{recusa};
+                recusaLimite.limite = true;
+                throw recusaLimite;
+            }
         });
     if (!r.gravado) {
         // A refused item returns to what is stored; a new one stays as typed.

@@ -243,6 +243,7 @@ struct ResultadoItemPedido {
     bool gravado = false;   // stored (or deleted); false: nothing changed
     bool descartado = false; // a new row left without product or quantity: dropped, nothing stored
     bool pedidoFechado = false; // refused by the order's status: its items change no more
+    bool limiteCredito = false; // refused: the order's total would pass what its customer's credit covers
     QString mensagem;        // refusal
     QStringList avisos;      // warnings shown, the save went on
     double totalFrete = 0;   // "Total Frete" after the save
@@ -261,8 +262,19 @@ QString RecusaLoteItemFaturado(bool novo, int lote, int loteAnterior, double qua
 // LAST_ values are read from the stored row, not taken from `item`. On
 // success `item` holds what was stored (its LAST_ values the new ones); on a
 // refusal a stored item holds its stored values again.
+//
+// limite, when given, is asked before the commit with the order's customer
+// and the total the item takes it to, when the item raises it: a message
+// (the customer's credit does not cover it) refuses the item, nothing stored.
+using LimiteCreditoPedido = std::function<QString(int cliente, double total)>;
 ResultadoItemPedido GravarItemPedidoVenda(const db::Database& banco, ItemPedidoVenda& item,
-                                          const ParametrosItemPedido& p);
+                                          const ParametrosItemPedido& p, const LimiteCreditoPedido& limite = {});
+// The refusal of a stored total its customer's credit does not cover, asked
+// in the transaction that raised it from antes: empty when covered.
+QString RecusaLimiteCreditoPedido(db::Transaction& tr, int empresa, int numero, double antes,
+                                  const LimiteCreditoPedido& limite);
+// The order's stored TOTAL in the transaction (0 when there is no order).
+double TotalPedidoGuardado(db::Transaction& tr, int empresa, int numero);
 
 // The same item save inside the caller's transaction (an order built in one
 // transaction with all its items): the refusal message, empty when stored.

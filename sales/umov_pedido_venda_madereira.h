@@ -238,7 +238,12 @@ private:
     // save and on letting the order go: the password is asked once for a
     // total past the limit that no password on this order covers yet.
     // False: refused, the focus on the customer.
-    bool conferirLimiteCredito(int cliente, double total);
+    bool conferirLimiteCredito(int cliente, double total, bool focarCliente = true);
+    // The refusal of a total the customer's credit does not cover, for the
+    // stores that raise the order's total; the last one refused is kept.
+    LimiteCreditoPedido limiteNaoCoberto();
+    // After such a refusal: the supervisor releases the total, or nothing.
+    bool liberarLimiteRecusado();
     void recalcularItens(int numero);
     // The customer, final-consumer flag and nature the items are taxed for.
     QString compradorNaTela() const;
@@ -284,7 +289,7 @@ private:
     struct LimiteConferido {
         int cliente = 0;
         double total = 0;
-    } limiteConferido_;
+    } limiteConferido_, limiteRecusado_;
     std::unique_ptr<db::Transaction> trgeralPedido_;
     // The item grid's rows.
     db::Query* qrit_pedido_venda = nullptr;

@@ -211,24 +211,40 @@ bool Tfrmmov_pedido_venda_madereira::verificarCamposBotao()
     return conferirLimiteCredito(inteiro("CLIENTE"), valor("TOTAL"));
 }
 
-bool Tfrmmov_pedido_venda_madereira::conferirLimiteCredito(int cliente, double total)
+LimiteCreditoPedido Tfrmmov_pedido_venda_madereira::limiteNaoCoberto()
 {
-    if (SenhaLiberada || cliente <= 0)
-        return true;
-    if (cliente == limiteConferido_.cliente &&
-        os::roundHalfAway(total, 2) <= os::roundHalfAway(limiteConferido_.total, 2))
-        return true;
-    const QString limite = VerificarLimiteCredito(cliente, total);
+    return [this](int cliente, double total) -> QString {
+        if (SenhaLiberada || cliente <= 0)
+            return {};
+        if (cliente == limiteConferido_.cliente &&
+            os::roundHalfAway(total, 2) <= os::roundHalfAway(limiteConferido_.total, 2))
+            return {};
+        const QString limite = VerificarLimiteCredito(cliente, total);
+        if (!limite.isEmpty())
+            limiteRecusado_ = {cliente, total};
+        return limite;
+    };
+}
+
+bool Tfrmmov_pedido_venda_madereira::conferirLimiteCredito(int cliente, double total, bool focarCliente)
+{
+    const QString limite = limiteNaoCoberto()(cliente, total);
     if (limite.isEmpty())
         return true;
     MensagemAtencao(limite);
     if (!SolicitarSenhaPrevencao()) {
-        FocarNaPagina(edtcliente->codeEdit());
+        if (focarCliente)
+            FocarNaPagina(edtcliente->codeEdit());
         return false;
     }
     SenhaLiberada = true;
     limiteConferido_ = {cliente, total};
     return true;
+}
+
+bool Tfrmmov_pedido_venda_madereira::liberarLimiteRecusado()
+{
+    return conferirLimiteCredito(limiteRecusado_.cliente, limiteRecusado_.total, false);
 }
 
 bool Tfrmmov_pedido_venda_madereira::podeDeixarRegistro()
@@ -742,8 +758,13 @@ void Tfrmmov_pedido_venda_madereira::importarOrcamentoPedido(int orcamento)
     }
     const double frete = valor("VALOR_FRETE"), seguro = valor("VALOR_SEGURO"), despesa = valor("VALOR_DESPESA"),
                  percentual = valor("PERCENTUAL_DESCONTO");
-    const ResultadoImportacaoOrcamento r =
-        ImportarOrcamento(dm->Interbase, EmpresaAtual, orcamento, pedido, HojeEstacao());
+    pedido.limiteCredito = limiteNaoCoberto();
+    ResultadoImportacaoOrcamento r = ImportarOrcamento(dm->Interbase, EmpresaAtual, orcamento, pedido, HojeEstacao());
+    // The quote's total past the customer's credit: imported once released.
+    if (r.limiteCredito && liberarLimiteRecusado())
+        r = ImportarOrcamento(dm->Interbase, EmpresaAtual, orcamento, pedido, HojeEstacao());
+    if (r.limiteCredito)
+        return;
     if (!r.importado) {
         if (!r.mensagem.isEmpty())
             MensagemAtencao(r.mensagem);
@@ -754,7 +775,10 @@ void Tfrmmov_pedido_venda_madereira::importarOrcamentoPedido(int orcamento)
         if (query1->isEditing())
             query1->cancel();
     }
+    // A release given for the quote's total stays with the order it became.
+    const bool liberada = SenhaLiberada;
     carregar(r.numeroPedido);
+    SenhaLiberada = liberada;
     ModoCadastro = 0;
     if (frete != 0 || seguro != 0 || despesa != 0 || percentual != 0) {
         definir("VALOR_FRETE", frete);
@@ -774,6 +798,5 @@ void Tfrmmov_pedido_venda_madereira::importarOrcamentoPedido(int orcamento)
     }
     OrcamentoParaPedido = 0;
     carregar(r.numeroPedido);
-    // The whole total came with the quote: no limit was passed for it yet.
-    limiteConferido_ = {};
+    SenhaLiberada = liberada;
 }

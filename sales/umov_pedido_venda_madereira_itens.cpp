@@ -202,7 +202,17 @@ void Tfrmmov_pedido_venda_madereira::montarGradeItens()
         ItemPedidoVenda item;
         LerColunasItem(item, valor);
         item.novo = inserindo;
-        const ResultadoItemPedido r = GravarItemPedidoVenda(dm->Interbase, item, ParametrosItemPedidoAtual());
+        const ItemPedidoVenda digitado = item;
+        const ParametrosItemPedido parametros = ParametrosItemPedidoAtual();
+        ResultadoItemPedido r = GravarItemPedidoVenda(dm->Interbase, item, parametros, limiteNaoCoberto());
+        // An item that takes the order past its customer's credit is stored
+        // only once the supervisor releases the total; otherwise it stays typed.
+        if (r.limiteCredito) {
+            if (!liberarLimiteRecusado())
+                throw ui::SilentAbort();
+            item = digitado;
+            r = GravarItemPedidoVenda(dm->Interbase, item, parametros, limiteNaoCoberto());
+        }
         for (const QString& a : r.avisos)
             MensagemAtencao(a);
         if (r.pedidoFechado) {

@@ -986,19 +986,20 @@ TEST_P(GradePedidoVenda, F11RefusesAQuoteAnOrderWasAlreadyMadeFrom)
 }
 
 // Items typed in the grid and a quote imported store the order as they go,
-// past the button's save: a total they take past the customer's credit limit
-// asks the supervisor password before the order is let go, however it is let
-// go. Refused, the screen stays on the order (stored as it was typed) until
-// the password is given or the total is brought back; given, it is not asked
-// again for that total. "&Gravar" asks it once, as it did.
-TEST_P(GradePedidoVenda, AnOrderTakenPastTheCreditLimitIsLetGoOnlyWithThePassword)
+// past the button's save: the one that takes the stored total past the
+// customer's credit limit asks the supervisor password before it is stored.
+// Refused, nothing of it is stored (the item stays typed, the quote is not
+// imported), so a screen that goes away without closing (the program ended)
+// leaves no order past the limit; given, it is stored and the order is let go
+// without asking again, however it is let go, and opened again it asks nothing.
+TEST_P(GradePedidoVenda, AnOrderIsTakenPastTheCreditLimitOnlyWithThePassword)
 {
     const QVariantMap e{{"E", EmpresaAtual}};
     executar("UPDATE CLIENTE SET LIMITE_CREDITO = 1000 WHERE EMPRESA = :E AND CADASTRO = 11", e);
     // A sale with no titles: the button's save needs no due dates.
     executar("UPDATE NATUREZA_OPERACAO SET GERA_DUPLICATA = '1' WHERE EMPRESA = :E AND CADASTRO = '5101'", e);
     // A quote makes one order: one quote for each order made from one.
-    for (int orcamento : {90, 91, 92}) {
+    for (int orcamento : {90, 91, 92, 93}) {
         const QVariantMap o{{"E", EmpresaAtual}, {"O", orcamento}};
         executar("INSERT INTO ORCAMENTO (EMPRESA, NUMERO, CLIENTE, STATUS, EMISSAO, NATUREZA_OPERACAO, "
                  "VENDA_A_CONSUMIDOR_FINAL, VALOR_DESCONTO) VALUES (:E, :O, 11, 'Aprovado', '2024-01-02', '5101', '1', 0)",
@@ -1012,9 +1013,11 @@ TEST_P(GradePedidoVenda, AnOrderTakenPastTheCreditLimitIsLetGoOnlyWithThePasswor
     administradorComSenha(QStringLiteral("CHEFE"));
     const QString limite = QStringLiteral("O valor total do título é maior do que o valor do limite do crédito do "
                                           "cliente. \rPor favor, solicite a liberação do Faturamento e clique em \"OK\" .");
-    enum class Caminho { Esc, Sair, CaixaFechar, F5, OutroNumero };
-    pedido(60, "Pendente");
-
+    const auto pedidos = [&] { return ler("SELECT COUNT(*) FROM PEDIDO_VENDA WHERE EMPRESA = :E", e); };
+    const auto itens = [&](int numero) {
+        return ler("SELECT COUNT(*) FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N",
+                   {{"E", EmpresaAtual}, {"N", numero}});
+    };
     const auto telaNova = [] {
         auto t = std::make_unique<Tfrmmov_pedido_venda_madereira>();
         t->show();
@@ -1022,148 +1025,105 @@ TEST_P(GradePedidoVenda, AnOrderTakenPastTheCreditLimitIsLetGoOnlyWithThePasswor
         QApplication::processEvents();
         return t;
     };
+    const auto voltar = [](Tfrmmov_pedido_venda_madereira& t) { // the keyboard back once the prompt has gone
+        QApplication::setActiveWindow(&t);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&t));
+    };
     // A new order of customer 11 (its limit passes: the order holds nothing
-    // yet), then 10 x 500,00 typed in the grid or brought by the quote.
-    const auto novoPedido = [&](Tfrmmov_pedido_venda_madereira& t, ScriptedDialogs& dialogos, bool cotacao) {
+    // yet), then 10 x 500,00 typed in the grid or brought by the quote, the
+    // password answered with senha.
+    const auto novoPedido = [&](Tfrmmov_pedido_venda_madereira& t, ScriptedDialogs& dialogos, bool cotacao,
+                                const QString& senha) {
         QLineEdit* cliente = t.edtcliente->codeEdit();
         FocarNaPagina(cliente);
         QApplication::processEvents();
         telasteste::digitar(cliente, QStringLiteral("11"));
         QTest::keyClick(cliente, Qt::Key_Tab);
         QApplication::processEvents();
+        bool pediu = false;
         if (cotacao) {
+            // The password is asked once the limit is told, after the lookup.
+            dialogos.answer(ui::Button::Ok, [&] { telasteste::responderSenhaPrevencao(&pediu, senha); });
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_F11);
             QApplication::processEvents();
             ++ConsultaRoteirizada::escolher;
-            QApplication::setActiveWindow(&t); // the user back on the order's window
-            EXPECT_TRUE(QTest::qWaitForWindowActive(&t));
         } else {
+            telasteste::responderSenhaPrevencao(&pediu, senha);
             itempedidoteste::entrarNaGrade(t);
-            itempedidoteste::digitarItem(t, dialogos, "20", "10", "500");
+            itempedidoteste::digitarItem(t, dialogos, "20", "10", "500", nullptr, true);
         }
-        const int numero = t.codigoDigitado();
-        EXPECT_EQ(cab("TOTAL", numero), QStringLiteral("5000"));
-        return numero;
-    };
-    const auto deixar = [](Tfrmmov_pedido_venda_madereira& t, Caminho c) {
-        switch (c) {
-        case Caminho::Esc:
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-            break;
-        case Caminho::Sair:
-            QTest::mouseClick(t.btnSair, Qt::LeftButton);
-            break;
-        case Caminho::CaixaFechar:
-            t.close();
-            break;
-        case Caminho::F5:
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
-            break;
-        case Caminho::OutroNumero:
-            t.edtnumero->setFocus(Qt::MouseFocusReason);
-            QApplication::processEvents();
-            t.edtnumero->selectAll();
-            telasteste::digitar(t.edtnumero, QStringLiteral("60"));
-            QTest::keyClick(t.edtnumero, Qt::Key_Tab);
-            break;
-        }
-        QApplication::processEvents();
-    };
-    // Leaving once: true when the password was asked (after the limit was told).
-    const auto tentarDeixar = [&](Tfrmmov_pedido_venda_madereira& t, ScriptedDialogs& dialogos, Caminho c,
-                                  const QString& senha) {
-        bool pediu = false;
-        dialogos.answerOk();
-        telasteste::responderSenhaPrevencao(&pediu, senha);
-        deixar(t, c);
+        EXPECT_TRUE(pediu);
         EXPECT_EQ(dialogos.lastText(), limite);
-        if (t.isVisible()) { // the keyboard back on the order once the prompt has gone
-            QApplication::setActiveWindow(&t);
-            EXPECT_TRUE(QTest::qWaitForWindowActive(&t));
+        voltar(t);
+    };
+
+    for (const bool cotacao : {false, true}) {
+        SCOPED_TRACE(cotacao ? "quote" : "grid");
+        const QString antes = pedidos();
+        const auto acimaDoLimite = [&] {
+            return ler("SELECT COUNT(*) FROM PEDIDO_VENDA WHERE EMPRESA = :E AND TOTAL > 1000", e);
+        };
+        const QString acima = acimaDoLimite();
+        {
+            // Refused: nothing past the limit is stored, and the screen going
+            // away without its question leaves nothing past it either.
+            auto t = telaNova();
+            ScriptedDialogs dialogos;
+            novoPedido(*t, dialogos, cotacao, QString());
+            EXPECT_TRUE(t->isVisible());
+            if (cotacao) {
+                EXPECT_EQ(pedidos(), antes);
+            } else {
+                const int numero = t->codigoDigitado();
+                EXPECT_EQ(itens(numero), QStringLiteral("0"));
+                EXPECT_EQ(cab("TOTAL", numero), QStringLiteral("0"));
+                // The item is still typed in its row.
+                EXPECT_TRUE(t->dbpedido_venda->dados.isEditing());
+            }
         }
-        return pediu;
-    };
-    const struct {
-        Caminho caminho;
-        bool cotacao;
-        bool fecha;
-    } casos[] = {
-        {Caminho::Esc, false, true},     {Caminho::Sair, false, true}, {Caminho::CaixaFechar, true, true},
-        {Caminho::Esc, true, true},      {Caminho::F5, false, false},  {Caminho::OutroNumero, true, false},
-    };
-    for (const auto& c : casos) {
-        SCOPED_TRACE(::testing::Message() << "path " << static_cast<int>(c.caminho) << (c.cotacao ? " quote" : " grid"));
-        auto t = telaNova();
-        ScriptedDialogs dialogos;
-        const int numero = novoPedido(*t, dialogos, c.cotacao);
-        // Refused: the order stays on the screen, the focus on its customer.
-        EXPECT_TRUE(tentarDeixar(*t, dialogos, c.caminho, QString()));
-        EXPECT_TRUE(t->isVisible());
-        EXPECT_EQ(t->codigoDigitado(), numero);
-        EXPECT_EQ(t->focusWidget(), t->edtcliente->codeEdit());
-        EXPECT_EQ(cab("STATUS", numero), QStringLiteral("Pendente"));
-        EXPECT_EQ(cab("TOTAL", numero), QStringLiteral("5000"));
-        // Given: the order goes.
-        EXPECT_TRUE(tentarDeixar(*t, dialogos, c.caminho, QStringLiteral("CHEFE")));
-        EXPECT_EQ(t->isVisible(), !c.fecha);
-        if (!c.fecha) {
-            EXPECT_NE(t->codigoDigitado(), numero);
-            // The order opened again as it was stored is let go freely.
-            t->carregar(numero);
+        EXPECT_EQ(acimaDoLimite(), acima);
+        {
+            // Given: stored, and let go without asking again.
+            auto t = telaNova();
+            ScriptedDialogs dialogos;
+            novoPedido(*t, dialogos, cotacao, QStringLiteral("CHEFE"));
+            const int numero = t->codigoDigitado();
+            EXPECT_EQ(cab("TOTAL", numero), QStringLiteral("5000"));
+            EXPECT_EQ(itens(numero), QStringLiteral("1"));
+            const size_t mostrados = dialogos.shown().size();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
             QApplication::processEvents();
             EXPECT_NE(t->codigoDigitado(), numero);
+            // Opened again, as it was stored, it is let go freely.
+            t->carregar(numero);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QApplication::processEvents();
+            EXPECT_FALSE(t->isVisible());
+            EXPECT_EQ(dialogos.shown().size(), mostrados);
         }
     }
 
-    // Refused, the focus is on the customer, whose own rule asks the same
-    // password on leaving it: the order deleted (F6) is the way out without it.
-    {
-        SCOPED_TRACE("order deleted");
-        auto t = telaNova();
-        ScriptedDialogs dialogos;
-        const int numero = novoPedido(*t, dialogos, false);
-        EXPECT_TRUE(tentarDeixar(*t, dialogos, Caminho::Esc, QString()));
-        dialogos.answer(ui::Button::Yes);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
-        QApplication::processEvents();
-        EXPECT_EQ(ler("SELECT COUNT(*) FROM PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N",
-                      {{"E", EmpresaAtual}, {"N", numero}}),
-                  QStringLiteral("0"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        QApplication::processEvents();
-        EXPECT_FALSE(t->isVisible());
-    }
-
-    // "&Gravar" asks once; the order it stores is let go without asking again.
+    // "&Gravar" of an order whose items were released asks nothing more.
     {
         SCOPED_TRACE("button");
         auto t = telaNova();
         ScriptedDialogs dialogos;
-        const int numero = novoPedido(*t, dialogos, false);
+        novoPedido(*t, dialogos, false, QStringLiteral("CHEFE"));
+        const int numero = t->codigoDigitado();
         QLineEdit* modalidade = t->edtmodalidade_frete->codeEdit();
         FocarNaPagina(modalidade);
         QApplication::processEvents();
         telasteste::digitar(modalidade, QStringLiteral("1"));
         QTest::keyClick(modalidade, Qt::Key_Tab);
         QApplication::processEvents();
-        bool pediu = false;
+        const size_t mostrados = dialogos.shown().size();
         dialogos.answer(ui::Button::Yes) // no purchase-order number: saved all the same
-            .answerOk()                  // the limit
             .answer(ui::Button::No);     // no printing
-        telasteste::responderSenhaPrevencao(&pediu, QStringLiteral("CHEFE"));
         QTest::mouseClick(t->btnGravar, Qt::LeftButton);
         QApplication::processEvents();
-        EXPECT_TRUE(pediu);
-        EXPECT_EQ(dialogos.shown().size(), 4u); // the production sector, the number, the limit, the printing
+        EXPECT_EQ(dialogos.shown().size(), mostrados + 2);
         EXPECT_NE(t->codigoDigitado(), numero);
-        QApplication::setActiveWindow(t.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(t.get()));
-        t->carregar(numero);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        QApplication::processEvents();
-        EXPECT_FALSE(t->isVisible());
-        EXPECT_EQ(dialogos.shown().size(), 4u);
+        EXPECT_EQ(cab("TOTAL", numero), QStringLiteral("5000"));
     }
 }
 

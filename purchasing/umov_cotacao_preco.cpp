@@ -544,8 +544,12 @@ void Tfrmmov_cotacao_preco::imprimir()
     report::Report& r = relatorio.relatorio();
     if (destino == 4) {
         const QString arquivo = CaminhoAnexoUnico(QStringLiteral("Cotacao_%1.pdf").arg(numero_));
-        if (!r.savePdf(arquivo))
+        QString erro;
+        if (!r.savePdf(arquivo, &erro)) {
+            MensagemAtencao(erro.isEmpty() ? QStringLiteral("Não foi possível gravar o arquivo %1.").arg(arquivo)
+                                           : erro);
             return;
+        }
         const QString corpo = QStringLiteral("Você está Recebendo uma cópia da Cotação de Preço Nº ") +
                               QString::number(numero_) + QStringLiteral(" da ") +
                               ParsisEmpresaAtual().texto(parsis::Coluna::INSTITUICAO) + QStringLiteral(", ") +

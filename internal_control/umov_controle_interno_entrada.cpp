@@ -1250,8 +1250,10 @@ void Tfrmmov_controle_interno_entrada::btnimprimirClick()
 {
     if (!Confirmar(QStringLiteral("Desejas Imprimir a Ordem de Pagamento?")))
         return;
+    // The order's screen passes its own access check: what this screen
+    // writes to the system history afterwards is under its own code again.
+    RestaurarTelaAtiva restaurar{windowTitle()};
     AbrirFormulario(QStringLiteral("Tfrmmov_emissao_ordem_pagamento"), this, true);
-    TituloTelaAtiva = windowTitle();
 }
 
 void Tfrmmov_controle_interno_entrada::ImportarPedidosCompraPendentes()

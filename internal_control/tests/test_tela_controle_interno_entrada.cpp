@@ -28,6 +28,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 using testsupport::ScriptedDialogs;
 
@@ -927,6 +928,45 @@ TEST_P(TelaControleEntrada, ASenhaDadaServeSoAoDocumentoDeQueFoiPedida)
     ASSERT_EQ(t->query1->field("NUMERO").asInt(), 2);
     vencimentoPassado();
     EXPECT_EQ(senhas, 2);
+}
+
+// The payment order printed from the document passes its own access check;
+// what the document writes afterwards to the system history is still under
+// the document's screen.
+TEST_P(TelaControleEntrada, AOrdemDePagamentoDevolveATelaDoDocumentoAoHistorico)
+{
+    executar("INSERT INTO CONTROLE_INTERNO_ENTRADA (EMPRESA, NUMERO, FORNECEDOR, NOTA, SERIE, EMISSAO, RECEBIMENTO, "
+             "STATUS, PLANO_CONTAS, TOTAL_PRODUTO, TOTAL) VALUES (:E, 1, 62, 100, '1', '2026-03-05', '2026-03-06', "
+             "'Pendente', '02.01.01.01.001', 100, 100)",
+             {{"E", EmpresaAtual}});
+    concederAcesso({QStringLiteral("frmmov_emissao_ordem_pagamento")});
+    ParsisEmpresaAtual().definir(parsis::Coluna::UTILIZA_ORDEM_PAGAMENTO, QStringLiteral("2"));
+    ScriptedDialogs d;
+    d.answerOk();
+    auto t = abrir();
+    digitarESair(t->edtnumero, QStringLiteral("1"));
+    const int telaDocumento = TelaAtual;
+    ASSERT_GT(telaDocumento, 0);
+    // The payment order's screen, closed by the user once it shows.
+    int telaOrdem = 0;
+    QTimer fechar;
+    fechar.setInterval(5);
+    QObject::connect(&fechar, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal->objectName() == QStringLiteral("frmmov_emissao_ordem_pagamento") && modal->isVisible()) {
+            telaOrdem = TelaAtual;
+            modal->close();
+        }
+    });
+    fechar.start();
+    d.answer(ui::Button::Yes);
+    telasteste::clicar(t->btnimprimir);
+    QApplication::processEvents();
+    fechar.stop();
+    ASSERT_GT(telaOrdem, 0);
+    ASSERT_NE(telaOrdem, telaDocumento);
+    EXPECT_EQ(TelaAtual, telaDocumento);
+    EXPECT_EQ(TituloTelaAtiva, t->windowTitle());
 }
 
 KELMARIS_ON_BOTH_ENGINES(TelaControleEntrada);

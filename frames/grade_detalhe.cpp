@@ -13,11 +13,20 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScopeGuard>
 #include <QTimer>
+
+QVariant DadosGradeDetalhe::valorLido(const QString& campo) const
+{
+    const int i = fieldIndex(campo);
+    return linhaLida_ && i >= 0 ? store().value(linhaLida_, i) : QVariant();
+}
 
 void DadosGradeDetalhe::escreverLinha(bool inserting, std::vector<QVariant>& values, const char* oldRow)
 {
     if (gravarLinha) {
+        linhaLida_ = inserting ? nullptr : oldRow;
+        const auto esquecer = qScopeGuard([this] { linhaLida_ = nullptr; });
         gravarLinha(
             inserting,
             [this, &values](const QString& campo) {

@@ -35,6 +35,10 @@ public:
     // into the row what was stored.
     using DefinirValorLinha = std::function<void(const QString& campo, const QVariant& v)>;
     std::function<void(bool inserindo, const ValorLinha& valor, const DefinirValorLinha& definir)> gravarLinha;
+    // While gravarLinha stores a changed row: a column as the grid read it
+    // (null for a new row), for a writer that must not write back what it
+    // did not change.
+    QVariant valorLido(const QString& campo) const;
     std::function<void(const ValorLinha& valor)> removerLinha;
     // The calculated columns filled again: what they show changed outside the rows.
     void recalcularCalculados()
@@ -49,6 +53,7 @@ protected:
 
 private:
     void escreverLinha(bool inserting, std::vector<QVariant>& values, const char* oldRow);
+    const char* linhaLida_ = nullptr;
 };
 
 // Detail rows of a registration screen in an editable grid over a dataset on

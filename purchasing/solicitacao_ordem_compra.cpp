@@ -2,6 +2,7 @@
 #include "services/numeracao.h"
 
 #include "frames/grade_detalhe.h"
+#include "frames/movimento_base.h"
 #include "platform/db/database.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
@@ -223,13 +224,40 @@ ResultadoItem GravarItem(const db::Database& banco, Item& item)
         return r;
     }
     if (item.seq > 0) {
-        db::Query q(tr, QStringLiteral(
-                            "UPDATE IT_SOLICITACAO_ORDEM_COMPRA SET MATERIA_PRIMA = :M, DESCRICAO_MATERIA_PRIMA = :D, "
-                            "UNIDADE_MATERIA_PRIMA = :U, QUANTIDADE = :Q, STATUS_ORDEM_COMPRA = :S, "
-                            "NUMERO_PEDIDO_COMPRA = :P, OBSERVACAO = :O "
-                            "WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO AND SEQ = :SEQ"));
-        VincularItem(q, item);
-        q.execute();
+        // The status and order are also set by the entries that deliver the
+        // order (and by the buyer on another station): a line saved for its
+        // quantity or remark leaves them as stored, and a status the user
+        // changed is written only over the one read.
+        const bool mudouSituacao =
+            !item.lida || item.status != item.lida->status || item.pedidoCompra != item.lida->pedidoCompra;
+        const bool guardada = mudouSituacao && item.lida;
+        db::Query q(tr, QStringLiteral("UPDATE IT_SOLICITACAO_ORDEM_COMPRA SET MATERIA_PRIMA = :M, "
+                                       "DESCRICAO_MATERIA_PRIMA = :D, UNIDADE_MATERIA_PRIMA = :U, QUANTIDADE = :Q, "
+                                       "OBSERVACAO = :O%1 WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO AND SEQ = :SEQ%2")
+                            .arg(mudouSituacao ? QStringLiteral(", STATUS_ORDEM_COMPRA = :S, NUMERO_PEDIDO_COMPRA = :P")
+                                               : QString(),
+                                 guardada ? QStringLiteral(" AND COALESCE(STATUS_ORDEM_COMPRA, '') = :SL AND "
+                                                                "COALESCE(NUMERO_PEDIDO_COMPRA, 0) = :PL")
+                                               : QString()));
+        compras::Chave(q, item.empresa, item.numero);
+        q.setInt(QStringLiteral("SEQ"), item.seq);
+        q.setInt(QStringLiteral("M"), item.materiaPrima);
+        q.setValue(QStringLiteral("D"), db::textOrNull(item.descricao.left(120)));
+        q.setValue(QStringLiteral("U"), db::textOrNull(item.unidade.left(3)));
+        q.setDouble(QStringLiteral("Q"), item.quantidade);
+        q.setValue(QStringLiteral("O"), db::textOrNull(item.observacao.left(TamanhoObservacaoItem)));
+        if (mudouSituacao) {
+            q.setString(QStringLiteral("S"), item.status);
+            q.setValue(QStringLiteral("P"), db::codeOrNull(item.pedidoCompra));
+        }
+        if (guardada) {
+            q.setString(QStringLiteral("SL"), item.lida->status);
+            q.setInt(QStringLiteral("PL"), item.lida->pedidoCompra);
+        }
+        if (q.execute() != 1) {
+            r.mensagem = MensagemItemAlterado;
+            return r;
+        }
     } else {
         // Another station may store the same number first: the next one.
         NumeracaoLivre n;

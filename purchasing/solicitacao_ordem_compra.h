@@ -57,6 +57,14 @@ struct Item {
     QString status = Pendente;
     int pedidoCompra = 0; // 0: none
     QString observacao;
+    // A stored item's status and order as the screen read them: written only
+    // when the user changed them, and only over what was read (none: written
+    // as given).
+    struct SituacaoLida {
+        QString status;
+        int pedidoCompra = 0;
+    };
+    std::optional<SituacaoLida> lida;
 };
 
 // The checks of a stored item, in order: quantity, the material already on

@@ -214,6 +214,10 @@ void Tfrmmov_solicitacao_ordem_compra::montarItens()
             item.status = solicitacao::Pendente;
         item.pedidoCompra = valor(QStringLiteral("NUMERO_PEDIDO_COMPRA")).toInt();
         item.observacao = valor(QStringLiteral("OBSERVACAO")).toString();
+        if (item.seq > 0)
+            item.lida = solicitacao::Item::SituacaoLida{
+                dbmateria_prima->dados.valorLido(QStringLiteral("STATUS_ORDEM_COMPRA")).toString().trimmed(),
+                dbmateria_prima->dados.valorLido(QStringLiteral("NUMERO_PEDIDO_COMPRA")).toInt()};
         const solicitacao::ResultadoItem r = solicitacao::GravarItem(dm->Interbase, item);
         if (!r.gravado) {
             if (!r.mensagem.isEmpty())

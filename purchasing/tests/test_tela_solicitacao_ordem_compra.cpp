@@ -6,11 +6,14 @@
 #include "purchasing/tests/fixtura_pedido_compra.h"
 #include "purchasing/umov_solicitacao_ordem_compra.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/telas_teste.h"
+#include "platform/ui/table_model.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -99,6 +102,47 @@ TEST_P(TelaSolicitacao, NumeracaoExclusaoEUltimasCompras)
     EXPECT_TRUE(t->edtvalor_compra[2]->text().isEmpty());
     t->MostrarUltimasCompras(6);
     EXPECT_TRUE(t->edtfornecedor_compra[0]->text().isEmpty());
+    t->close();
+}
+
+// An entry launched on another station delivers an authorised line after
+// the screen loaded it: the line's quantity corrected on the screen keeps
+// the delivery.
+TEST_P(TelaSolicitacao, LinhaGravadaMantemOEntreguePorOutraEstacao)
+{
+    testsupport::ScriptedDialogs dialogos;
+    executar("INSERT INTO SOLICITACAO_ORDEM_COMPRA (EMPRESA, NUMERO, EMISSAO) VALUES (:E, 7, '2026-12-01')",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO IT_SOLICITACAO_ORDEM_COMPRA (EMPRESA, NUMERO, SEQ, MATERIA_PRIMA, QUANTIDADE, "
+             "STATUS_ORDEM_COMPRA) VALUES (:E, 7, 1, 5, 2, 'Autorizado')",
+             {{"E", EmpresaAtual}});
+    auto t = std::make_unique<Tfrmmov_solicitacao_ordem_compra>();
+    t->show();
+    QApplication::setActiveWindow(t.get());
+    QApplication::processEvents();
+    t->carregar(7);
+    GradeDetalhe* g = t->dbmateria_prima;
+    g->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    const auto* m = static_cast<const ui::DataTableModel*>(g->model());
+    int coluna = 0;
+    while (coluna < m->columnCount() && m->column(coluna).field != QLatin1String("QUANTIDADE"))
+        ++coluna;
+    g->setCurrentIndex(m->index(0, coluna));
+    QApplication::processEvents();
+    executar("UPDATE IT_SOLICITACAO_ORDEM_COMPRA SET STATUS_ORDEM_COMPRA = 'Entregue' WHERE EMPRESA = :E AND "
+             "NUMERO = 7 AND SEQ = 1",
+             {{"E", EmpresaAtual}});
+    telasteste::teclar(QApplication::focusWidget(), QStringLiteral("3"));
+    QApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    QTest::keyClick(g, Qt::Key_Down);
+    QApplication::processEvents();
+    EXPECT_EQ(ler("SELECT CAST(QUANTIDADE AS INTEGER) || '|' || STATUS_ORDEM_COMPRA FROM IT_SOLICITACAO_ORDEM_COMPRA "
+                  "WHERE EMPRESA = :E AND NUMERO = 7 AND SEQ = 1",
+                  {{"E", EmpresaAtual}}),
+              QStringLiteral("3|Entregue"));
     t->close();
 }
 

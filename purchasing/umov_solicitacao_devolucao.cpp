@@ -1,5 +1,7 @@
 #include "purchasing/umov_solicitacao_devolucao.h"
 
+#include "frames/dialogo_texto_registro.h"
+
 #include "frames/maiusculas_digitadas.h"
 
 #include "purchasing/coluna_material.h"
@@ -167,6 +169,7 @@ void Tfrmmov_solicitacao_devolucao::montarCabecalho()
     meobservacao->setObjectName(QStringLiteral("meobservacao"));
     meobservacao->setMaximumHeight(44);
     MaiusculasDigitadas::instalar(meobservacao);
+    CursorNoFimAoEntrar(meobservacao);
 }
 
 void Tfrmmov_solicitacao_devolucao::montarItens()

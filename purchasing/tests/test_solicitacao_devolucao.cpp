@@ -248,15 +248,17 @@ TEST_P(SolicitacaoDevolucao, TelaGravaCabecalhoELinhaEmDigitacao)
                          .toDouble(),
                      84.26);
     // Opened again, the stored request shows its supplier's data line.
+    executar("UPDATE SOLICITACAO_DEVOLUCAO SET OBSERVACAO = 'DEVOLVER ' WHERE EMPRESA = :E AND NUMERO = 2",
+             {{"E", EmpresaAtual}});
     t->carregar(2);
     EXPECT_TRUE(t->lbfornecedor_dados->text().contains(QStringLiteral("11.222.333/0001-81")))
         << t->lbfornecedor_dados->text().toStdString();
-    // The remark is typed in capitals, accented letters too.
-    t->meobservacao->setFocus();
+    // Entering the remark puts the caret after its text; it is typed in
+    // capitals, accented letters too.
+    t->meobservacao->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
     telasteste::teclar(QApplication::focusWidget(), QString::fromUtf8("peça"));
-    EXPECT_TRUE(t->meobservacao->toPlainText().endsWith(QString::fromUtf8("PEÇA")))
-        << t->meobservacao->toPlainText().toStdString();
+    EXPECT_EQ(t->meobservacao->toPlainText(), QString::fromUtf8("DEVOLVER PEÇA"));
     dialogos.answer(ui::Button::No);
     t->close();
 }

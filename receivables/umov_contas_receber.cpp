@@ -498,6 +498,10 @@ void TfrmListaContasReceber::acaoTitulo()
 
 void TfrmListaContasReceber::ocorrencia()
 {
+    // An occurrence moves the title's expenses and balance: the password
+    // every way into a settlement asks.
+    if (!SenhaBaixaTitulo())
+        return;
     if (titulos_.isEmpty()) {
         MensagemAtencao(QStringLiteral("Não Existe Título Selecionado. Verifique..."));
         return;

@@ -297,6 +297,43 @@ TEST_P(TelasReceber, EveryWayIntoASettlementAsksTheSettlementPassword)
     lista.close();
 }
 
+// The occurrence screen moves a title's expenses and balance: from the
+// filtered list's "&Opções" menu it asks the settlement password its way
+// from the customer's list asks; given up, it does not open.
+TEST_P(TelasReceber, OcorrenciaDoMenuPedeASenhaDaBaixa)
+{
+    ScriptedDialogs d;
+    titulo(6, 100, 0);
+    UsuarioAdministrador = false;
+    executar("UPDATE PARSIS SET USA_SENHA_ADMIN_BAIXA_TITULO = '2' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    administradorComSenha(QStringLiteral("CHEFE"));
+    concederAcesso({"frmmov_contas_receber_filtro", "frmmov_contas_receber_ocorrencia_titulo"});
+    RegistrarFormulario<ConsultaRoteirizada>(QStringLiteral("Tfrmmov_contas_receber_ocorrencia_titulo"));
+    Tfrmmov_contas_receber_filtro lista;
+    telasteste::mostrar(lista);
+    ASSERT_EQ(lista.titulos().size(), 1);
+    lista.irParaLinha(0);
+    // "&Opções", then "1" in its menu.
+    const auto ocorrencia = [&lista] {
+        QTimer::singleShot(0, [] {
+            QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+            QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_1);
+        });
+        telasteste::clicar(lista.btnopcoes);
+        QApplication::processEvents();
+    };
+    for (const char* senha : {"", "CHEFE"}) {
+        SCOPED_TRACE(senha);
+        bool pediu = false;
+        telasteste::responderSenhaPrevencao(&pediu, QString::fromLatin1(senha));
+        ConsultaRoteirizada::aberturas = 0;
+        ocorrencia();
+        EXPECT_TRUE(pediu);
+        EXPECT_EQ(ConsultaRoteirizada::aberturas, *senha ? 1 : 0);
+    }
+    lista.close();
+}
+
 TEST_P(TelasReceber, ExcedenteEmDinheiroViraAdiantamentoGravadoComABaixa)
 {
     ScriptedDialogs d;

@@ -109,11 +109,33 @@ ResultadoExclusaoCI ExcluirControlesInternosPeriodo(const db::Database& banco, i
     const int total = static_cast<int>(documentos.size());
     if (progresso && !progresso(0, total))
         return r;
-    for (const DocumentoExclusao& d : documentos) {
+    for (DocumentoExclusao d : documentos) {
         std::vector<LogExclusaoCI> logs;
         db::Transaction tr(banco, db::readCommittedNoWait());
         try {
             tr.start();
+            // The document as it stands now, held until it is gone: another
+            // station may have deleted it or changed its customer (whose
+            // titles go with it) since the list was read.
+            db::Query atual(tr, QStringLiteral("SELECT CLIENTE FROM CONTROLE_INTERNO WHERE EMPRESA = :E AND NUMERO = :N "
+                                               "WITH LOCK"));
+            atual.setInt(QStringLiteral("E"), empresa);
+            atual.setInt(QStringLiteral("N"), d.numero);
+            atual.open();
+            if (atual.isEmpty()) {
+                tr.rollback();
+                if (progresso && !progresso(r.excluidos, total))
+                    return r;
+                continue;
+            }
+            if (atual.field(0).asInt() != d.cliente) {
+                d.cliente = atual.field(0).asInt();
+                db::Query nome(tr, QStringLiteral("SELECT NOME FROM CLIENTE WHERE EMPRESA = :E AND CADASTRO = :C"));
+                nome.setInt(QStringLiteral("E"), empresa);
+                nome.setInt(QStringLiteral("C"), d.cliente);
+                nome.open();
+                d.nome = nome.isEmpty() ? QString() : nome.field(0).asString().trimmed();
+            }
             excluirTitulos(tr, empresa, d, logs);
             for (const char* tabela : {"IT_CONTROLE_INTERNO", "IT_CONTROLE_INTERNO_VENCIMENTO", "CONTROLE_INTERNO"}) {
                 db::Query del(tr, QStringLiteral("DELETE FROM %1 WHERE EMPRESA = :E AND NUMERO = :N").arg(QLatin1String(tabela)));

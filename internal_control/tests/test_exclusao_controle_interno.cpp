@@ -131,6 +131,37 @@ TEST_P(ExclusaoControleInterno, ExecucaoInterrompidaDeixaDocumentosInteiros)
     EXPECT_EQ(contar("IT_RECEBER_CHEQUE_RECEBIDO"), "2");
 }
 
+// Another station deletes a listed document, or gives another one a new
+// customer, while the routine runs: the deleted one is not counted, and the
+// other goes with its new customer's titles.
+TEST_P(ExclusaoControleInterno, DocumentoMudadoPorOutraEstacaoDuranteARotina)
+{
+    executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME) VALUES (:E, 12, 'LOJA VERDE')", {{"E", EmpresaAtual}});
+    for (int n = 1; n <= 3; ++n)
+        documento(n, "2026-03-10 10:00:00", 11);
+    titulo("CI", 11, 3, 1, 1, false);
+    titulo("CI", 12, 3, 1, 1, false);
+    QStringList logs;
+    const auto r = ExcluirControlesInternosPeriodo(
+        banco, EmpresaAtual, QDate(2026, 3, 1), QDate(2026, 3, 31),
+        [&](int feitos, int) {
+            if (feitos == 1) {
+                executar("DELETE FROM CONTROLE_INTERNO WHERE EMPRESA = :E AND NUMERO = 2", {{"E", EmpresaAtual}});
+                executar("UPDATE CONTROLE_INTERNO SET CLIENTE = 12 WHERE EMPRESA = :E AND NUMERO = 3",
+                         {{"E", EmpresaAtual}});
+            }
+            return true;
+        },
+        [&](const LogExclusaoCI& l) { logs << l.referencia + " | " + l.observacao; });
+    EXPECT_TRUE(r.erro.isEmpty()) << r.erro.toStdString();
+    EXPECT_EQ(r.excluidos, 2);
+    EXPECT_EQ(contar("CONTROLE_INTERNO"), "0");
+    EXPECT_EQ(ler("SELECT LIST(CLIENTE) FROM RECEBER WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "11")
+        << "the former customer's title was never the document's any more";
+    EXPECT_TRUE(logs.contains(QStringLiteral("Nº do Controle Interno  3 | LOJA VERDE ( 12 )"))) << logs.join('\n').toStdString();
+    EXPECT_FALSE(logs.contains(QStringLiteral("Nº do Controle Interno  2 | LOJA AZUL ( 11 )")));
+}
+
 // The screen: the month offered, dates refused before anything goes, and the
 // question's counts; settled titles go only under the supervisor's password.
 TEST_P(ExclusaoControleInterno, TelaRecusaDatasEPedeSenhaParaTitulosRecebidos)

@@ -486,6 +486,11 @@ void JanelaConsulta::buscar(Limite limite, const QVariantList& chaveLimite, bool
                        !valor_.toString().trimmed().isEmpty();
     if (exata)
         sql += QStringLiteral(" AND %1 = %2").arg(col, kTextoVinculado);
+    else if (limite == Limite::Nenhum && valor_.isValid() && decrescenteEmVigor() &&
+             valor_.typeId() == QMetaType::QDate)
+        // A day typed on a list that runs down takes the whole day, also on
+        // a column that keeps the time.
+        sql += QStringLiteral(" AND %1 < CAST(:PESQUISA AS DATE) + 1").arg(col);
     else if (limite == Limite::Nenhum && valor_.isValid())
         sql += QStringLiteral(" AND %1 %2 %3")
                    .arg(col, decrescenteEmVigor() ? QStringLiteral("<=") : QStringLiteral(">="),

@@ -290,6 +290,52 @@ TEST_P(ConsultaBaseTest, DescendingLookupListsFromTheTopAndSlidesBothWays)
     }
 }
 
+// A day typed in a date order that runs down, on a column that keeps the
+// time: the list starts with that day's last row, not with its midnight.
+TEST_P(ConsultaBaseTest, ADayTypedOnADescendingTimestampOrderTakesTheWholeDay)
+{
+    {
+        db::Transaction tr(banco);
+        tr.start();
+        if (!banco.tables().contains(QStringLiteral("CONSULTA_DATA_TESTE"))) {
+            db::Query ddl(tr, "CREATE TABLE CONSULTA_DATA_TESTE (EMPRESA INTEGER NOT NULL, CADASTRO INTEGER NOT NULL, "
+                              "DESCRICAO VARCHAR(60), EMISSAO TIMESTAMP, PRIMARY KEY (EMPRESA, CADASTRO))");
+            ddl.execute();
+            tr.commitRetaining();
+        }
+        db::Query apaga(tr, "DELETE FROM CONSULTA_DATA_TESTE WHERE EMPRESA = :E");
+        apaga.setInt("E", kEmpresa);
+        apaga.execute();
+        const std::pair<int, QDateTime> linhas[] = {{1, QDateTime(QDate(2026, 3, 10), QTime(0, 0))},
+                                                    {2, QDateTime(QDate(2026, 3, 10), QTime(15, 0))},
+                                                    {3, QDateTime(QDate(2026, 3, 9), QTime(10, 0))},
+                                                    {4, QDateTime(QDate(2026, 3, 11), QTime(0, 0))}};
+        for (const auto& [codigo, emissao] : linhas) {
+            db::Query ins(tr, "INSERT INTO CONSULTA_DATA_TESTE (EMPRESA, CADASTRO, DESCRICAO, EMISSAO) VALUES "
+                              "(:E, :C, 'D', :EM)");
+            ins.setInt("E", kEmpresa);
+            ins.setInt("C", codigo);
+            ins.setDateTime("EM", emissao);
+            ins.execute();
+        }
+        tr.commit();
+    }
+    DeclaracaoConsulta d;
+    d.titulo = QStringLiteral("Consulta de Datas");
+    d.tabela = QStringLiteral("CONSULTA_DATA_TESTE");
+    d.colunas = {{"CADASTRO", "Cadastro", 52}, {"EMISSAO", "Emissão", 100}};
+    OrdemConsulta emissao;
+    emissao.coluna = QStringLiteral("EMISSAO");
+    emissao.modo = QStringLiteral("d");
+    d.ordens = {emissao};
+    d.decrescente = true;
+    d.tamanhoJanela = 4;
+    JanelaConsulta j(banco, d);
+    j.definirOrdem(0);
+    j.listar(QStringLiteral("10/03/2026"));
+    EXPECT_EQ(codigos(j), (V{2, 1, 3}));
+}
+
 TEST_P(ConsultaBaseTest, ScrollBarAndWheelSlideTheWindowAsTheArrowsDo)
 {
     ScriptedDialogs d;

@@ -6,6 +6,7 @@
 
 #include "frames/partes_empresas.h"
 
+#include "services/numeracao.h"
 #include "services/relogio.h"
 
 #include <QHash>
@@ -115,6 +116,11 @@ FerramentaSuporte pedidosEmpresa2()
                                        QStringLiteral("EMPRESA = :ORIGEM AND NUMERO = :NUMERO")));
         db::Query registro(tr, QStringLiteral("INSERT INTO COPIA_PEDIDO_VENDA (EMPRESA_ORIGEM, NUMERO_ORIGEM, EMPRESA_DESTINO, "
                                               "NUMERO_DESTINO, DATA) VALUES (:ORIGEM, :NUMERO, :DESTINO, :NOVO, :DATA)"));
+        db::Query unico(tr, QStringLiteral("SELECT SEQUENCIAL_UNICO_PEDIDO_VENDA FROM PARSIS WHERE EMPRESA = :E"));
+        unico.setInt("E", EmpresaDestino);
+        unico.open();
+        const bool sequencialUnico = !unico.isEmpty() && unico.field(0).asString().trimmed() == QLatin1String("2");
+        unico.close();
         // Customers without a CNPJ/CPF are matched by nothing: each is copied
         // once in a run and reused by its other orders.
         QHash<int, int> copiados;
@@ -147,22 +153,25 @@ FerramentaSuporte pedidosEmpresa2()
                         throw std::runtime_error(u("o cliente %1 não existe na empresa 2").arg(clienteOrigem).toStdString());
                     ++resultado->clientes;
                 }
-                const int novo = maiorMaisUm(tr, QStringLiteral("SELECT MAX(NUMERO) FROM PEDIDO_VENDA WHERE EMPRESA = :EMPRESA"));
-                for (db::Query* q : {&cabecalho, &itens}) {
-                    q->setInt("DESTINO", EmpresaDestino);
-                    q->setInt("NOVO", novo);
-                    q->setInt("ORIGEM", EmpresaOrigem);
-                    q->setInt("NUMERO", numero);
-                }
-                cabecalho.setInt("CLIENTE_DESTINO", clienteDestino);
-                cabecalho.execute();
-                itens.execute();
-                registro.setInt("ORIGEM", EmpresaOrigem);
-                registro.setInt("NUMERO", numero);
-                registro.setInt("DESTINO", EmpresaDestino);
-                registro.setInt("NOVO", novo);
-                registro.setDateTime("DATA", AgoraEstacao());
-                registro.execute();
+                // Numbered as the order screens number: under the numbering's
+                // lock, in one sequence for every company when the switch says so.
+                InserirPedidoNumerado(tr, EmpresaDestino, sequencialUnico, 0, [&](int novo) {
+                    for (db::Query* q : {&cabecalho, &itens}) {
+                        q->setInt("DESTINO", EmpresaDestino);
+                        q->setInt("NOVO", novo);
+                        q->setInt("ORIGEM", EmpresaOrigem);
+                        q->setInt("NUMERO", numero);
+                    }
+                    cabecalho.setInt("CLIENTE_DESTINO", clienteDestino);
+                    cabecalho.execute();
+                    itens.execute();
+                    registro.setInt("ORIGEM", EmpresaOrigem);
+                    registro.setInt("NUMERO", numero);
+                    registro.setInt("DESTINO", EmpresaDestino);
+                    registro.setInt("NOVO", novo);
+                    registro.setDateTime("DATA", AgoraEstacao());
+                    registro.execute();
+                });
                 copiados.insert(clienteOrigem, clienteDestino);
             });
             ++gravados;

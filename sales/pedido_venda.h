@@ -4,22 +4,13 @@
 // an order (duplication and the mirror in company 2).
 #include "platform/db/database.h"
 #include "platform/db/transaction.h"
+#include "services/numeracao.h"
 
 #include <QDate>
 #include <QString>
 #include <QVariant>
 #include <functional>
 
-// The next order number: the company's highest plus one, or the highest of
-// every company when order numbers run across companies.
-int ProximoNumeroPedido(db::Transaction& tr, int empresa, bool sequencialUnico);
-// Writes a new order (gravar, with the number) in the caller's transaction:
-// under `desejado` when it is above 0 and still free, else under the next
-// number, past one another station takes meanwhile. With one sequence for
-// every company the draw holds that sequence's lock until tr ends, and a
-// number used in any company is passed over. Returns the number stored.
-int InserirPedidoNumerado(db::Transaction& tr, int empresa, bool sequencialUnico, int desejado,
-                          const std::function<void(int numero)>& gravar);
 
 // Why an order of this status cannot be deleted (empty: it can).
 QString MotivoNaoExcluirPedido(const QString& status, bool permiteAlterarFaturado);

@@ -131,3 +131,31 @@ QString RecusaItemLivreEntrada(const QString& descricao, QChar quebra)
            QStringLiteral("O código 1 é reservado ao item livre dos documentos. Um Produto cadastrado com ele é "
                           "duplicado para outro código com F12 no \"Cadastro de Produtos\"; lance o novo código.");
 }
+
+int ProximoNumeroPedido(db::Transaction& tr, int empresa, bool sequencialUnico)
+{
+    db::Query q(tr, sequencialUnico ? QStringLiteral("SELECT MAX(NUMERO) FROM PEDIDO_VENDA")
+                                    : QStringLiteral("SELECT MAX(NUMERO) FROM PEDIDO_VENDA WHERE EMPRESA = :EMPRESA"));
+    if (!sequencialUnico)
+        q.setInt(QStringLiteral("EMPRESA"), empresa);
+    q.open();
+    return (q.isEmpty() || q.field(0).isNull() ? 0 : q.field(0).asInt()) + 1;
+}
+
+int InserirPedidoNumerado(db::Transaction& tr, int empresa, bool sequencialUnico, int desejado,
+                          const std::function<void(int numero)>& gravar)
+{
+    NumeracaoLivre n;
+    n.registro = QStringLiteral("Pedido de Venda");
+    n.proximo = [&] { return ProximoNumeroPedido(tr, empresa, sequencialUnico); };
+    if (sequencialUnico) {
+        n.escopoTrava = QStringLiteral("PEDIDO_VENDA");
+        n.ocupado = [&](int numero) {
+            db::Query q(tr, QStringLiteral("SELECT FIRST 1 1 FROM PEDIDO_VENDA WHERE NUMERO = :N"));
+            q.setInt(QStringLiteral("N"), numero);
+            q.open();
+            return !q.isEmpty();
+        };
+    }
+    return GravarComNumeroLivre(tr, n, desejado, gravar);
+}

@@ -76,3 +76,14 @@ int ProximoCodigoItem(db::Transaction& tr, int empresa);
 // press, and, for a product that holds the code since before it was kept,
 // where to give it another one. `quebra` is the screen's line break.
 QString RecusaItemLivreEntrada(const QString& descricao, QChar quebra);
+
+// The next order number: the company's highest plus one, or the highest of
+// every company when order numbers run across companies.
+int ProximoNumeroPedido(db::Transaction& tr, int empresa, bool sequencialUnico);
+// Writes a new order (gravar, with the number) in the caller's transaction:
+// under `desejado` when it is above 0 and still free, else under the next
+// number, past one another station takes meanwhile. With one sequence for
+// every company the draw holds that sequence's lock until tr ends, and a
+// number used in any company is passed over. Returns the number stored.
+int InserirPedidoNumerado(db::Transaction& tr, int empresa, bool sequencialUnico, int desejado,
+                          const std::function<void(int numero)>& gravar);

@@ -1356,6 +1356,24 @@ TEST_P(Reparos, PendingOrdersOfCompany2CopiedOnceAndItsDuplicatedTitlesRemoved)
     EXPECT_EQ(proprio.linhas("SELECT LIST(FORNECEDOR) FROM PAGAR WHERE EMPRESA = 2 AND NUMERO = 40"), QStringList({"30"}));
 }
 
+// With one order sequence for every company, the copies take numbers no
+// company holds, drawn as the order screens draw them.
+TEST_P(Reparos, CopiedOrdersTakeTheNextNumberOfTheOneSequence)
+{
+    BancoProprio proprio(GetParam());
+    proprio.executar("INSERT INTO PARSIS (EMPRESA, SEQUENCIAL_UNICO_PEDIDO_VENDA) VALUES (1, '2')");
+    proprio.executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, CNPJ_CPF) VALUES (1, 15, 'C', '11.222.333/0001-81')");
+    proprio.executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, CNPJ_CPF) VALUES (2, 5, 'C', '11.222.333/0001-81')");
+    proprio.executar("INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, CLIENTE, STATUS) VALUES (1, 500, 15, 'Faturado')");
+    for (int numero : {501, 502})
+        proprio.executar("INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, CLIENTE, STATUS) VALUES (2, :N, 5, 'Pendente')",
+                         {{"N", numero}});
+    EXPECT_EQ(rodar("Tfrmsuporte_pedidos_empresa_2"), 2) << ultimaMensagem.toStdString();
+    EXPECT_EQ(proprio.linhas("SELECT LIST(NUMERO_ORIGEM || '>' || NUMERO_DESTINO) FROM (SELECT * FROM COPIA_PEDIDO_VENDA "
+                             "ORDER BY NUMERO_ORIGEM)"),
+              QStringList({"501>503,502>504"}));
+}
+
 TEST_P(Reparos, ParticipantCodesForEveryCustomerAndSupplierAndTheRulesThatKeepThem)
 {
     // The database rules dropped, as in a database that never had them.

@@ -568,6 +568,8 @@ bool Tfrmmov_cotacao::verificarCampos()
         }
         if (!temFornecedor) {
             MensagemAtencao(QStringLiteral("Fornecedor da Cotação não Informado ou Inválido. Verifique..."));
+            FocarNaPagina(dbfornecedor);
+            dbfornecedor->irParaColuna(QStringLiteral("NOME_FORNECEDOR"));
             return false;
         }
     }

@@ -133,6 +133,24 @@ TEST_P(TelaCotacao, ItensDigitadosMovemOsTotaisENumeroReusadoComecaLimpo)
     t->dbmaterial->cancelar();
 }
 
+// "Gravar" on a quotation without suppliers is refused and puts the focus
+// on the suppliers' name, where one is typed.
+TEST_P(TelaCotacao, GravarSemFornecedorLevaAoNomeDoFornecedor)
+{
+    testsupport::ScriptedDialogs dialogos;
+    auto t = abrir();
+    dialogos.answerOk();
+    QTest::mouseClick(t->btnGravar, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("Fornecedor da Cotação não Informado ou Inválido. Verifique..."));
+    QWidget* foco = QApplication::focusWidget();
+    ASSERT_TRUE(foco == t->dbfornecedor || t->dbfornecedor->isAncestorOf(foco))
+        << (foco ? foco->objectName().toStdString() : "none");
+    const auto* m = static_cast<const ui::DataTableModel*>(t->dbfornecedor->model());
+    EXPECT_EQ(m->column(t->dbfornecedor->currentIndex().column()).field, QStringLiteral("NOME_FORNECEDOR"));
+    t->dbfornecedor->cancelar();
+}
+
 TEST_P(TelaCotacao, FornecedoresDigitadosPeloTecladoSaoGravados)
 {
     testsupport::ScriptedDialogs dialogos;

@@ -163,7 +163,8 @@ int ProximoSeq(db::Transaction& tr, int empresa, int numero)
 }
 
 // The item's columns, for its insert and its update.
-void VincularItem(db::Query& q, const Item& item)
+// The item's key and typed columns; with `situacao`, its status and order too.
+void VincularItem(db::Query& q, const Item& item, bool situacao = true)
 {
     compras::Chave(q, item.empresa, item.numero);
     q.setInt(QStringLiteral("SEQ"), item.seq);
@@ -171,9 +172,11 @@ void VincularItem(db::Query& q, const Item& item)
     q.setValue(QStringLiteral("D"), db::textOrNull(item.descricao.left(120)));
     q.setValue(QStringLiteral("U"), db::textOrNull(item.unidade.left(3)));
     q.setDouble(QStringLiteral("Q"), item.quantidade);
+    q.setValue(QStringLiteral("O"), db::textOrNull(item.observacao.left(TamanhoObservacaoItem)));
+    if (!situacao)
+        return;
     q.setString(QStringLiteral("S"), item.status);
     q.setValue(QStringLiteral("P"), db::codeOrNull(item.pedidoCompra));
-    q.setValue(QStringLiteral("O"), db::textOrNull(item.observacao.left(TamanhoObservacaoItem)));
 }
 
 void InserirItem(db::Transaction& tr, const Item& item)
@@ -239,17 +242,7 @@ ResultadoItem GravarItem(const db::Database& banco, Item& item)
                                  guardada ? QStringLiteral(" AND COALESCE(STATUS_ORDEM_COMPRA, '') = :SL AND "
                                                                 "COALESCE(NUMERO_PEDIDO_COMPRA, 0) = :PL")
                                                : QString()));
-        compras::Chave(q, item.empresa, item.numero);
-        q.setInt(QStringLiteral("SEQ"), item.seq);
-        q.setInt(QStringLiteral("M"), item.materiaPrima);
-        q.setValue(QStringLiteral("D"), db::textOrNull(item.descricao.left(120)));
-        q.setValue(QStringLiteral("U"), db::textOrNull(item.unidade.left(3)));
-        q.setDouble(QStringLiteral("Q"), item.quantidade);
-        q.setValue(QStringLiteral("O"), db::textOrNull(item.observacao.left(TamanhoObservacaoItem)));
-        if (mudouSituacao) {
-            q.setString(QStringLiteral("S"), item.status);
-            q.setValue(QStringLiteral("P"), db::codeOrNull(item.pedidoCompra));
-        }
+        VincularItem(q, item, mudouSituacao);
         if (guardada) {
             q.setString(QStringLiteral("SL"), item.lida->status);
             q.setInt(QStringLiteral("PL"), item.lida->pedidoCompra);

@@ -98,14 +98,16 @@ QuantidadeBaixaProducao ConferirQuantidadeBaixaProducao(const QString& texto, co
     return r;
 }
 
-bool BaixarProducaoItemPedido(db::Transaction& tr, int empresa, int pedido, int seq, double quantidade)
+BaixaProducaoItem BaixarProducaoItemPedido(db::Transaction& tr, int empresa, int pedido, int seq, double quantidade,
+                                           bool acimaDoPendente)
 {
     const QString registro = QStringLiteral("Pedido de Venda %1 item %2").arg(pedido).arg(seq);
-    bool existe = false;
+    BaixaProducaoItem r;
     repeticao::repetirNaTransacao(tr, QStringLiteral("BAIXA_PRODUCAO_PEDIDO"), registro, [&] {
+        r = BaixaProducaoItem();
         const auto q = repeticao::abrirComTrava(
             tr,
-            QStringLiteral("SELECT QUANTIDADE_PRODUZIDA FROM IT_PEDIDO_VENDA WHERE EMPRESA = :EMPRESA AND "
+            QStringLiteral("SELECT QUANTIDADE, QUANTIDADE_PRODUZIDA FROM IT_PEDIDO_VENDA WHERE EMPRESA = :EMPRESA AND "
                            "NUMERO = :NUMERO AND SEQ = :SEQ"),
             [&](db::Query& p) {
                 p.setInt("EMPRESA", empresa);
@@ -113,17 +115,24 @@ bool BaixarProducaoItemPedido(db::Transaction& tr, int empresa, int pedido, int 
                 p.setInt("SEQ", seq);
             },
             registro);
-        existe = !q->isEmpty();
-        if (!existe)
+        r.existe = !q->isEmpty();
+        if (!r.existe)
             return;
-        const double antes = q->field(0).asDouble();
+        r.quantidade = q->field(0).asDouble();
+        r.produzida = q->field(1).asDouble();
+        LinhaBaixaProducao gravada;
+        gravada.quantidade = r.quantidade;
+        gravada.produzida = r.produzida;
+        if (!acimaDoPendente && os::roundHalfAway(quantidade, 3) > gravada.pendente())
+            return;
         db::Query u(tr, QStringLiteral("UPDATE IT_PEDIDO_VENDA SET QUANTIDADE_PRODUZIDA = :Q WHERE EMPRESA = :EMPRESA "
                                        "AND NUMERO = :NUMERO AND SEQ = :SEQ"));
-        u.setDouble("Q", os::roundHalfAway(antes + quantidade, 3));
+        u.setDouble("Q", os::roundHalfAway(r.produzida + quantidade, 3));
         u.setInt("EMPRESA", empresa);
         u.setInt("NUMERO", pedido);
         u.setInt("SEQ", seq);
         u.execute();
+        r.baixado = true;
     });
-    return existe;
+    return r;
 }

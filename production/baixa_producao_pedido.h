@@ -53,6 +53,14 @@ struct QuantidadeBaixaProducao {
 QuantidadeBaixaProducao ConferirQuantidadeBaixaProducao(const QString& texto, const LinhaBaixaProducao& linha);
 
 // Adds the quantity to the item's produced quantity as it is stored now
-// (the row locked first), rounded to three decimals. False when the item is
-// no longer there (nothing written).
-bool BaixarProducaoItemPedido(db::Transaction& tr, int empresa, int pedido, int seq, double quantidade);
+// (the row locked first), rounded to three decimals. What is still to
+// produce is taken from the locked row too: a quantity past it is written
+// only when `acimaDoPendente` (the user kept it past what was listed);
+// otherwise nothing is written and the stored figures come back to ask on.
+struct BaixaProducaoItem {
+    bool existe = false;  // false: the item is no longer there, nothing written
+    bool baixado = false; // the quantity was added
+    double quantidade = 0, produzida = 0; // as stored, before the write
+};
+BaixaProducaoItem BaixarProducaoItemPedido(db::Transaction& tr, int empresa, int pedido, int seq, double quantidade,
+                                           bool acimaDoPendente);

@@ -453,16 +453,38 @@ void Tfrmmov_pedido_venda_baixa_producao::btnbaixarClick()
             aBaixar.push_back(i);
     // Marked once committed: a history row that fails after it does not make it pending again.
     std::vector<bool> baixado(aBaixar.size(), false);
+    // Gone meanwhile (another station deleted the item): nothing written, off the list.
+    QStringList sumidos;
+    std::vector<bool> sumido(aBaixar.size(), false);
+    bool mantido = false;
     const std::optional<ParadaPorLinha> parada =
         ExecutarPorLinha(static_cast<int>(aBaixar.size()), [&](int n) {
-            const LinhaBaixaProducao& l = linhas_[aBaixar[static_cast<size_t>(n)]];
-            db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
-            tr.start();
-            const bool existe = BaixarProducaoItemPedido(tr, EmpresaAtual, l.numero, l.seq, l.aBaixar);
-            tr.commit();
+            LinhaBaixaProducao& l = linhas_[aBaixar[static_cast<size_t>(n)]];
+            // Past what was listed only when the user kept it so when typing it.
+            bool acima = l.aBaixar > l.pendente();
+            for (;;) {
+                db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
+                tr.start();
+                const BaixaProducaoItem r = BaixarProducaoItemPedido(tr, EmpresaAtual, l.numero, l.seq, l.aBaixar, acima);
+                tr.commit();
+                if (!r.existe) {
+                    sumido[static_cast<size_t>(n)] = true;
+                    sumidos << QStringLiteral("Pedido %1 Seq. %2").arg(l.numero).arg(l.seq);
+                    return;
+                }
+                if (r.baixado)
+                    break;
+                // Another station wrote part of it off since the list was read:
+                // the question is asked on what is stored now.
+                l.quantidade = r.quantidade;
+                l.produzida = r.produzida;
+                if (Confirmar(PerguntaQuantidadeBaixaProducaoMaior)) {
+                    mantido = true;
+                    return;
+                }
+                acima = true;
+            }
             baixado[static_cast<size_t>(n)] = true;
-            if (!existe)
-                return;
             GravarLogSistema(UsuarioAtual, TelaAtual,
                              QStringLiteral("Nº Pedido %1 Seq. %2 Quantidade Baixada %3")
                                  .arg(l.numero)
@@ -471,21 +493,28 @@ void Tfrmmov_pedido_venda_baixa_producao::btnbaixarClick()
                              QStringLiteral("Alteração"),
                              QStringLiteral("Produto %1 - %2").arg(l.produto).arg(l.descricao));
         });
-    if (!parada) {
+    if (!sumidos.isEmpty())
+        MensagemAtencao(QStringLiteral("Item(ns) não encontrado(s) no Pedido de Venda, nada foi baixado e foram "
+                                       "retirado(s) da lista:\r") +
+                        sumidos.join(QLatin1Char('\r')));
+    if (!parada && !mantido) {
         btnlimparClick();
         return;
     }
-    const int feitas = static_cast<int>(std::count(baixado.begin(), baixado.end(), true));
-    const LinhaBaixaProducao& parou = linhas_[aBaixar[static_cast<size_t>(parada->linha)]];
-    const QString item = QStringLiteral("Pedido %1 Seq. %2").arg(parou.numero).arg(parou.seq);
-    MensagemAtencao(MensagemParadaPorLinha(
-        feitas == 0 ? QStringLiteral("Nenhum item foi baixado")
-                    : QStringLiteral("%1 item(ns) baixado(s) e retirado(s) da lista").arg(feitas),
-        QStringLiteral("a baixa parou no %1").arg(item), parada->motivo,
-        QStringLiteral("Esse item e os seguintes não foram baixados e continuam na lista com as quantidades digitadas."),
-        QStringLiteral("baixar os restantes")));
+    if (parada) {
+        const int feitas = static_cast<int>(std::count(baixado.begin(), baixado.end(), true));
+        const LinhaBaixaProducao& parou = linhas_[aBaixar[static_cast<size_t>(parada->linha)]];
+        const QString item = QStringLiteral("Pedido %1 Seq. %2").arg(parou.numero).arg(parou.seq);
+        MensagemAtencao(MensagemParadaPorLinha(
+            feitas == 0 ? QStringLiteral("Nenhum item foi baixado")
+                        : QStringLiteral("%1 item(ns) baixado(s) e retirado(s) da lista").arg(feitas),
+            QStringLiteral("a baixa parou no %1").arg(item), parada->motivo,
+            QStringLiteral("Esse item e os seguintes não foram baixados e continuam na lista com as quantidades "
+                           "digitadas."),
+            QStringLiteral("baixar os restantes")));
+    }
     for (size_t n = aBaixar.size(); n-- > 0;)
-        if (baixado[n])
+        if (baixado[n] || sumido[n])
             linhas_.erase(linhas_.begin() + static_cast<std::ptrdiff_t>(aBaixar[n]));
     mostrarLinhas();
     dbpedido_venda->setFocus();

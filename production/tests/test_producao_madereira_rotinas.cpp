@@ -296,7 +296,7 @@ TEST_P(RotinasMadeira, SalesOrderProductionWriteOff)
     t->close();
     {
         db::Transaction t2(banco, db::readCommittedNoWait());
-        EXPECT_FALSE(BaixarProducaoItemPedido(t2, EmpresaAtual, 40, 9, 1)) << "an item no longer there";
+        EXPECT_FALSE(BaixarProducaoItemPedido(t2, EmpresaAtual, 40, 9, 1, false).existe) << "an item no longer there";
         t2.commit();
     }
 }
@@ -357,6 +357,58 @@ TEST_P(RotinasMadeira, AStoppedWriteOffSaysWhatWasWrittenAndKeepsTheRest)
     t->btnbaixar->click();
     EXPECT_EQ(produzidas(), "5.000 5.000 5.000");
     EXPECT_EQ(g->rowCount(), 0);
+    t->close();
+}
+
+// Two stations write off the pending quantity of one item: the later one is
+// asked on what is stored now and, told to alter, writes nothing and keeps
+// the item listed; an item another station deleted is not counted as written
+// off, is named, and leaves the list.
+TEST_P(RotinasMadeira, AWriteOffIsDecidedOnWhatIsStoredNow)
+{
+    produto(1, 0);
+    cliente(5, 1, "PR");
+    pedido(44, 5);
+    for (int seq : {1, 2, 3})
+        itemPedido(44, seq, 1, 10);
+    testsupport::ScriptedDialogs d;
+    auto t = std::make_unique<Tfrmmov_pedido_venda_baixa_producao>();
+    t->show();
+    QApplication::setActiveWindow(t.get());
+    t->edtnumero_pedido->setFocus();
+    telasteste::teclar(t->edtnumero_pedido, QStringLiteral("44"));
+    t->btnfiltrar_pedido->click();
+    QTableWidget* g = t->dbpedido_venda;
+    ASSERT_EQ(g->rowCount(), 3);
+    QApplication::setActiveWindow(t.get());
+    g->setFocus();
+    g->setCurrentCell(0, 6);
+    for (int linha = 0; linha < 3; ++linha) {
+        QTest::keyClick(g, Qt::Key_1);
+        if (linha < 2) {
+            ASSERT_NE(QApplication::focusWidget(), nullptr);
+            telasteste::teclar(QApplication::focusWidget(), QStringLiteral("0"));
+        }
+        telasteste::tecla(g, Qt::Key_Return);
+    }
+    ASSERT_EQ(t->linhas()[0].aBaixar, 10);
+    ASSERT_EQ(t->linhas()[2].aBaixar, 1);
+    // Another station writes item 1 off whole and deletes item 2.
+    executar("UPDATE IT_PEDIDO_VENDA SET QUANTIDADE_PRODUZIDA = 10 WHERE EMPRESA = :E AND NUMERO = 44 AND SEQ = 1",
+             {{"E", EmpresaAtual}});
+    executar("DELETE FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = 44 AND SEQ = 2", {{"E", EmpresaAtual}});
+    d.answer(ui::Button::Yes).answer(ui::Button::Yes).answerOk();
+    t->btnbaixar->click();
+    ASSERT_EQ(d.shown().size(), 3u);
+    EXPECT_EQ(d.shown()[1].text, PerguntaQuantidadeBaixaProducaoMaior);
+    EXPECT_EQ(d.lastText(), QStringLiteral("Item(ns) não encontrado(s) no Pedido de Venda, nada foi baixado e foram "
+                                           "retirado(s) da lista:\rPedido 44 Seq. 2"));
+    EXPECT_EQ(texto("SELECT LIST(CAST(QUANTIDADE_PRODUZIDA AS NUMERIC(15, 3)), ' ') FROM (SELECT QUANTIDADE_PRODUZIDA "
+                    "FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = 44 ORDER BY SEQ)"),
+              "10.000 1.000");
+    ASSERT_EQ(g->rowCount(), 1);
+    EXPECT_EQ(t->linhas()[0].seq, 1);
+    EXPECT_EQ(t->linhas()[0].produzida, 10);
     t->close();
 }
 

@@ -8,6 +8,9 @@
 #include <QDate>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QLabel>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QRadioButton>
@@ -128,9 +131,59 @@ QLabel* labelOf(QWidget* field)
     return nullptr;
 }
 
+namespace {
+
+// Where layout holds w (in it or in a layout nested in it): the layout and
+// w's index there.
+std::pair<QLayout*, int> placeOf(QLayout* layout, QWidget* w)
+{
+    if (!layout)
+        return {nullptr, -1};
+    if (const int i = layout->indexOf(w); i >= 0)
+        return {layout, i};
+    for (int i = 0; i < layout->count(); ++i)
+        if (QLayout* inner = layout->itemAt(i)->layout())
+            if (const auto found = placeOf(inner, w); found.first)
+                return found;
+    return {nullptr, -1};
+}
+
+// A field laid out without a buddy label: the label its layout puts before
+// it (the form's label of its row, the grid cell to its left, the box item
+// before it), for the field or a composite around it.
+const QLabel* labelBeforeOf(QWidget* field)
+{
+    for (QWidget* w = field; w && !w->isWindow(); w = w->parentWidget()) {
+        QWidget* parent = w->parentWidget();
+        const auto [layout, index] = placeOf(parent ? parent->layout() : nullptr, w);
+        if (!layout)
+            continue;
+        QWidget* before = nullptr;
+        if (auto* form = qobject_cast<QFormLayout*>(layout)) {
+            before = form->labelForField(w);
+        } else if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+            int row = 0, column = 0, rows = 0, columns = 0;
+            grid->getItemPosition(index, &row, &column, &rows, &columns);
+            if (column > 0)
+                if (QLayoutItem* item = grid->itemAtPosition(row, column - 1))
+                    before = item->widget();
+        } else if (index > 0) {
+            before = layout->itemAt(index - 1)->widget();
+        }
+        if (auto* label = qobject_cast<const QLabel*>(before); label && !label->text().trimmed().isEmpty())
+            return label;
+        // Nothing before it: the composite it opens may have its label.
+    }
+    return nullptr;
+}
+
+} // namespace
+
 QString captionOf(QWidget* field, const QString& fallback)
 {
     const QLabel* label = labelOf(field);
+    if (!label)
+        label = labelBeforeOf(field);
     const QString text = label ? label->text() : QString();
     QString caption;
     for (qsizetype i = 0; i < text.size(); ++i) {

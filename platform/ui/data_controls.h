@@ -35,7 +35,8 @@ void noteRefusedInput();
 // it); null when none does.
 QLabel* labelOf(QWidget* field);
 // The field's name for the user: its label's text without the mnemonic and
-// the colon; fallback when it has no label.
+// the colon (a field with no buddy label takes the label its layout puts
+// before it); fallback when it has none.
 QString captionOf(QWidget* field, const QString& fallback);
 
 QString applyCase(const QString& text, CharCase charCase);

@@ -9,6 +9,9 @@
 #include "tests/support/scripted_dialogs.h"
 #include "ui_fixture.h"
 
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -391,6 +394,68 @@ const CasoEditSimples kEditsSimples[] = {
     {"x", true, Saida::Tab, std::nullopt, "Juros Inválidos: x. Verifique..."},
     {"--2", true, Saida::Botao, std::nullopt, "Juros Inválidos: --2. Verifique..."},
 };
+
+// A bound field laid out beside its label, without the label naming it as
+// its buddy (a grid's cell to its left, a form's row, a box before it, the
+// field inside a composite): a refusal names it by that label's caption,
+// never by the column's name.
+TEST_F(CamposDigitados, ARefusalNamesAFieldByTheLabelLaidOutBeforeIt)
+{
+    enum class Arranjo { Grade, Formulario, Linha, SemRotulo };
+    const struct {
+        Arranjo arranjo;
+        const char* nome;
+    } casos[] = {{Arranjo::Grade, "Instrução Cobrança"}, {Arranjo::Formulario, "Valor do Frete"},
+                 {Arranjo::Linha, "Desconto"}, {Arranjo::SemRotulo, "VALOR"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        window = std::make_unique<QWidget>();
+        auto* e = new ui::DataLineEdit(window.get());
+        e->bind(source.get(), QStringLiteral("VALOR"));
+        auto* depois = new QLineEdit(window.get());
+        auto* topo = new QVBoxLayout(window.get());
+        switch (c.arranjo) {
+        case Arranjo::Grade: {
+            // The field inside a composite, in the grid cell right of its label.
+            auto* grade = new QGridLayout;
+            grade->addWidget(new QLabel(QStringLiteral("Instrução &Cobrança:"), window.get()), 0, 0);
+            auto* composto = new QWidget(window.get());
+            (new QHBoxLayout(composto))->addWidget(e);
+            grade->addWidget(composto, 0, 1);
+            topo->addLayout(grade);
+            break;
+        }
+        case Arranjo::Formulario: {
+            auto* formulario = new QFormLayout;
+            formulario->addRow(QStringLiteral("Valor do Frete"), e);
+            topo->addLayout(formulario);
+            break;
+        }
+        case Arranjo::Linha: {
+            auto* linha = new QHBoxLayout;
+            linha->addWidget(new QLabel(QStringLiteral("Desconto"), window.get()));
+            linha->addWidget(e);
+            topo->addLayout(linha);
+            break;
+        }
+        case Arranjo::SemRotulo:
+            topo->addWidget(e);
+            break;
+        }
+        topo->addWidget(depois);
+        showWindow();
+        testsupport::ScriptedDialogs dialogos;
+        dialogos.answerOk();
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, QStringLiteral("1,2,3"));
+        QTest::keyClick(e, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(dialogos.lastText(),
+                  QStringLiteral("'1,2,3' não é um valor numérico válido para o campo %1.").arg(QString::fromUtf8(c.nome)));
+        window->hide();
+    }
+}
 
 TEST_F(CamposDigitados, PlainNumberEditRefusesWhatDoesNotReadAsItIsLeft)
 {

@@ -57,6 +57,8 @@ protected:
         if (evento->type() == QEvent::Show) {
             auto* tela = static_cast<QWidget*>(objeto);
             tela->move(ui::centredPosition(tela));
+            // A screen that grows after it shows stays inside the display.
+            ui::keepOnScreen(tela);
             objeto->removeEventFilter(this);
             deleteLater();
         }

@@ -13,6 +13,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 #include <QWidget>
 
 namespace ui {
@@ -117,6 +118,56 @@ QPoint centredPosition(const QWidget* window)
     const QPoint corner = area.topLeft() + QPoint((area.width() - frame.width()) / 2,
                                                   (area.height() - frame.height()) / 2);
     return QPoint(qMax(area.left(), corner.x()), qMax(area.top(), corner.y()));
+}
+
+QPoint keptInside(const QRect& frame, const QRect& area)
+{
+    QPoint corner = frame.topLeft();
+    if (frame.right() > area.right())
+        corner.rx() -= frame.right() - area.right();
+    if (frame.bottom() > area.bottom())
+        corner.ry() -= frame.bottom() - area.bottom();
+    return QPoint(qMax(area.left(), corner.x()), qMax(area.top(), corner.y()));
+}
+
+namespace {
+
+class GuardaNaTela : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override
+    {
+        const QEvent::Type t = evento->type();
+        if (t != QEvent::Show && t != QEvent::Resize && t != QEvent::Move)
+            return false;
+        auto* janela = static_cast<QWidget*>(objeto);
+        // Once the window manager has placed it and after every change.
+        QTimer::singleShot(0, janela, [janela] {
+            if (!janela->isVisible())
+                return;
+            QScreen* screen = janela->screen() ? janela->screen() : QGuiApplication::primaryScreen();
+            if (!screen)
+                return;
+            QRect frame = janela->frameGeometry();
+            // Not framed yet: the frame it is about to get.
+            if (frame.size() == janela->size())
+                frame.adjust(0, 0, kFrameWidth, kFrameHeight);
+            const QPoint dentro = keptInside(frame, screen->availableGeometry());
+            if (dentro != frame.topLeft())
+                janela->move(janela->pos() + (dentro - frame.topLeft()));
+        });
+        return false;
+    }
+};
+
+} // namespace
+
+void keepOnScreen(QWidget* window)
+{
+    if (window && window->isWindow() && !window->findChild<GuardaNaTela*>(QString(), Qt::FindDirectChildrenOnly))
+        window->installEventFilter(new GuardaNaTela(window));
 }
 
 int titleWidth(const QWidget* window)

@@ -27,6 +27,14 @@ int titleWidth(const QWidget* window);
 // the middle of the screen's available area (never above or left of it).
 QPoint centredPosition(const QWidget* window);
 
+// A frame moved up and left by what passes the area's bottom and right edge,
+// never above or left of the area.
+QPoint keptInside(const QRect& frame, const QRect& area);
+// Keeps a top-level window, with its frame, inside its screen's available
+// area once shown and whenever it grows or is moved: a window placed where
+// its bottom or right edge passes the screen is moved back inside.
+void keepOnScreen(QWidget* window);
+
 // Makes the window fit the usable area and gives it its size before it is
 // first shown. A window whose size (the size it was given, or else its size
 // hint) fits stays as it is; one whose minimum size fits takes the usable

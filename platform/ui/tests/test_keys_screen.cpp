@@ -1,3 +1,4 @@
+#include "platform/ui/window_fit.h"
 #include "platform/ui/data_controls.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/table_model.h"
@@ -12,7 +13,9 @@
 #include <QListWidget>
 #include <QLabel>
 #include <QMessageBox>
+#include <QGuiApplication>
 #include <QScreen>
+#include <QTest>
 #include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
@@ -563,3 +566,37 @@ TEST(MessageBox, ALongTextScrollsAndItsButtonsStayOnTheScreen)
 }
 
 } // namespace
+
+// A window whose frame passes the bottom or right edge of the screen's area is
+// moved back inside by what it passes, never above or left of the area.
+TEST(JanelaNaTela, AFramePassingTheEdgeIsMovedBackInside)
+{
+    const QRect area(0, 0, 1366, 768);
+    const struct {
+        QRect moldura;
+        QPoint esperado;
+    } casos[] = {{{0, 53, 1366, 768 - 48 + 48}, {0, 0}},  // 5 px below, as tall as the area
+                 {{100, 100, 400, 300}, {100, 100}},     // inside: stays
+                 {{1200, 600, 300, 300}, {1066, 468}},   // passes right and bottom
+                 {{0, 10, 1366, 900}, {0, 0}}};          // taller than the area: top kept
+    for (const auto& c : casos)
+        EXPECT_EQ(ui::keptInside(c.moldura, area), c.esperado) << c.moldura.y() << "," << c.moldura.height();
+}
+
+TEST(JanelaNaTela, AWindowThatGrowsPastTheBottomIsMovedUp)
+{
+    QWidget janela;
+    ui::keepOnScreen(&janela);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    janela.resize(200, 100);
+    janela.move(area.left() + 10, area.bottom() - 200);
+    janela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
+    janela.resize(200, 300);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        QRect f = janela.frameGeometry();
+        if (f.size() == janela.size())
+            f.adjust(0, 0, ui::kFrameWidth, ui::kFrameHeight);
+        return area.contains(f);
+    }, 2000));
+}

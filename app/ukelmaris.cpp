@@ -386,6 +386,8 @@ void Tfrmkelmaris::ExecutarEntradaMenu(const EntradaMenu& entrada, QObject* reme
         PermiteNovoCadastro = false;
     switch (entrada.acao) {
     case AcaoMenu::Nenhuma:
+        MensagemAtencao(QStringLiteral("A rotina \"%1\" não está disponível nesta versão do sistema.")
+                            .arg(QString::fromUtf8(entrada.legenda)));
         return;
     case AcaoMenu::Padrao:
         abrir(classe, remetente);

@@ -818,7 +818,8 @@ void MontarMenuPrincipal(QMainWindow* janela, QToolBar* barraEsquerda, QToolBar*
                 dono->addAction(a);
             else
                 barra->addAction(a);
-            if (e.tipo == Tipo::Item && e.acao != Acao::Nenhuma)
+            // An entry with nothing to open still answers: it says so.
+            if (e.tipo == Tipo::Item)
                 QObject::connect(a, &QAction::triggered, janela, [&e, a, acionar] { acionar(e, a); });
             break;
         }

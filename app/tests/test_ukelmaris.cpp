@@ -363,7 +363,7 @@ TEST_P(JanelaPrincipal, EveryMenuEntryReachesItsScreen)
         if (e.acao == AcaoMenu::LiberarRegistros)
             dialogos.answerOk();
         const QString ini = ObterDiretorioPrograma() + ArquivoIni;
-        if (e.acao == AcaoMenu::ConfiguracaoEstacao)
+        if (e.acao == AcaoMenu::ConfiguracaoEstacao || e.acao == AcaoMenu::Nenhuma)
             dialogos.answerOk();
         const size_t antes = abertas.size();
         const int senhasAntes = senhasPedidas;
@@ -377,6 +377,10 @@ TEST_P(JanelaPrincipal, EveryMenuEntryReachesItsScreen)
                           ? QString("O sistema precisa ser reiniciado para que as novas alterações tenham efeito no "
                                     "sistema...")
                           : "Arquivo não encontrado < " + QDir::toNativeSeparators(ini) + " >...");
+        // An entry with nothing to open says so, naming itself.
+        if (e.acao == AcaoMenu::Nenhuma)
+            EXPECT_EQ(dialogos.lastText(), QString("A rotina \"%1\" não está disponível nesta versão do sistema.")
+                                               .arg(QString::fromUtf8(e.legenda)));
         EXPECT_EQ(senhasPedidas - senhasAntes, e.tem(FlagSenhaSuporte) ? 1 : 0);
         // Only the support FTP window asks in the technician's name.
         if (e.tem(FlagSenhaSuporte))

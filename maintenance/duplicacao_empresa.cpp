@@ -60,7 +60,12 @@ FerramentaSuporte FerramentaDuplicarEmpresa()
         return DuplicarEmpresa(tr, [&](const QString& tabela) { progresso.avancar(tabela); });
     };
     f.mensagem = [](int empresa) {
-        return QStringLiteral("Cadastro da Empresa 1 Duplicado com Sucesso! Nova empresa: %1.").arg(empresa);
+        // The copy carries company 1's name: the login and the status bar
+        // would not tell the two apart until it is renamed.
+        return QStringLiteral("Cadastro da Empresa 1 Duplicado com Sucesso! Nova empresa: %1.").arg(empresa) +
+               QStringLiteral("\r\rA empresa %1 tem o mesmo nome da empresa 1: entre na empresa %1 e altere a "
+                              "\"Razão Social / Nome da Empresa\" em \"1.1 - Empresa...\" antes de usá-la.")
+                   .arg(empresa);
     };
     f.mensagemFalha = QStringLiteral("Não foi possível duplicar a empresa: %1. Nada foi gravado.");
     return f;

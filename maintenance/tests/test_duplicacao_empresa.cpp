@@ -130,8 +130,12 @@ TEST_P(DuplicacaoEmpresa, FailureOnTheFifthTableLeavesNoCompanyAndSaysSo)
     const int nova = ExecutarFerramentaSuporte(*dm, f, nullptr, "Suporte");
     criadas << nova;
     EXPECT_EQ(nova, antes + 1);
+    // The copy has company 1's name: the message says to rename it, and where.
     EXPECT_EQ(dialogos.lastText(),
-              QStringLiteral("Cadastro da Empresa 1 Duplicado com Sucesso! Nova empresa: %1.").arg(antes + 1));
+              QStringLiteral("Cadastro da Empresa 1 Duplicado com Sucesso! Nova empresa: %1.\r\rA empresa %1 tem o "
+                             "mesmo nome da empresa 1: entre na empresa %1 e altere a \"Razão Social / Nome da "
+                             "Empresa\" em \"1.1 - Empresa...\" antes de usá-la.")
+                  .arg(antes + 1));
     EXPECT_EQ(contagens(nova), contagens(1));
 }
 
@@ -179,8 +183,8 @@ TEST_P(DuplicacaoEmpresa, FromTheSupportScreenThenLoggedIntoTheNewCompany)
         dialogos.answer(ui::Button::Yes).answerOk();
         duplicar->trigger();
         criadas << antes + 1;
-        EXPECT_EQ(dialogos.lastText(),
-                  QStringLiteral("Cadastro da Empresa 1 Duplicado com Sucesso! Nova empresa: %1.").arg(antes + 1));
+        EXPECT_TRUE(dialogos.lastText().startsWith(
+            QStringLiteral("Cadastro da Empresa 1 Duplicado com Sucesso! Nova empresa: %1.").arg(antes + 1)));
         suporte.close();
     }
 

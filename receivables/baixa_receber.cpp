@@ -361,7 +361,10 @@ int gerarTituloJurosPendente(db::Transaction& tr, const Titulo& t, const LinhaPa
     q.setDate("VENCIMENTO", l.data.addDays(prazo));
     q.setInt("DIAS", t.vencimento.isValid() ? static_cast<int>(l.data.daysTo(t.vencimento)) : 0);
     q.setDouble("VALOR", os::roundMoney(valor));
-    q.setString("REFERENCIA", (QStringLiteral("Juros Pendente ") + t.referencia).left(50));
+    // The settled title's reference gives way at its start: its end (the
+    // instalment, usually) is what tells the titles apart.
+    const QString prefixoJuros = QStringLiteral("Juros Pendente ");
+    q.setString("REFERENCIA", prefixoJuros + t.referencia.trimmed().right(50 - prefixoJuros.size()));
     q.setInt("VENDEDOR", t.vendedor);
     q.setString("PLANO_CONTAS", t.planoContas);
     q.setInt("BANCO", t.banco);

@@ -174,6 +174,18 @@ TEST_P(BaixaReceber, UmaLinhaComCadaRespostaSobreOsJuros)
                   "AND DOCUMENTO = 'JP' AND NUMERO = 12 ORDER BY SEQ)",
                   {{"E", EmpresaAtual}}),
               "1:40 2:7");
+    // A reference of the column's width keeps its end, where the instalment is told.
+    executar("UPDATE RECEBER SET REFERENCIA = 'PEDIDO 12345 - CLIENTE ESPECIAL - PARCELA 03 DE 12' "
+             "WHERE EMPRESA = :E AND DOCUMENTO = 'NF' AND NUMERO = 12",
+             {{"E", EmpresaAtual}});
+    PedidoLinha outra = linha(titulo(12), 50);
+    outra.linha.data = HojeReceber;
+    outra.tratamento = TratamentoJuros::TituloJP;
+    outra.debitoJuros = 3;
+    operar([&](db::Transaction& tr) { return GravarLinhaTitulo(tr, outra); });
+    EXPECT_EQ(ler("SELECT REFERENCIA FROM RECEBER WHERE EMPRESA = :E AND DOCUMENTO = 'JP' AND NUMERO = 12 AND SEQ = 3",
+                  {{"E", EmpresaAtual}}),
+              "Juros Pendente CLIENTE ESPECIAL - PARCELA 03 DE 12");
 }
 
 TEST_P(BaixaReceber, AlterarEstornarEDeposito)

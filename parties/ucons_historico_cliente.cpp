@@ -318,6 +318,8 @@ void Tfrmcons_historico_cliente::screenShown()
     if (primeiraExibicao_) {
         primeiraExibicao_ = false;
         EmpresaInicial = EmpresaAtual;
+        // A history opened inside another one gives it its company back on closing.
+        empresaLogadaAnterior_ = EmpresaLogadaHistorico;
         EmpresaLogadaHistorico = EmpresaInicial;
     }
     if (!selecionarClienteHistorico(false))
@@ -699,6 +701,8 @@ void Tfrmcons_historico_cliente::screenClosing()
                     qrreceber.get()})
         q->close();
     ClienteAtual = 0;
+    if (!primeiraExibicao_)
+        EmpresaLogadaHistorico = empresaLogadaAnterior_;
     if (EmpresaInicial != 0 && EmpresaAtual != EmpresaInicial) {
         EmpresaAtual = EmpresaInicial;
         AbrirParametrosEmpresa();

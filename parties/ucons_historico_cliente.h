@@ -62,6 +62,7 @@ public:
     std::unique_ptr<db::Query> qrcliente, qrnota, qrpedido, qrcheque_recebido, qrebct, qrreceber;
 
     int EmpresaInicial = 0;
+    int empresaLogadaAnterior_ = 0;
     QString OrdemTitulos = OrdemTitulosInicial;
     double TotalAtraso = 0;
     double TotalSaldo = 0;

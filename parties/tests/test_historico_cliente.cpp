@@ -185,6 +185,35 @@ TEST_P(Historico, HeaderAddressKeepsItsPartsWithoutPostalCode)
     t.close();
 }
 
+// A history opened inside a document of another company (the document made
+// that company current) gives the outer history its own company back when it
+// closes: the outer one's invoices are still checked against the login's.
+TEST_P(Historico, ANestedHistoryGivesTheOuterOneItsCompanyBack)
+{
+    const int outra = novaEmpresa();
+    cliente(empresa, 3, QStringLiteral("CLIENTE"));
+    cliente(outra, 3, QStringLiteral("CLIENTE OUTRA"));
+    EmpresaLogin = empresa;
+    concederAcessoEmpresa(outra, {QStringLiteral("frmcons_historico_cliente")});
+    ScriptedDialogs d;
+    ClienteAtual = 3;
+    Tfrmcons_historico_cliente externo;
+    externo.show();
+    QApplication::processEvents();
+    ASSERT_EQ(EmpresaLogadaHistorico, empresa);
+    {
+        EmpresaAtualTemporaria documento(outra);
+        ClienteAtual = 3;
+        Tfrmcons_historico_cliente interno;
+        interno.show();
+        QApplication::processEvents();
+        EXPECT_EQ(EmpresaLogadaHistorico, outra);
+        interno.close();
+    }
+    EXPECT_EQ(EmpresaLogadaHistorico, empresa);
+    externo.close();
+}
+
 TEST_P(Historico, OnlySettledTitlesAndEmptyLists)
 {
     cliente(empresa, 2, QStringLiteral("SO QUITADOS"));

@@ -8,6 +8,8 @@
 #include "services/mensagens.h"
 #include "services/parsis.h"
 #include "services/udm.h"
+#include "services/repeticao.h"
+#include "treasury/movimentos_conta.h"
 #include "platform/db/query.h"
 #include "platform/os/numbers.h"
 #include "platform/ui/table_model.h"
@@ -290,21 +292,44 @@ void Tfrmmov_nota_fiscal_venda_vencimento::screenShown()
     }
 }
 
-void Tfrmmov_nota_fiscal_venda_vencimento::lerNota()
+namespace {
+
+const QString SelectEntregaNota =
+    QStringLiteral("SELECT CNPJ_CPF_ENTREGA, ENDERECO_ENTREGA, NUMERO_ENDERECO_ENTREGA, COMPLEMENTO_ENTREGA, "
+                   "BAIRRO_ENTREGA, CEP_ENTREGA, CIDADE_ENTREGA, ESTADO_ENTREGA, OBSERVACAO_EXTRA_01, "
+                   "OBSERVACAO_EXTRA_02, OBSERVACAO_EXTRA_03, OBSERVACAO_EXTRA_04, OBSERVACAO_EXTRA_05, "
+                   "OBSERVACAO_EXTRA_06, OBSERVACAO_PEDIDO, OBSERVACAO_LEGISLACAO, CODIGO_CIDADE_ENTREGA FROM NOTA "
+                   "WHERE EMPRESA = :E AND SERIE = :S AND NUMERO = :N");
+
+// The stored columns the form writes, as stored.
+QStringList colunasEntregaGravadas(const db::Query& q)
+{
+    QStringList r;
+    for (int c = 0; c < q.fieldCount(); ++c)
+        if (c != 15) // the legislation remark is only shown
+            r << (q.field(c).isNull() ? QString() : q.field(c).asString());
+    return r;
+}
+
+} // namespace
+
+void Tfrmmov_nota_fiscal_venda_vencimento::vincularNota(db::Query& q) const
 {
     const DocumentoVencimento& d = regras_->documento();
-    db::Query q(dm->Interbase, *trnota_,
-                QStringLiteral("SELECT CNPJ_CPF_ENTREGA, ENDERECO_ENTREGA, NUMERO_ENDERECO_ENTREGA, "
-                               "COMPLEMENTO_ENTREGA, BAIRRO_ENTREGA, CEP_ENTREGA, CIDADE_ENTREGA, ESTADO_ENTREGA, "
-                               "OBSERVACAO_EXTRA_01, OBSERVACAO_EXTRA_02, OBSERVACAO_EXTRA_03, OBSERVACAO_EXTRA_04, "
-                               "OBSERVACAO_EXTRA_05, OBSERVACAO_EXTRA_06, OBSERVACAO_PEDIDO, OBSERVACAO_LEGISLACAO, "
-                               "CODIGO_CIDADE_ENTREGA FROM NOTA WHERE EMPRESA = :E AND SERIE = :S AND NUMERO = :N"));
     q.setInt(QStringLiteral("E"), d.chave.empresa);
     q.setInt(QStringLiteral("S"), d.chave.serie);
     q.setInt(QStringLiteral("N"), d.chave.numero);
+}
+
+void Tfrmmov_nota_fiscal_venda_vencimento::lerNota()
+{
+    const DocumentoVencimento& d = regras_->documento();
+    db::Query q(dm->Interbase, *trnota_, SelectEntregaNota);
+    vincularNota(q);
     q.open();
     if (q.isEmpty())
         return;
+    entregaGravada_ = colunasEntregaGravadas(q);
     QLineEdit* campos[] = {edtcnpj_cpf,      edtendereco_entrega, edtnumero_entrega, edtcomplemento_entrega,
                            edtbairro_entrega, edtcep_entrega,     edtcidade_entrega, edtestado_entrega};
     for (int i = 0; i < 8; ++i)
@@ -644,6 +669,19 @@ bool Tfrmmov_nota_fiscal_venda_vencimento::gravarNota()
     if (!edtcnpj_cpfExit())
         return false;
     const DocumentoVencimento& d = regras_->documento();
+    {
+        // Written whole from the form: only while what is stored is still
+        // what the form read (another station may have saved it since).
+        const auto gravada = repeticao::abrirComTrava(
+            *trnota_, SelectEntregaNota, [this](db::Query& q) { vincularNota(q); },
+            QStringLiteral("Nota Fiscal %1").arg(d.chave.numero));
+        if (gravada->isEmpty() || colunasEntregaGravadas(*gravada) != entregaGravada_) {
+            trnota_->rollbackRetaining();
+            MensagemAtencao(MensagemAlteradoPorOutroUsuario(QStringLiteral("Nota Fiscal Nº %1").arg(d.chave.numero)));
+            lerNota();
+            return false;
+        }
+    }
     db::Query u(dm->Interbase, *trnota_,
                 QStringLiteral("UPDATE NOTA SET CNPJ_CPF_ENTREGA = :CNPJ_CPF_ENTREGA, ENDERECO_ENTREGA = "
                                ":ENDERECO_ENTREGA, NUMERO_ENDERECO_ENTREGA = :NUMERO_ENDERECO_ENTREGA, "
@@ -668,6 +706,10 @@ bool Tfrmmov_nota_fiscal_venda_vencimento::gravarNota()
     u.execute();
     trnota_->commitRetaining();
     entregaLida_ = textosEntrega();
+    db::Query gravada(dm->Interbase, *trnota_, SelectEntregaNota);
+    vincularNota(gravada);
+    gravada.open();
+    entregaGravada_ = gravada.isEmpty() ? QStringList() : colunasEntregaGravadas(gravada);
     return true;
 }
 

@@ -82,6 +82,10 @@ private:
     // or saved.
     QStringList textosEntrega() const;
     QStringList entregaLida_;
+    // The delivery columns as stored when read: a save writes over them only
+    // while they are still so.
+    QStringList entregaGravada_;
+    void vincularNota(db::Query& q) const;
     // The instalments of an authorised invoice change (typed, deleted) only
     // for a user allowed to, or with the administrator's password.
     bool liberarParcelas();

@@ -415,6 +415,40 @@ TEST_P(TelaVencimentoNota, DeliveryAndRemarksTypedAreSavedByF10OrAskedForOnClosi
     }
 }
 
+// Another station saves a remark of the invoice after this form read it:
+// this form's save of the delivery address is refused, naming the invoice,
+// the stored texts come back to the form, and the other remark stays.
+TEST_P(TelaVencimentoNota, DeliveryTextsAnotherStationSavedMeanwhileAreNotWrittenOver)
+{
+    abrir(600);
+    testsupport::ScriptedDialogs dialogos;
+    executar("UPDATE NOTA SET OBSERVACAO_EXTRA_02 = 'FRAGIL' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    telasteste::entrar(tela->edtcnpj_cpf, QStringLiteral("52998224725"));
+    telasteste::entrar(tela->edtendereco_entrega, QStringLiteral("RUA A"));
+    telasteste::entrar(tela->edtnumero_entrega, QStringLiteral("1"));
+    telasteste::entrar(tela->edtbairro_entrega, QStringLiteral("CENTRO"));
+    telasteste::entrar(tela->edtcep_entrega, QStringLiteral("88000000"));
+    dialogos.answerOk();
+    telasteste::mnemonico(tela->btnGravar);
+    EXPECT_TRUE(dialogos.lastText().startsWith(QStringLiteral("O Registro foi alterado por outro usuário. Nada foi "
+                                                              "gravado. Verifique...\rNota Fiscal Nº ")))
+        << dialogos.lastText().toStdString();
+    EXPECT_EQ(contar("SELECT COALESCE(ENDERECO_ENTREGA, '-') || ' ' || COALESCE(OBSERVACAO_EXTRA_02, '-') FROM NOTA "
+                     "WHERE EMPRESA = :E"),
+              "- FRAGIL");
+    EXPECT_EQ(tela->edtobservacao_extra[1]->text(), QStringLiteral("FRAGIL"));
+    // Typed again over what is stored now, it is saved.
+    telasteste::entrar(tela->edtcnpj_cpf, QStringLiteral("52998224725"));
+    telasteste::entrar(tela->edtendereco_entrega, QStringLiteral("RUA A"));
+    telasteste::entrar(tela->edtnumero_entrega, QStringLiteral("1"));
+    telasteste::entrar(tela->edtbairro_entrega, QStringLiteral("CENTRO"));
+    telasteste::entrar(tela->edtcep_entrega, QStringLiteral("88000000"));
+    telasteste::mnemonico(tela->btnGravar);
+    EXPECT_EQ(contar("SELECT COALESCE(ENDERECO_ENTREGA, '-') || ' ' || COALESCE(OBSERVACAO_EXTRA_02, '-') FROM NOTA "
+                     "WHERE EMPRESA = :E"),
+              "RUA A FRAGIL");
+}
+
 // The instalments of an authorised NF-e are changed without the supervisor's
 // password only by a person financially responsible in this company: his own
 // user row, not the row another company keeps under the same code (inserted

@@ -1235,14 +1235,14 @@ BEGIN
       IF (NOT EXISTS(SELECT 1 FROM CONHECIMENTO_TRANSPORTE
                       WHERE EMPRESA = :VEMPRESA AND SERIE = :VSERIE AND NUMERO = :NUMERO)) THEN
         INSERT INTO CONHECIMENTO_TRANSPORTE (EMPRESA, SERIE, NUMERO, STATUS, EMISSAO, HORA, FORMA_EMISSAO_CTE, TIPO_CTE,
-                                             MODALIDADE_CTE, TIPO_SERVICO_CTE, TIPO_RETIRADA_MERCADORIA, VALOR_SEC_CAD,
-                                             VALOR_SEGURO, VALOR_ITR, VALOR_ADEME, VALOR_OUTROS, TOTAL,
-                                             ALIQUOTA_ICMS_DESTINO, ALIQUOTA_FCP_DESTINO, ALIQUOTA_INTERESTADUAL,
-                                             PERCENTUAL_PARTILHA, BASE_ICMS_DESTINO, VALOR_FCP_DESTINO,
-                                             VALOR_ICMS_INTER_ORIGEM, VALOR_ICMS_INTER_DESTINO)
+                                             MODALIDADE_CTE, TIPO_SERVICO_CTE, TIPO_RETIRADA_MERCADORIA, FRETE_PESO,
+                                             FRETE_VALOR, VALOR_SEC_CAD, VALOR_SEGURO, VALOR_ITR, VALOR_ADEME,
+                                             VALOR_OUTROS, TOTAL, ALIQUOTA_ICMS_DESTINO, ALIQUOTA_FCP_DESTINO,
+                                             ALIQUOTA_INTERESTADUAL, PERCENTUAL_PARTILHA, BASE_ICMS_DESTINO,
+                                             VALOR_FCP_DESTINO, VALOR_ICMS_INTER_ORIGEM, VALOR_ICMS_INTER_DESTINO)
         VALUES (:VEMPRESA, :VSERIE, :NUMERO, 'Inutilização Pendente', CURRENT_DATE,
                 SUBSTRING(CAST(CURRENT_TIME AS VARCHAR(13)) FROM 1 FOR 5), 'Normal', 'CT-e Normal', 'Rodoviário',
-                'Normal', 'Não', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+                'Normal', 'Não', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
 END^
 
 -- The months of a date range as mm/yyyy and yyyy/mm.

@@ -539,9 +539,10 @@ TEST_P(RegrasBanco, VoidedRangeGetsPlaceholdersForTheNumbersItLacks)
     executar("EXECUTE PROCEDURE PRO_GERA_DOCUMENTO_INUTILIZACAO(:E, 3, 1, 3, 57)");
     executar("EXECUTE PROCEDURE PRO_GERA_DOCUMENTO_INUTILIZACAO(:E, 3, 4, 6, 65)");
     EXPECT_EQ(linhas("SELECT NUMERO, STATUS, TIPO_CTE, MODALIDADE_CTE, TIPO_RETIRADA_MERCADORIA, TOTAL, "
-                     "CHAR_LENGTH(HORA) FROM CONHECIMENTO_TRANSPORTE WHERE EMPRESA = :E ORDER BY NUMERO"),
-              (QStringList{"1|Inutilização Pendente|CT-e Normal|Rodoviário|Não|0|5", "2|CTE Autorizada|||||",
-                           "3|Inutilização Pendente|CT-e Normal|Rodoviário|Não|0|5"}));
+                     "CHAR_LENGTH(HORA), FRETE_PESO, FRETE_VALOR FROM CONHECIMENTO_TRANSPORTE WHERE EMPRESA = :E "
+                     "ORDER BY NUMERO"),
+              (QStringList{"1|Inutilização Pendente|CT-e Normal|Rodoviário|Não|0|5|0|0", "2|CTE Autorizada|||||||",
+                           "3|Inutilização Pendente|CT-e Normal|Rodoviário|Não|0|5|0|0"}));
     EXPECT_EQ(valor("SELECT COUNT(*) FROM NOTA WHERE EMPRESA = :E AND SERIE = 3"), "0");
 }
 

@@ -157,8 +157,9 @@ void Tfrmmov_emissao_ordem_pagamento::pesquisarDocumento()
     const bool notaFiscal = cbnota_fiscal->isChecked();
     const QString classe = notaFiscal ? QStringLiteral("Tfrmcons_nota_fiscal_compra") : QStringLiteral("Tfrmcons_despesa");
     if (!FormularioRegistrado(classe)) {
-        MensagemAtencao(QStringLiteral("A Consulta das Notas Fiscais de Entrada não está disponível nesta versão. "
-                                       "Verifique..."));
+        MensagemAtencao(QStringLiteral("A Consulta %1 não está disponível nesta versão. Verifique...")
+                            .arg(notaFiscal ? QStringLiteral("das Notas Fiscais de Entrada")
+                                            : QStringLiteral("das Despesas")));
         return;
     }
     PedidoPesquisa pedido;

@@ -65,8 +65,14 @@ TEST_P(OrdemPagamento, ListaEscolhidaImpressaoConfirmadaEModeloDaPagina)
     EXPECT_EQ(d.lastText(), QStringLiteral("Não Existem Lançamentos Selecionados. Verifique..."));
     EXPECT_TRUE(tela.linhas().isEmpty());
 
-    // F3: the expense lookup; expense 12 fills the first row.
+    // F3: the expense lookup; a build without it says which lookup it lacks.
     QTest::keyClick(tela.DBGrid1, Qt::Key_F3);
+    RegistrarFormulario(QStringLiteral("Tfrmcons_despesa"), nullptr);
+    d.answerOk();
+    QTest::keyClick(tela.DBGrid1, Qt::Key_F4);
+    EXPECT_EQ(d.lastText(), QStringLiteral("A Consulta das Despesas não está disponível nesta versão. Verifique..."));
+    RegistrarFormulario<ConsultaRoteirizada>(QStringLiteral("Tfrmcons_despesa"));
+    // Expense 12 fills the first row.
     EXPECT_TRUE(tela.cbdespesa->isChecked());
     EXPECT_FALSE(tela.cbnota_fiscal->isChecked());
     ConsultaRoteirizada::escolher = 12;

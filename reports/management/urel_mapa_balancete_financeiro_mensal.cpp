@@ -85,6 +85,10 @@ Tfrmrel_mapa_balancete_financeiro_mensal::Tfrmrel_mapa_balancete_financeiro_mens
 
     definirTextoNoDestino(false);
     concluirGerar();
+    // Tab: the period, the buttons, the grid, then the date kind.
+    QWidget* ordem[] = {cbmes, btngerar, btnImprimir, btnlimpar, btnSair, dbgrid, cbfiltro};
+    for (size_t i = 1; i < std::size(ordem); ++i)
+        setTabOrder(ordem[i - 1], ordem[i]);
     dbgrid->setMinimumWidth(1100);
     adjustSize();
 }

@@ -153,10 +153,9 @@ TEST_P(Balancetes, MonthlyBalanceAddsBothSourcesPerAccountAndMonth)
     EXPECT_EQ(r.cbano->currentText(), QStringLiteral("2024"));
     EXPECT_EQ(r.cbano->itemText(r.cbano->count() - 1), QStringLiteral("2025"));
     EXPECT_EQ(r.cbmes->currentText(), QStringLiteral("Março"));
-    // Tab as the screen reads: the filters, the unlabelled date kind after
-    // the month, the grid, the buttons.
+    // Tab: company, year, month, the buttons, the grid, the date kind last.
     EXPECT_EQ(ordemTab(r, QStringLiteral("edtempresa")).join(QLatin1Char(' ')),
-              QStringLiteral("edtempresa cbano cbmes cbfiltro dbgrid btngerar btnImprimir btnlimpar btnSair"));
+              QStringLiteral("edtempresa cbano cbmes btngerar btnImprimir btnlimpar btnSair dbgrid cbfiltro"));
     r.cbmes->setFocus();
     QTest::keyClick(r.cbmes, Qt::Key_F10);
     EXPECT_EQ(TituloRelatorio, QStringLiteral("Mapa do Balancete Financeiro Mensal do Ano de 2024"));

@@ -37,6 +37,7 @@ bool codigoValido(CampoCodigoRelatorio* c)
 Tfrmrel_mapa_funcionario::Tfrmrel_mapa_funcionario(QWidget* pai)
     : TRelatorioBase(QStringLiteral("frmrel_mapa_funcionario"), QStringLiteral("Mapa dos Funcionários"), pai)
 {
+    adicionarSecao(QStringLiteral("gbfiltro"), QStringLiteral(" Opções de Filtro "));
     cbdata_admissao = adicionarCaixa(QStringLiteral("cbdata_admissao"), QStringLiteral("Data de Admissão"), false);
     admissao = adicionarPeriodo(QStringLiteral("Admissão Inicial"), QStringLiteral("Admissão Final"),
                                 QStringLiteral("edtadmissao_inicial"), QStringLiteral("edtadmissao_final"));
@@ -66,7 +67,11 @@ Tfrmrel_mapa_funcionario::Tfrmrel_mapa_funcionario(QWidget* pai)
     edthorario = adicionarCodigo(QStringLiteral("horario"), QStringLiteral("descricao_horario"),
                                  cadastros::horarioTrabalho(), QStringLiteral("Horário"),
                                  QStringLiteral("Descrição do Horário"));
+    adicionarSecao(QStringLiteral("gblistar"), QStringLiteral(" Listar "));
     cbativos = adicionarCaixa(QStringLiteral("cbativos"), QStringLiteral("Funcionários Ativos"), std::nullopt);
+    // The report is not grouped: its group stays empty.
+    adicionarSecao(QStringLiteral("gbagrupar"), QStringLiteral(" Agrupar por "));
+    adicionarSecao(QStringLiteral("gbordem"), QStringLiteral(" Ordem "));
     cbnumerica = adicionarCaixa(QStringLiteral("cbnumerica"), QStringLiteral("Numérica"), false);
     cbalfabetica = adicionarCaixa(QStringLiteral("cbalfabetica"), QStringLiteral("Alfabética"), true);
     excluirMutuamente({cbnumerica, cbalfabetica}, false);

@@ -4,6 +4,7 @@
 #include "hr/urel_mapa_funcionario.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 
 #include "platform/ui/dialogs.h"
@@ -39,6 +40,12 @@ TEST_P(MapaFuncionario, FiltersAndOrder)
     ScriptedDialogs d;
     Tfrmrel_mapa_funcionario r;
     r.show();
+    // The boxes sit under their four group headings, in the screen's order.
+    QStringList grupos;
+    for (const char* nome : {"gbfiltro", "gblistar", "gbagrupar", "gbordem"})
+        if (auto* l = r.findChild<QLabel*>(QLatin1String(nome)))
+            grupos << l->text();
+    EXPECT_EQ(grupos, (QStringList{"Opções de Filtro", "Listar", "Agrupar por", "Ordem"}));
     // No filter: every employee of the company, dismissed and inactive ones too, by name.
     EXPECT_EQ(listados(r), (QStringList{"ARTUR", "BRUNO", "CARLA"}));
     EXPECT_EQ(TituloRelatorio, "Relatório dos Funcionários");

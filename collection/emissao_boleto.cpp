@@ -24,6 +24,7 @@
 #include "platform/os/text_file_codec.h"
 #include "treasury/estorno_pagamento_receber.h"
 
+#include <QMap>
 #include <QDir>
 #include <QHash>
 #include <QFile>
@@ -391,6 +392,9 @@ ResultadoEmissaoBoleto EmitirBoletos(QWidget* pai, int codigoConta, bool gerarPr
         return r;
     }
     QString pastaRun;
+    // The files of each customer, mailed to him alone under his own name.
+    QMap<int, QStringList> arquivosCliente;
+    QMap<int, TituloBoletoDocumento> tituloCliente;
     if (destino == 4) {
         RemoverPastasEmissaoAntigas(pasta, QDateTime::currentDateTime());
         pastaRun = CriarPastaEmissaoBoleto(pasta);
@@ -445,6 +449,8 @@ ResultadoEmissaoBoleto EmitirBoletos(QWidget* pai, int codigoConta, bool gerarPr
                     nome = QStringLiteral("Boleto_%1_%2.pdf").arg(titulo.seq, 2, 10, QLatin1Char('0')).arg(n);
                 SalvarBoleto(vqTitulo, configuracao, HojeEstacao(), pastaRun, nome);
                 r.arquivos << QDir(pastaRun).filePath(nome);
+                arquivosCliente[titulo.cliente] << QDir(pastaRun).filePath(nome);
+                tituloCliente[titulo.cliente] = titulo;
                 ++r.emitidos;
                 break;
             }
@@ -464,7 +470,11 @@ ResultadoEmissaoBoleto EmitirBoletos(QWidget* pai, int codigoConta, bool gerarPr
     if (destino == 4) {
         // Not mailed: the files saved stay for the user to send by hand; the
         // sweep of folders older than a day takes them later.
-        r.semEmail = r.arquivos.isEmpty() || !enviarBoletosEmail(titulos.last(), conta, r.arquivos);
+        // One document may hold titles of two customers: each gets his own.
+        bool enviados = !r.arquivos.isEmpty();
+        for (auto it = arquivosCliente.cbegin(); it != arquivosCliente.cend(); ++it)
+            enviados = enviarBoletosEmail(tituloCliente.value(it.key()), conta, it.value()) && enviados;
+        r.semEmail = !enviados;
     }
     report::closeAllPreviews();
     return r;

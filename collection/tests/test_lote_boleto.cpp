@@ -150,6 +150,42 @@ TEST_P(LoteBoletos, EveryBankFromTheInvoiceToTheFileTheBankReads)
     }
 }
 
+// One invoice number holding titles of two customers (one typed by hand):
+// each customer is mailed his own boletos, greeted by his own name.
+TEST_P(LoteBoletos, EachCustomerOfADocumentIsMailedHisOwnBoletos)
+{
+    conta(2001, 1, pasta.filePath(QStringLiteral("banco")), 1234, 60001);
+    nota(700);
+    executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, ENDERECO, NUMERO_ENDERECO, BAIRRO, CEP, CIDADE, ESTADO, "
+             "CNPJ_CPF, EMAIL, EMAIL_DEPTO_FINANCEIRO) VALUES (:E, 41, 'COMERCIO BETA', 'RUA B', '1', 'CENTRO', "
+             "'88300-000', 'ITAJAI', 'SC', '22.333.444/0001-05', 'beta@x.com', 'financeiro@beta.com')",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, EMISSAO, VENCIMENTO, VALOR, SALDO, "
+             "INSTRUCAO_COBRANCA) VALUES (:E, 'NF', 41, 700, 1, 1, '2025-10-01', '2025-11-01', 80, 80, 1)",
+             {{"E", EmpresaAtual}});
+    testsupport::ScriptedDialogs dialogos;
+    dialogos.onDialog(destino(4));
+    const ResultadoEmissaoBoleto r = emitir(700, 2001);
+    ASSERT_EQ(r.emitidos, 3);
+    EXPECT_FALSE(r.semEmail);
+    // The mail program's calls, one per customer.
+    QList<QStringList> envios;
+    for (const QString& a : email()) {
+        if (a == QStringLiteral("--utf8") || envios.isEmpty())
+            envios.append(QStringList());
+        envios.last() << a;
+    }
+    ASSERT_EQ(envios.size(), 2);
+    for (const QStringList& e : envios) {
+        const bool beta = e.contains(QStringLiteral("financeiro@beta.com"));
+        EXPECT_NE(beta, e.contains(QStringLiteral("financeiro@alfa.com")));
+        EXPECT_EQ(e.count(QStringLiteral("--attach")), beta ? 1 : 2);
+        const QString corpo = e.join(QLatin1Char('|'));
+        EXPECT_TRUE(corpo.contains(beta ? QStringLiteral("COMERCIO BETA") : QStringLiteral("CONSTRUTORA ALFA")));
+        EXPECT_FALSE(corpo.contains(beta ? QStringLiteral("CONSTRUTORA ALFA") : QStringLiteral("COMERCIO BETA")));
+    }
+}
+
 TEST_P(LoteBoletos, SiblingAccountsShareNumbersAndBatches)
 {
     DefinirRelogioEstacao([] { return QDateTime(QDate(2025, 10, 6), QTime(10, 30)); });

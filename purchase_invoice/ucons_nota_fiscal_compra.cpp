@@ -69,6 +69,23 @@ SentencaJanela SentencaConsultaEntradas(const PedidoJanela& pedido, const QStrin
         s.valores[QStringLiteral("PADRAO")] = QLatin1Char('%') + pedido.texto.mid(1) + QLatin1Char('%');
     }
     const bool antes = pedido.limite == PedidoJanela::Limite::Antes;
+    // The entries' dates have an index of the whole order (the date, the
+    // supplier's name, the number): the window walks it from its bound and
+    // reads only its own rows. Sorted, a window would read every entry of its
+    // last day, as many as the company enters in a day.
+    if (tabela == QLatin1String("ENTRADA") && (ordem == Emissao || ordem == Recebimento)) {
+        if (pedido.limite == PedidoJanela::Limite::Nenhum) {
+            s.sql += QStringLiteral(" AND %1 >= :PESQUISA").arg(col);
+            s.valores[QStringLiteral("PESQUISA")] = valorPesquisa(ordem, pedido.texto);
+        } else if (!pedido.chave.isEmpty()) {
+            s.sql += CondicaoChaveJanela(ordenacao, pedido.chave, antes, s.valores);
+        }
+        s.sql += QStringLiteral(" PLAN (N ORDER IDX%1_LISTA%2_ENTRADA) ORDER BY N.EMPRESA%3, ")
+                     .arg(ordem == Emissao ? QStringLiteral("EMISSAO") : QStringLiteral("RECEB"),
+                          antes ? QStringLiteral("_DESC") : QString(), antes ? QStringLiteral(" DESC") : QString()) +
+                 OrdenacaoChaveJanela(ordenacao, antes);
+        return s;
+    }
     // Where the window starts in the first column: "PESQUISA" >= or "L0" >.
     QString inicio;
     if (pedido.limite == PedidoJanela::Limite::Nenhum) {

@@ -3,7 +3,11 @@
 // searches, and the order a typed key chooses.
 #include "purchase_invoice/ucons_nota_fiscal_compra.h"
 
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
 #include "tests/support/modulo_teste.h"
+
+#include <utility>
 
 using namespace ordem_consulta_compra;
 
@@ -101,6 +105,52 @@ TEST_P(ConsultaNotaCompra, NameTotalDateAndTypedKeys)
     EXPECT_EQ(trocar(Nota, QLatin1Char('B')), Nome);
     for (int o : {CnpjCpf, Emissao, Recebimento, Total})
         EXPECT_EQ(trocar(o, QLatin1Char('1')), o);
+}
+
+// The date orders walk their index window by window: entries sharing a day
+// come by supplier name and number, down to the last and back up to the
+// first, as the engine's own sort gives them, and every window's statement
+// names the walk.
+TEST_P(ConsultaNotaCompra, DateWindowsWalkTheDaysEntriesByNameAndNumberBothWays)
+{
+    for (int i = 0; i < 5; ++i)
+        executar("INSERT INTO ENTRADA (EMPRESA, NUMERO, NOTA, SERIE, FORNECEDOR, EMISSAO, RECEBIMENTO, TOTAL) VALUES "
+                 "(:E, :N, :I, '1', :F, '2024-01-05', '2024-01-06', 1)",
+                 {{"E", EmpresaAtual}, {"N", 3000 - i}, {"I", 500 + i}, {"F", i % 2 + 1}});
+    for (const auto& [ordem, coluna] : {std::pair{Emissao, "EMISSAO"}, std::pair{Recebimento, "RECEBIMENTO"}}) {
+        SCOPED_TRACE(coluna);
+        QList<int> esperados;
+        {
+            db::Transaction tr(banco);
+            db::Query q(tr, QStringLiteral("SELECT NUMERO FROM ENTRADA WHERE EMPRESA = :E AND %1 IS NOT NULL "
+                                           "ORDER BY %1, NOME_FORNECEDOR, NUMERO")
+                                .arg(QLatin1String(coluna)));
+            q.setInt("E", EmpresaAtual);
+            q.open();
+            for (; !q.eof(); q.next())
+                esperados << q.field("NUMERO").asInt();
+        }
+        DeclaracaoConsulta d = Tfrmcons_nota_fiscal_compra::declaracao();
+        d.tamanhoJanela = 4;
+        JanelaConsulta j(banco, d);
+        const auto janela = [&j](int desde = 0) {
+            EXPECT_TRUE(j.ultimoSql().contains(QStringLiteral(" PLAN (N ORDER IDX"))) << j.ultimoSql().toStdString();
+            QList<int> r;
+            for (int i = desde; i < j.rowCount(); ++i)
+                r << j.codigo(i);
+            return r;
+        };
+        j.definirOrdem(ordem);
+        j.listar(QString());
+        QList<int> adiante = janela();
+        for (j.setCurrentRow(j.rowCount() - 1); j.descer(); j.setCurrentRow(j.rowCount() - 1))
+            adiante << janela(1);
+        EXPECT_EQ(adiante, esperados);
+        QList<int> atras = janela();
+        while (j.subir())
+            atras = janela() + atras;
+        EXPECT_EQ(atras.mid(atras.size() - esperados.size()), esperados);
+    }
 }
 
 KELMARIS_ON_BOTH_ENGINES(ConsultaNotaCompra);

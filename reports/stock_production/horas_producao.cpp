@@ -101,9 +101,9 @@ void MaoObraMaquina::adicionar(int minutosTexto, double valorHora)
 
 double MaoObraMaquina::valor() const
 {
-    // The binary noise of the products is cut before the half is judged.
-    const auto inteiro = [](double v) { return std::nearbyint(os::roundHalfAway(v, 6)); };
-    return os::roundHalfAway((inteiro(valorHoras) + inteiro(valorMinutos)) / 60.0, 2);
+    // Rounded once, to the cent: the parts rounded to whole units first
+    // would price an hour at 12,34 as 12,33.
+    return os::roundHalfAway((valorHoras + valorMinutos) / 60.0, 2);
 }
 
 QString HoraUnitariaLote(int minutos, int quantidade)

@@ -511,7 +511,7 @@ TEST_P(HorasProducao, LabourCostOfALotPerMachine)
     double custoLote = 0;
     for (const auto& [maq, partes] : porMaquina) {
         const auto& [minutos, horas, restantes] = partes;
-        const double valor = os::roundHalfAway((std::round(horas) + std::round(restantes)) / 60, 2);
+        const double valor = os::roundHalfAway((horas + restantes) / 60, 2);
         esperado[descricoes.at(maq)] = QStringLiteral("%1|%2|%3|%4|%5")
                                            .arg(maq)
                                            .arg(descricoes.at(maq), minutos / 50 > 0 ? horasFixture(minutos / 50) : QString(),
@@ -547,7 +547,7 @@ TEST_P(HorasProducao, LabourCostOfALotPerMachine)
                            os::formatNumber(r.tbtemp->field("VALOR").asDouble(), 2));
     // Listed by description.
     EXPECT_EQ(obtido, esperadas);
-    EXPECT_EQ(obtido, (QStringList{"3|BANCADA||00:40|11,67", "2|FRESA|00:01|01:30|18,50", "1|TORNO|00:03|02:35|35,00"}));
+    EXPECT_EQ(obtido, (QStringList{"3|BANCADA||00:40|11,67", "2|FRESA|00:01|01:30|18,51", "1|TORNO|00:03|02:35|35,00"}));
     EXPECT_EQ(r.edttotal_horas->text(), horasFixture(minutosLote));
     EXPECT_EQ(r.edttotal_mao_obra->text(), os::formatNumber(custoLote, 2));
     EXPECT_EQ(r.edtcusto_unitario->text(), os::formatNumber(os::roundHalfAway(custoLote / 50, 2), 2));

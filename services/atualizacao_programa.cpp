@@ -87,7 +87,34 @@ bool instalarAtualizador(const QString& destino)
     QString erro;
     if (copia && !os::installCopy(*copia, &erro)) {
         MensagemAtencao(erro);
+        // Told now: the next start goes on without offering this release.
+        os::FailedRelease falha;
+        falha.manifestSha256 = os::sha256Hex(versao.manifestText);
+        falha.version = os::manifestVersion(versao.manifestText, QFileInfo(ObterCaminhoPrograma()).fileName());
+        falha.reason = erro;
+        falha.told = true;
+        os::writeFailedRelease(QFileInfo(destino).absolutePath(), falha);
         return false;
+    }
+    return true;
+}
+
+// This station failed to install the release it is offered (the updater
+// kept why): told once, and the program goes on without the question until
+// the share publishes another release.
+bool versaoQueFalhouAqui(const os::ReleaseCheck& versao, const QString& pastaEstacao)
+{
+    std::optional<os::FailedRelease> falha = os::readFailedRelease(pastaEstacao);
+    if (!falha || versao.manifestText.isEmpty() || falha->manifestSha256 != os::sha256Hex(versao.manifestText))
+        return false;
+    if (!falha->told) {
+        MensagemAtencao(QStringLiteral("A atualização do Sistema Kelmaris%1 não pôde ser instalada nesta estação:\n\n"
+                                       "%2\n\nO sistema continua com a versão instalada e não oferece esta "
+                                       "atualização de novo. Avise o responsável pelo sistema.")
+                            .arg(falha->version.isEmpty() ? QString() : QStringLiteral(" ") + falha->version,
+                                 falha->reason));
+        falha->told = true;
+        os::writeFailedRelease(pastaEstacao, *falha);
     }
     return true;
 }
@@ -175,7 +202,7 @@ bool VerificarAtualizacao(const QString& caminhoExecutavel)
                             .arg(QDir::toNativeSeparators(pastaUpgrade()), motivos.join(QLatin1Char('\n'))));
         return true;
     }
-    if (!nova)
+    if (!nova || versaoQueFalhouAqui(versao, QFileInfo(executavel).absolutePath()))
         return true;
     if (perguntarAtualizacao()) {
         ExecutarAtualizacao(QStringLiteral("Atualizar"), QString(), executavel);

@@ -58,17 +58,33 @@ bool programaEmExecucao(const QString& programa)
 }
 
 // Installs the checked copies whole: every one is written beside its file
-// before the first is put in place; false when they could not all be.
-bool instalar(const os::ReleaseCheck& versao, Registro& registro)
+// before the first is put in place; false when they could not all be, with
+// the reason in *erro.
+bool instalar(const os::ReleaseCheck& versao, Registro& registro, QString* erro)
 {
-    QString erro;
-    if (!os::installRelease(versao, &erro)) {
-        registro.escrever(QStringLiteral("Versão não instalada: %1").arg(erro));
+    if (!os::installRelease(versao, erro)) {
+        registro.escrever(QStringLiteral("Versão não instalada: %1").arg(*erro));
         return false;
     }
     for (const os::ReleaseCopy& c : versao.copies)
         registro.escrever(QStringLiteral("Arquivo %1 atualizado.").arg(c.name));
     return true;
+}
+
+// The station keeps the release it could not take and why: its next start
+// tells it once and goes on, instead of offering it again at every start.
+void anotarNaoInstalada(const QString& pastaEstacao, const QString& nomePrograma, const os::ReleaseCheck& versao,
+                        const QString& motivo, Registro& registro)
+{
+    if (versao.manifestText.isEmpty())
+        return; // no release was read: the program's own check tells why
+    os::FailedRelease falha;
+    falha.manifestSha256 = os::sha256Hex(versao.manifestText);
+    falha.version = os::manifestVersion(versao.manifestText, nomePrograma);
+    falha.reason = motivo;
+    QString erro;
+    if (!os::writeFailedRelease(pastaEstacao, falha, &erro))
+        registro.escrever(QStringLiteral("Registro da versão não instalada não guardado: %1").arg(erro));
 }
 
 } // namespace
@@ -124,17 +140,21 @@ int Executar(const Pedido& pedido)
                              QStringLiteral(KELMARIS_VERSAO_PROGRAMA), programa.fileName());
         // One refused copy and the station keeps all its files: a release
         // is never installed in part.
+        QString erro;
         if (!versao.refusals.isEmpty()) {
             for (const QString& motivo : versao.refusals)
                 registro.escrever(motivo);
             registro.escrever(QStringLiteral("Nenhum arquivo foi substituído."));
             falhas += versao.refusals.size();
-        } else if (!instalar(versao, registro)) {
+            anotarNaoInstalada(programa.absolutePath(), programa.fileName(), versao,
+                               versao.refusals.join(QLatin1Char('\n')), registro);
+        } else if (!instalar(versao, registro, &erro)) {
             ++falhas;
+            anotarNaoInstalada(programa.absolutePath(), programa.fileName(), versao, erro, registro);
         } else if (!versao.copies.isEmpty()) {
+            os::forgetFailedRelease(programa.absolutePath());
             // What the station now has: the manifest as it was checked, not
             // what the share holds by now.
-            QString erro;
             if (!os::writeStationManifest(programa.absolutePath(), versao.manifestText, versao.manifestSignature,
                                           &erro))
                 registro.escrever(QStringLiteral("Manifesto %1 não guardado: %2").arg(os::ManifestFileName, erro));

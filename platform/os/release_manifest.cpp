@@ -256,4 +256,43 @@ bool installRelease(const ReleaseCheck& release, QString* error)
     return true;
 }
 
+bool writeFailedRelease(const QString& programFolder, const FailedRelease& failed, QString* error)
+{
+    // One field a line; the reason, last, may take several.
+    const QByteArray text = failed.manifestSha256 + '\n' + failed.version.toUtf8() + '\n' +
+                            (failed.told ? "1" : "0") + '\n' + failed.reason.toUtf8() + '\n';
+    return replaceFile(QDir(programFolder).filePath(FailedReleaseFileName), text, 0644, error);
+}
+
+std::optional<FailedRelease> readFailedRelease(const QString& programFolder)
+{
+    QFile file(QDir(programFolder).filePath(FailedReleaseFileName));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QList<QByteArray> lines = file.read(64 * 1024).split('\n');
+    if (lines.size() < 4 || lines.at(0).trimmed().isEmpty())
+        return std::nullopt;
+    FailedRelease failed;
+    failed.manifestSha256 = lines.at(0).trimmed();
+    failed.version = QString::fromUtf8(lines.at(1)).trimmed();
+    failed.told = lines.at(2).trimmed() == "1";
+    failed.reason = QString::fromUtf8(lines.mid(3).join('\n')).trimmed();
+    return failed;
+}
+
+void forgetFailedRelease(const QString& programFolder)
+{
+    QFile::remove(QDir(programFolder).filePath(FailedReleaseFileName));
+}
+
+QString manifestVersion(const QByteArray& text, const QString& name)
+{
+    ReleaseManifest manifest;
+    QString error;
+    if (!parseManifest(text, &manifest, &error))
+        return {};
+    const ManifestEntry* e = manifest.find(name);
+    return e ? e->version : QString();
+}
+
 } // namespace os

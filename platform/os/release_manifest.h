@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace os {
 
 inline const QString ManifestFileName = QStringLiteral("atualizacao.manifesto");
@@ -97,6 +99,23 @@ struct ReleaseCheck {
 // when its bytes are the ones listed.
 ReleaseCheck checkRelease(const QString& shareFolder, const QString& stationFolder, const QStringList& names,
                           const QByteArray& publicKeyPem, const QString& builtVersion, const QString& builtName);
+
+// A release the station could not install, kept in its program folder: the
+// start tells why once and goes on without offering it again, until the
+// share publishes another (a manifest of other bytes).
+inline const QString FailedReleaseFileName = QStringLiteral("atualizacao.nao_instalada");
+struct FailedRelease {
+    QByteArray manifestSha256; // of the share's manifest text as it was checked
+    QString version;           // what the release gives the program file
+    QString reason;
+    bool told = false;         // the station's user has been told
+};
+bool writeFailedRelease(const QString& programFolder, const FailedRelease& failed, QString* error = nullptr);
+// Nothing when there is no record or it cannot be read.
+std::optional<FailedRelease> readFailedRelease(const QString& programFolder);
+void forgetFailedRelease(const QString& programFolder);
+// The version the manifest text gives a file; empty when it names none.
+QString manifestVersion(const QByteArray& text, const QString& name);
 
 // Installs a checked copy: its bytes replace the station's file whole, run by
 // everyone and changed by its owner only (whatever mode the share gave it),

@@ -290,6 +290,49 @@ TEST_F(AtualizacaoPrograma, VersaoQueAEstacaoNaoPodeInstalarEAvisadaUmaVezEOProg
 // A file counts as installed only when its bytes are the ones the station's
 // list names: a companion an earlier installation left behind is offered
 // again under the same version.
+// A release the updater could not install here (its copies could not be
+// written: a full disk) is offered once; the next start tells why once and
+// goes on, and the starts after it go on without a word, until the share
+// publishes another release, which is offered again.
+TEST_F(AtualizacaoPrograma, VersaoQueAEstacaoNaoConseguiuInstalarEContadaUmaVezEOProgramaSegue)
+{
+    publicar(QStringLiteral("kelmaris"), kVersao.addDays(1));
+    publicarAtualizador();
+    ScriptedDialogs dialogos;
+    dialogos.answer(ui::Button::Yes);
+    EXPECT_FALSE(VerificarAtualizacao(executavel));
+    ASSERT_EQ(dialogos.shown().size(), 1u);
+    EXPECT_EQ(s(dialogos.shown()[0].text), kPerguntaNovaVersao);
+    EXPECT_EQ(finalizacoes, std::vector<bool>{true});
+    argumentosRecebidos();
+    // What the updater leaves when its staging fails.
+    os::FailedRelease falha;
+    falha.manifestSha256 = os::sha256Hex(ler(upgrade + QLatin1Char('/') + os::ManifestFileName));
+    falha.version = QStringLiteral("9.0.0");
+    falha.reason = QStringLiteral("Não foi possível gravar o arquivo /estacao/kelmaris.");
+    ASSERT_TRUE(os::writeFailedRelease(estacao, falha));
+
+    finalizacoes.clear();
+    dialogos.clear();
+    dialogos.answerOk();
+    EXPECT_TRUE(VerificarAtualizacao(executavel));
+    ASSERT_EQ(dialogos.shown().size(), 1u);
+    EXPECT_EQ(s(dialogos.shown()[0].text),
+              "A atualização do Sistema Kelmaris 9.0.0 não pôde ser instalada nesta estação:\n\n"
+              "Não foi possível gravar o arquivo /estacao/kelmaris.\n\nO sistema continua com a versão instalada e "
+              "não oferece esta atualização de novo. Avise o responsável pelo sistema.");
+    EXPECT_TRUE(VerificarAtualizacao(executavel));
+    EXPECT_EQ(dialogos.shown().size(), 1u);
+    EXPECT_TRUE(finalizacoes.empty());
+
+    // Another release on the share: offered again.
+    publicar(QStringLiteral("kelmaris"), kVersao.addDays(2), QStringLiteral("9.0.1"), "servidor 2");
+    dialogos.answer(ui::Button::Yes);
+    EXPECT_FALSE(VerificarAtualizacao(executavel));
+    ASSERT_EQ(dialogos.shown().size(), 2u);
+    EXPECT_EQ(s(dialogos.shown()[1].text), kPerguntaNovaVersao);
+}
+
 TEST_F(AtualizacaoPrograma, CompanheiroQueNaoFoiInstaladoEOferecidoDeNovo)
 {
     manifesto(estacao, {{QStringLiteral("kelmaris"), QStringLiteral("9.1.0"), os::sha256Hex("local")},

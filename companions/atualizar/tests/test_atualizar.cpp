@@ -20,6 +20,10 @@
 #include <map>
 #include <vector>
 
+#include <csignal>
+#include <optional>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -339,6 +343,41 @@ TEST_F(Atualizador, UmaVersaoEInstaladaInteiraOuNada)
         EXPECT_TRUE(aguardarArquivo(programa + QStringLiteral("/novo_iniciado")));
         QFile::remove(programa + QStringLiteral("/novo_iniciado"));
     }
+}
+
+// Copies that cannot be written (the folder's size limit reached, as a full
+// disk) replace nothing, and the station keeps which release failed and why;
+// installed later, the record goes.
+TEST_F(Atualizador, VersaoQueNaoPodeSerGravadaFicaAnotadaNaEstacao)
+{
+    const QByteArray novo = programaQueMarca("novo_iniciado") + "#" + QByteArray(64 * 1024, 'x') + "\n";
+    publicar(QStringLiteral("kelmaris"), novo);
+    const QByteArray antigo = ler(executavel);
+    {
+        rlimit antes{};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &antes), 0);
+        rlimit limite = antes;
+        limite.rlim_cur = 16 * 1024;
+        const auto sinal = std::signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limite), 0);
+        const Execucao e = executar({QStringLiteral("Atualizar"), executavel});
+        ::setrlimit(RLIMIT_FSIZE, &antes);
+        std::signal(SIGXFSZ, sinal);
+        EXPECT_EQ(e.codigo, 1) << e.erro.toStdString();
+    }
+    EXPECT_EQ(ler(executavel), antigo);
+    EXPECT_TRUE(aguardarArquivo(programa + QStringLiteral("/antigo_iniciado")));
+    const std::optional<os::FailedRelease> falha = os::readFailedRelease(programa);
+    ASSERT_TRUE(falha.has_value());
+    EXPECT_EQ(falha->manifestSha256, os::sha256Hex(ler(upgrade + QLatin1Char('/') + os::ManifestFileName)));
+    EXPECT_EQ(falha->version, QStringLiteral("9.0.0"));
+    EXPECT_TRUE(falha->reason.startsWith(QStringLiteral("Não foi possível gravar o arquivo"))) << falha->reason.toStdString();
+    EXPECT_FALSE(falha->told);
+
+    const Execucao e = executar({QStringLiteral("Atualizar"), executavel});
+    EXPECT_EQ(e.codigo, 0) << e.erro.toStdString();
+    EXPECT_EQ(ler(executavel), novo);
+    EXPECT_FALSE(os::readFailedRelease(programa).has_value());
 }
 
 TEST_F(Atualizador, LogDaPastaCompartilhadaNaoSegueLinkNemQuebraLinha)

@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <optional>
 
 namespace {
 
@@ -206,6 +207,27 @@ void Tfrmcons_historico_cliente_pedido_venda::btnalterarClick()
 {
     if (pedido_ <= 0)
         return;
+    // An order of another company than the login's (a history's row) is
+    // changed as the person's own user there, proven by his password, and
+    // the change is logged under that user.
+    std::optional<UsuarioTemporarioNaEmpresa> naEmpresa;
+    if (EmpresaAtual != EmpresaDoLogin()) {
+        std::optional<int> usuario;
+        bool direito = false;
+        {
+            db::Transaction tr(dm->Interbase);
+            direito = PrivilegioTelaEmpresa(tr, EmpresaAtual, QStringLiteral("frmmov_pedido_venda"));
+            if (direito)
+                usuario = UsuarioDaPessoaNaEmpresa(tr, EmpresaAtual, UsoEmpresa::Gravacao);
+            tr.commit();
+        }
+        if (direito && !usuario) {
+            MensagemAtencao(MensagemPessoaNaoComprovada(EmpresaAtual));
+            return;
+        }
+        if (usuario)
+            naEmpresa.emplace(EmpresaAtual, *usuario);
+    }
     {
         // The change needs the right to the order screen; the check's screen
         // code is not this screen's.

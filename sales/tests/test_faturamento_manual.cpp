@@ -12,6 +12,7 @@
 #include "tests/support/consultas_teste.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/senha_empresa_teste.h"
 #include "tests/support/senha_prevencao_teste.h"
 #include "tests/support/telas_teste.h"
 
@@ -532,6 +533,67 @@ TEST_P(FaturamentoManual_, HistoryReleasesAndCancelsWithWhatTheOrderScreenAsks)
 // A customer the register lacks, typed and refused on Tab, then the screen's
 // button clicked at once: refused again where it was typed, and the button's
 // work not done (the list the earlier run left stays, nothing printed).
+// A history's drill-down leaves another company current: its order view
+// changes an order there only as the person's own user there, proven by his
+// password, and the change is logged under that user.
+TEST_P(FaturamentoManual_, AnOrderOfAnotherCompanyChangesOnlyAsThePersonsProvenUserThere)
+{
+    RegistrarTelasSales();
+    const int login = EmpresaAtual;
+    const int outra = proximaEmpresa();
+    EmpresaLogin = login;
+    // There his code is another person's, who may change orders.
+    outraPessoaComOCodigo(outra, {QStringLiteral("frmmov_pedido_venda")});
+    concederAcessoEmpresa(outra, {QStringLiteral("frmmov_pedido_venda")});
+    senhaDaPessoaEm(outra, QStringLiteral("FILIAL"));
+
+    const int usuarioLogin = UsuarioAtual;
+    const int usuarioOutra = usuarioDaPessoaEm(outra);
+    ASSERT_NE(usuarioOutra, usuarioLogin);
+    EmpresaAtual = outra;
+    executar("INSERT INTO PARSIS (EMPRESA, INSTITUICAO, NOTA_SERIE) VALUES (:E, 'FILIAL', 3)", {{"E", outra}});
+    AbrirParametrosEmpresa();
+    executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME) VALUES (:E, 1, 'ANA')", {{"E", outra}});
+    pedido(8, "Pendente");
+    NumeroDocumento = 8;
+    ClienteAtual = 1;
+    Tfrmcons_historico_cliente_pedido_venda t;
+    telasteste::mostrar(t);
+    const auto programar = [](int opcao) {
+        return [opcao](QDialog& dlg) {
+            auto& s = dynamic_cast<Tfrmmov_altera_status_pedido_venda&>(dlg);
+            s.show();
+            s.opcoes->button(opcao)->click();
+            s.btnokClick();
+            return s.result();
+        };
+    };
+    const int programado = 4;
+    {
+        SCOPED_TRACE("his password there given up: nothing changes");
+        ScriptedDialogs d;
+        d.onDialog(testsupport::digitarSenhaEmpresa({})).answerOk();
+        telasteste::clicar(t.btnalterar);
+        EXPECT_EQ(d.lastText(), MensagemPessoaNaoComprovada(outra));
+        EXPECT_EQ(cabecalho(8).section('|', 0, 0), "Pendente");
+    }
+    {
+        SCOPED_TRACE("given: changed, and logged under his user there");
+        ScriptedDialogs d;
+        d.onDialog(testsupport::digitarSenhaEmpresa({QStringLiteral("filial")}))
+            .answer(ui::Button::Yes)
+            .onDialog(programar(programado))
+            .answer(ui::Button::Yes)
+            .answerOk();
+        telasteste::clicar(t.btnalterar);
+        EXPECT_EQ(cabecalho(8).section('|', 0, 0), "Programado");
+        EXPECT_EQ(linhas("SELECT USUARIO FROM LOG_SISTEMA WHERE EMPRESA = :E", {{"E", outra}}),
+                  QStringList{QString::number(usuarioOutra)});
+    }
+    EXPECT_EQ(UsuarioAtual, usuarioLogin);
+    EXPECT_EQ(EmpresaLogin, login);
+}
+
 TEST_P(FaturamentoManual_, AButtonClickedOverARefusedCustomerDoesNothing)
 {
     concederAcesso({QStringLiteral("frmmov_pedido_venda_baixa_manual"),

@@ -235,7 +235,9 @@ void recriarNota01(OperacoesEsquema& a)
 // An order cancelled before the lots kept what its invoice items billed gave
 // back the billed units too; those items now give them back themselves when
 // deleted or cancelled, so their lots count them committed again. Whole
-// units, halves to the even unit, as the items' saves moved them.
+// units, halves to the even unit, as the items' saves moved them. Its
+// premise is that earlier rule: cancellations that had kept the billed
+// units committed would be counted twice.
 void recomporLotesPedidosCancelados(db::Transaction& tr)
 {
     db::Query q(tr, QStringLiteral(

@@ -368,8 +368,19 @@ EmpresaAtualTemporaria::EmpresaAtualTemporaria(int empresa) : anterior_(EmpresaA
     if (empresa == anterior_)
         return;
     EmpresaAtual = empresa;
+    try {
+        AbrirParametrosEmpresa();
+    } catch (...) {
+        // Never left in a company whose parameters could not be read.
+        EmpresaAtual = anterior_;
+        try {
+            AbrirParametrosEmpresa();
+        } catch (...) {
+            // The company is back; its parameters are read again at the next opening.
+        }
+        throw;
+    }
     trocou_ = true;
-    AbrirParametrosEmpresa();
 }
 
 EmpresaAtualTemporaria::~EmpresaAtualTemporaria()
@@ -392,6 +403,20 @@ int usuariosTemporarios = 0;
 int empresaLoginSobTemporarios = 0;
 int usuarioLoginSobTemporarios = 0;
 
+// The login's company and user back, and the proof the switch lent him gone.
+void devolverLogin(int empresaLogin, int usuario, bool comprovouLogin)
+{
+    EmpresaLogin = empresaLogin;
+    UsuarioAtual = usuario;
+    if (comprovouLogin)
+        UsuariosComprovados.erase(empresaLogin);
+    try {
+        CarregarUsuario();
+    } catch (...) {
+        // The login's user is back; his row is read again at the next opening.
+    }
+}
+
 } // namespace
 
 UsuarioTemporarioNaEmpresa::UsuarioTemporarioNaEmpresa(int empresa, int usuario)
@@ -402,7 +427,13 @@ UsuarioTemporarioNaEmpresa::UsuarioTemporarioNaEmpresa(int empresa, int usuario)
         comprovouLogin_ = true;
     EmpresaLogin = empresa;
     UsuarioAtual = usuario;
-    CarregarUsuario();
+    try {
+        CarregarUsuario();
+    } catch (...) {
+        // Never left as a user whose row could not be read.
+        devolverLogin(empresaLogin_, usuario_, comprovouLogin_);
+        throw;
+    }
     if (usuariosTemporarios++ == 0) {
         empresaLoginSobTemporarios = empresaLogin_;
         usuarioLoginSobTemporarios = usuario_;
@@ -412,15 +443,7 @@ UsuarioTemporarioNaEmpresa::UsuarioTemporarioNaEmpresa(int empresa, int usuario)
 UsuarioTemporarioNaEmpresa::~UsuarioTemporarioNaEmpresa()
 {
     --usuariosTemporarios;
-    EmpresaLogin = empresaLogin_;
-    UsuarioAtual = usuario_;
-    if (comprovouLogin_)
-        UsuariosComprovados.erase(empresaLogin_);
-    try {
-        CarregarUsuario();
-    } catch (...) {
-        // The login's user is back; his row is read again at the next opening.
-    }
+    devolverLogin(empresaLogin_, usuario_, comprovouLogin_);
 }
 
 SessaoDoLogin::SessaoDoLogin()

@@ -134,9 +134,13 @@ void Screen::showEvent(QShowEvent* event)
 void Screen::closeEvent(QCloseEvent* event)
 {
     // A screen the check refused, or never shown, has nothing of the user's.
-    if (checked_ && granted_ && !screenMayClose()) {
+    // The close waits for the screen's yes: a check that fails (a lost
+    // connection, told by the application) keeps the screen and its typing.
+    if (checked_ && granted_) {
         event->ignore();
-        return;
+        if (!screenMayClose())
+            return;
+        event->accept();
     }
     screenClosing();
     closing_ = true;

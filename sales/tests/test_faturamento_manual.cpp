@@ -30,6 +30,18 @@ namespace {
 using Acao = PlanoAlteracaoStatus::Acao;
 using testsupport::ScriptedDialogs;
 
+// The status dialog answered with the option chosen.
+ScriptedDialogs::DialogHandler escolherStatus(int opcao)
+{
+    return [opcao](QDialog& dlg) {
+        auto& s = dynamic_cast<Tfrmmov_altera_status_pedido_venda&>(dlg);
+        s.show();
+        s.opcoes->button(opcao)->click();
+        s.btnokClick();
+        return s.result();
+    };
+}
+
 TEST(StatusManual, PlanForEachCurrentAndChosenStatus)
 {
     struct Caso {
@@ -482,28 +494,19 @@ TEST_P(FaturamentoManual_, HistoryReleasesAndCancelsWithWhatTheOrderScreenAsks)
     Tfrmcons_historico_cliente_pedido_venda t;
     telasteste::mostrar(t);
     ScriptedDialogs d;
-    const auto escolher = [](int opcao) {
-        return [opcao](QDialog& dlg) {
-            auto& s = dynamic_cast<Tfrmmov_altera_status_pedido_venda&>(dlg);
-            s.show();
-            s.opcoes->button(opcao)->click();
-            s.btnokClick();
-            return s.result();
-        };
-    };
     const int liberado = 2, cancelado = 0;
 
     // The password given up: the order stays pending.
     bool pediu = false;
     telasteste::responderSenhaPrevencao(&pediu);
-    d.answer(ui::Button::Yes).onDialog(escolher(liberado)).answer(ui::Button::Yes);
+    d.answer(ui::Button::Yes).onDialog(escolherStatus(liberado)).answer(ui::Button::Yes);
     telasteste::clicar(t.btnalterar);
     EXPECT_TRUE(pediu);
     EXPECT_EQ(cabecalho(3).section('|', 0, 0), "Pendente");
     // Typed: released.
     pediu = false;
     telasteste::responderSenhaPrevencao(&pediu, QStringLiteral("CHEFE"));
-    d.answer(ui::Button::Yes).onDialog(escolher(liberado)).answer(ui::Button::Yes).answerOk();
+    d.answer(ui::Button::Yes).onDialog(escolherStatus(liberado)).answer(ui::Button::Yes).answerOk();
     telasteste::clicar(t.btnalterar);
     EXPECT_TRUE(pediu);
     EXPECT_EQ(cabecalho(3).section('|', 0, 0), "Liberado");
@@ -511,7 +514,7 @@ TEST_P(FaturamentoManual_, HistoryReleasesAndCancelsWithWhatTheOrderScreenAsks)
     // A blank reason cancels nothing; a reason typed is stored.
     QString rotulo;
     d.answer(ui::Button::Yes)
-        .onDialog(escolher(cancelado))
+        .onDialog(escolherStatus(cancelado))
         .answer(ui::Button::Yes)
         .onDialog(consultasteste::digitarNoPrompt(QStringLiteral("   "), &rotulo))
         .answerOk();
@@ -520,7 +523,7 @@ TEST_P(FaturamentoManual_, HistoryReleasesAndCancelsWithWhatTheOrderScreenAsks)
     EXPECT_EQ(d.lastText(), QStringLiteral("Motivo do Cancelamento do Pedido de Venda não Informado"));
     EXPECT_EQ(cabecalho(3).section('|', 0, 0), "Liberado");
     d.answer(ui::Button::Yes)
-        .onDialog(escolher(cancelado))
+        .onDialog(escolherStatus(cancelado))
         .answer(ui::Button::Yes)
         .onDialog(consultasteste::digitarNoPrompt(QStringLiteral("cliente desistiu")))
         .answerOk();
@@ -559,15 +562,6 @@ TEST_P(FaturamentoManual_, AnOrderOfAnotherCompanyChangesOnlyAsThePersonsProvenU
     ClienteAtual = 1;
     Tfrmcons_historico_cliente_pedido_venda t;
     telasteste::mostrar(t);
-    const auto programar = [](int opcao) {
-        return [opcao](QDialog& dlg) {
-            auto& s = dynamic_cast<Tfrmmov_altera_status_pedido_venda&>(dlg);
-            s.show();
-            s.opcoes->button(opcao)->click();
-            s.btnokClick();
-            return s.result();
-        };
-    };
     const int programado = 4;
     {
         SCOPED_TRACE("his password there given up: nothing changes");
@@ -582,7 +576,7 @@ TEST_P(FaturamentoManual_, AnOrderOfAnotherCompanyChangesOnlyAsThePersonsProvenU
         ScriptedDialogs d;
         d.onDialog(testsupport::digitarSenhaEmpresa({QStringLiteral("filial")}))
             .answer(ui::Button::Yes)
-            .onDialog(programar(programado))
+            .onDialog(escolherStatus(programado))
             .answer(ui::Button::Yes)
             .answerOk();
         telasteste::clicar(t.btnalterar);

@@ -107,6 +107,28 @@ TEST_P(DataModule, AnotherCurrentCompanyKeepsTheUserWhoLoggedIn)
     EXPECT_EQ(LoginUsuario, QString("JOSE"));
 }
 
+// A switch whose read fails (the connection lost) gives the session back:
+// the program never goes on in the other company, or as its user.
+TEST_P(DataModule, ASwitchWhoseReadFailsGivesTheSessionBack)
+{
+    const int login = EmpresaAtual;
+    const int outra = novaEmpresa();
+    EmpresaLogin = login;
+    UsuarioAtual = 5;
+    {
+        db::Database semConexao;
+        Tdm perdido(semConexao);
+        dm = &perdido;
+        EXPECT_ANY_THROW(EmpresaAtualTemporaria{outra});
+        EXPECT_EQ(EmpresaAtual, login);
+        EXPECT_ANY_THROW(UsuarioTemporarioNaEmpresa(outra, 7));
+        EXPECT_EQ(EmpresaLogin, login);
+        EXPECT_EQ(UsuarioAtual, 5);
+        EXPECT_EQ(UsuariosComprovados.count(login), 0u);
+    }
+    dm = modulo.get();
+}
+
 TEST_P(DataModule, ReopeningKeepsWorkLeftOnTheGeneralTransaction)
 {
     db::Query q(*dm->trgeral, QStringLiteral("INSERT INTO MODULO_SISTEMA (CADASTRO, DESCRICAO) VALUES (:C, 'PENDENTE')"));

@@ -1,3 +1,4 @@
+#include "platform/ui/application.h"
 #include "platform/ui/window_fit.h"
 #include "platform/ui/data_controls.h"
 #include "platform/ui/screen.h"
@@ -10,6 +11,8 @@
 
 #include <QFontMetrics>
 #include <algorithm>
+#include <functional>
+#include <stdexcept>
 #include <QListWidget>
 #include <QLabel>
 #include <QMessageBox>
@@ -40,6 +43,7 @@ public:
             l->addWidget(w);
     }
     int shownCount = 0;
+    std::function<bool()> mayClose;
     QLineEdit *first, *second, *last;
     QPlainTextEdit* memo;
     QTableView* grid;
@@ -47,6 +51,7 @@ public:
 
 protected:
     void screenShown() override { ++shownCount; }
+    bool screenMayClose() override { return mayClose ? mayClose() : true; }
 };
 
 class Keys : public ::testing::Test {
@@ -271,6 +276,41 @@ TEST_F(Keys, EscClosesTheScreen)
 {
     screen->second->setFocus();
     QTest::keyClick(screen->second, Qt::Key_Escape);
+    EXPECT_FALSE(screen->isVisible());
+}
+
+// A "may I leave" check that fails (a read that lost its connection) is
+// told and keeps the screen, however it is closed; answered, it closes.
+TEST_F(Keys, AFailingLeaveCheckKeepsTheScreen)
+{
+    testsupport::ScriptedDialogs dialogs;
+    // The program's handler tells what an event threw.
+    ui::Application::setExceptionHandler([](const std::exception& e) {
+        ui::MessageRequest r;
+        r.text = QString::fromUtf8(e.what());
+        ui::dialogService().message(r);
+    });
+    struct WithoutHandler {
+        ~WithoutHandler() { ui::Application::setExceptionHandler({}); }
+    } withoutHandler;
+    screen->mayClose = []() -> bool { throw std::runtime_error("conexão perdida"); };
+    for (const bool closeBox : {false, true}) {
+        SCOPED_TRACE(closeBox ? "close box" : "Esc");
+        dialogs.answerOk();
+        const size_t told = dialogs.shown().size();
+        if (closeBox) {
+            screen->close();
+        } else {
+            screen->second->setFocus();
+            QTest::keyClick(screen->second, Qt::Key_Escape);
+        }
+        QApplication::processEvents();
+        EXPECT_TRUE(screen->isVisible());
+        ASSERT_EQ(dialogs.shown().size(), told + 1);
+        EXPECT_EQ(dialogs.lastText(), QString::fromUtf8("conexão perdida"));
+    }
+    screen->mayClose = [] { return true; };
+    screen->close();
     EXPECT_FALSE(screen->isVisible());
 }
 

@@ -838,16 +838,17 @@ std::vector<LinhaSetorOrdem> CalcularTemposSetor(db::Transaction& tr, int empres
     db::Query gravado(tr, QStringLiteral("SELECT INICIO, FIM FROM IT_ORDEM_PRODUCAO_SETOR WHERE EMPRESA = :E AND "
                                          "NUMERO = :N AND PRODUTO = :P AND SETOR = :S"));
     for (LinhaSetorOrdem& l : r) {
-        // Minutes per unit times the item quantity, each rounded to whole numbers.
-        long long minutosEstimados = 0;
+        // Minutes per unit times the item quantity, rounded once to whole
+        // minutes: 2,5 minutes a unit on 100 units are 250, not 300.
+        double minutosEstimadosExatos = 0;
         estimado.setInt("E", empresa);
         estimado.setInt("P", l.produto);
         estimado.setString("S", l.setor);
         estimado.open();
         for (estimado.first(); !estimado.eof(); estimado.next())
-            minutosEstimados += static_cast<long long>(os::roundHalfAway(estimado.field(0).asDouble(), 0)) *
-                                static_cast<long long>(os::roundHalfAway(l.quantidadeProduto, 0));
+            minutosEstimadosExatos += estimado.field(0).asDouble() * l.quantidadeProduto;
         estimado.close();
+        const auto minutosEstimados = static_cast<long long>(os::roundHalfAway(minutosEstimadosExatos, 0));
         int minutosGravados = 0;
         gravado.setInt("E", empresa);
         gravado.setInt("N", numero);

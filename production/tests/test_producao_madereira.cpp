@@ -664,6 +664,9 @@ TEST_P(ProducaoMadeira, ImportListsSalesOrderOrLoadAndSectorTimes)
              {{"E", EmpresaAtual}});
     executar("INSERT INTO PRODUTO_TEMPO_SETOR (EMPRESA, PRODUTO, SEQ, SETOR, TEMPO) VALUES (:E, 1, 2, '2', 0)",
              {{"E", EmpresaAtual}});
+    // A fraction of a minute a unit counts on the whole quantity: 30 + 2,5 a unit on 4 units, 130 minutes.
+    executar("INSERT INTO PRODUTO_TEMPO_SETOR (EMPRESA, PRODUTO, SEQ, SETOR, TEMPO) VALUES (:E, 1, 3, '10', 2.5)",
+             {{"E", EmpresaAtual}});
     ordem(7);
     item(7, 1, 4);
     executar("INSERT INTO IT_ORDEM_PRODUCAO_SETOR (EMPRESA, NUMERO, SEQ, PRODUTO, SETOR, INICIO, FIM, QUANTIDADE) "
@@ -683,7 +686,7 @@ TEST_P(ProducaoMadeira, ImportListsSalesOrderOrLoadAndSectorTimes)
     EXPECT_EQ(linhas[1].setor, "10");
     EXPECT_EQ(linhas[1].descricaoSetor, "SECAGEM");
     EXPECT_EQ(linhas[1].tempo, "00:00");
-    EXPECT_EQ(linhas[1].tempoEstimado, "02:00");
+    EXPECT_EQ(linhas[1].tempoEstimado, "02:10");
     EXPECT_FALSE(linhas[1].concluido());
 }
 

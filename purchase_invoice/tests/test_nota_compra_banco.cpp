@@ -302,6 +302,27 @@ TEST_P(NotaCompraBanco, GoodsOperationsAndTheStoredKeyFile)
     EXPECT_EQ(contar("SELECT COUNT(*) FROM ENTRADA WHERE EMPRESA = :E AND NUMERO = 303"), 1);
 }
 
+// An item naming by the supplier's order item a line of another material
+// bills that line nothing: the line is looked for by the item's material.
+TEST_P(NotaCompraBanco, TheOrderItemNamedBillsOnlyALineOfTheItemsMaterial)
+{
+    executar("INSERT INTO PEDIDO_COMPRA (EMPRESA, NUMERO, FORNECEDOR, STATUS) VALUES (:E, 510, 40, 'Pendente')",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO IT_PEDIDO_COMPRA (EMPRESA, NUMERO, SEQ, MATERIA_PRIMA, QUANTIDADE_COMPRA, QUANTIDADE_CONSUMO, "
+             "QUANTIDADE_FATURADA, STATUS) VALUES (:E, 510, 1, :M, 2.5, 2.5, 0, 'Pendente')",
+             {{"E", EmpresaAtual}, {"M", Produto + 1}});
+    entrada(411, 4011);
+    executar("DELETE FROM IT_ENTRADA WHERE EMPRESA = :E AND NUMERO = 411", {{"E", EmpresaAtual}});
+    executar("INSERT INTO IT_ENTRADA (EMPRESA, NUMERO, SEQ, MATERIA_PRIMA, QUANTIDADE, NUMERO_PEDIDO, NITEMPED) "
+             "VALUES (:E, 411, 1, :M, 2.5, '510', 1)",
+             {{"E", EmpresaAtual}, {"M", Produto}});
+    executar("UPDATE ENTRADA SET STATUS = 'Lançada' WHERE EMPRESA = :E AND NUMERO = 411", {{"E", EmpresaAtual}});
+    EXPECT_EQ(ler("SELECT CAST(QUANTIDADE_FATURADA * 10 AS INTEGER) FROM IT_PEDIDO_COMPRA WHERE EMPRESA = :E AND "
+                  "NUMERO = 510 AND SEQ = 1",
+                  {{"E", EmpresaAtual}}),
+              "0");
+}
+
 TEST_P(NotaCompraBanco, StatusTriggerBillsOrderLinesAndDeletionGivesThemBack)
 {
     executar("INSERT INTO PEDIDO_COMPRA (EMPRESA, NUMERO, FORNECEDOR, STATUS) VALUES (:E, 500, 40, 'Pendente')",

@@ -1555,8 +1555,12 @@ void Tfrmmov_pedido_venda_faccao::itemDigitado(int linha, int coluna, const QStr
         e.precoVenda = prod.field(8).asDouble();
         e.descricaoProduto = prod.field(1).asString();
         e.maximoZeroPergunta = true;
+        // A price below the minimum needs the supervisor where the company
+        // says so, as on every other sales document.
+        e.utilizaSenhaPrecoMinimo = ParsisEmpresaAtual().UTILIZA_SENHA_PRECO_MINIMO();
         bool semSenha = false;
-        const DialogosPreco dialogos{[](const QString& t) { return Confirmar(t); }, [] { return false; },
+        const DialogosPreco dialogos{[](const QString& t) { return Confirmar(t); },
+                                     [] { return SolicitarSenhaPrevencao(); },
                                      [](const QString& t) { MensagemAtencao(t); }};
         item.valor = DecidirPrecoItem(e, semSenha, dialogos).value_or(item.valor);
         item.valor = os::roundHalfAway(item.valor, 2);

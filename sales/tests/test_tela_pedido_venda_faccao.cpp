@@ -11,6 +11,7 @@
 #include "tests/support/consulta_roteirizada.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/senha_prevencao_teste.h"
 #include "tests/support/telas_teste.h"
 
 #include <QApplication>
@@ -230,6 +231,23 @@ TEST_P(TelaPedidoFaccao, CustomerDefaultsSizesTotalsAndDeletion)
         EXPECT_TRUE(d.lastText().startsWith("O Produto CAMISA se encontra abaixo do Preço Mínimo.")) << d.lastText().toStdString();
     }
     EXPECT_DOUBLE_EQ(t.itens[0].valor, 15);
+    // Where the company asks the supervisor for a price below the minimum,
+    // "Sim" asks the password the other sales documents ask; given up, the
+    // item keeps its price.
+    executar("UPDATE PARSIS SET UTILIZA_SENHA_PRECO_MINIMO = '2' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    dm->AbrirParametrosEmpresa();
+    UsuarioAdministrador = false;
+    administradorComSenha(QStringLiteral("CHEFE"));
+    {
+        ScriptedDialogs d;
+        d.answer(ui::Button::Yes);
+        bool pediu = false;
+        telasteste::responderSenhaPrevencao(&pediu);
+        digitarItem(t, 0, Tfrmmov_pedido_venda_faccao::ColValor, "10");
+        EXPECT_TRUE(pediu);
+    }
+    EXPECT_DOUBLE_EQ(t.itens[0].valor, 15);
+    UsuarioAdministrador = true;
 
     // A number past the sequence asks; "Não" keeps the next free one.
     QApplication::setActiveWindow(&t);

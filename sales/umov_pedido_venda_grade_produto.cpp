@@ -1,5 +1,6 @@
 #include "sales/umov_pedido_venda_grade_produto.h"
 
+#include "frames/formularios.h"
 #include "platform/db/query.h"
 #include "platform/os/numbers.h"
 #include "services/globais.h"
@@ -64,6 +65,12 @@ Tfrmmov_pedido_venda_grade_produto::Tfrmmov_pedido_venda_grade_produto(const Ent
     declareAction(QStringLiteral("gravar"), {[this](ui::Trigger) { gravar(); }, btngravar, Qt::Key_F10, true, true});
     declareAction(QStringLiteral("limpar"), {[this](ui::Trigger) { limpar(); }, btnlimpar, Qt::Key_F5, true, true});
     connect(btnSair, &QPushButton::clicked, this, &QDialog::reject);
+    keys().addAction({Qt::Key_F2, Qt::NoModifier,
+                      [this] {
+                          AbrirFormulario(QStringLiteral("Tfrmcons_historico_cliente"), nullptr, true);
+                          TituloTelaAtiva = windowTitle();
+                      },
+                      false, {}});
     resize(760, 260);
 }
 

@@ -15,6 +15,8 @@
 #include "tests/support/telas_teste.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QTimer>
 #include <QTableWidget>
 #include <QLineEdit>
 
@@ -65,6 +67,22 @@ protected:
             QApplication::processEvents();
             EXPECT_TRUE(g.edtquantidade[2]->isEnabled());
             EXPECT_FALSE(g.edtquantidade[3]->isEnabled());
+            // F2 shows the customer's history, and the dialog takes its title back.
+            int historicos = 0;
+            RegistrarFormulario(QStringLiteral("Tfrmcons_historico_cliente"), [&historicos]() -> QWidget* {
+                ++historicos;
+                auto* historico = new QDialog;
+                QTimer::singleShot(0, historico, &QDialog::accept);
+                return historico;
+            });
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+            QApplication::processEvents();
+            // The window comes back to the front as the history closes.
+            QApplication::setActiveWindow(&g);
+            QApplication::processEvents();
+            EXPECT_EQ(historicos, 1);
+            EXPECT_EQ(TituloTelaAtiva, g.windowTitle());
+            RegistrarFormulario(QStringLiteral("Tfrmcons_historico_cliente"), nullptr);
             const char* quantidades[] = {"2", "5", "3"};
             for (int n = 0; n < 3; ++n) {
                 if (QApplication::focusWidget() != g.edtquantidade[n]) {

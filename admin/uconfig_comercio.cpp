@@ -265,6 +265,7 @@ void Tfrmconfig_comercio::montar()
     declareAction(QStringLiteral("Gravar"), {[this](ui::Trigger) { Gravar(); }, btnGravar, 0, false, true});
     declareAction(QStringLiteral("Cancelar"), {[this](ui::Trigger) { Carregar(); }, btnCancelar});
     declareAction(QStringLiteral("Sair"), {[this](ui::Trigger) { close(); }, btnSair});
+    declareButtonRole(btnSair, ButtonRole::ClosesWindow);
     declareAction(QStringLiteral("MostrarOcultos"),
                   {[this](ui::Trigger) { MostrarCamposOcultos(); }, nullptr, Qt::Key_F12, true});
 }

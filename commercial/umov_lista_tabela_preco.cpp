@@ -95,6 +95,7 @@ Tfrmmov_lista_tabela_preco_ordenacao_impressao::Tfrmmov_lista_tabela_preco_orden
         accept();
     });
     connect(btnSair, &QPushButton::clicked, this, &QDialog::reject);
+    declareButtonRole(btnSair, ButtonRole::ClosesWindow);
     keys().setEnterAsTab(true);
 }
 

@@ -72,6 +72,8 @@ TfrmBaixaDinheiroBase::TfrmBaixaDinheiroBase(const DescritorBaixaDinheiro& descr
     declareAction(QStringLiteral("baixar"), {[this](ui::Trigger) { baixar(); }, btnbaixar, 0, false, true});
     connect(btnlimpar, &QPushButton::clicked, this, [this] { limpar(); });
     connect(btnsair, &QPushButton::clicked, this, &QWidget::close);
+    declareButtonRole(btnlimpar, ButtonRole::ClosesWindow);
+    declareButtonRole(btnsair, ButtonRole::ClosesWindow);
     connect(edtvalor_pago, &QLineEdit::editingFinished, this, &TfrmBaixaDinheiroBase::calcularTroco);
     connect(edtdesconto, &QLineEdit::editingFinished, this, &TfrmBaixaDinheiroBase::calcularTroco);
     connect(edtconta, &QLineEdit::editingFinished, this, [this] { saiuConta(); });

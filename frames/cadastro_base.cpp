@@ -134,11 +134,11 @@ TfrmCadastroBase::TfrmCadastroBase(const QString& nomeFormulario, const QString&
         b->setAutoDefault(false);
         botoes->addWidget(b);
     }
-    // A click on "&Sair" leaves the field where it is: a value the field
-    // refuses would otherwise be told again on the way out and keep the
-    // screen; what was typed is settled by the closing question. Tab still
-    // reaches the button.
-    btnSair->setFocusPolicy(Qt::TabFocus);
+    // "&Sair" and "&Limpar" drop what is typed (after the screen's question,
+    // which settles it): a value the field refuses would otherwise be told
+    // again on the way out and keep the screen.
+    declareButtonRole(btnSair, ButtonRole::ClosesWindow);
+    declareButtonRole(btnlimpar, ButtonRole::ClosesWindow);
     raiz->addLayout(botoes);
 
     edtCadastro->bind(dsquery, decl_.chave);
@@ -316,6 +316,18 @@ QVariant TfrmCadastroBase::codigoDoTexto(const QString& texto) const
     return decl_.codigoMaiusculo ? texto.trimmed().toUpper() : texto.trimmed();
 }
 
+QVariant TfrmCadastroBase::chaveDoRegistro() const
+{
+    const QVariant codigo = query1->state() == db::DatasetState::Insert ? QVariant() : codigoDaLinha();
+    return codigo.isNull() || !temPai() ? codigo : QVariant(QVariantList{pai_, codigo});
+}
+
+void TfrmCadastroBase::mostrouRegistro()
+{
+    recordShown(chaveDoRegistro());
+    registroCarregado();
+}
+
 QVariant TfrmCadastroBase::codigoDaLinha() const
 {
     if (!query1->isActive() || (query1->state() == db::DatasetState::Browse && query1->isEmpty()))
@@ -430,7 +442,7 @@ void TfrmCadastroBase::novaLinha(int modo, const QVariant& codigo)
     dsquery->reload();
     if (temPai())
         edtpai->setDescriptionText(descricaoReferencia(*campoPai_, pai_));
-    registroCarregado();
+    mostrouRegistro();
     linhaInicial_ = valoresForaDoCodigo();
 }
 
@@ -563,7 +575,7 @@ void TfrmCadastroBase::limparLinha()
             ModoCadastro = 0;
             query1->edit();
             dsquery->reload();
-            registroCarregado();
+            mostrouRegistro();
         } else {
             linhaVazia();
         }
@@ -674,7 +686,7 @@ void TfrmCadastroBase::saiuCodigo()
     if (existe()) {
         ModoCadastro = 0;
         query1->edit();
-        registroCarregado();
+        mostrouRegistro();
     } else if (!inteiro()) {
         novaLinha(decl_.codigoNovoModoDois ? 2 : 1, digitado);
     } else {
@@ -775,7 +787,7 @@ void TfrmCadastroBase::saiuCodigoAlteracao()
         ModoCadastro = 0;
         query1->edit();
         dsquery->reload();
-        registroCarregado();
+        mostrouRegistro();
     } else {
         linhaVazia();
         if (!texto.isEmpty() && !decl_.mensagemCodigoInexistente.isEmpty()) {
@@ -1095,6 +1107,10 @@ void TfrmCadastroBase::gravar(ui::Trigger origem)
         return;
     const QVariant gravado = codigoDaLinha();
     confirmarTransacao();
+    // A new row just stored is still the record it was: shown again, it
+    // keeps what was given for it.
+    if (query1->state() != db::DatasetState::Insert)
+        recordStored(chaveDoRegistro());
     ReferenciaLog = referenciaLog(gravado);
     if (decl_.observacaoComoReferencia)
         ObservacaoLog = ReferenciaLog;
@@ -1229,7 +1245,7 @@ void TfrmCadastroBase::irPara(const QVariant& codigo)
     if (codigo.isValid()) {
         reabrir(codigo);
         dsquery->reload();
-        registroCarregado();
+        mostrouRegistro();
     }
     codigoAoEntrar_ = edtCadastro->text();
     modoAoEntrar_ = 0;
@@ -1276,7 +1292,7 @@ void TfrmCadastroBase::carregar(const QVariant& codigo)
         ModoCadastro = 0;
         query1->edit();
         dsquery->reload();
-        registroCarregado();
+        mostrouRegistro();
     } else if (inteiro()) {
         limpar();
     } else {
@@ -1580,8 +1596,27 @@ void TfrmCadastroBase::pesquisarReferencia(CampoReferencia& referencia)
     }
     if (referencia.aposLer && query1->isActive())
         referencia.aposLer(query1->field(referencia.coluna).value());
-    if (alterou && referencia.aoEscolher && query1->isActive())
-        referencia.aoEscolher(query1->field(referencia.coluna).value());
+    // The code chosen goes through the field's rule: aoEscolher when the
+    // field has one; else its leave rule, when the field will not be left
+    // (its "..." clicked with the caret in another field). A code the rule
+    // refuses leaves the caret in the field, as one typed there: the next
+    // save leaves it first and is refused again.
+    QLineEdit* codigo = referencia.controle->codeEdit();
+    const bool seraDeixado = window()->focusWidget() == codigo;
+    const auto& regra = referencia.aoEscolher ? referencia.aoEscolher
+                                              : (seraDeixado ? referencia.aoEscolher : referencia.aoSair);
+    if (alterou && regra && query1->isActive()) {
+        const struct Recusa {
+            QLineEdit* campo;
+            int antes = ui::refusedInputCount();
+            ~Recusa()
+            {
+                if (ui::refusedInputCount() != antes && campo->isVisible())
+                    campo->setFocus(Qt::OtherFocusReason);
+            }
+        } recusa{codigo};
+        regra(query1->field(referencia.coluna).value());
+    }
     referencia.controle->codeEdit()->selectAll();
 }
 

@@ -219,7 +219,9 @@ struct CampoReferencia {
     // Runs each time the field's code was read (the row's value; null when none).
     std::function<void(const QVariant& codigo)> aposLer;
     // Run after aposLer when the user left the field, and when the user chose
-    // a row in its lookup (never when a row loads).
+    // a row in its lookup (never when a row loads): aoEscolher for the
+    // choice when set, else aoSair for a choice made from outside the field
+    // (one made in it meets aoSair when the field is left).
     std::function<void(const QVariant& codigo)> aoSair;
     std::function<void(const QVariant& codigo)> aoEscolher;
     // The lookup starts from the code shown instead of the description.
@@ -418,7 +420,8 @@ protected:
     virtual void excluirDetalhes(db::Transaction&) {}   // detail rows deleted with the row
     virtual void antesGravar() {}                       // last changes before the post
     virtual void aposGravar(const QVariant&) {}         // after the commit: writes nothing (see aposEscrever)
-    virtual void registroCarregado() {}                 // a row is shown (stored or new)
+    virtual void registroCarregado() {}                 // a row is shown (stored or new), after
+                                                        // forgetWithRecord's clean-up of the former
     virtual void prepararTela() {}                      // own parts shown or hidden, before the screen is sized
     virtual void iniciarRegistro() { limpar(); }        // the start when not opened through the lookup
     // "&Limpar" is about to start a new row (F5, when shown, after a save or
@@ -457,6 +460,10 @@ protected:
     static void focar(QWidget* campo);
 
 private:
+    // A row is on screen: what belonged to the former one is forgotten, then
+    // the screen's registroCarregado runs.
+    void mostrouRegistro();
+    QVariant chaveDoRegistro() const;
     struct Exigencia {
         QPointer<QWidget> campo;
         QString rotulo, coluna;

@@ -134,6 +134,9 @@ BotoesGravacao BotoesGravarLimparSair(ui::Screen* tela, QBoxLayout* layout, cons
     };
     QObject::connect(b.gravar, &QPushButton::clicked, tela, gravarDigitado);
     QObject::connect(b.limpar, &QPushButton::clicked, tela, [limpar] { limpar(); });
+    tela->declareButtonRole(b.gravar, ui::Screen::ButtonRole::ActsOnDocument);
+    tela->declareButtonRole(b.limpar, ui::Screen::ButtonRole::ClosesWindow);
+    tela->declareButtonRole(b.sair, ui::Screen::ButtonRole::ClosesWindow);
     QObject::connect(b.sair, &QPushButton::clicked, tela, &QWidget::close);
     tela->keys().addAction({Qt::Key_F10, Qt::NoModifier, gravarDigitado});
     return b;

@@ -760,6 +760,7 @@ void TfrmConsultaBase::montar()
     connect(btnNovo, &QPushButton::clicked, this, [this] { novo(); });
     connect(btnVoltar, &QPushButton::clicked, this, [this] { escolher(); });
     connect(btnSair, &QPushButton::clicked, this, [this] { reject(); });
+    declareButtonRole(btnSair, ButtonRole::ClosesWindow);
     keys().addAction({Qt::Key_Return, Qt::NoModifier, [this] { escolher(); }, false, grade});
     keys().addAction({Qt::Key_Enter, Qt::KeypadModifier, [this] { escolher(); }, false, grade});
     resize(760, 460);

@@ -15,6 +15,7 @@
 #include "frames/protocolo_pesquisa.h"
 #include "services/relogio.h"
 #include "services/udm.h"
+#include "platform/ui/screen.h"
 #include "platform/report/preview.h"
 #include "platform/ui/data_controls.h"
 #include "platform/ui/dialogs.h"
@@ -893,8 +894,8 @@ TRelatorioBase::TRelatorioBase(const QString& nomeFormulario, const QString& tit
     // A click on "&Limpar" or "&Sair" leaves the field where it is: what was
     // typed goes with the defaults or the screen, and a code the field refuses
     // is not told again on the way. Tab still reaches both.
-    btnlimpar->setFocusPolicy(Qt::TabFocus);
-    btnSair->setFocusPolicy(Qt::TabFocus);
+    ui::Screen::declareButtonRole(btnlimpar, ui::Screen::ButtonRole::ClosesWindow);
+    ui::Screen::declareButtonRole(btnSair, ui::Screen::ButtonRole::ClosesWindow);
     // The button, its mnemonic and F10 first leave the filter being typed in
     // (its code read, its name shown), as a click on the button leaves it.
     connect(btnImprimir, &QPushButton::clicked, this, [this] { executarPeloBotao(btnImprimir, [this] { Imprimir(); }); });

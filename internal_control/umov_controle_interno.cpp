@@ -213,6 +213,14 @@ void Tfrmmov_controle_interno::montarCabecalho()
     cliente.aoEscolher = [this](const QVariant& c) { aplicarCliente(c.toInt()); };
     edtcliente = adicionarReferencia(cliente);
     LembrarDigitacao(edtcliente, clienteDigitado_);
+    // What was typed on one document says nothing of the next one shown
+    // (a step or a lookup leaves the caret where it was).
+    forgetWithRecord([this] {
+        clienteDigitado_ = false;
+        representanteDigitado_ = false;
+        transportadoraDigitada_ = false;
+        placaDigitada_ = false;
+    });
     edtcliente->setObjectName(QStringLiteral("edtcliente"));
     edtdata_emissao = adicionarTexto(QStringLiteral("Data Emissão"), QStringLiteral("EMISSAO"));
     edtdata_emissao->setObjectName(QStringLiteral("edtdata_emissao"));

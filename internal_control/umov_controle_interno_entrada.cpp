@@ -98,8 +98,13 @@ Tfrmmov_controle_interno_entrada::Tfrmmov_controle_interno_entrada(QWidget* pare
     edtstatus = new QLabel(this);
     edtstatus->setObjectName(QStringLiteral("edtstatus"));
     edtstatus->setStyleSheet(QStringLiteral("font-weight: bold; font-style: italic"));
+    // The import stores the header first: the field being typed in is left
+    // before, by the label and by F12.
+    declareAction(QStringLiteral("importar_pedidos"),
+                  {[this](ui::Trigger) { ImportarPedidosCompraPendentes(); }, nullptr, Qt::Key_F12, false, true});
     lbimportar_pedidos = CriarRotuloLink(QStringLiteral("Importar Pedidos ( F12 )"), QStringLiteral("lbimportar_pedidos"),
-                                         this, [this] { ImportarPedidosCompraPendentes(); }, QColor(Qt::blue));
+                                         this, [this] { runAction(QStringLiteral("importar_pedidos"), ui::Trigger::Button); },
+                                         QColor(Qt::blue));
     lbusuario = new QLabel(this);
     lbusuario->setObjectName(QStringLiteral("lbusuario"));
     linhaCodigo()->addStretch(1);
@@ -126,11 +131,12 @@ Tfrmmov_controle_interno_entrada::Tfrmmov_controle_interno_entrada(QWidget* pare
     btnfechar = adicionarBotao(QStringLiteral("Fechar"), QStringLiteral("btnfechar"), btnlimpar);
     btnreabrir = adicionarBotao(QStringLiteral("Reabrir"), QStringLiteral("btnreabrir"), btnfechar);
     btnimprimir = adicionarBotao(QStringLiteral("Imprimir"), QStringLiteral("btnimprimir"), btnreabrir);
-    connect(btnfechar, &QPushButton::clicked, this, [this] { btnfecharClick(); });
+    // Closing stores the header and closes the document: the field being
+    // typed in is left first.
+    declareAction(QStringLiteral("fechar"), {[this](ui::Trigger) { btnfecharClick(); }, btnfechar, 0, false, true});
     connect(btnreabrir, &QPushButton::clicked, this, [this] { btnreabrirClick(); });
     connect(btnimprimir, &QPushButton::clicked, this, [this] { btnimprimirClick(); });
     btnimprimir->setEnabled(ParsisEmpresaAtual().ativo(parsis::Coluna::UTILIZA_ORDEM_PAGAMENTO));
-    keys().addAction({Qt::Key_F12, Qt::NoModifier, [this] { ImportarPedidosCompraPendentes(); }});
     // A password given for one document does not serve the next one
     // (another one shown by the supplier's note or a step: registroCarregado).
     connect(edtnumero, &ui::DataLineEdit::left, this, [this] { SenhaPrevencaoInformada = false; });

@@ -499,10 +499,11 @@ void Tfrmmov_nota_fiscal_venda::montar()
                                              },
                                              btnLimpar, Qt::Key_F5, true});
     declareAction(QStringLiteral("excluir"), {[this](ui::Trigger) { btnExcluirClick(); }, btnExcluir, Qt::Key_F6, true});
-    // A click on "Sair" leaves the field where it is: a value the field
-    // refuses would otherwise be told on every click and keep the screen;
-    // what was typed is settled by the closing question.
-    btnSair->setFocusPolicy(Qt::NoFocus);
+    // "Sair" and "Limpar" drop what was typed (after the question that
+    // settles it): a value the field refuses would otherwise be told on every
+    // click and keep the screen.
+    ui::Screen::declareButtonRole(btnSair, ButtonRole::ClosesWindow);
+    ui::Screen::declareButtonRole(btnLimpar, ButtonRole::ClosesWindow);
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
     auto teclaNumero = [this](int tecla, std::function<void()> f) {
         keys().addAction({tecla, Qt::NoModifier, std::move(f), false, edtnumero});
@@ -579,7 +580,20 @@ void Tfrmmov_nota_fiscal_venda::montar()
             numeroAntes_ = std::pair{nota_->query1.field(QStringLiteral("NUMERO")).value(), nota_->ModoInclusao};
         nota_->NumeroDigitado();
     });
-    connect(ds_, &ui::DataSource::rowLoaded, this, [this] { numeroAntes_.reset(); });
+    // Another invoice shown (a step, the lookup) with the caret in the plate
+    // is entered with the plate it holds.
+    forgetWithRecord([this] {
+        if (nota_->query1.isActive())
+            nota_->PlacaEnter();
+    });
+    connect(ds_, &ui::DataSource::rowLoaded, this, [this] {
+        numeroAntes_.reset();
+        const auto& q = nota_->query1;
+        const bool linha = q.isActive() && !(q.state() == db::DatasetState::Browse && q.isEmpty());
+        const auto f = [&q](const char* c) { return q.field(QString::fromLatin1(c)); };
+        recordShown(!linha || f("NUMERO").isNull() ? QVariant()
+                                                   : QVariant(QVariantList{f("SERIE").value(), f("NUMERO").value()}));
+    });
     connect(edtnumero, &ui::DataLineEdit::left, this, [this] {
         if (deixarNotaPorNumero())
             nota_->NumeroExit(edtnumero->text());

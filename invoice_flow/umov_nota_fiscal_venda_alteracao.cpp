@@ -259,6 +259,7 @@ void Tfrmmov_nota_fiscal_venda_alteracao::RepresentanteEscolhido(const QVariant&
         f("NOME_REPRESENTANTE").setNull();
         f("TIPO_COMISSAO").setNull();
         f("COMISSAO").setDouble(0);
+        comissaoZerada_ = true;
     } else {
         f("NOME_REPRESENTANTE").setValue(valorOuNulo(registro->field(QStringLiteral("NOME"))));
         bool geraComissao = true, geraDuplicata = false;
@@ -267,6 +268,11 @@ void Tfrmmov_nota_fiscal_venda_alteracao::RepresentanteEscolhido(const QVariant&
         } else if (codigo != representanteAnterior_) {
             f("COMISSAO").setDouble(registro->field(QStringLiteral("COMISSAO")).asDouble());
             f("TIPO_COMISSAO").setValue(valorOuNulo(registro->field(QStringLiteral("TIPO_COMISSAO"))));
+        } else if (std::exchange(comissaoZerada_, false)) {
+            // The invoice's own representative typed back after the field was
+            // emptied takes back the percentage the invoice holds.
+            f("COMISSAO").setDouble(comissaoAnterior_);
+            f("TIPO_COMISSAO").setValue(tipoComissaoAnterior_);
         }
     }
     dsquery->reload();
@@ -282,6 +288,7 @@ void Tfrmmov_nota_fiscal_venda_alteracao::registroCarregado()
     representanteAnterior_ = anterior("REPRESENTANTE");
     comissaoAnterior_ = anterior("COMISSAO").toDouble();
     tipoComissaoAnterior_ = anterior("TIPO_COMISSAO");
+    comissaoZerada_ = false;
     centroCustoAnterior_ = anterior("CENTRO_CUSTO");
     planoContasAnterior_ = anterior("PLANO_CONTAS");
     QStringList endereco;

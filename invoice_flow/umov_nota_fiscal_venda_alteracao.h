@@ -62,6 +62,9 @@ private:
 
     QVariant representanteAnterior_, centroCustoAnterior_, planoContasAnterior_, tipoComissaoAnterior_;
     double comissaoAnterior_ = 0;
+    // The representative was emptied (its percentage with it) since the
+    // invoice was shown.
+    bool comissaoZerada_ = false;
     // What the save found for the titles' form.
     double percentualComissao_ = 0;
     bool geraDuplicata_ = false;

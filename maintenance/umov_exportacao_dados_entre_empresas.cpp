@@ -12,6 +12,7 @@
 #include "services/parsis.h"
 #include "services/sistema.h"
 #include "services/udm.h"
+#include "platform/ui/screen.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/key_filter.h"
@@ -139,7 +140,7 @@ void Tfrmmov_exportacao_dados_entre_empresas::montar()
     });
     // A click on "Sair" leaves the field where it is: the typing goes with the
     // dialog, a company refused there not told again.
-    btnSair->setFocusPolicy(Qt::TabFocus);
+    ui::Screen::declareButtonRole(btnSair, ui::Screen::ButtonRole::ClosesWindow);
     connect(btnSair, &QPushButton::clicked, this, &QDialog::close);
     connect(edtempresa_origem, &QLineEdit::editingFinished, this, [this] { edtempresa_origemExit(); });
     connect(edtempresa_destino, &QLineEdit::editingFinished, this, [this] { edtempresa_destinoExit(); });

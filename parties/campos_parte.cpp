@@ -174,6 +174,8 @@ void CepTextoAoSair(TfrmCadastroBase& tela, ui::DataCodeEdit* campo, const QStri
                     const QString& colunaCidade, const QString& colunaEstado)
 {
     auto* entrada = new TextoAoEntrar(campo->codeEdit());
+    // Another record shown with the caret in the field holds its own code.
+    tela.forgetWithRecord([entrada] { entrada->lembrar(); });
     QObject::connect(campo, &ui::DataCodeEdit::left, &tela,
                      [&tela, campo, entrada, colunaCep, colunaCidade, colunaEstado] {
                          const QString cep = campo->codeEdit()->valueText();

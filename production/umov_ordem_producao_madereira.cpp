@@ -186,10 +186,14 @@ Tfrmmov_ordem_producao_madereira::Tfrmmov_ordem_producao_madereira(QWidget* pare
     lblstatus->setStyleSheet(QStringLiteral("font-weight: bold; color: #a00000;"));
     linhaCodigo()->addStretch(1);
     linhaCodigo()->addWidget(lblstatus);
+    // The import stores the order first: the field being typed in is left
+    // before, by the label and by F12.
+    declareAction(QStringLiteral("importar_pedidos"),
+                  {[this](ui::Trigger) { lblimportarClick(); }, nullptr, Qt::Key_F12, false, true});
     lblimportar = CriarRotuloLink(QStringLiteral("Importar Pedidos ( F12 )"), QStringLiteral("lblimportar"), this,
-                                  [this] { lblimportarClick(); }, QColor(Qt::blue));
+                                  [this] { runAction(QStringLiteral("importar_pedidos"), ui::Trigger::Button); },
+                                  QColor(Qt::blue));
     linhaCodigo()->addWidget(lblimportar);
-    keys().addAction({Qt::Key_F12, Qt::NoModifier, [this] { lblimportarClick(); }, false, nullptr});
 
     montar();
 
@@ -304,7 +308,9 @@ Tfrmmov_ordem_producao_madereira::Tfrmmov_ordem_producao_madereira(QWidget* pare
     QWidget::setTabOrder(meobservacao, dbproduto);
 
     btnfechar = adicionarBotao(QStringLiteral("Fechar"), QStringLiteral("btnfechar"), btnExcluir);
-    connect(btnfechar, &QPushButton::clicked, this, [this] { btnfecharClick(); });
+    // Closing changes the order's status: the field being typed in is left
+    // first.
+    declareAction(QStringLiteral("fechar"), {[this](ui::Trigger) { btnfecharClick(); }, btnfechar, 0, false, true});
     btnimprimir = adicionarBotao(QStringLiteral("&Imprimir"), QStringLiteral("btnimprimir"), btnfechar);
     connect(btnimprimir, &QPushButton::clicked, this, [this] { btnimprimirClick(); });
     resize(1000, 660);

@@ -304,14 +304,18 @@ Tfrmmov_nota_fiscal_compra::Tfrmmov_nota_fiscal_compra(QWidget* parent)
     }
 
     // The label of the purchase-order import, above the tabs: clicked, it
-    // does what F12 does.
+    // does what F12 does. The import stores the entry first: the field being
+    // typed in is left before.
+    declareAction(QStringLiteral("importar_pedidos"),
+                  {[this](ui::Trigger) { ImportarPedidosCompra(); }, nullptr, Qt::Key_F12, false, true});
     lbimportar_pedidos = CriarRotuloLink(QStringLiteral("Importar Pedidos ( F12 )"), QStringLiteral("lbimportar_pedidos"),
-                                         this, [this] { ImportarPedidosCompra(); }, QColor(Qt::blue));
+                                         this, [this] { runAction(QStringLiteral("importar_pedidos"), ui::Trigger::Button); },
+                                         QColor(Qt::blue));
     linhaCodigo()->insertWidget(linhaCodigo()->count() - 3, lbimportar_pedidos);
-    keys().addAction({Qt::Key_F12, Qt::NoModifier, [this] { ImportarPedidosCompra(); }});
     importarPedidos = [this] { importarPedidosDoFornecedor(); };
-    // A password given for one entry does not serve the next one.
-    connect(edtnumero, &ui::DataLineEdit::left, this, [this] {
+    // A password given for one entry does not serve the next one, however
+    // it is shown.
+    forgetWithRecord([this] {
         SenhaAdministradorInformada = false;
         LiberadoFreteSupervisor = false;
     });

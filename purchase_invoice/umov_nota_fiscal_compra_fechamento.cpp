@@ -296,7 +296,9 @@ void Tfrmmov_nota_fiscal_compra::montarBotoesFechamento()
     btnfechar = adicionarBotao(QStringLiteral("&Fechar"), QStringLiteral("btnfechar"), btnExcluir);
     btnreabrir = adicionarBotao(QStringLiteral("&Reabrir"), QStringLiteral("btnreabrir"), btnfechar);
     btnimprimir = adicionarBotao(QStringLiteral("&Imprimir"), QStringLiteral("btnimprimir"), btnreabrir);
-    connect(btnfechar, &QPushButton::clicked, this, [this] { btnfecharClick(); });
+    // Closing stores and closes the entry: the field being typed in is left
+    // first, by the click, the mnemonic and the legislation step alike.
+    declareAction(QStringLiteral("fechar"), {[this](ui::Trigger) { btnfecharClick(); }, btnfechar, 0, false, true});
     connect(btnreabrir, &QPushButton::clicked, this, [this] { btnreabrirClick(); });
     connect(btnimprimir, &QPushButton::clicked, this, [this] { btnimprimirClick(); });
     btnimprimir->setEnabled(ParsisEmpresaAtual().UTILIZA_ORDEM_PAGAMENTO());

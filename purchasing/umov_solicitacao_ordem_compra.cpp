@@ -109,7 +109,10 @@ Tfrmmov_solicitacao_ordem_compra::Tfrmmov_solicitacao_ordem_compra(QWidget* pare
     montarItens();
     btnimprimir = adicionarBotao(QStringLiteral("&Imprimir"), QStringLiteral("btnimprimir"), btnExcluir);
     declareAction(QStringLiteral("imprimir"), {[this](ui::Trigger) { imprimir(); }, btnimprimir});
-    declareAction(QStringLiteral("importar"), {[this](ui::Trigger) { lblimportarClick(); }, nullptr, Qt::Key_F12, true});
+    // The import stores the request first: the field being typed in is left
+    // before, by F12 and by the label.
+    declareAction(QStringLiteral("importar"),
+                  {[this](ui::Trigger) { lblimportarClick(); }, nullptr, Qt::Key_F12, true, true});
     resize(1100, 700);
 }
 
@@ -153,7 +156,7 @@ void Tfrmmov_solicitacao_ordem_compra::montarCabecalho()
     hl->addWidget(lblimportar);
     hl->addStretch(1);
     hl->addWidget(lblgerar_nova_solicitacao);
-    new CliqueRotulo(lblimportar, [this] { lblimportarClick(); });
+    new CliqueRotulo(lblimportar, [this] { runAction(QStringLiteral("importar"), ui::Trigger::Button); });
     new CliqueRotulo(lblgerar_nova_solicitacao, [this] { lblgerar_nova_solicitacaoClick(); });
     formulario()->addRow(QString(), links);
 

@@ -531,6 +531,14 @@ void Tfrmmov_pedido_venda_madereira::montarTransportadora(QWidget* pagina)
     });
     edtplaca->installEventFilter(this);
     edttransportadora->codeEdit()->installEventFilter(this);
+    // Another order shown with the caret in these fields (a step, a lookup)
+    // is entered with what it holds; what was typed on the former is no
+    // typing on it.
+    forgetWithRecord([this] {
+        placaAoEntrar_ = query1->field(QStringLiteral("TRANSPORTADORA_PLACA")).asString();
+        transportadoraAoEntrar_ = inteiro("TRANSPORTADORA");
+        ordemCompraDigitada_ = false;
+    });
     // F4: the plates of the order's carrier; nothing chosen empties the plate.
     keys().addAction({Qt::Key_F4, Qt::NoModifier, [this] {
                           RespostaPesquisa r;
@@ -849,9 +857,12 @@ void Tfrmmov_pedido_venda_madereira::montarBotoes()
     lblimportar_orcamento = new QLabel(QStringLiteral("( F11 ) Importar Orçamento"), this);
     lblimportar_orcamento->setObjectName(QStringLiteral("lblimportar_orcamento"));
     lblimportar_orcamento->setText(QStringLiteral("<a href=\"#\">( F11 ) Importar Orçamento</a>"));
-    connect(lblimportar_orcamento, &QLabel::linkActivated, this, [this] { lblimportar_orcamentoClick(); });
+    // The import builds the order from what the header holds: the field
+    // being typed in is left first, by the label and by F11.
+    connect(lblimportar_orcamento, &QLabel::linkActivated, this,
+            [this] { runAction(QStringLiteral("importar_orcamento"), ui::Trigger::Button); });
     declareAction(QStringLiteral("importar_orcamento"),
-                  {[this](ui::Trigger) { lblimportar_orcamentoClick(); }, nullptr, Qt::Key_F11, true});
+                  {[this](ui::Trigger) { lblimportar_orcamentoClick(); }, nullptr, Qt::Key_F11, true, true});
     lblduplica_registro = new QLabel(QStringLiteral("<a href=\"#\">( F12 ) Duplica Pedido de Venda</a>"), this);
     lblduplica_registro->setObjectName(QStringLiteral("lblduplica_registro"));
     connect(lblduplica_registro, &QLabel::linkActivated, this, [this] { lblduplica_registroClick(); });

@@ -12,6 +12,7 @@
 #include "stock/impressao_estoque.h"
 #include "stock/regras_estoque.h"
 #include "stock/telas_estoque.h"
+#include "platform/ui/screen.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/dialogs.h"
@@ -125,7 +126,10 @@ Tfrmmov_inventario::Tfrmmov_inventario(QWidget* parent)
     };
     btnimportar = adicionarBotao(QStringLiteral("Importar Produtos e Materiais (F12)"), QStringLiteral("lblimportar"),
                                  btnGravar);
-    connect(btnimportar, &QPushButton::clicked, this, [this] { lblimportarClick(); });
+    // The import stores the count first: its button and F12 leave the field
+    // being typed in before.
+    declareAction(QStringLiteral("importar"),
+                  {[this](ui::Trigger) { lblimportarClick(); }, btnimportar, Qt::Key_F12, true, true});
     btnimprimir = adicionarBotao(QStringLiteral("&Imprimir"), QStringLiteral("btnimprimir"), btnExcluir);
     connect(btnimprimir, &QPushButton::clicked, this, [this] { btnimprimirClick(); });
     cbagrupar = new QCheckBox(QStringLiteral("Agrupar impressão por tipo de item"), this);
@@ -149,7 +153,6 @@ Tfrmmov_inventario::Tfrmmov_inventario(QWidget* parent)
             trquery1->ensureActive();
             lbaviso_total->setText(AvisoTotalInventario(*trquery1, EmpresaAtual, numero));
         });
-    keys().addAction({Qt::Key_F12, Qt::NoModifier, [this] { lblimportarClick(); }, true, nullptr});
 }
 
 void Tfrmmov_inventario::btnimprimirClick()
@@ -275,8 +278,8 @@ Tfrmmov_inventario_filtro::Tfrmmov_inventario_filtro(QWidget* parent) : QDialog(
         if (teclas_->leaveField(btnfiltrar))
             filtrar();
     });
-    btnlimpar->setFocusPolicy(Qt::TabFocus);
-    btnsair->setFocusPolicy(Qt::TabFocus);
+    ui::Screen::declareButtonRole(btnlimpar, ui::Screen::ButtonRole::ClosesWindow);
+    ui::Screen::declareButtonRole(btnsair, ui::Screen::ButtonRole::ClosesWindow);
     connect(btnlimpar, &QPushButton::clicked, this, [this] { limpar(); });
     connect(btnsair, &QPushButton::clicked, this, &QDialog::reject);
     limpar();

@@ -6,14 +6,17 @@
 #include "frames/cadastro_base.h"
 #include "frames/cadastros.h"
 #include "frames/grade_detalhe.h"
+#include "frames/rotulo_link.h"
 #include "services/globais.h"
 #include "services/mensagens.h"
 #include "platform/ui/dialogs.h"
+#include "tests/support/consulta_roteirizada.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/telas_teste.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -111,10 +114,25 @@ public:
         adicionarAbaixoDoFormulario(grade);
         montar();
         grade->definirTeclas(keys());
+
+        // Stores of the screen's own, each declared to act on the document: a
+        // key with its label, and a button that closes the document (its
+        // caption, that of a button closing the window, says nothing of what
+        // it does).
+        declareAction(QStringLiteral("importar"),
+                      {[this](ui::Trigger) { GravarAntesDaGrade(*this); }, nullptr, Qt::Key_F12, false, true});
+        rotulo = CriarRotuloLink(QStringLiteral("Importar ( F12 )"), QStringLiteral("lbimportar"), this,
+                                 [this] { runAction(QStringLiteral("importar"), ui::Trigger::Button); });
+        linhaCodigo()->addWidget(rotulo);
+        btnfechar = adicionarBotao(QStringLiteral("&Fechar"), QStringLiteral("btnfechar"), btnExcluir);
+        declareAction(QStringLiteral("fechar"),
+                      {[this](ui::Trigger) { gravar(ui::Trigger::Program); }, btnfechar, 0, false, true});
     }
 
     ui::DataCodeEdit* departamento = nullptr;
     GradeDetalhe* grade = nullptr;
+    QLabel* rotulo = nullptr;
+    QPushButton* btnfechar = nullptr;
 
 protected:
     void registroCarregado() override
@@ -184,6 +202,10 @@ const CaminhoGravacao caminhosGravacao[] = {
     {"step button", [](TelaCaminhos& t) { telasteste::clicar(t.btnAnterior); }, true, false},
     {"F5", [](TelaCaminhos& t) { telasteste::acionar(t.btnlimpar, telasteste::Acionamento::Tecla, Qt::Key_F5); },
      true, false},
+    {"the screen's own key", [](TelaCaminhos& t) { telasteste::teclaDeFuncao(&t, Qt::Key_F12); }, false, false},
+    {"the screen's label", [](TelaCaminhos& t) { QTest::mouseClick(t.rotulo, Qt::LeftButton); }, false, false},
+    {"click on Fechar that stores", [](TelaCaminhos& t) { telasteste::clicar(t.btnfechar); }, false, false},
+    {"Alt+F on Fechar that stores", [](TelaCaminhos& t) { telasteste::mnemonico(t.btnfechar); }, false, false},
 };
 
 } // namespace
@@ -299,6 +321,75 @@ TEST_P(CaminhosGravacao, EveryWayOffAGridRowRunsTheCellsRuleFirst)
         EXPECT_EQ(d.shown().size(), 1u);
         t.close();
     }
+}
+
+// What a screen keeps for the record on screen (a password, a flag that a
+// field was typed) is forgotten whenever another record is shown, however it
+// comes, and kept when the same record is shown again after its save, also
+// the new one just numbered.
+TEST_P(CaminhosGravacao, WhatBelongsToTheRecordIsForgottenWhenAnotherIsShown)
+{
+    for (const int n : {1, 2})
+        executar("INSERT INTO BAIXA_ESTOQUE_PRODUTO (EMPRESA, NUMERO, FUNCIONARIO) VALUES (:E, :N, 5)",
+                 {{"E", EmpresaAtual}, {"N", n}});
+    ScriptedDialogs d;
+    TelaCaminhos t;
+    bool doRegistro = false;
+    t.forgetWithRecord([&] { doRegistro = false; });
+    telasteste::mostrar(t);
+    const struct {
+        const char* nome;
+        std::function<void()> acionar;
+        bool outro;
+    } caminhos[] = {
+        {"the number typed", [&] { telasteste::digitarESair(t.edtCadastro, QStringLiteral("1"), telasteste::Saida::Tab); }, true},
+        {"the next one by its step button", [&] { telasteste::clicar(t.btnProximo); }, true},
+        {"the former one by F7", [&] { telasteste::teclaNoCampo(t.edtCadastro, Qt::Key_F7); }, true},
+        {"saved and shown again", [&] { telasteste::teclaDeFuncao(&t, Qt::Key_F12); }, false},
+        {"Limpar", [&] { telasteste::clicar(t.btnlimpar); }, true},
+        {"a new one saved", [&] {
+             telasteste::digitarESair(t.departamento->codeEdit(), QStringLiteral("5"), telasteste::Saida::Tab);
+             telasteste::teclaDeFuncao(&t, Qt::Key_F12);
+         }, false},
+    };
+    for (const auto& c : caminhos) {
+        SCOPED_TRACE(c.nome);
+        doRegistro = true;
+        c.acionar();
+        QTest::qWait(1);
+        EXPECT_EQ(doRegistro, !c.outro);
+    }
+    EXPECT_EQ(gravados().size(), 3);
+}
+
+// A code chosen with the field's "..." while the caret is in another field
+// goes through the field's rule as one typed there and left: a code the
+// rule refuses is told and not stored, another one is.
+TEST_P(CaminhosGravacao, ACodeChosenFromAnotherFieldGoesThroughTheFieldsRule)
+{
+    RegistrarFormulario<ConsultaRoteirizada>(QStringLiteral("Tfrmcons_departamento"));
+    ScriptedDialogs d;
+    TelaCaminhos t;
+    telasteste::mostrar(t);
+    t.edtCadastro->setFocus();
+    ConsultaRoteirizada::escolher = 9;
+    d.answerOk();
+    telasteste::clicar(t.departamento->button());
+    QTest::qWait(1);
+    EXPECT_EQ(d.lastText(), QStringLiteral("Departamento 9 recusado"));
+    // The caret is in the field with the refused code: the save leaves it
+    // first and is refused again.
+    EXPECT_EQ(t.focusWidget(), t.departamento->codeEdit());
+    d.answerOk();
+    telasteste::teclaDeFuncao(&t, Qt::Key_F12);
+    EXPECT_EQ(d.lastText(), QStringLiteral("Departamento 9 recusado"));
+    EXPECT_TRUE(gravados().isEmpty());
+    ConsultaRoteirizada::escolher = 5;
+    telasteste::clicar(t.departamento->button());
+    QTest::qWait(1);
+    telasteste::teclaDeFuncao(&t, Qt::Key_F12);
+    EXPECT_EQ(gravados(), QStringList{QStringLiteral("1|5")});
+    ConsultaRoteirizada::escolher = 0;
 }
 
 KELMARIS_ON_BOTH_ENGINES(CaminhosGravacao);

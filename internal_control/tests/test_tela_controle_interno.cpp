@@ -519,6 +519,34 @@ TEST_P(TelaControleInterno, PassarPeloCampoSemDigitarNaoRefazOsPadroes)
               "11/4/XYZ9A99/1");
 }
 
+// A customer typed on one document and left behind by a step answered
+// "Não" is no typing on the document the step shows: leaving the field
+// there keeps what that document holds.
+TEST_P(TelaControleInterno, UmClienteDigitadoNaoValeParaODocumentoMostradoPeloPasso)
+{
+    executar("UPDATE CLIENTE SET BLOQUEAR_VENDA = '1' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    auto t = abrir();
+    ScriptedDialogs dialogos;
+    DigitarESair(t->edtcliente->codeEdit(), QStringLiteral("11"));
+    preencher(*t, {{"CONTATO", QStringLiteral("ZECA")}});
+    ASSERT_TRUE(t->gravarPelaGrade());
+    const int numero = t->query1->field(QStringLiteral("NUMERO")).asInt();
+    ASSERT_GT(numero, 0);
+    telasteste::clicar(t->btnlimpar);
+    QApplication::processEvents();
+
+    FocarNaPagina(t->edtcliente->codeEdit());
+    telasteste::digitar(t->edtcliente->codeEdit(), QStringLiteral("11"));
+    dialogos.answer(ui::Button::No); // the typed document is not stored
+    telasteste::clicar(t->btnAnterior);
+    QApplication::processEvents();
+    ASSERT_EQ(t->query1->field(QStringLiteral("NUMERO")).asInt(), numero);
+    ASSERT_EQ(QApplication::focusWidget(), t->edtcliente->codeEdit());
+    QTest::keyClick(t->edtcliente->codeEdit(), Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(t->query1->field(QStringLiteral("CONTATO")).asString(), QStringLiteral("ZECA"));
+}
+
 TEST_P(TelaControleInterno, NumeroDoPedidoEDiasDeVencimentoPeloTeclado)
 {
     executar("INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, CLIENTE) VALUES (:E, 70, 11)", {{"E", EmpresaAtual}});

@@ -337,6 +337,24 @@ TEST_P(AlteracaoNotaBanco, TituloEmpenhadoNaoMudaEComissaoTravada)
     EXPECT_EQ(nota("REPRESENTANTE || '|' || CAST(COMISSAO AS NUMERIC(9,2))"), QStringLiteral("1|7.00"));
 }
 
+// The representative emptied and typed back: the invoice's own percentage
+// and kind come back with it, and the save changes nothing of the titles'
+// commission.
+TEST_P(AlteracaoNotaBanco, RepresentanteApagadoEDigitadoDeNovoVoltaComSuaComissao)
+{
+    ScriptedDialogs dialogos;
+    auto t = abrir();
+    digitarRepresentante(*t, QString());
+    EXPECT_DOUBLE_EQ(t->query1->field(QStringLiteral("COMISSAO")).asDouble(), 0.0);
+    digitarRepresentante(*t, QStringLiteral("1"));
+    EXPECT_DOUBLE_EQ(t->query1->field(QStringLiteral("COMISSAO")).asDouble(), 7.0);
+    EXPECT_EQ(t->query1->field(QStringLiteral("TIPO_COMISSAO")).asString(), QStringLiteral("Fatura"));
+    t->gravar();
+    EXPECT_EQ(nota("REPRESENTANTE || '|' || CAST(COMISSAO AS NUMERIC(9,2)) || '|' || TIPO_COMISSAO"),
+              QStringLiteral("1|7.00|Fatura"));
+    EXPECT_EQ(titulos("VENDEDOR || '|' || TIPO_COMISSAO"), (QStringList{"1|Fatura", "1|Fatura"}));
+}
+
 TEST_P(AlteracaoNotaBanco, TrocaDeRepresentanteLevaTipoEComissaoAosTitulos)
 {
     ScriptedDialogs dialogos;

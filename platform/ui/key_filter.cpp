@@ -237,6 +237,11 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event)
             resetKeyState();
             if (watched != refusedMoveTo_)
                 refusedMoveTo_ = nullptr;
+            // The press brought the focus to a button from a field whose rule
+            // refused what was typed: the button is not pressed, and the
+            // focus goes back to the field, as its mnemonic would leave it.
+            else if (auto* button = qobject_cast<QAbstractButton*>(watched))
+                return !leaveField(button);
         }
         return false;
     case QEvent::FocusOut:

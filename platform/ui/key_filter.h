@@ -122,6 +122,7 @@ private:
     bool leaving_ = false;
     QPointer<QWidget> leftField_;
     QPointer<QWidget> refusedMoveTo_;
+
     // The grid (InputSettler) the focus last left, and the control it left
     // for: a click on a button settles the grid's row only after the click.
     QPointer<QWidget> settlerLeft_;

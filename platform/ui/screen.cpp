@@ -2,11 +2,12 @@
 
 #include <QAbstractButton>
 #include <QCloseEvent>
-#include <QSet>
 
 namespace ui {
 
 namespace {
+constexpr const char* kRoleProperty = "screenButtonRole";
+
 Screen::AccessCheck& accessCheck()
 {
     static Screen::AccessCheck check;
@@ -43,6 +44,8 @@ void Screen::declareAction(const QString& name, Action action)
         connect(action.button, &QAbstractButton::clicked, this, [this, name] { runAction(name, Trigger::Button); });
     if (action.key)
         keys_.addAction({action.key, Qt::NoModifier, [this, name] { keyAction(name); }, action.onRelease, action.onlyIn});
+    if (action.focusButtonFirst && action.button)
+        declareButtonRole(action.button, ButtonRole::ActsOnDocument);
     actions_.insert(name, std::move(action));
 }
 
@@ -79,25 +82,37 @@ void Screen::runAction(const QString& name, Trigger trigger)
     handler(trigger);
 }
 
-void Screen::clickLeavesFieldAlone()
+void Screen::declareButtonRole(QAbstractButton* button, ButtonRole role)
 {
-    // "Sair", "Fechar" and "Limpar" drop what is being typed, as Esc and F5
-    // do: a click on them leaves the field where it is, so a value its rule
-    // refused is not told again on the way out and does not keep the screen
-    // open. Tab still reaches them. A button whose action leaves the field
-    // first keeps taking the focus.
-    static const QStringList captions{QStringLiteral("Sair"), QStringLiteral("Fechar"), QStringLiteral("Limpar")};
-    QSet<const QAbstractButton*> leaving;
-    for (const Action& a : std::as_const(actions_))
-        if (a.focusButtonFirst && a.button)
-            leaving.insert(a.button);
-    const auto buttons = findChildren<QAbstractButton*>();
-    for (QAbstractButton* b : buttons) {
-        if (b->window() != this || !(b->focusPolicy() & Qt::ClickFocus) || leaving.contains(b))
-            continue;
-        if (captions.contains(QString(b->text()).remove(QLatin1Char('&')).trimmed()))
-            b->setFocusPolicy((b->focusPolicy() & Qt::TabFocus) ? Qt::TabFocus : Qt::NoFocus);
-    }
+    if (!button)
+        return;
+    // Kept on the button: it goes with it.
+    button->setProperty(kRoleProperty, static_cast<int>(role));
+    if (role == ButtonRole::Undeclared)
+        return;
+    const Qt::FocusPolicy policy = button->focusPolicy();
+    if (role == ButtonRole::ClosesWindow)
+        button->setFocusPolicy((policy & Qt::TabFocus) ? Qt::TabFocus : Qt::NoFocus);
+    else if (!(policy & Qt::ClickFocus) && (policy & Qt::TabFocus))
+        button->setFocusPolicy(Qt::StrongFocus);
+}
+
+void Screen::recordShown(const QVariant& key)
+{
+    // The same stored record shown again (after its save) keeps what was
+    // given for it; any other, or a new one, starts clean.
+    const bool same = recordKnown_ && !key.isNull() && !recordKey_.isNull() && key == recordKey_;
+    recordKey_ = key;
+    recordKnown_ = true;
+    if (same)
+        return;
+    for (const auto& forget : forgets_)
+        forget();
+}
+
+Screen::ButtonRole Screen::buttonRole(const QAbstractButton* button)
+{
+    return button ? static_cast<ButtonRole>(button->property(kRoleProperty).toInt()) : ButtonRole::Undeclared;
 }
 
 void Screen::showEvent(QShowEvent* event)
@@ -106,7 +121,6 @@ void Screen::showEvent(QShowEvent* event)
     if (checked_)
         return;
     checked_ = true;
-    clickLeavesFieldAlone();
     granted_ = !checksAccess_ || !accessCheck() || accessCheck()(formName_, windowTitle());
     if (!granted_) {
         screenRefused();

@@ -209,6 +209,54 @@ TEST_P(TelaFechamentoCompra, AClosedEntryThatMovedNoStockSaysSo)
     EXPECT_EQ(linha("SELECT CAST(SALDO AS INTEGER) FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = 71"), "0");
 }
 
+// "&Fechar" stores the entry before closing it: by its click and by Alt+F
+// the nature being typed is left first, so an unknown one is refused with
+// the entry left open, and a known one brings its ICMS code into the row.
+TEST_P(TelaFechamentoCompra, ClosingLeavesTheFieldBeingTypedFirst)
+{
+    executar("UPDATE NATUREZA_OPERACAO SET TRIBUTO = '00' WHERE EMPRESA = :E AND CADASTRO = '1.102'",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, GERA_DUPLICATA, TRIBUTO) VALUES (:E, "
+             "'1.403', 'COMPRA ST', '2', '60')",
+             {{"E", EmpresaAtual}});
+    for (const auto como : {telasteste::Acionamento::Clique, telasteste::Acionamento::Mnemonico}) {
+        SCOPED_TRACE(telasteste::nomeAcionamento(como));
+        executar("DELETE FROM PAGAR WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+        executar("DELETE FROM IT_ENTRADA_VENCIMENTO WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+        executar("DELETE FROM IT_ENTRADA WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+        executar("DELETE FROM ENTRADA WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+        entrada(6, 123, QStringLiteral("Pendente"));
+        executar("UPDATE ENTRADA SET TRIBUTO_ICMS = '00' WHERE EMPRESA = :E AND NUMERO = 6", {{"E", EmpresaAtual}});
+        executar("UPDATE IT_ENTRADA_VENCIMENTO SET VALOR = 25 WHERE EMPRESA = :E AND NUMERO = 6", {{"E", EmpresaAtual}});
+        ScriptedDialogs d;
+        d.answerOk(); // the pending list
+        Tfrmmov_nota_fiscal_compra tela;
+        abrirEntrada(tela, 6, QStringLiteral("123"));
+        QLineEdit* natureza = tela.edtnatureza->codeEdit();
+        natureza->setFocus();
+        telasteste::digitar(natureza, QStringLiteral("9.999"));
+        d.clear();
+        d.answerOk();
+        telasteste::acionar(tela.btnfechar, como);
+        QTest::qWait(1);
+        ASSERT_EQ(d.shown().size(), 1u) << qPrintable(d.lastText());
+        EXPECT_TRUE(d.lastText().startsWith(QStringLiteral("O código 9.999 não está cadastrado"))) << qPrintable(d.lastText());
+        EXPECT_EQ(QApplication::focusWidget(), natureza);
+        EXPECT_EQ(linha("SELECT STATUS || ':' || NATUREZA FROM ENTRADA WHERE EMPRESA = :E AND NUMERO = 6"),
+                  "Pendente:1.102");
+
+        telasteste::digitar(natureza, QStringLiteral("1.403"));
+        d.clear();
+        d.answer(ui::Button::Yes); // "Deseja fechar o lançamento da Nota Fiscal?"
+        telasteste::acionar(tela.btnfechar, como);
+        QTest::qWait(1);
+        EXPECT_EQ(d.lastText().toStdString(), "Deseja fechar o lançamento da Nota Fiscal?");
+        EXPECT_EQ(linha("SELECT STATUS || ':' || NATUREZA || ':' || TRIBUTO_ICMS FROM ENTRADA WHERE EMPRESA = :E AND "
+                        "NUMERO = 6"),
+                  "Lançada:1.403:60");
+    }
+}
+
 TEST_P(TelaFechamentoCompra, CheckingConfirmsAndReversesClosedEntriesWithTheirTitles)
 {
     entrada(1, 101, QStringLiteral("Lançada"));

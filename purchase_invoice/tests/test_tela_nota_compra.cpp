@@ -960,6 +960,69 @@ TEST_P(TelaNotaCompra, DueDatesSplitAndLegalTextsTypedOnTheirTabs)
     EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_ENTRADA_LEGISLACAO WHERE EMPRESA = :E AND NUMERO = 5", e), "0");
 }
 
+// The supervisor's password serves the entry it was given for: another
+// entry shown by a step button (the number field never left) asks again
+// for a past due date, and so does the first one shown again.
+TEST_P(TelaNotaCompra, ThePasswordGivenForAnEntryDoesNotServeTheNextOne)
+{
+    const QVariantMap e{{"E", EmpresaAtual}};
+    executar("INSERT INTO ENTRADA (EMPRESA, NUMERO, NOTA, SERIE, FORNECEDOR, STATUS) VALUES (:E, 6, 98, '1', 40, "
+             "'Pendente')",
+             e);
+    executar("UPDATE OR INSERT INTO MODELO_DOCUMENTO_FISCAL (CADASTRO, DESCRICAO) VALUES ('01', 'NOTA FISCAL') "
+             "MATCHING (CADASTRO)");
+    executar("UPDATE ENTRADA SET EMISSAO = '2024-06-05', RECEBIMENTO = '2024-06-06', TOTAL = 1000, TOTAL_PRODUTO = "
+             "1000, TIPO_NOTA_FISCAL = 'Compra', NATUREZA = '1.102', PLANO_CONTAS = '30.10.20.00.001', "
+             "MODELO_DOCUMENTO_FISCAL = '01', CNPJ_CPF_FORNECEDOR = '11.222.333/0001-81' WHERE EMPRESA = :E",
+             e);
+    for (const int n : {5, 6}) {
+        executar("INSERT INTO IT_ENTRADA (EMPRESA, NUMERO, SEQ, MATERIA_PRIMA, NUMERO_PEDIDO, SEQ_PEDIDO) VALUES (:E, "
+                 ":N, 1, 501, 7, 1)",
+                 {{"E", EmpresaAtual}, {"N", n}});
+        executar("INSERT INTO IT_ENTRADA_VENCIMENTO (EMPRESA, NUMERO, SEQ, EMISSAO, VENCIMENTO, DIAS, VALOR, DOCUMENTO) "
+                 "VALUES (:E, :N, 1, '2024-06-05', '2024-07-05', 30, 1000, 'NF')",
+                 {{"E", EmpresaAtual}, {"N", n}});
+    }
+    ScriptedDialogs d;
+    d.answerOk(); // the pending list
+    Tfrmmov_nota_fiscal_compra tela;
+    int senhas = 0;
+    tela.solicitarSenha = [&] {
+        ++senhas;
+        return true;
+    };
+    mostrar(tela);
+    tela.carregar(5);
+    QApplication::processEvents();
+    d.clear();
+    // A past due date typed on the shown entry's first title (the reason for
+    // the password told when it is asked): how many times it was asked.
+    const auto diasVencidos = [&](const QString& dias, bool pede) {
+        tela.pgcnota_fiscal->setCurrentWidget(tela.dbvencimentos->parentWidget());
+        QApplication::processEvents();
+        if (pede)
+            d.answerOk();
+        telasteste::digitarNaCelula(tela.dbvencimentos, tela.dbvencimentos->model()->index(0, 2), dias, Qt::Key_Down);
+        QApplication::processEvents();
+        d.clear();
+        return senhas;
+    };
+    EXPECT_EQ(diasVencidos("1", true), 1);
+    EXPECT_EQ(diasVencidos("2", false), 1); // the same entry: not asked again
+    EXPECT_EQ(ler("SELECT LIST(NUMERO || ':' || DIAS) FROM IT_ENTRADA_VENCIMENTO WHERE EMPRESA = :E", e), "5:2,6:30");
+
+    telasteste::clicar(tela.btnProximo);
+    QApplication::processEvents();
+    ASSERT_EQ(tela.edtnumero->text().trimmed(), "6");
+    EXPECT_EQ(diasVencidos("1", true), 2);
+
+    telasteste::clicar(tela.btnAnterior);
+    QApplication::processEvents();
+    ASSERT_EQ(tela.edtnumero->text().trimmed(), "5");
+    EXPECT_EQ(diasVencidos("3", true), 3);
+    EXPECT_EQ(ler("SELECT LIST(NUMERO || ':' || DIAS) FROM IT_ENTRADA_VENCIMENTO WHERE EMPRESA = :E", e), "5:3,6:1");
+}
+
 KELMARIS_ON_BOTH_ENGINES(TelaNotaCompra);
 
 // Sales invoices and purchase entries for the referenced documents and the

@@ -11,6 +11,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/os/numbers.h"
 #include "platform/ui/data_controls.h"
+#include "platform/ui/screen.h"
 #include "platform/ui/table_model.h"
 #include "platform/ui/window_fit.h"
 #include "tests/support/modulo_teste.h"
@@ -537,6 +538,32 @@ TEST_P(TelasCabem, NoTwoButtonsOfAScreenShareAMnemonic)
         }
     });
     EXPECT_TRUE(repetidas.isEmpty()) << repetidas.join(QLatin1Char('\n')).toStdString();
+}
+
+// A push button whose caption could either close the window or act on the
+// document ("Sair", "Fechar", "Limpar", "Cancelar") and that a click leaves
+// the field alone for is one declared to close the window (or clear it): any
+// other takes the focus first, so the rule of the field being typed in runs
+// before it acts, or is declared to act on the document, which leaves the
+// field by every way it is pressed.
+TEST_P(TelasCabem, EveryButtonThatLeavesTheFieldAloneClosesTheWindow)
+{
+    const QStringList classes = FormulariosRegistrados();
+    QStringList formularios;
+    RespostasNeutras respostas;
+    static const QStringList legendas{QStringLiteral("Sair"), QStringLiteral("Fechar"), QStringLiteral("Limpar"),
+                                      QStringLiteral("Cancelar")};
+    QStringList semPapel;
+    mostrarCadaTela(classes, formularios, [&](const QString& classe, QWidget* tela, const QSize&) {
+        if (!tela)
+            return;
+        for (QPushButton* b : tela->findChildren<QPushButton*>())
+            if (b->window() == tela && legendas.contains(QString(b->text()).remove(QLatin1Char('&')).trimmed())
+                && !(b->focusPolicy() & Qt::ClickFocus)
+                && ui::Screen::buttonRole(b) == ui::Screen::ButtonRole::Undeclared)
+                semPapel << classe + QStringLiteral(": ") + b->text();
+    });
+    EXPECT_TRUE(semPapel.isEmpty()) << semPapel.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_P(TelasCabem, EveryScreenOfTheMenuOpensFilledAndUncut)

@@ -488,6 +488,105 @@ TEST_F(Keys, EveryWayToSaveRunsTheLeaveRuleOfTheFieldFirst)
     }
 }
 
+// What a button does, not its caption, says whether it leaves the field
+// first: one that closes the window (or clears it) leaves the field where it
+// is by every way it is pressed; one that acts on the document, and one
+// declared neither way, run the field's rule first, and a value it refuses
+// stops them there, the typing and the focus staying in the field.
+TEST_F(Keys, AButtonsRoleNotItsCaptionSaysWhetherItLeavesTheFieldFirst)
+{
+    testsupport::ScriptedDialogs dialogs;
+    using Role = ui::Screen::ButtonRole;
+    ui::DataSource source(&table);
+    auto* nome = new ui::DataLineEdit(screen.get());
+    nome->bind(&source, "NOME");
+    screen->layout()->addWidget(nome);
+    nome->show();
+    int regras = 0;
+    QObject::connect(nome, &ui::DataLineEdit::left, screen.get(), [&] {
+        ++regras;
+        if (table.field("NOME").asString() == "XX")
+            ui::refuseInput("Nome recusado");
+    });
+    enum class Modo { Clique, Mnemonico, Tecla };
+    const struct {
+        const char* legenda;
+        Role papel;
+        bool declaradoComoAcao;
+    } botoes[] = {
+        {"&Fechar", Role::ClosesWindow, true},     {"&Limpar", Role::ClosesWindow, false},
+        {"&Fechar", Role::ActsOnDocument, true},   {"&Sair", Role::ActsOnDocument, true},
+        {"&Fechar", Role::Undeclared, false},      {"&Limpar", Role::Undeclared, false},
+    };
+    int n = 0;
+    for (const auto& b : botoes) {
+        auto* botao = new QPushButton(b.legenda, screen.get());
+        screen->layout()->addWidget(botao);
+        botao->show();
+        int acionado = 0;
+        const QString acao = QStringLiteral("acao%1").arg(++n);
+        const auto tecla = Qt::Key(Qt::Key_F1 + n);
+        if (b.declaradoComoAcao)
+            screen->declareAction(acao, {[&](ui::Trigger) { ++acionado; }, botao, tecla, false,
+                                         b.papel == Role::ActsOnDocument});
+        else
+            QObject::connect(botao, &QPushButton::clicked, [&] { ++acionado; });
+        if (b.papel == Role::ClosesWindow)
+            screen->declareButtonRole(botao, Role::ClosesWindow);
+        EXPECT_EQ(screen->buttonRole(botao), b.papel);
+        std::vector<Modo> modos{Modo::Clique, Modo::Mnemonico};
+        if (b.declaradoComoAcao)
+            modos.push_back(Modo::Tecla);
+        for (Modo modo : modos) {
+            SCOPED_TRACE(std::string(b.legenda) + " role " + std::to_string(int(b.papel)) + " way " +
+                         std::to_string(int(modo)));
+            const auto pressionar = [&] {
+                if (modo == Modo::Clique)
+                    telasteste::clicar(botao);
+                else if (modo == Modo::Mnemonico)
+                    telasteste::mnemonico(botao);
+                else
+                    telasteste::teclaDeFuncao(nome, tecla);
+                QTest::qWait(1);
+            };
+            table.cancel();
+            dialogs.clear();
+            acionado = 0;
+            nome->setFocus();
+            nome->selectAll();
+            QTest::keyClicks(nome, "XX");
+            regras = 0;
+            if (b.papel == Role::ClosesWindow) {
+                // Pressed with a value the field would refuse: it acts, and
+                // the field's rule is not run on the way.
+                pressionar();
+                EXPECT_EQ(acionado, 1);
+                EXPECT_EQ(regras, 0);
+                EXPECT_TRUE(dialogs.shown().empty());
+                EXPECT_EQ(screen->focusWidget(), nome);
+                continue;
+            }
+            dialogs.answerOk();
+            pressionar();
+            EXPECT_EQ(acionado, 0);
+            EXPECT_EQ(regras, 1);
+            ASSERT_EQ(dialogs.shown().size(), 1u);
+            EXPECT_EQ(dialogs.lastText(), "Nome recusado");
+            EXPECT_EQ(nome->text(), "XX");
+            EXPECT_EQ(screen->focusWidget(), nome);
+
+            nome->selectAll();
+            QTest::keyClicks(nome, "GIL");
+            regras = 0;
+            pressionar();
+            EXPECT_EQ(acionado, 1);
+            EXPECT_EQ(regras, 1);
+            EXPECT_EQ(dialogs.shown().size(), 1u);
+        }
+        delete botao;
+    }
+}
+
 // A button's mnemonic moves the focus to it first, as a click does, also
 // for a button no action declares; a refusal leaves the button unpressed.
 TEST_F(Keys, AMnemonicLeavesTheFieldAsAClickDoes)

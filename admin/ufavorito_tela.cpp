@@ -1,4 +1,5 @@
 #include "admin/ufavorito_tela.h"
+#include "platform/ui/screen.h"
 
 #include "services/erros.h"
 #include "frames/formularios.h"
@@ -176,6 +177,7 @@ Tfrmcad_favorito_tela::Tfrmcad_favorito_tela(QWidget* parent)
     dbfavorito->installEventFilter(this);
     declareAction(QStringLiteral("limpar"), {[this](ui::Trigger) { btnLimparClick(); }, btnLimpar, Qt::Key_F5, true});
     declareAction(QStringLiteral("sair"), {[this](ui::Trigger) { close(); }, btnSair});
+    ui::Screen::declareButtonRole(btnSair, ui::Screen::ButtonRole::ClosesWindow);
     // The grid's own keys, also while a cell is being edited.
     const auto naGrade = [this](int tecla, Qt::KeyboardModifiers mods, std::function<void()> acao) {
         keys().addAction({tecla, mods, std::move(acao), false, dbfavorito});

@@ -1,4 +1,5 @@
 #include "admin/uparametro_sistema.h"
+#include "platform/ui/screen.h"
 
 #include "services/segredos.h"
 #include "platform/ui/dialogs.h"
@@ -87,6 +88,7 @@ Tfrmparametro_sistema::Tfrmparametro_sistema(QWidget* parent)
     declareAction(QStringLiteral("gravar"), {[this](ui::Trigger) { btnGravarClick(); }, btnGravar});
     declareAction(QStringLiteral("cancelar"), {[this](ui::Trigger) { Carregar(); }, btnCancelar});
     declareAction(QStringLiteral("sair"), {[this](ui::Trigger) { close(); }, btnSair});
+    ui::Screen::declareButtonRole(btnSair, ui::Screen::ButtonRole::ClosesWindow);
     edtendereco_ftp->installEventFilter(this);
     edtdiretorio_ftp->installEventFilter(this);
 }

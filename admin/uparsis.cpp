@@ -1,4 +1,5 @@
 #include "admin/uparsis.h"
+#include "platform/ui/screen.h"
 #include "services/sessao.h"
 
 #include "services/erros.h"
@@ -258,6 +259,7 @@ void Tfrmparsis::montar()
     declareAction(QStringLiteral("cancelar"), {[this](ui::Trigger) { Carregar(); }, btnCancelar});
     declareAction(QStringLiteral("sair"), {[this](ui::Trigger) { close(); }, btnSair});
 
+    ui::Screen::declareButtonRole(btnSair, ui::Screen::ButtonRole::ClosesWindow);
     for (bool contabilidade : {false, true}) {
         ui::DataCodeEdit* c = contabilidade ? edtcidade_contabilidade : edtcodigo_cidade;
         c->setLookup([this, contabilidade](ui::Trigger) { PesquisarCidade(contabilidade); });

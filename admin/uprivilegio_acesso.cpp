@@ -1,4 +1,5 @@
 #include "admin/uprivilegio_acesso.h"
+#include "platform/ui/screen.h"
 
 #include "frames/cadastros.h"
 #include "frames/formularios.h"
@@ -232,6 +233,7 @@ Tfrmcad_privilegio_acesso::Tfrmcad_privilegio_acesso(QWidget* parent)
     declareAction(QStringLiteral("excluir"), {[this](ui::Trigger) { btnExcluirClick(); }, btnExcluir, 0, false, true});
     declareAction(QStringLiteral("limpar"), {[this](ui::Trigger) { btnLimparClick(); }, btnLimpar});
     declareAction(QStringLiteral("sair"), {[this](ui::Trigger) { close(); }, btnSair});
+    ui::Screen::declareButtonRole(btnSair, ui::Screen::ButtonRole::ClosesWindow);
     DeclararTeclasAjudaHistorico(*this);
 
     // However it is closed, the logged user's menu follows the rights again.

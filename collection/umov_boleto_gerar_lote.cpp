@@ -1,4 +1,5 @@
 #include "collection/umov_boleto_gerar_lote.h"
+#include "platform/ui/screen.h"
 
 #include "collection/emissao_boleto.h"
 #include "collection/recusas_boleto.h"
@@ -213,6 +214,7 @@ Tfrmmov_boleto_gerar_lote::Tfrmmov_boleto_gerar_lote(QWidget* parent)
     connect(btnlimpar, &QPushButton::clicked, this, [this] { btnlimparClick(); });
     connect(btnsair, &QPushButton::clicked, this, &QWidget::close);
 
+    ui::Screen::declareButtonRole(btnsair, ui::Screen::ButtonRole::ClosesWindow);
     keys().addAction({Qt::Key_F7, Qt::NoModifier, [this] { selecionarEscolha(EscolhaBoletos::Pendentes); }});
     keys().addAction({Qt::Key_F8, Qt::NoModifier, [this] { selecionarEscolha(EscolhaBoletos::Gerados); }});
     keys().addAction({Qt::Key_F9, Qt::NoModifier, [this] { selecionarEscolha(EscolhaBoletos::Todos); }});

@@ -1,4 +1,5 @@
 #include "collection/umov_boleto_retorno.h"
+#include "platform/ui/screen.h"
 #include "platform/os/outside_file.h"
 
 #include "frames/formularios.h"
@@ -213,6 +214,7 @@ Tfrmmov_boleto_retorno::Tfrmmov_boleto_retorno(QWidget* parent)
     connect(btnbaixar, &QPushButton::clicked, this, [this] { btnbaixarClick(); });
     connect(btnlimpar, &QPushButton::clicked, this, [this] { btnlimparClick(); });
     connect(btnsair, &QPushButton::clicked, this, &QWidget::close);
+    ui::Screen::declareButtonRole(btnsair, ui::Screen::ButtonRole::ClosesWindow);
     keys().addAction({Qt::Key_F4, Qt::NoModifier, [this] { btnprocurar->click(); }, false, edtarquivo});
     keys().setEnterAsTab(true);
     keys().setArrowsMoveFocus(true);

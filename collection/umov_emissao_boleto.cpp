@@ -1,4 +1,5 @@
 #include "collection/umov_emissao_boleto.h"
+#include "platform/ui/screen.h"
 
 #include "collection/recusas_boleto.h"
 #include "collection/emissao_boleto.h"
@@ -108,6 +109,7 @@ Tfrmmov_emissao_boleto::Tfrmmov_emissao_boleto(QWidget* parent)
     connect(btnimprimir, &QPushButton::clicked, this, [this] { btnimprimirClick(); });
     connect(btnlimpar, &QPushButton::clicked, this, [this] { btnlimparClick(); });
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
+    ui::Screen::declareButtonRole(btnSair, ui::Screen::ButtonRole::ClosesWindow);
     connect(btnconta, &QToolButton::clicked, this, [this] { edtcontaButtonClick(); });
     connect(edtconta, &QLineEdit::editingFinished, this, [this] {
         if (isVisible())

@@ -1,4 +1,5 @@
 #include "collection/umov_gerar_lote_boleto_bancario_filtro.h"
+#include "platform/ui/screen.h"
 
 #include "frames/cadastros.h"
 #include "frames/formularios.h"
@@ -117,6 +118,7 @@ Tfrmmov_gerar_lote_boleto_bancario_filtro::Tfrmmov_gerar_lote_boleto_bancario_fi
     connect(btnfiltrar, &QPushButton::clicked, this, [this] { btnfiltrarClick(); });
     connect(btnlimpar, &QPushButton::clicked, this, [this] { btnlimparClick(); });
     connect(btnsair, &QPushButton::clicked, this, &QWidget::close);
+    ui::Screen::declareButtonRole(btnsair, ui::Screen::ButtonRole::ClosesWindow);
     connect(btncliente, &QToolButton::clicked, this, [this] { pesquisarCliente(); });
     connect(edtcliente, &QLineEdit::editingFinished, this, [this] { edtclienteExit(); });
     keys().addAction({Qt::Key_F4, Qt::NoModifier, [this] { pesquisarCliente(); }, false, edtcliente});

@@ -1,4 +1,5 @@
 #include "commercial/ucons_venda_demonstrativo_fisico.h"
+#include "platform/ui/screen.h"
 
 #include "commercial/pesquisa_commercial.h"
 #include "commercial/ucons_venda_posicao_global.h"
@@ -136,6 +137,7 @@ Tfrmcons_venda_demonstrativo_fisico::Tfrmcons_venda_demonstrativo_fisico(QWidget
     declareAction(QStringLiteral("gerar"), {[this](ui::Trigger) { btngerarClick(); }, btngerar, Qt::Key_F10, false, true});
     declareAction(QStringLiteral("limpar"), {[this](ui::Trigger) { btnlimparClick(); }, btnlimpar, Qt::Key_F5, false, true});
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
+    ui::Screen::declareButtonRole(btnSair, ui::Screen::ButtonRole::ClosesWindow);
     TeclasAjudaHistoricoCliente(*this);
     keys().setEnterAsTab(true);
     resize(1150, 600);

@@ -1,4 +1,5 @@
 #include "commercial/ucons_venda_posicao_global.h"
+#include "platform/ui/screen.h"
 
 #include "frames/formularios.h"
 #include "frames/relatorio_base.h"
@@ -232,6 +233,7 @@ Tfrmcons_venda_posicao_global::Tfrmcons_venda_posicao_global(QWidget* parent)
     declareAction(QStringLiteral("gerar"), {[this](ui::Trigger) { btngerarClick(); }, btngerar, Qt::Key_F10, false, true});
     declareAction(QStringLiteral("limpar"), {[this](ui::Trigger) { btnlimparClick(); }, btnlimpar, Qt::Key_F5, false, true});
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
+    ui::Screen::declareButtonRole(btnSair, ui::Screen::ButtonRole::ClosesWindow);
     for (int tecla : {int(Qt::Key_Return), int(Qt::Key_Enter)})
         keys().addAction({tecla, Qt::NoModifier, [this] { detalhar(); }, false, dbposicao_global});
     TeclasAjudaHistoricoCliente(*this);
@@ -371,6 +373,7 @@ Tfrmcons_venda_posicao_global_detalhado::Tfrmcons_venda_posicao_global_detalhado
     raiz->addWidget(dbcliente, 1);
     btnSair = BarraBotoesCommercial(this, raiz, {{"&Sair", "btnSair"}})[0];
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
+    ui::Screen::declareButtonRole(btnSair, ui::Screen::ButtonRole::ClosesWindow);
     connect(dbproduto->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { carregarDocumentos(); });
     TeclasAjudaHistoricoCliente(*this);

@@ -1,4 +1,5 @@
 #include "commercial/umov_alteracao_preco_venda_produto.h"
+#include "platform/ui/screen.h"
 
 #include "commercial/regras_commercial.h"
 #include "commercial/ucons_venda_posicao_global.h"
@@ -166,6 +167,7 @@ Tfrmmov_alteracao_preco_venda_produto::Tfrmmov_alteracao_preco_venda_produto(QWi
     declareAction(QStringLiteral("gravar"), {[this](ui::Trigger) { btnGravarClick(); }, btnGravar, Qt::Key_F10, false, true});
     declareAction(QStringLiteral("limpar"), {[this](ui::Trigger) { btnlimparClick(); }, btnlimpar, Qt::Key_F5});
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
+    ui::Screen::declareButtonRole(btnSair, ui::Screen::ButtonRole::ClosesWindow);
     keys().addAction({Qt::Key_F3, Qt::NoModifier, [this] { abrirCadastro(QStringLiteral("Tfrmcad_subgrupo_produto")); },
                       false, edtsubgrupo});
     keys().addAction({Qt::Key_F3, Qt::NoModifier, [this] { abrirCadastro(QStringLiteral("Tfrmcad_produto")); }, false,

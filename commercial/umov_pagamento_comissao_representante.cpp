@@ -1,4 +1,5 @@
 #include "commercial/umov_pagamento_comissao_representante.h"
+#include "platform/ui/screen.h"
 
 #include "commercial/campos_comissao.h"
 #include "commercial/ucons_venda_posicao_global.h"
@@ -150,6 +151,7 @@ Tfrmmov_pagamento_comissao_representante::Tfrmmov_pagamento_comissao_representan
     declareAction(QStringLiteral("gravar"), {[this](ui::Trigger) { btnGravarClick(); }, btnGravar, 0, false, true, {}});
     declareAction(QStringLiteral("limpar"), {[this](ui::Trigger) { btnlimparClick(); }, btnlimpar, Qt::Key_F5});
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
+    ui::Screen::declareButtonRole(btnSair, ui::Screen::ButtonRole::ClosesWindow);
     connect(dbcontrole_interno, &QTableView::clicked, this, [this] { marcarLinha(); });
     connect(dbcontrole_interno, &QTableView::doubleClicked, this, [this] { abrirHistorico(); });
     AoEnterNoCampo(this, dbcontrole_interno, [this] { abrirHistorico(); });

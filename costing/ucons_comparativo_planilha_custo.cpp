@@ -1,4 +1,5 @@
 #include "costing/ucons_comparativo_planilha_custo.h"
+#include "platform/ui/screen.h"
 
 #include "costing/grade_custos.h"
 #include "costing/relatorios_custos.h"
@@ -55,6 +56,7 @@ Tfrmcons_comparativo_planilha_custo::Tfrmcons_comparativo_planilha_custo(QWidget
                   {[this](ui::Trigger) { btnimprimirClick(); }, btnimprimir, Qt::Key_F10, false, true});
     declareAction(QStringLiteral("limpar"), {[this](ui::Trigger) { btnlimparClick(); }, btnlimpar, Qt::Key_F5, false, true});
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
+    ui::Screen::declareButtonRole(btnSair, ui::Screen::ButtonRole::ClosesWindow);
     TeclaHistoricoCliente(*this);
     keys().setEnterAsTab(true);
     resize(1200, 600);

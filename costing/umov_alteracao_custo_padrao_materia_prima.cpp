@@ -1,4 +1,5 @@
 #include "costing/umov_alteracao_custo_padrao_materia_prima.h"
+#include "platform/ui/screen.h"
 
 #include "costing/grade_custos.h"
 #include "frames/cadastros.h"
@@ -134,6 +135,7 @@ Tfrmmov_alteracao_custo_padrao_materia_prima::Tfrmmov_alteracao_custo_padrao_mat
     declareAction(QStringLiteral("gravar"), {[this](ui::Trigger) { btnGravarClick(); }, btnGravar, Qt::Key_F10, false, true});
     declareAction(QStringLiteral("limpar"), {[this](ui::Trigger) { btnlimparClick(); }, btnlimpar, Qt::Key_F5});
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
+    ui::Screen::declareButtonRole(btnSair, ui::Screen::ButtonRole::ClosesWindow);
     keys().addAction({Qt::Key_F4, Qt::NoModifier, [this] { edtcadastroButtonClick(); }, false, edtcadastro});
     TeclaCadastroFiltro(*this, edtcadastro, [this] {
         return (porFornecedor() ? cadastros::fornecedor() : cadastros::estruturaMateriaPrima()).classeCadastro;

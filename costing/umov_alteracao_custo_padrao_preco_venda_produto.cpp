@@ -1,4 +1,5 @@
 #include "costing/umov_alteracao_custo_padrao_preco_venda_produto.h"
+#include "platform/ui/screen.h"
 
 #include "costing/grade_custos.h"
 #include "frames/cadastros.h"
@@ -124,6 +125,7 @@ Tfrmmov_alteracao_custo_padrao_preco_venda_produto::Tfrmmov_alteracao_custo_padr
     declareAction(QStringLiteral("gravar"), {[this](ui::Trigger) { btnGravarClick(); }, btnGravar, Qt::Key_F10, false, true});
     declareAction(QStringLiteral("limpar"), {[this](ui::Trigger) { btnlimparClick(); }, btnlimpar, Qt::Key_F5});
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
+    ui::Screen::declareButtonRole(btnSair, ui::Screen::ButtonRole::ClosesWindow);
     TeclaHistoricoCliente(*this);
     TeclaCadastroFiltro(*this, grupo->edit, [] { return cadastros::grupoProduto().classeCadastro; });
     TeclaCadastroFiltro(*this, edtsubgrupo_produto, [] { return cadastros::subgrupoProduto().classeCadastro; });

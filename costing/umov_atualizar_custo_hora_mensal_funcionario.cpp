@@ -1,4 +1,5 @@
 #include "costing/umov_atualizar_custo_hora_mensal_funcionario.h"
+#include "platform/ui/screen.h"
 
 #include "costing/grade_custos.h"
 #include "costing/lancamentos_centro_custo.h"
@@ -32,6 +33,7 @@ Tfrmmov_atualizar_custo_hora_mensal_funcionario::Tfrmmov_atualizar_custo_hora_me
     btnsair = botoes[1];
     declareAction(QStringLiteral("gerar"), {[this](ui::Trigger) { btngerarClick(); }, btngerar, Qt::Key_F10, false, true});
     connect(btnsair, &QPushButton::clicked, this, &QWidget::close);
+    ui::Screen::declareButtonRole(btnsair, ui::Screen::ButtonRole::ClosesWindow);
     TeclaHistoricoCliente(*this);
     keys().setEnterAsTab(true);
     resize(460, 150);

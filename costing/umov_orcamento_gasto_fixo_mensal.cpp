@@ -1,4 +1,5 @@
 #include "costing/umov_orcamento_gasto_fixo_mensal.h"
+#include "platform/ui/screen.h"
 
 #include "costing/grade_custos.h"
 #include "costing/relatorio_orcamento_gastos.h"
@@ -296,6 +297,7 @@ Tfrmmov_orcamento_gasto_fixo_mensal::Tfrmmov_orcamento_gasto_fixo_mensal(QWidget
     declareAction(QStringLiteral("excluir"), {[this](ui::Trigger) { btnExcluirClick(); }, btnExcluir, Qt::Key_F6});
     declareAction(QStringLiteral("limpar"), {[this](ui::Trigger) { btnlimparClick(); }, btnlimpar, Qt::Key_F5});
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
+    ui::Screen::declareButtonRole(btnSair, ui::Screen::ButtonRole::ClosesWindow);
     keys().addAction({Qt::Key_F7, Qt::NoModifier, [this] { btnAnteriorClick(); }, false, edtnumero});
     keys().addAction({Qt::Key_F8, Qt::NoModifier, [this] { btnProximoClick(); }, false, edtnumero});
     keys().addAction({Qt::Key_F9, Qt::NoModifier, [this] { btnProcurarClick(); }, false, edtnumero});

@@ -1,4 +1,5 @@
 #include "costing/umov_orcamento_gasto_fixo_mensal_acerto_saldos.h"
+#include "platform/ui/screen.h"
 
 #include "costing/grade_custos.h"
 #include "costing/orcamento_gastos.h"
@@ -43,6 +44,7 @@ Tfrmmov_orcamento_gasto_fixo_mensal_acerto_saldos::Tfrmmov_orcamento_gasto_fixo_
     declareAction(QStringLiteral("gravar"), {[this](ui::Trigger) { btngravarClick(); }, btngravar, Qt::Key_F10, false, true});
     declareAction(QStringLiteral("limpar"), {[this](ui::Trigger) { btnlimparClick(); }, btnlimpar, Qt::Key_F5});
     connect(btnsair, &QPushButton::clicked, this, &QWidget::close);
+    ui::Screen::declareButtonRole(btnsair, ui::Screen::ButtonRole::ClosesWindow);
     TeclaHistoricoCliente(*this);
     keys().setEnterAsTab(true);
     resize(420, 160);

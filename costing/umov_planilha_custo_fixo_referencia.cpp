@@ -1,4 +1,5 @@
 #include "costing/umov_planilha_custo_fixo_referencia.h"
+#include "platform/ui/screen.h"
 
 #include "costing/grade_custos.h"
 #include "frames/cadastros.h"
@@ -198,6 +199,7 @@ Tfrmmov_planilha_custo_fixo_referencia::Tfrmmov_planilha_custo_fixo_referencia(Q
     connect(btnimprimir, &QPushButton::clicked, this, [this] { btnimprimirClick(); });
     declareAction(QStringLiteral("excluir"), {[this](ui::Trigger) { btnexcluirClick(); }, btnexcluir, Qt::Key_F6});
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
+    ui::Screen::declareButtonRole(btnSair, ui::Screen::ButtonRole::ClosesWindow);
     keys().addAction({Qt::Key_F10, Qt::NoModifier, [this] { close(); }});
     for (const int enter : {Qt::Key_Return, Qt::Key_Enter}) {
         keys().addAction({enter, Qt::NoModifier, [this] { dbplanilhaEnter(); }, false, dbplanilha});

@@ -1,4 +1,5 @@
 #include "costing/umov_planilha_custo_produto.h"
+#include "platform/ui/screen.h"
 
 #include "costing/grade_custos.h"
 #include "costing/relatorios_custos.h"
@@ -329,6 +330,7 @@ void Tfrmmov_planilha_custo_produto::montarTela()
     connect(btnproximo, &QToolButton::clicked, this, [this] { navegar(PassoPlanilha::Proximo); });
     connect(btnprocurar, &QToolButton::clicked, this, [this] { navegar(PassoPlanilha::AteONumero); });
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
+    ui::Screen::declareButtonRole(btnSair, ui::Screen::ButtonRole::ClosesWindow);
     declareAction(QStringLiteral("gravar"), {[this](ui::Trigger t) { btnGravarClick(t); }, btnGravar, Qt::Key_F10, false, true});
     // F6 leaves the field as the click does: a number typed loads its sheet first.
     declareAction(QStringLiteral("excluir"), {[this](ui::Trigger) { btnExcluirClick(); }, btnExcluir, Qt::Key_F6, false, true});

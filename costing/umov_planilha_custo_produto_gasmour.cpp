@@ -1,4 +1,5 @@
 #include "costing/umov_planilha_custo_produto_gasmour.h"
+#include "platform/ui/screen.h"
 
 #include "costing/calculo_custos.h"
 #include "costing/grade_custos.h"
@@ -278,6 +279,7 @@ void Tfrmmov_planilha_custo_produto_gasmour::montarTela()
     declareAction(QStringLiteral("gravar"), {[this](ui::Trigger) { btnGravarClick(); }, btnGravar, Qt::Key_F10, false, true});
     declareAction(QStringLiteral("limpar"), {[this](ui::Trigger) { btnlimparClick(); }, btnlimpar, Qt::Key_F5});
     connect(btnSair, &QPushButton::clicked, this, &QDialog::close);
+    ui::Screen::declareButtonRole(btnSair, ui::Screen::ButtonRole::ClosesWindow);
     keys().setEnterAsTab(true);
 }
 

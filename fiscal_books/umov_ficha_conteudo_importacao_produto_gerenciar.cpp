@@ -1,4 +1,5 @@
 #include "fiscal_books/umov_ficha_conteudo_importacao_produto_gerenciar.h"
+#include "platform/ui/screen.h"
 #include "platform/os/outside_file.h"
 
 #include "fiscal_books/regras_fci.h"
@@ -124,6 +125,7 @@ Tfrmmov_ficha_conteudo_importacao_produto_gerenciar::Tfrmmov_ficha_conteudo_impo
     acao("imprimir", btnimprimir, [this] { btnimprimirClick(); });
     acao("limpar", btnlimpar, [this] { btnlimparClick(); });
     connect(btnsair, &QPushButton::clicked, this, &QDialog::close);
+    ui::Screen::declareButtonRole(btnsair, ui::Screen::ButtonRole::ClosesWindow);
     escolherArquivoRetorno = [this] {
         return ui::getOpenFileName(this, QStringLiteral("Arquivo Retorno FCI"), QString(),
                                    QStringLiteral("TXT files (*.txt)"));

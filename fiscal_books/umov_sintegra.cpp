@@ -1,4 +1,5 @@
 #include "fiscal_books/umov_sintegra.h"
+#include "platform/ui/screen.h"
 
 #include "fiscal_books/campos_tela_fiscal.h"
 #include "fiscal_books/funcoes_sped.h"
@@ -61,6 +62,7 @@ Tfrmmov_sintegra::Tfrmmov_sintegra(QWidget* parent)
     connect(btngerar, &QPushButton::clicked, this, &Tfrmmov_sintegra::btngerarClick);
     connect(btnlimpar, &QPushButton::clicked, this, &Tfrmmov_sintegra::btnlimparClick);
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
+    ui::Screen::declareButtonRole(btnSair, ui::Screen::ButtonRole::ClosesWindow);
     // F4: the calendar on a date, the inventory lookup on the number.
     keys().addAction({Qt::Key_F4, Qt::NoModifier, [this] {
                           if (emExecucao_)

@@ -1,4 +1,5 @@
 #include "fiscal_books/umov_sped_fiscal.h"
+#include "platform/ui/screen.h"
 
 #include "fiscal_books/campos_tela_fiscal.h"
 #include "fiscal_books/compactacao_fiscal.h"
@@ -130,6 +131,7 @@ Tfrmmov_sped_fiscal::Tfrmmov_sped_fiscal(QWidget* parent)
     connect(btngerar, &QPushButton::clicked, this, &Tfrmmov_sped_fiscal::btngerarClick);
     connect(btnlimpar, &QPushButton::clicked, this, &Tfrmmov_sped_fiscal::btnlimparClick);
     connect(btnsair, &QPushButton::clicked, this, &QWidget::close);
+    ui::Screen::declareButtonRole(btnsair, ui::Screen::ButtonRole::ClosesWindow);
     connect(btncancelar, &QPushButton::clicked, this, [this] { cancelado_ = true; });
     keys().addAction({Qt::Key_F2, Qt::NoModifier, [this] {
                           if (emExecucao_)

@@ -1,4 +1,5 @@
 #include "fiscal_tables/ucad_produto_classificacao_fiscal.h"
+#include "platform/ui/screen.h"
 
 #include "services/erros.h"
 #include "frames/cadastros.h"
@@ -96,6 +97,7 @@ Tfrmcad_produto_classificacao_fiscal::Tfrmcad_produto_classificacao_fiscal(QWidg
     connect(btnLimpar, &QPushButton::clicked, this, [this] { btnLimparClick(); });
     connect(btnSair, &QPushButton::clicked, this, [this] { close(); });
 
+    ui::Screen::declareButtonRole(btnSair, ui::Screen::ButtonRole::ClosesWindow);
     keys().setEnterAsTab(true);
     keys().setArrowsMoveFocus(true);
     keys().setEscapeCloses(true);

@@ -1,4 +1,5 @@
 #include "frames/dialogo_texto_registro.h"
+#include "platform/ui/screen.h"
 
 #include "frames/maiusculas_digitadas.h"
 #include "services/globais.h"
@@ -96,6 +97,7 @@ DialogoTextoRegistro::DialogoTextoRegistro(DeclaracaoTextoRegistro declaracao, s
     raiz->addLayout(botoes);
     declareAction(QStringLiteral("gravar"), {[this](ui::Trigger) { gravar(); }, btnGravar, Qt::Key_F10, true, true});
     connect(btnSair, &QPushButton::clicked, this, &QDialog::reject);
+    ui::Screen::declareButtonRole(btnSair, ui::Screen::ButtonRole::ClosesWindow);
     if (decl_.enterSai)
         for (int tecla : {int(Qt::Key_Return), int(Qt::Key_Enter)})
             keys().addAction({tecla, Qt::NoModifier, [this] { btnGravar->setFocus(Qt::TabFocusReason); }, false,

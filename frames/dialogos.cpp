@@ -1,4 +1,5 @@
 #include "frames/dialogos.h"
+#include "platform/ui/screen.h"
 
 #include "frames/formularios.h"
 #include "services/globais.h"
@@ -298,6 +299,7 @@ Tfrmajuda_tecla_funcao::Tfrmajuda_tecla_funcao(QWidget* pai) : QDialog(pai)
     btnFechar = novoBotao(QStringLiteral("btnFechar"), QStringLiteral("&Fechar"), this);
     connect(btnFechar, &QPushButton::clicked, this, &QDialog::close);
 
+    ui::Screen::declareButtonRole(btnFechar, ui::Screen::ButtonRole::ClosesWindow);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(tabela);
     layout->addWidget(observacao);

@@ -717,6 +717,7 @@ TelaProvisoria::TelaProvisoria(const QString& classe)
     fechar->setObjectName(QStringLiteral("btnFechar"));
     layout->addWidget(fechar, 0, Qt::AlignRight);
     connect(fechar, &QPushButton::clicked, this, &QDialog::close);
+    ui::Screen::declareButtonRole(fechar, ui::Screen::ButtonRole::ClosesWindow);
 }
 
 void TelaProvisoria::showEvent(QShowEvent* evento)

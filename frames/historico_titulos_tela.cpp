@@ -1,4 +1,5 @@
 #include "frames/historico_titulos_tela.h"
+#include "platform/ui/screen.h"
 
 #include "frames/campos_dialogo.h"
 #include "frames/formularios.h"
@@ -97,6 +98,7 @@ TfrmHistoricoTitulos::TfrmHistoricoTitulos(const QString& nomeFormulario, Declar
     raiz->addLayout(botoes);
     connect(btnselecionar, &QPushButton::clicked, this, [this] { btnselecionarClick(); });
     connect(btnsair, &QPushButton::clicked, this, &QWidget::close);
+    ui::Screen::declareButtonRole(btnsair, ui::Screen::ButtonRole::ClosesWindow);
     connect(grade, &QTableWidget::cellDoubleClicked, this, [this] { btnselecionarClick(); });
     grade->installEventFilter(this);
     installEventFilter(this);

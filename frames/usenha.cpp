@@ -1,4 +1,5 @@
 #include "frames/usenha.h"
+#include "platform/ui/screen.h"
 #include "services/sessao.h"
 #include "frames/dialogos.h"
 
@@ -193,6 +194,7 @@ public:
 
         connect(btnOk, &QPushButton::clicked, this, [this] { gravar(); });
         connect(btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
+        ui::Screen::declareButtonRole(btnCancelar, ui::Screen::ButtonRole::ClosesWindow);
         // Enter moves on through the fields; in the last one it presses "&Ok".
         verTeclasPrimeiro();
         if (!linhas.empty())
@@ -336,6 +338,7 @@ public:
         layout->insertWidget(0, aviso);
         connect(btnOk, &QPushButton::clicked, this, [this] { conferir(); });
         connect(btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
+        ui::Screen::declareButtonRole(btnCancelar, ui::Screen::ButtonRole::ClosesWindow);
         verTeclasPrimeiro();
         // Enter in the password answers, as in the login.
         enterNoUltimoCampo(edtsenha, btnOk);

@@ -1,4 +1,5 @@
 #include "internal_control/umov_controle_interno_rotina_exclusao.h"
+#include "platform/ui/screen.h"
 
 #include "frames/formularios.h"
 #include "frames/uprogresso.h"
@@ -71,6 +72,7 @@ Tfrmmov_controle_interno_rotina_exclusao::Tfrmmov_controle_interno_rotina_exclus
     connect(btnexcluir, &QPushButton::clicked, this, &Tfrmmov_controle_interno_rotina_exclusao::btnexcluirClick);
     connect(btnlimpar, &QPushButton::clicked, this, &Tfrmmov_controle_interno_rotina_exclusao::btnlimparClick);
     connect(btnsair, &QPushButton::clicked, this, &QWidget::close);
+    ui::Screen::declareButtonRole(btnsair, ui::Screen::ButtonRole::ClosesWindow);
     keys().addAction({Qt::Key_F2, Qt::NoModifier,
                       [this] {
                           RestaurarTelaAtiva restaurar{windowTitle()};

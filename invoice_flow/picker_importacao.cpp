@@ -179,6 +179,7 @@ BarraPicker CriarBarraPicker(QWidget* tela, QBoxLayout* raiz)
         l->addWidget(botao);
     raiz->addLayout(l);
     QObject::connect(b.sair, &QPushButton::clicked, tela, &QWidget::close);
+    ui::Screen::declareButtonRole(b.sair, ui::Screen::ButtonRole::ClosesWindow);
     return b;
 }
 

@@ -1,4 +1,5 @@
 #include "invoice_flow/selecao_notas_expedicao.h"
+#include "platform/ui/screen.h"
 
 #include "frames/formularios.h"
 #include "frames/protocolo_pesquisa.h"
@@ -138,6 +139,7 @@ TfrmSelecaoNotasExpedicao::TfrmSelecaoNotasExpedicao(const QString& nomeFormular
     connect(btnLimpar, &QPushButton::clicked, this, [this] { btnLimparClick(); });
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
 
+    ui::Screen::declareButtonRole(btnSair, ui::Screen::ButtonRole::ClosesWindow);
     keys().addAction({Qt::Key_F4, Qt::NoModifier,
                       [this] { PesquisarNota(edtnumero_inicial, edtnome_cliente_inicial); }, false, edtnumero_inicial});
     keys().addAction({Qt::Key_F4, Qt::NoModifier, [this] { PesquisarNota(edtnumero_final, edtnome_cliente_final); },

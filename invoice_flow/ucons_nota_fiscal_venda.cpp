@@ -1,4 +1,5 @@
 #include "invoice_flow/ucons_nota_fiscal_venda.h"
+#include "platform/ui/screen.h"
 
 #include "frames/consulta_documento.h"
 #include "frames/protocolo_pesquisa.h"
@@ -113,6 +114,7 @@ Tfrmcons_nota_fiscal_venda_produto::Tfrmcons_nota_fiscal_venda_produto(QWidget* 
     resize(780, 420);
     connect(btnVoltar, &QPushButton::clicked, this, &Tfrmcons_nota_fiscal_venda_produto::escolher);
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
+    ui::Screen::declareButtonRole(btnSair, ui::Screen::ButtonRole::ClosesWindow);
     connect(grade, &QTableView::doubleClicked, this, &Tfrmcons_nota_fiscal_venda_produto::escolher);
     keys().setEnterAsTab(false);
     keys().setEscapeCloses(true);

@@ -1,4 +1,5 @@
 #include "invoice_flow/umov_exportacao_nfe.h"
+#include "platform/ui/screen.h"
 
 #include "frames/formularios.h"
 #include "frames/uprogresso.h"
@@ -130,6 +131,7 @@ Tfrmmov_exportacao_nfe::Tfrmmov_exportacao_nfe(QWidget* parent)
     connect(btngerar, &QPushButton::clicked, this, &Tfrmmov_exportacao_nfe::btngerarClick);
     connect(btnlimpar, &QPushButton::clicked, this, &Tfrmmov_exportacao_nfe::btnlimparClick);
     connect(btnsair, &QPushButton::clicked, this, &QWidget::close);
+    ui::Screen::declareButtonRole(btnsair, ui::Screen::ButtonRole::ClosesWindow);
     connect(tipos, &QButtonGroup::idClicked, this, [this](int) { rgtipo_filtroClick(); });
     keys().addAction({Qt::Key_F2, Qt::NoModifier, [this] {
                           RestaurarTelaAtiva restaurar{windowTitle()};

@@ -1,4 +1,5 @@
 #include "invoice_flow/umov_nota_fiscal_venda_dados_exportacao.h"
+#include "platform/ui/screen.h"
 
 #include "frames/cadastros.h"
 #include "frames/formularios.h"
@@ -156,6 +157,7 @@ Tfrmmov_nota_fiscal_venda_dados_exportacao::Tfrmmov_nota_fiscal_venda_dados_expo
                   {[this](ui::Trigger) { btnGravarClick(); }, btnGravar, Qt::Key_F10, true, true});
     connect(btnLimpar, &QPushButton::clicked, this, [this] { btnLimparClick(); });
     connect(btnSair, &QPushButton::clicked, this, &QDialog::reject);
+    ui::Screen::declareButtonRole(btnSair, ui::Screen::ButtonRole::ClosesWindow);
     keys().setEnterAsTab(true);
     keys().setArrowsMoveFocus(true);
     keys().setEscapeCloses(true);

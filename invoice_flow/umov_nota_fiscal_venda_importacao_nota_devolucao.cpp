@@ -1,4 +1,5 @@
 #include "invoice_flow/umov_nota_fiscal_venda_importacao_nota_devolucao.h"
+#include "platform/ui/screen.h"
 
 #include "frames/cadastros.h"
 #include "frames/formularios.h"
@@ -140,6 +141,7 @@ Tfrmmov_nota_fiscal_venda_importacao_nota_devolucao::Tfrmmov_nota_fiscal_venda_i
     connect(btnImportar, &QPushButton::clicked, this, [this] { btnImportarClick(); });
     connect(btnLimpar, &QPushButton::clicked, this, [this] { btnLimparClick(); });
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
+    ui::Screen::declareButtonRole(btnSair, ui::Screen::ButtonRole::ClosesWindow);
     // A nature typed into a row is taken only when it exists and suits the customer.
     connect(dbproduto, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* celula) {
         if (mostrando_ || celula->column() != kDvNatureza || celula->row() >= origem_.itens.size())

@@ -1,4 +1,5 @@
 #include "invoice_flow/umov_nota_fiscal_venda_opcao_importacao.h"
+#include "platform/ui/screen.h"
 
 #include "services/globais.h"
 #include "services/importacao_documentos.h"
@@ -48,6 +49,7 @@ Tfrmmov_nota_fiscal_venda_opcao_impressao::Tfrmmov_nota_fiscal_venda_opcao_impre
     raiz->addLayout(botoes);
     connect(btnselecionar, &QPushButton::clicked, this, &Tfrmmov_nota_fiscal_venda_opcao_impressao::btnselecionarClick);
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
+    ui::Screen::declareButtonRole(btnSair, ui::Screen::ButtonRole::ClosesWindow);
     keys().setEnterAsTab(true);
     keys().setEscapeCloses(true);
 }

@@ -1,4 +1,5 @@
 #include "invoice_flow/umov_nota_fiscal_venda_vencimento.h"
+#include "platform/ui/screen.h"
 
 #include "frames/formularios.h"
 #include "frames/protocolo_pesquisa.h"
@@ -235,6 +236,7 @@ Tfrmmov_nota_fiscal_venda_vencimento::Tfrmmov_nota_fiscal_venda_vencimento(const
     connect(btnExcluir, &QPushButton::clicked, this, [this] { btnExcluirClick(); });
     connect(btnlimpar, &QPushButton::clicked, this, [this] { btnlimparClick(); });
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
+    ui::Screen::declareButtonRole(btnSair, ui::Screen::ButtonRole::ClosesWindow);
     connect(edtcnpj_cpf, &QLineEdit::editingFinished, this, [this] { edtcnpj_cpfExit(); });
     connect(btncep_entrega, &QToolButton::clicked, this, [this] { edtcep_entregaButtonClick(); });
     connect(edtcep_entrega, &QLineEdit::editingFinished, this, [this] { edtcep_entregaExit(); });

@@ -1,4 +1,5 @@
 #include "invoice_flow/umov_recibo_nfe.h"
+#include "platform/ui/screen.h"
 
 #include "frames/formularios.h"
 #include "frames/protocolo_pesquisa.h"
@@ -113,6 +114,7 @@ Tfrmmov_recibo_nfe::Tfrmmov_recibo_nfe(QWidget* parent) : ui::Screen(QStringLite
     connect(btnImprimir, &QPushButton::clicked, this, [this] { btnImprimirClick(); });
     connect(btnLimpar, &QPushButton::clicked, this, [this] { btnLimparClick(); });
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
+    ui::Screen::declareButtonRole(btnSair, ui::Screen::ButtonRole::ClosesWindow);
     keys().addAction({Qt::Key_F4, Qt::NoModifier, [this] { PesquisarNota(); }, false, edtnumero_nota});
     keys().addAction({Qt::Key_F5, Qt::NoModifier, [this] { btnLimparClick(); }});
     keys().addAction({Qt::Key_F2, Qt::NoModifier, [this] {

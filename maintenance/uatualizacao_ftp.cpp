@@ -1,4 +1,5 @@
 #include "maintenance/uatualizacao_ftp.h"
+#include "platform/ui/screen.h"
 
 #include "frames/formularios.h"
 #include "maintenance/dialogos_manutencao.h"
@@ -48,6 +49,7 @@ Tfrmatualizacao_ftp::Tfrmatualizacao_ftp(QWidget* parent) : QDialog(parent)
     btnsair->setObjectName(QStringLiteral("btnsair"));
     connect(btnupgrade, &QPushButton::clicked, this, &Tfrmatualizacao_ftp::btnupgradeClick);
     connect(btnsair, &QPushButton::clicked, this, &QDialog::close);
+    ui::Screen::declareButtonRole(btnsair, ui::Screen::ButtonRole::ClosesWindow);
     auto* botoes = new QHBoxLayout;
     botoes->addStretch(1);
     botoes->addWidget(btnupgrade);

@@ -1,4 +1,5 @@
 #include "maintenance/uespelho_banco_dados.h"
+#include "platform/ui/screen.h"
 
 #include "frames/formularios.h"
 #include "frames/uprogresso.h"
@@ -59,6 +60,7 @@ Tfrmespelho_banco_dados::Tfrmespelho_banco_dados(QWidget* parent) : QDialog(pare
 
     connect(btnexecutar, &QPushButton::clicked, this, [this] { btnexecutarClick(); });
     connect(btnSair, &QPushButton::clicked, this, &QDialog::close);
+    ui::Screen::declareButtonRole(btnSair, ui::Screen::ButtonRole::ClosesWindow);
     Timer1 = new QTimer(this);
     Timer1->setInterval(400);
     connect(Timer1, &QTimer::timeout, this, &Tfrmespelho_banco_dados::Timer1Timer);

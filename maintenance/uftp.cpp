@@ -1,4 +1,5 @@
 #include "maintenance/uftp.h"
+#include "platform/ui/screen.h"
 
 #include "frames/formularios.h"
 #include "maintenance/dialogos_manutencao.h"
@@ -150,6 +151,7 @@ Tfrmftp::Tfrmftp(QWidget* parent, const QString& arquivoIni)
     connect(btnvoltar, &QPushButton::clicked, this, &Tfrmftp::btnvoltarClick);
     connect(btncancelar, &QPushButton::clicked, this, &Tfrmftp::btncancelarClick);
     connect(btnsair, &QPushButton::clicked, this, &QDialog::close);
+    ui::Screen::declareButtonRole(btnsair, ui::Screen::ButtonRole::ClosesWindow);
     connect(btncompactar, &QPushButton::clicked, this, &Tfrmftp::btncompactarClick);
     connect(btndescompactar, &QPushButton::clicked, this, &Tfrmftp::btndescompactarClick);
     connect(lblista, &QListWidget::currentRowChanged, this, [this](int linha) { selecionar(linha); });

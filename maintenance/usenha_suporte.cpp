@@ -1,4 +1,5 @@
 #include "maintenance/usenha_suporte.h"
+#include "platform/ui/screen.h"
 
 #include "frames/campos_senha.h"
 
@@ -240,6 +241,7 @@ Tfrmnova_senha_suporte::Tfrmnova_senha_suporte(QWidget* parent) : QDialog(parent
     connect(btnok, &QPushButton::clicked, this, &Tfrmnova_senha_suporte::btnokClick);
     connect(btncancelar, &QPushButton::clicked, this, &QDialog::reject);
 
+    ui::Screen::declareButtonRole(btncancelar, ui::Screen::ButtonRole::ClosesWindow);
     auto* campos = new QFormLayout;
     campos->addRow(QStringLiteral("Nova Senha"), edtnova_senha);
     campos->addRow(QStringLiteral("Confirme a Senha"), edtconfirmacao);

@@ -1,4 +1,5 @@
 #include "maintenance/usql.h"
+#include "platform/ui/screen.h"
 
 #include "frames/formularios.h"
 #include "maintenance/dialogos_manutencao.h"
@@ -110,6 +111,7 @@ Tfrmsql::Tfrmsql(QWidget* parent) : QDialog(parent)
     connect(sbproximo, &QToolButton::clicked, this, [this] { irPara(DBGrid1->currentIndex().row() + 1); });
     connect(sbsair, &QToolButton::clicked, this, &QDialog::close);
 
+    ui::Screen::declareButtonRole(sbsair, ui::Screen::ButtonRole::ClosesWindow);
     auto* botoes = new QVBoxLayout;
     for (QToolButton* b : {sbexecutar, sblimpar, sbanterior, sbprimeiro, sbproximo, sbultimo})
         botoes->addWidget(b);

@@ -1,4 +1,5 @@
 #include "materials/ucons_materia_prima_ponto_reposicao.h"
+#include "platform/ui/screen.h"
 
 #include "frames/campos_dialogo.h"
 #include "frames/formularios.h"
@@ -163,6 +164,7 @@ Tfrmcons_materia_prima_ponto_reposicao::Tfrmcons_materia_prima_ponto_reposicao(Q
     connect(btnImprimir, &QPushButton::clicked, this, [this] { imprimir(); });
     connect(btnVoltar, &QPushButton::clicked, this, [this] { escolher(); });
     connect(btnSair, &QPushButton::clicked, this, &QDialog::reject);
+    ui::Screen::declareButtonRole(btnSair, ui::Screen::ButtonRole::ClosesWindow);
     connect(dbconsulta, &QTableView::doubleClicked, this, [this] { escolher(); });
     resize(1000, 560);
 }

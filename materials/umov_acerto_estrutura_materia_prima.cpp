@@ -1,4 +1,5 @@
 #include "materials/umov_acerto_estrutura_materia_prima.h"
+#include "platform/ui/screen.h"
 
 #include "frames/cadastros.h"
 #include "frames/formularios.h"
@@ -75,6 +76,7 @@ Tfrmmov_acerto_estrutura_materia_prima::Tfrmmov_acerto_estrutura_materia_prima(Q
     declareAction(QStringLiteral("gravar"), {[this](ui::Trigger) { gravar(); }, btnGravar, Qt::Key_F10, false, true});
     declareAction(QStringLiteral("limpar"), {[this](ui::Trigger) { limpar(); }, btnlimpar, Qt::Key_F5, false, true});
     connect(btnSair, &QPushButton::clicked, this, &QDialog::close);
+    ui::Screen::declareButtonRole(btnSair, ui::Screen::ButtonRole::ClosesWindow);
     keys().addAction({Qt::Key_F2, Qt::NoModifier, [this] {
                           RestaurarTelaAtiva restaurar{windowTitle()};
                           AbrirFormulario(QStringLiteral("Tfrmcons_historico_cliente"), nullptr, true);

@@ -1,4 +1,5 @@
 #include "parties/ucad_cliente_endereco_cobranca.h"
+#include "platform/ui/screen.h"
 
 #include "frames/cadastros.h"
 #include "frames/formularios.h"
@@ -200,6 +201,7 @@ Tfrmcad_cliente_endereco_cobranca::Tfrmcad_cliente_endereco_cobranca(QWidget* pa
         (new SaidaCampoCnpjCpf(*query1, {btnSair}, campo, campo->fieldName()))->semDigitosFica = true;
     declareAction(QStringLiteral("gravar"), {[this](ui::Trigger) { gravar(); }, btnGravar, Qt::Key_F10, false, true});
     connect(btnSair, &QPushButton::clicked, this, &QDialog::reject);
+    ui::Screen::declareButtonRole(btnSair, ui::Screen::ButtonRole::ClosesWindow);
     // F1 the function keys, F2 the customer history.
     TeclasAjudaHistoricoCliente(*this);
     resize(620, 640);

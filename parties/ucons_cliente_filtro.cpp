@@ -1,4 +1,5 @@
 #include "parties/ucons_cliente_filtro.h"
+#include "platform/ui/screen.h"
 
 #include "frames/cadastros.h"
 #include "frames/formularios.h"
@@ -159,6 +160,7 @@ Tfrmcons_cliente_filtro::Tfrmcons_cliente_filtro(QWidget* parent)
     declareAction(QStringLiteral("filtrar"), {[this](ui::Trigger) { filtrar(); }, btnFiltrar, 0, false, true});
     declareAction(QStringLiteral("limpar"), {[this](ui::Trigger) { limpar(); }, btnLimpar, Qt::Key_F5, false, true});
     connect(btnSair, &QPushButton::clicked, this, &QDialog::reject);
+    ui::Screen::declareButtonRole(btnSair, ui::Screen::ButtonRole::ClosesWindow);
     for (QLineEdit* e : {representante->edit, edtestado, ramo->edit})
         e->installEventFilter(this);
 }

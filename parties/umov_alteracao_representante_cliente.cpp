@@ -1,4 +1,5 @@
 #include "parties/umov_alteracao_representante_cliente.h"
+#include "platform/ui/screen.h"
 
 #include "frames/cadastros.h"
 #include "frames/campos_dialogo.h"
@@ -108,6 +109,7 @@ Tfrmmov_alteracao_representante_cliente::Tfrmmov_alteracao_representante_cliente
     declareAction(QStringLiteral("limpar"),
                   {[this](ui::Trigger) { btnlimparClick(); }, btnlimpar, Qt::Key_F5, true, true, {}});
     declareAction(QStringLiteral("sair"), {[this](ui::Trigger) { close(); }, btnsair});
+    ui::Screen::declareButtonRole(btnsair, ui::Screen::ButtonRole::ClosesWindow);
     keys().addAction({Qt::Key_F2, Qt::NoModifier,
                       [this] {
                           AbrirFormulario(QStringLiteral("Tfrmcons_historico_cliente"), nullptr, true);

@@ -1,4 +1,5 @@
 #include "parties/visao_historico.h"
+#include "platform/ui/screen.h"
 
 #include "frames/menu_principal.h"
 #include "services/globais.h"
@@ -178,6 +179,7 @@ QPushButton* TfrmVisaoHistorico::botaoSair(const QString& texto)
     sair->setObjectName(QStringLiteral("btnsair"));
     sair->setAutoDefault(false);
     declareAction(QStringLiteral("sair"), {[this](ui::Trigger) { close(); }, sair});
+    ui::Screen::declareButtonRole(sair, ui::Screen::ButtonRole::ClosesWindow);
     return sair;
 }
 

@@ -1,4 +1,5 @@
 #include "payables/tela_baixa_cheques_pagar.h"
+#include "platform/ui/screen.h"
 
 #include "frames/formularios.h"
 #include "frames/menu_principal.h"
@@ -120,6 +121,7 @@ void TelaBaixaChequesPagar::montar(const QStringList& colunas)
     declareAction(QStringLiteral("baixar"), {[this](ui::Trigger) { baixar(); }, btnbaixar, 0, false, true});
     connect(btnlimpar, &QPushButton::clicked, this, &TelaBaixaChequesPagar::limpar);
     connect(btnsair, &QPushButton::clicked, this, &QWidget::close);
+    ui::Screen::declareButtonRole(btnsair, ui::Screen::ButtonRole::ClosesWindow);
     resize(1000, 520);
 }
 

@@ -1,4 +1,5 @@
 #include "payables/ucons_contas_pagar.h"
+#include "platform/ui/screen.h"
 
 #include "frames/formularios.h"
 #include "frames/protocolo_pesquisa.h"
@@ -99,6 +100,7 @@ Tfrmcons_contas_pagar::Tfrmcons_contas_pagar(QWidget* parent) : ui::Screen(QStri
     DBGrid1->setItemDelegate(new EditorValorPagar(this, DBGrid1));
     connect(btnvoltar, &QPushButton::clicked, this, [this] { btnvoltarClick(); });
     connect(btnsair, &QPushButton::clicked, this, &QDialog::reject);
+    ui::Screen::declareButtonRole(btnsair, ui::Screen::ButtonRole::ClosesWindow);
     connect(modelo, &QStandardItemModel::itemChanged, this, [this](QStandardItem* item) { alterado(item); });
     ler();
     // A column left of "R$ Cheque" is never current: the cursor moves right.

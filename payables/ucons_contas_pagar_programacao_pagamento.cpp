@@ -1,4 +1,5 @@
 #include "payables/ucons_contas_pagar_programacao_pagamento.h"
+#include "platform/ui/screen.h"
 
 #include "frames/protocolo_pesquisa.h"
 #include "frames/uconsulta.h"
@@ -71,6 +72,7 @@ Tfrmcons_contas_pagar_programacao_pagamento::Tfrmcons_contas_pagar_programacao_p
     raiz->addLayout(botoes);
     connect(btnvoltar, &QPushButton::clicked, this, [this] { voltar(); });
     connect(btnsair, &QPushButton::clicked, this, &QWidget::close);
+    ui::Screen::declareButtonRole(btnsair, ui::Screen::ButtonRole::ClosesWindow);
     resize(1000, 520);
 }
 

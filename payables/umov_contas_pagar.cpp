@@ -1,4 +1,5 @@
 #include "payables/umov_contas_pagar.h"
+#include "platform/ui/screen.h"
 #include "payables/umov_contas_pagar_opcao_filtro.h"
 
 #include "frames/formularios.h"
@@ -172,6 +173,7 @@ TfrmListaContasPagar::TfrmListaContasPagar(const Declaracao& declaracao, QWidget
     connect(btnCancelar, &QPushButton::clicked, this, [this] { limpar(); });
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
 
+    ui::Screen::declareButtonRole(btnSair, ui::Screen::ButtonRole::ClosesWindow);
     TeclasListaTitulos(this, opcoes, [this] { historicoCliente(); }, [this] { contaAdiantamento(); });
     keys().addAction({Qt::Key_F11, Qt::NoModifier, [this] {
                           if (decl_.porFiltro) {

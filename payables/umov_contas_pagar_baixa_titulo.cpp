@@ -1,4 +1,5 @@
 #include "payables/umov_contas_pagar_baixa_titulo.h"
+#include "platform/ui/screen.h"
 
 #include "frames/cadastros.h"
 #include "frames/campos_dialogo.h"
@@ -144,6 +145,7 @@ Tfrmmov_contas_pagar_baixa_titulo::Tfrmmov_contas_pagar_baixa_titulo(QWidget* pa
     connect(btnEstorno, &QPushButton::clicked, this, &Tfrmmov_contas_pagar_baixa_titulo::estornar);
     connect(btnlimpar, &QPushButton::clicked, this, &Tfrmmov_contas_pagar_baixa_titulo::novoItem);
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
+    ui::Screen::declareButtonRole(btnSair, ui::Screen::ButtonRole::ClosesWindow);
     // Enter in "F.P." stores the item; in "Valor" without amount or discount it
     // goes to "&Gravar"; in the grid it takes the stored item to change it.
     for (int tecla : {int(Qt::Key_Return), int(Qt::Key_Enter)}) {

@@ -1,4 +1,5 @@
 #include "payables/umov_contas_pagar_condicao_pagamento.h"
+#include "platform/ui/screen.h"
 
 #include "frames/cadastros.h"
 #include "frames/formularios.h"
@@ -424,6 +425,7 @@ Tfrmmov_contas_pagar_condicao_pagamento::Tfrmmov_contas_pagar_condicao_pagamento
     declareAction(QStringLiteral("gravar"), {[this](ui::Trigger) { btngravarClick(); }, nullptr, Qt::Key_F10, false, true});
     connect(btnlimpar, &QPushButton::clicked, this, [this] { btnlimparClick(); });
     connect(btnsair, &QPushButton::clicked, this, &QWidget::close);
+    ui::Screen::declareButtonRole(btnsair, ui::Screen::ButtonRole::ClosesWindow);
     connect(btngerar_a_prazo, &QPushButton::clicked, this, [this] { btngerar_a_prazoClick(); });
     connect(btngerar_cheque_emitido, &QPushButton::clicked, this, [this] { btngerar_cheque_emitidoClick(); });
     connect(edtconta_dinheiro, &QLineEdit::editingFinished, this, [this] { edtconta_dinheiroExit(); });

@@ -1,4 +1,5 @@
 #include "payables/umov_contas_pagar_condicao_pagamento_vencimentos_carteira.h"
+#include "platform/ui/screen.h"
 
 #include "frames/grade_detalhe.h"
 #include "payables/operacao_pagar.h"
@@ -117,6 +118,7 @@ Tfrmmov_contas_pagar_condicao_pagamento_vencimentos_carteira::Tfrmmov_contas_pag
             close();
     });
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
+    ui::Screen::declareButtonRole(btnSair, ui::Screen::ButtonRole::ClosesWindow);
     connect(btnlimpar, &QPushButton::clicked, this, [this] { btnlimparClick(); });
     // Entering the value of a row without one proposes what the titles lack.
     connect(RxDBGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,

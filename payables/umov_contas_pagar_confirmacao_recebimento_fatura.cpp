@@ -1,4 +1,5 @@
 #include "payables/umov_contas_pagar_confirmacao_recebimento_fatura.h"
+#include "platform/ui/screen.h"
 
 #include "frames/formularios.h"
 #include "frames/protocolo_pesquisa.h"
@@ -106,6 +107,7 @@ Tfrmmov_contas_pagar_confirmacao_recebimento_fatura::Tfrmmov_contas_pagar_confir
     connect(btnconfirmar, &QPushButton::clicked, this, [this] { btnconfirmarClick(); });
     // "Limpar" runs through its declared action below.
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
+    ui::Screen::declareButtonRole(btnSair, ui::Screen::ButtonRole::ClosesWindow);
     for (const auto& [tecla, radio] : {std::pair{Qt::Key_F7, rbpendente}, std::pair{Qt::Key_F8, rbconfirmado},
                                        std::pair{Qt::Key_F9, rbtodos}}) {
         QRadioButton* r = radio;

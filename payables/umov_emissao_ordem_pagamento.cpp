@@ -1,4 +1,5 @@
 #include "payables/umov_emissao_ordem_pagamento.h"
+#include "platform/ui/screen.h"
 
 #include "frames/dialogos.h"
 #include "frames/formularios.h"
@@ -75,6 +76,7 @@ Tfrmmov_emissao_ordem_pagamento::Tfrmmov_emissao_ordem_pagamento(QWidget* parent
     connect(btnimprimir, &QPushButton::clicked, this, [this] { btnimprimirClick(); });
     connect(btnlimpar, &QPushButton::clicked, this, [this] { btnlimparClick(); });
     connect(btnsair, &QPushButton::clicked, this, &QWidget::close);
+    ui::Screen::declareButtonRole(btnsair, ui::Screen::ButtonRole::ClosesWindow);
     connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, [this](int, int coluna) {
         if (coluna == Doc)
             pesquisarDocumento();

@@ -1,4 +1,5 @@
 #include "payables/umov_programacao_pagamento_contas_pagar_baixa.h"
+#include "platform/ui/screen.h"
 
 #include "frames/formularios.h"
 #include "frames/menu_principal.h"
@@ -141,6 +142,7 @@ Tfrmmov_programacao_pagamento_contas_pagar_baixa::Tfrmmov_programacao_pagamento_
     connect(btnexcluir, &QPushButton::clicked, this, [this] { estornar(); });
     connect(btnlimpar, &QPushButton::clicked, this, [this] { rbpendente->setChecked(true); });
     connect(btnsair, &QPushButton::clicked, this, &QWidget::close);
+    ui::Screen::declareButtonRole(btnsair, ui::Screen::ButtonRole::ClosesWindow);
     const struct {
         int tecla;
         std::function<void()> f;

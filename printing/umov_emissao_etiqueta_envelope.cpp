@@ -1,4 +1,5 @@
 #include "printing/umov_emissao_etiqueta_envelope.h"
+#include "platform/ui/screen.h"
 
 #include "frames/formularios.h"
 #include "frames/protocolo_pesquisa.h"
@@ -362,6 +363,7 @@ Tfrmmov_emissao_etiqueta_envelope::Tfrmmov_emissao_etiqueta_envelope(QWidget* pa
     connect(btnimprimir, &QPushButton::clicked, this, &Tfrmmov_emissao_etiqueta_envelope::btnimprimirClick);
     declareAction(QStringLiteral("limpar"), {[this](ui::Trigger) { btnlimparClick(); }, btnlimpar, Qt::Key_F5, true});
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
+    ui::Screen::declareButtonRole(btnSair, ui::Screen::ButtonRole::ClosesWindow);
     TeclasTelaEtiqueta(*this);
     keys().addAction({Qt::Key_F1, Qt::NoModifier, [this] {
                           AbrirFormulario(QStringLiteral("Tfrmajuda_tecla_funcao"), nullptr, true);

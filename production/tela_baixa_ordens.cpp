@@ -57,6 +57,7 @@ PartesBaixaOrdens MontarTelaBaixaOrdens(ui::Screen& tela, const QStringList& tit
         linhaBotoes->addWidget(b);
     raiz->addLayout(linhaBotoes);
     QObject::connect(p.sair, &QPushButton::clicked, &tela, &QWidget::close);
+    ui::Screen::declareButtonRole(p.sair, ui::Screen::ButtonRole::ClosesWindow);
     const PartesBaixaOrdens partes = p;
     tela.keys().addAction({Qt::Key_F7, Qt::NoModifier, [partes] { partes.pendente->setChecked(true); }, false, nullptr});
     tela.keys().addAction({Qt::Key_F8, Qt::NoModifier, [partes] { partes.baixado->setChecked(true); }, false, nullptr});

@@ -1,4 +1,5 @@
 #include "production/ucons_ordem_producao.h"
+#include "platform/ui/screen.h"
 
 #include "frames/formularios.h"
 #include "frames/protocolo_pesquisa.h"
@@ -195,6 +196,7 @@ Tfrmcons_ordem_producao::Tfrmcons_ordem_producao(QWidget* parent)
     raiz->addLayout(botoes);
     connect(btnVoltar, &QPushButton::clicked, this, [this] { btnVoltarClick(); });
     connect(btnSair, &QPushButton::clicked, this, [this] { reject(); });
+    ui::Screen::declareButtonRole(btnSair, ui::Screen::ButtonRole::ClosesWindow);
     resize(1000, 560);
 }
 

@@ -1,4 +1,5 @@
 #include "production/umov_abertura_ordem_producao_por_lote_fabricacao.h"
+#include "platform/ui/screen.h"
 
 #include "frames/formularios.h"
 #include "frames/menu_principal.h"
@@ -110,6 +111,7 @@ Tfrmmov_abertura_ordem_producao_por_lote_fabricacao::Tfrmmov_abertura_ordem_prod
     connect(btnfiltrar, &QPushButton::clicked, this, [this] { btnfiltrarClick(); });
     connect(btngerar, &QPushButton::clicked, this, [this] { btngerarClick(); });
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
+    ui::Screen::declareButtonRole(btnSair, ui::Screen::ButtonRole::ClosesWindow);
     declareAction(QStringLiteral("limpar"),
                   {[this](ui::Trigger) { btnlimparClick(); }, btnlimpar, Qt::Key_F5, true, true});
     connect(dbpedido_venda, &QTableWidget::cellDoubleClicked, this, [this] { dbpedido_vendaDblClick(); });

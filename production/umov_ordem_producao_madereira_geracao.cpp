@@ -1,4 +1,5 @@
 #include "production/umov_ordem_producao_madereira_geracao.h"
+#include "platform/ui/screen.h"
 
 #include "frames/cadastros.h"
 #include "frames/colunas_cadastro_grade.h"
@@ -264,6 +265,7 @@ Tfrmmov_ordem_producao_madereira_geracao::Tfrmmov_ordem_producao_madereira_gerac
     declareAction(QStringLiteral("filtrar"), {[this](ui::Trigger) { btnfiltrarClick(); }, btnfiltrar, 0, false, true});
     connect(btnlimpar, &QPushButton::clicked, this, [this] { btnlimparClick(); });
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
+    ui::Screen::declareButtonRole(btnSair, ui::Screen::ButtonRole::ClosesWindow);
     // F10 (on release) as the button: the field or cell being typed in is
     // left first, and a value its rule refuses stops the generation.
     declareAction(QStringLiteral("gerar"), {[this](ui::Trigger) { btnGravarClick(); }, btnGravar, Qt::Key_F10, true, true});

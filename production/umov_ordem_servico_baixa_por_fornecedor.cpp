@@ -1,4 +1,5 @@
 #include "production/umov_ordem_servico_baixa_por_fornecedor.h"
+#include "platform/ui/screen.h"
 
 #include "frames/formularios.h"
 #include "frames/menu_principal.h"
@@ -95,6 +96,7 @@ Tfrmmov_ordem_servico_baixa_por_fornecedor::Tfrmmov_ordem_servico_baixa_por_forn
     connect(btnbaixar, &QPushButton::clicked, this, [this] { btnbaixarClick(); });
     connect(btnestornar, &QPushButton::clicked, this, [this] { btnestornarClick(); });
     connect(btnsair, &QPushButton::clicked, this, &QWidget::close);
+    ui::Screen::declareButtonRole(btnsair, ui::Screen::ButtonRole::ClosesWindow);
     connect(dbproduto, &QTableWidget::cellDoubleClicked, this, [this] { btnbaixarClick(); });
     keys().addAction({Qt::Key_F7, Qt::NoModifier, [this] { rbpendente->setChecked(true); }, false, nullptr});
     keys().addAction({Qt::Key_F8, Qt::NoModifier, [this] { rbbaixado->setChecked(true); }, false, nullptr});
@@ -386,6 +388,7 @@ Tfrmmov_ordem_servico_baixa_filtro::Tfrmmov_ordem_servico_baixa_filtro(QWidget* 
     connect(btnfiltrar, &QPushButton::clicked, this, [this] { btnfiltrarClick(); });
     connect(btnlimpar, &QPushButton::clicked, this, [this] { btnlimparClick(); });
     connect(btnsair, &QPushButton::clicked, this, &QWidget::close);
+    ui::Screen::declareButtonRole(btnsair, ui::Screen::ButtonRole::ClosesWindow);
     keys().setEnterAsTab(true);
 }
 

@@ -1,4 +1,5 @@
 #include "production/umov_pedido_venda_baixa_producao.h"
+#include "platform/ui/screen.h"
 
 
 #include "frames/cadastros.h"
@@ -224,6 +225,7 @@ Tfrmmov_pedido_venda_baixa_producao::Tfrmmov_pedido_venda_baixa_producao(QWidget
     connect(btnbaixar, &QPushButton::clicked, this, [this] { btnbaixarClick(); });
     connect(btnlimpar, &QPushButton::clicked, this, [this] { btnlimparClick(); });
     connect(btnsair, &QPushButton::clicked, this, &QWidget::close);
+    ui::Screen::declareButtonRole(btnsair, ui::Screen::ButtonRole::ClosesWindow);
     connect(edtnumero_pedido, &QLineEdit::editingFinished, this, [this] { edtnumero_pedidoExit(); });
     connect(edtcliente_periodo, &QLineEdit::editingFinished, this, [this] { edtcliente_periodoExit(); });
     keys().addAction({Qt::Key_F4, Qt::NoModifier, [this] { edtnumero_pedidoButtonClick(); }, false, edtnumero_pedido});

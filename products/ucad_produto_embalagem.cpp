@@ -1,4 +1,5 @@
 #include "products/ucad_produto_embalagem.h"
+#include "platform/ui/screen.h"
 
 #include "frames/formularios.h"
 #include "frames/menu_principal.h"
@@ -139,6 +140,7 @@ Tfrmcad_produto_embalagem::Tfrmcad_produto_embalagem(QWidget* parent)
                                              },
                                              btnGravar, Qt::Key_F10, true, true});
     declareAction(QStringLiteral("sair"), {[this](ui::Trigger) { close(); }, btnSair});
+    ui::Screen::declareButtonRole(btnSair, ui::Screen::ButtonRole::ClosesWindow);
     keys().addAction({Qt::Key_F1, Qt::NoModifier, [this] {
                           RestaurarTelaAtiva restaurar{windowTitle()};
                           AbrirFormulario(QStringLiteral("Tfrmajuda_tecla_funcao"), nullptr, true);

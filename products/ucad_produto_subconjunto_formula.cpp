@@ -1,4 +1,5 @@
 #include "products/ucad_produto_subconjunto_formula.h"
+#include "platform/ui/screen.h"
 
 #include "frames/formularios.h"
 #include "frames/menu_principal.h"
@@ -225,6 +226,7 @@ Tfrmcad_produto_subconjunto_formula::Tfrmcad_produto_subconjunto_formula(QWidget
     declareAction(QStringLiteral("excluir"), {[this](ui::Trigger) { btnExcluirClick(); }, btnExcluir});
     declareAction(QStringLiteral("limpar"), {[this](ui::Trigger) { btnLimparClick(); }, btnlimpar});
     declareAction(QStringLiteral("sair"), {[this](ui::Trigger) { close(); }, btnSair});
+    ui::Screen::declareButtonRole(btnSair, ui::Screen::ButtonRole::ClosesWindow);
     keys().addAction({Qt::Key_F1, Qt::NoModifier, [this] {
                           RestaurarTelaAtiva restaurar{windowTitle()};
                           AbrirFormulario(QStringLiteral("Tfrmajuda_tecla_funcao"), nullptr, true);

@@ -1,4 +1,5 @@
 #include "purchase_invoice/umov_configuracao_cfop_entrada.h"
+#include "platform/ui/screen.h"
 
 #include "fiscal_tables/cadastros_icms.h"
 #include "frames/formularios.h"
@@ -135,6 +136,7 @@ Tfrmmov_configuracao_cfop_entrada::Tfrmmov_configuracao_cfop_entrada(QWidget* pa
     linha->addWidget(btnsair);
     raiz->addLayout(linha);
     connect(btnsair, &QPushButton::clicked, this, &QWidget::close);
+    ui::Screen::declareButtonRole(btnsair, ui::Screen::ButtonRole::ClosesWindow);
     // Enter in the entry column of an empty new row at the end (no exit
     // nature) leaves for "Sair".
     g->colunaSaida = QStringLiteral("CFOP_ENTRADA");

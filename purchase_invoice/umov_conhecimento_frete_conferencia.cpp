@@ -1,4 +1,5 @@
 #include "purchase_invoice/umov_conhecimento_frete_conferencia.h"
+#include "platform/ui/screen.h"
 
 #include "frames/cadastros.h"
 #include "frames/campos_dialogo.h"
@@ -133,6 +134,7 @@ Tfrmmov_conhecimento_frete_conferencia::Tfrmmov_conhecimento_frete_conferencia(Q
     btnSair = botao(QStringLiteral("&Sair"), QStringLiteral("btnSair"));
     raiz->addLayout(botoes);
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
+    ui::Screen::declareButtonRole(btnSair, ui::Screen::ButtonRole::ClosesWindow);
     connect(edtcnpj_cpf, &QLineEdit::editingFinished, this, [this] {
         QWidget* foco = focusWidget();
         sairTransportadora(foco == btnLimpar || foco == btnSair);

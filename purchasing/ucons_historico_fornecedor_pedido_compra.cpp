@@ -1,4 +1,5 @@
 #include "purchasing/ucons_historico_fornecedor_pedido_compra.h"
+#include "platform/ui/screen.h"
 
 #include "frames/formularios.h"
 #include "frames/historico_documento.h"
@@ -102,6 +103,7 @@ Tfrmcons_historico_fornecedor_pedido_compra::Tfrmcons_historico_fornecedor_pedid
     raiz_->addLayout(botoes);
 
     connect(btnsair, &QPushButton::clicked, this, &QWidget::close);
+    ui::Screen::declareButtonRole(btnsair, ui::Screen::ButtonRole::ClosesWindow);
     configurarTeclas(dbitens, campo(QStringLiteral("DIAS_01")));
     resize(1180, 700);
 

@@ -1,4 +1,5 @@
 #include "purchasing/umov_cotacao_preco.h"
+#include "platform/ui/screen.h"
 
 #include "frames/grade_detalhe.h"
 #include "purchasing/leitura_registro.h"
@@ -355,6 +356,7 @@ Tfrmmov_cotacao_preco::Tfrmmov_cotacao_preco(QWidget* parent)
     declareAction(QStringLiteral("imprimir"), {[this](ui::Trigger) { imprimir(); }, btnimprimir});
     declareAction(QStringLiteral("limpar"), {[this](ui::Trigger) { limpar(); }, btnlimpar, Qt::Key_F5});
     declareAction(QStringLiteral("sair"), {[this](ui::Trigger) { close(); }, btnSair});
+    ui::Screen::declareButtonRole(btnSair, ui::Screen::ButtonRole::ClosesWindow);
     declareAction(QStringLiteral("pesquisar"), {[this](ui::Trigger) { pesquisar(); }, btnconsulta, Qt::Key_F4});
     declareAction(QStringLiteral("anterior"), {[this](ui::Trigger) { anterior(); }, btnAnterior, Qt::Key_F7, false,
                                                 false, edtnumero});

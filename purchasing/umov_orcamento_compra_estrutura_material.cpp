@@ -1,4 +1,5 @@
 #include "purchasing/umov_orcamento_compra_estrutura_material.h"
+#include "platform/ui/screen.h"
 
 #include "frames/grade_detalhe.h"
 #include "frames/campos_dialogo.h"
@@ -296,6 +297,7 @@ Tfrmmov_orcamento_compra_estrutura_material::Tfrmmov_orcamento_compra_estrutura_
     declareAction(QStringLiteral("imprimir"), {[this](ui::Trigger) { imprimir(); }, btnImprimir});
     declareAction(QStringLiteral("limpar"), {[this](ui::Trigger) { limpar(); }, btnLimpar, Qt::Key_F5, true});
     declareAction(QStringLiteral("sair"), {[this](ui::Trigger) { close(); }, btnSair});
+    ui::Screen::declareButtonRole(btnSair, ui::Screen::ButtonRole::ClosesWindow);
     resize(1340, 640);
 }
 

@@ -1,4 +1,5 @@
 #include "purchasing/umov_orcamento_montagem_compras.h"
+#include "platform/ui/screen.h"
 
 #include "frames/formularios.h"
 #include "frames/protocolo_pesquisa.h"
@@ -159,6 +160,7 @@ Tfrmmov_orcamento_montagem_compras::Tfrmmov_orcamento_montagem_compras(QWidget* 
     declareAction(QStringLiteral("excluir"), {[this](ui::Trigger) { excluir(); }, btnExcluir, Qt::Key_F6, true});
     declareAction(QStringLiteral("limpar"), {[this](ui::Trigger) { limpar(); }, btnLimpar, Qt::Key_F5, true});
     declareAction(QStringLiteral("sair"), {[this](ui::Trigger) { close(); }, btnSair});
+    ui::Screen::declareButtonRole(btnSair, ui::Screen::ButtonRole::ClosesWindow);
     declareAction(QStringLiteral("pesquisar"), {[this](ui::Trigger) { pesquisar(); }, nullptr, Qt::Key_F4, false, false, edtnumero});
     resize(1000, 620);
 }

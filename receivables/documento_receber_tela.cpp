@@ -61,12 +61,13 @@ CampoReferencia ReferenciaCodigoTela(const CadastroCodigo& cadastro, const QStri
     return r;
 }
 
-CampoReferencia ReferenciaClienteDocumento(const std::function<void(const QVariant& codigo, bool completo)>& saiu)
+CampoReferencia ReferenciaClienteDocumento(const std::function<void(const QVariant& codigo)>& saiu)
 {
     CampoReferencia cliente =
         ReferenciaCodigoTela(cadastros::cliente(), QStringLiteral("CLIENTE"), QStringLiteral("Cliente"));
-    cliente.aoSair = [saiu](const QVariant& codigo) { saiu(codigo, true); };
-    cliente.aoEscolher = [saiu](const QVariant& codigo) { saiu(codigo, false); };
+    // A customer chosen in the lookup brings the rest when the field is left;
+    // one chosen from another field (never left) brings it at once.
+    cliente.aoSair = saiu;
     return cliente;
 }
 

@@ -41,9 +41,9 @@ void PrepararNumeroDocumentoTela(TfrmCadastroBase& tela, ui::DataLineEdit*& nume
 // A code field of another register under `rotulo`.
 CampoReferencia ReferenciaCodigoTela(const CadastroCodigo& cadastro, const QString& coluna, const QString& rotulo);
 
-// The customer field of a document: leaving it reads the customer with its
-// defaults, choosing it in the lookup reads it alone.
-CampoReferencia ReferenciaClienteDocumento(const std::function<void(const QVariant& codigo, bool completo)>& saiu);
+// The customer field of a document: leaving it, or choosing the customer in
+// its lookup from another field, reads the customer with its defaults.
+CampoReferencia ReferenciaClienteDocumento(const std::function<void(const QVariant& codigo)>& saiu);
 
 // The customer row `q` read for code `codigo` (NOME and INATIVO among its
 // columns): whether it exists and whether it is inactive, the latter told.

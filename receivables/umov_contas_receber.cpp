@@ -1,4 +1,5 @@
 #include "receivables/umov_contas_receber.h"
+#include "platform/ui/screen.h"
 #include "receivables/umov_contas_receber_baixa_titulo_com_cheque_recebido.h"
 
 #include "frames/formularios.h"
@@ -177,6 +178,7 @@ TfrmListaContasReceber::TfrmListaContasReceber(const Declaracao& declaracao, QWi
     connect(btnlimpar, &QPushButton::clicked, this, [this] { limpar(); });
     connect(btnsair, &QPushButton::clicked, this, &QWidget::close);
 
+    ui::Screen::declareButtonRole(btnsair, ui::Screen::ButtonRole::ClosesWindow);
     TeclasListaTitulos(this, opcoes, [this] { historicoCliente(); }, [this] { contaAdiantamento(); });
     keys().addAction({Qt::Key_F11, Qt::NoModifier, [this] {
                           if (decl_.porCliente) {

@@ -1,4 +1,5 @@
 #include "receivables/umov_contas_receber_baixa_titulo.h"
+#include "platform/ui/screen.h"
 
 #include "frames/cadastros.h"
 
@@ -125,6 +126,7 @@ Tfrmmov_contas_receber_baixa_titulo::Tfrmmov_contas_receber_baixa_titulo(QWidget
     connect(btnlimpar, &QPushButton::clicked, this, &Tfrmmov_contas_receber_baixa_titulo::novaLinha);
     connect(btnimprimir, &QPushButton::clicked, this, &Tfrmmov_contas_receber_baixa_titulo::imprimir);
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
+    ui::Screen::declareButtonRole(btnSair, ui::Screen::ButtonRole::ClosesWindow);
     TeclasTelaTitulo(this, [this] { estornar(); }, [this] { return titulo_.cliente; });
     // Leaving the line's last field posts it.
     AoEnterNoCampo(this, edtforma_pagamento, [this] {

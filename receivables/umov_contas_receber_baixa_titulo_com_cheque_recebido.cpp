@@ -1,4 +1,5 @@
 #include "receivables/umov_contas_receber_baixa_titulo_com_cheque_recebido.h"
+#include "platform/ui/screen.h"
 
 #include "frames/cadastros.h"
 #include "treasury/campos_tesouraria.h"
@@ -107,6 +108,7 @@ Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::Tfrmmov_contas_receber_
     declareAction(QStringLiteral("baixar"), {[this](ui::Trigger) { baixar(); }, btnbaixar, 0, false, true});
     connect(btnlimpar, &QPushButton::clicked, this, &Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::limpar);
     connect(btnsair, &QPushButton::clicked, this, &QWidget::close);
+    ui::Screen::declareButtonRole(btnsair, ui::Screen::ButtonRole::ClosesWindow);
     connect(edtbanco, &QLineEdit::editingFinished, this,
             &Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::saiuBanco);
     for (QLineEdit* e : {edtagencia, edtnumero_conta, edtnumero_cheque})

@@ -1,4 +1,5 @@
 #include "receivables/umov_contas_receber_condicao_pagamento.h"
+#include "platform/ui/screen.h"
 #include "receivables/umov_contas_receber_condicao_pagamento_vencimentos_cheque.h"
 
 #include "frames/cadastros.h"
@@ -194,6 +195,7 @@ Tfrmmov_contas_receber_condicao_pagamento::Tfrmmov_contas_receber_condicao_pagam
     declareAction(QStringLiteral("gravar"), {[this](ui::Trigger) { btngravarClick(); }, btngravar, 0, false, true});
     connect(btnlimpar, &QPushButton::clicked, this, [this] { btnlimparClick(); });
     connect(btnsair, &QPushButton::clicked, this, &QWidget::close);
+    ui::Screen::declareButtonRole(btnsair, ui::Screen::ButtonRole::ClosesWindow);
     connect(edtparcelas_carteira, &QLineEdit::editingFinished, this, [this] { edtparcelas_carteiraExit(); });
     connect(edtparcelas_cheque, &QLineEdit::editingFinished, this, [this] { edtparcelas_chequeExit(); });
     connect(edtconta_dinheiro, &QLineEdit::editingFinished, this, [this] { saiuConta(); });

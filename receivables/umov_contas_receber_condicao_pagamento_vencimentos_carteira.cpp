@@ -1,4 +1,5 @@
 #include "receivables/umov_contas_receber_condicao_pagamento_vencimentos_carteira.h"
+#include "platform/ui/screen.h"
 
 #include "frames/formularios.h"
 #include "receivables/campos_receber.h"
@@ -82,6 +83,7 @@ Tfrmmov_contas_receber_condicao_pagamento_vencimentos_carteira::
     connect(btnGravar, &QPushButton::clicked, this, [this] { btnGravarClick(); });
     connect(btnlimpar, &QPushButton::clicked, this, [this] { btnlimparClick(); });
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
+    ui::Screen::declareButtonRole(btnSair, ui::Screen::ButtonRole::ClosesWindow);
     connect(dbreceber, &QTableWidget::cellChanged, this, [this](int l, int c) { celulaAlterada(l, c); });
     connect(dbreceber, &QTableWidget::currentCellChanged, this, [this](int l, int c, int anterior, int) {
         if (carregando_)

@@ -1,4 +1,5 @@
 #include "receivables/umov_contas_receber_condicao_pagamento_vencimentos_cheque.h"
+#include "platform/ui/screen.h"
 
 #include "frames/cadastros.h"
 #include "receivables/condicao_pagamento.h"
@@ -105,6 +106,7 @@ Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque::Tfrmmov_contas_rec
     // The save leaves the field being typed in first: what it refuses stops the save.
     declareAction(QStringLiteral("gravar"), {[this](ui::Trigger) { gravar(); }, btnGravar, 0, false, true});
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
+    ui::Screen::declareButtonRole(btnSair, ui::Screen::ButtonRole::ClosesWindow);
     connect(btnlimpar, &QPushButton::clicked, this, [this] { novaLinha(); });
     connect(edtbanco, &QLineEdit::editingFinished, this,
             &Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque::saiuBanco);

@@ -1,4 +1,5 @@
 #include "receivables/umov_contas_receber_ocorrencia_titulo.h"
+#include "platform/ui/screen.h"
 
 #include "frames/cadastros.h"
 #include "frames/formularios.h"
@@ -141,6 +142,7 @@ Tfrmmov_contas_receber_ocorrencia_titulo::Tfrmmov_contas_receber_ocorrencia_titu
     connect(btnExcluir, &QPushButton::clicked, this, &Tfrmmov_contas_receber_ocorrencia_titulo::excluir);
     connect(btnlimpar, &QPushButton::clicked, this, &Tfrmmov_contas_receber_ocorrencia_titulo::novaOcorrencia);
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
+    ui::Screen::declareButtonRole(btnSair, ui::Screen::ButtonRole::ClosesWindow);
     TeclasTelaTitulo(this, [this] { excluir(); }, [this] { return titulo_.cliente; });
     // No occurrence code: the user is done with the occurrences.
     AoEnterNoCampo(this, edtcodigo, [this] {

@@ -1,4 +1,5 @@
 #include "receivables/umov_contas_receber_opcao_filtro.h"
+#include "platform/ui/screen.h"
 
 #include "frames/cadastros.h"
 #include "frames/formularios.h"
@@ -121,6 +122,7 @@ Tfrmmov_contas_receber_opcao_filtro::Tfrmmov_contas_receber_opcao_filtro(QWidget
     declareAction(QStringLiteral("filtrar"), {[this](ui::Trigger) { filtrar(); }, btnfiltrar, Qt::Key_F10, false, true});
     connect(btnlimpar, &QPushButton::clicked, this, &Tfrmmov_contas_receber_opcao_filtro::limpar);
     connect(btnsair, &QPushButton::clicked, this, &QDialog::reject);
+    ui::Screen::declareButtonRole(btnsair, ui::Screen::ButtonRole::ClosesWindow);
     connect(edtcliente, &QLineEdit::editingFinished, this, &Tfrmmov_contas_receber_opcao_filtro::saiuCliente);
     connect(edtsituacao, &QLineEdit::editingFinished, this, &Tfrmmov_contas_receber_opcao_filtro::saiuSituacao);
     resize(640, 300);

@@ -1,4 +1,5 @@
 #include "receivables/umov_contas_receber_seleciona_titulo.h"
+#include "platform/ui/screen.h"
 
 #include "receivables/campos_receber.h"
 #include "services/globais.h"
@@ -96,6 +97,7 @@ Tfrmmov_contas_receber_seleciona_titulo::Tfrmmov_contas_receber_seleciona_titulo
     layout->addLayout(botoes);
     connect(btnselecionar, &QPushButton::clicked, this, [this] { btnselecionarClick(); });
     connect(btnsair, &QPushButton::clicked, this, &QWidget::close);
+    ui::Screen::declareButtonRole(btnsair, ui::Screen::ButtonRole::ClosesWindow);
     resize(1180, 560);
 }
 

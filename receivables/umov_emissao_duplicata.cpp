@@ -1,4 +1,5 @@
 #include "receivables/umov_emissao_duplicata.h"
+#include "platform/ui/screen.h"
 
 #include "receivables/campos_receber.h"
 #include "receivables/regras_receber.h"
@@ -99,6 +100,7 @@ Tfrmmov_emissao_duplicata::Tfrmmov_emissao_duplicata(QWidget* parent)
     connect(btnlimpar, &QPushButton::clicked, this, [this] { btnlimparClick(); });
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
 
+    ui::Screen::declareButtonRole(btnSair, ui::Screen::ButtonRole::ClosesWindow);
     keys().addAction({Qt::Key_F2, Qt::NoModifier, [this] {
                           RestaurarTelaAtiva restaurar{windowTitle()};
                           AbrirFormulario(QStringLiteral("Tfrmcons_historico_cliente"), nullptr, true);

@@ -1,4 +1,5 @@
 #include "receivables/umov_expedicao_emissao_duplicata_boleto.h"
+#include "platform/ui/screen.h"
 
 #include "receivables/campos_receber.h"
 #include "receivables/regras_receber.h"
@@ -158,6 +159,7 @@ Tfrmmov_expedicao_emissao_duplicata_boleto::Tfrmmov_expedicao_emissao_duplicata_
     connect(btnlimpar, &QPushButton::clicked, this, [this] { btnlimparClick(); });
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
 
+    ui::Screen::declareButtonRole(btnSair, ui::Screen::ButtonRole::ClosesWindow);
     keys().addAction({Qt::Key_F4, Qt::NoModifier, [this] { edtnumeroButtonClick(); }, false, edtnumero});
     // In the grid Enter goes on to "Nr. Boleto" of the next row (never past
     // the last one), and Ctrl+Delete deletes nothing.

@@ -1,4 +1,5 @@
 #include "receivables/umov_pedido_venda_duplicata_descontada.h"
+#include "platform/ui/screen.h"
 
 #include "frames/cadastros.h"
 #include "frames/formularios.h"
@@ -240,6 +241,7 @@ Tfrmmov_pedido_venda_duplicata_descontada::Tfrmmov_pedido_venda_duplicata_descon
     declareAction(QStringLiteral("estorno"), {[this](ui::Trigger) { btnEstornoClick(); }, btnEstorno});
     declareAction(QStringLiteral("limpar"), {[this](ui::Trigger) { btnlimparClick(); }, btnlimpar, Qt::Key_F5});
     declareAction(QStringLiteral("sair"), {[this](ui::Trigger) { close(); }, btnSair});
+    ui::Screen::declareButtonRole(btnSair, ui::Screen::ButtonRole::ClosesWindow);
     keys().addAction({Qt::Key_F2, Qt::NoModifier,
                       [this] {
                           RestaurarTelaAtiva restaurar{windowTitle()};

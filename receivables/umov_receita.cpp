@@ -65,7 +65,7 @@ Tfrmmov_receita::Tfrmmov_receita(QWidget* parent)
     edtdescricao->setObjectName(QStringLiteral("edtdescricao"));
 
     edtcliente = adicionarReferencia(
-        ReferenciaClienteDocumento([this](const QVariant& c, bool completo) { clienteSaiu(c, completo); }));
+        ReferenciaClienteDocumento([this](const QVariant& c) { clienteSaiu(c); }));
     CampoReferencia representante = ReferenciaCodigoTela(
         cadastros::representanteVenda(), QStringLiteral("REPRESENTANTE"), QStringLiteral("Representante"));
     representante.aoSair = [this](const QVariant& c) { representanteSaiu(c); };
@@ -131,7 +131,7 @@ void Tfrmmov_receita::emissaoSaiu()
     ConferirEmissaoNoPeriodo(*this, edtemissao);
 }
 
-bool Tfrmmov_receita::clienteSaiu(const QVariant& codigo, bool completo)
+bool Tfrmmov_receita::clienteSaiu(const QVariant& codigo)
 {
     db::Transaction tr(dm->Interbase);
     db::Query q(tr, QStringLiteral("SELECT C.NOME, C.INATIVO, C.VENDEDOR, C.PLANO_CONTAS, RV.COMISSAO FROM CLIENTE C "
@@ -147,9 +147,11 @@ bool Tfrmmov_receita::clienteSaiu(const QVariant& codigo, bool completo)
         for (const char* c : {"CLIENTE", "REPRESENTANTE", "PLANO_CONTAS"})
             query1->field(QLatin1String(c)).setNull();
         query1->field(QStringLiteral("COMISSAO")).setDouble(0);
-        // The representative typed next is a change: it brings its percentage.
+        // The representative typed next is a change: it brings its percentage;
+        // so is the customer typed next, the stored one too.
         lastRepresentante_ = 0;
-    } else if (completo && codigo.toInt() != lastCliente_) {
+        lastCliente_ = 0;
+    } else if (codigo.toInt() != lastCliente_) {
         query1->field(QStringLiteral("REPRESENTANTE")).setValue(q.field("VENDEDOR").value());
         query1->field(QStringLiteral("COMISSAO")).setDouble(q.field("COMISSAO").asDouble());
         query1->field(QStringLiteral("PLANO_CONTAS")).setValue(q.field("PLANO_CONTAS").value());

@@ -39,7 +39,7 @@ public:
     // "&Imprimir", and after a save from the button.
     void imprimirReceita();
     // The customer's leave rule (false: refused, the field emptied).
-    bool clienteSaiu(const QVariant& codigo, bool completo);
+    bool clienteSaiu(const QVariant& codigo);
     void representanteSaiu(const QVariant& codigo);
     // The account branch prepared from the cost centre typed.
     void prepararRamoPlanoContas();

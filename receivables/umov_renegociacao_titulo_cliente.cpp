@@ -52,8 +52,7 @@ Tfrmmov_renegociacao_titulo_cliente::Tfrmmov_renegociacao_titulo_cliente(QWidget
     // Renegotiations have no lookup of their own.
     PrepararNumeroDocumentoTela(*this, edtnumero, true);
 
-    edtcliente = adicionarReferencia(ReferenciaClienteDocumento(
-        [this](const QVariant& codigo, bool preencher) { clienteSaiu(codigo, preencher); }));
+    edtcliente = adicionarReferencia(ReferenciaClienteDocumento([this](const QVariant& codigo) { clienteSaiu(codigo); }));
     edtcliente->setObjectName(QStringLiteral("edtcliente"));
     edtemissao = adicionarTexto(QStringLiteral("Emissão"), QStringLiteral("EMISSAO"), ui::CharCase::Normal);
     edtemissao->setObjectName(QStringLiteral("edtemissao"));
@@ -135,7 +134,7 @@ QString Tfrmmov_renegociacao_titulo_cliente::nomeCliente() const
     return nome;
 }
 
-bool Tfrmmov_renegociacao_titulo_cliente::clienteSaiu(const QVariant& codigo, bool preencher)
+bool Tfrmmov_renegociacao_titulo_cliente::clienteSaiu(const QVariant& codigo)
 {
     db::Transaction tr(dm->Interbase);
     db::Query q(tr, QStringLiteral("SELECT NOME, INATIVO, VENDEDOR, PLANO_CONTAS FROM CLIENTE WHERE EMPRESA = :EMPRESA "
@@ -147,7 +146,7 @@ bool Tfrmmov_renegociacao_titulo_cliente::clienteSaiu(const QVariant& codigo, bo
     if (!existe || inativo) {
         for (const char* c : {"CLIENTE", "VENDEDOR", "PLANO_CONTAS"})
             query1->field(QLatin1String(c)).setValue(QVariant());
-    } else if (preencher) {
+    } else {
         query1->field(QStringLiteral("VENDEDOR")).setValue(q.field("VENDEDOR").value());
         query1->field(QStringLiteral("PLANO_CONTAS")).setValue(q.field("PLANO_CONTAS").value());
     }

@@ -49,7 +49,7 @@ protected:
 private:
     void mostrarTitulos(const QList<TituloListaRenegociacao>& titulos, bool vinculados);
     void mostrarTaxa();
-    bool clienteSaiu(const QVariant& codigo, bool preencher);
+    bool clienteSaiu(const QVariant& codigo);
     QString nomeCliente() const;
 
     QList<Titulo> escolhidos_;

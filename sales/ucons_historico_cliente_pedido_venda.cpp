@@ -1,4 +1,5 @@
 #include "sales/ucons_historico_cliente_pedido_venda.h"
+#include "platform/ui/screen.h"
 
 #include "frames/campos_dialogo.h"
 #include "frames/formularios.h"
@@ -149,6 +150,7 @@ Tfrmcons_historico_cliente_pedido_venda::Tfrmcons_historico_cliente_pedido_venda
 
     connect(btnalterar, &QPushButton::clicked, this, [this] { btnalterarClick(); });
     connect(btnsair, &QPushButton::clicked, this, &QWidget::close);
+    ui::Screen::declareButtonRole(btnsair, ui::Screen::ButtonRole::ClosesWindow);
     configurarTeclas(dbit_pedido_venda, campo(QStringLiteral("VALOR_DESPESA")));
     resize(1180, 700);
 

@@ -1,4 +1,5 @@
 #include "sales/ucons_pedido_venda_acompanhamento.h"
+#include "platform/ui/screen.h"
 
 #include "frames/cadastros.h"
 #include "frames/campos_dialogo.h"
@@ -199,6 +200,7 @@ Tfrmcons_pedido_venda_acompanhamento::Tfrmcons_pedido_venda_acompanhamento(QWidg
                   {[this](ui::Trigger) { btnimprimirClick(); }, btnimprimir, 0, false, true, {}});
     declareAction(QStringLiteral("limpar"), {[this](ui::Trigger) { btnlimparClick(); }, btnlimpar, Qt::Key_F5, false, true, {}});
     declareAction(QStringLiteral("sair"), {[this](ui::Trigger) { close(); }, btnsair});
+    ui::Screen::declareButtonRole(btnsair, ui::Screen::ButtonRole::ClosesWindow);
     connect(dbpedido_venda, &QTableWidget::cellDoubleClicked, this, [this] { abrirHistoricoPedido(); });
     keys().addAction({Qt::Key_Return, Qt::NoModifier, [this] { abrirHistoricoPedido(); }, false, dbpedido_venda});
     keys().addAction({Qt::Key_Enter, Qt::KeypadModifier, [this] { abrirHistoricoPedido(); }, false, dbpedido_venda});

@@ -1,4 +1,5 @@
 #include "sales/ucons_produto_cores.h"
+#include "platform/ui/screen.h"
 
 #include "platform/db/query.h"
 #include "services/globais.h"
@@ -35,6 +36,7 @@ Tfrmcons_produto_cores::Tfrmcons_produto_cores(int produto, QWidget* parent)
     connect(btnVoltar, &QPushButton::clicked, this, &Tfrmcons_produto_cores::voltar);
     connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, &Tfrmcons_produto_cores::voltar);
     connect(btnSair, &QPushButton::clicked, this, &QDialog::reject);
+    ui::Screen::declareButtonRole(btnSair, ui::Screen::ButtonRole::ClosesWindow);
     keys().addAction({Qt::Key_Return, Qt::NoModifier, [this] { voltar(); }, false, DBGrid1});
     keys().addAction({Qt::Key_Enter, Qt::KeypadModifier, [this] { voltar(); }, false, DBGrid1});
 

@@ -1,4 +1,5 @@
 #include "sales/ucons_produto_montagem.h"
+#include "platform/ui/screen.h"
 
 #include "products/ucad_produto_montagem.h"
 
@@ -130,6 +131,7 @@ Tfrmcons_produto_montagem::Tfrmcons_produto_montagem(QWidget* parent)
         mostrarProduto(MateriaPrimaAtual);
     });
     connect(btnSair, &QPushButton::clicked, this, &QDialog::reject);
+    ui::Screen::declareButtonRole(btnSair, ui::Screen::ButtonRole::ClosesWindow);
     // Enter on a model confirms it; in an empty list it moves on.
     AoEnterNaGrade(this, dbmontagem, [this] {
         if (modeloAtual() > 0)

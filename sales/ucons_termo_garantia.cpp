@@ -1,4 +1,5 @@
 #include "sales/ucons_termo_garantia.h"
+#include "platform/ui/screen.h"
 
 #include "frames/campos_dialogo.h"
 #include "frames/protocolo_pesquisa.h"
@@ -73,6 +74,7 @@ Tfrmcons_termo_garantia::Tfrmcons_termo_garantia(QWidget* parent)
     connect(btnNovo, &QPushButton::clicked, this, [this] { btnNovoClick(); });
     connect(btnVoltar, &QPushButton::clicked, this, [this] { btnVoltarClick(); });
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
+    ui::Screen::declareButtonRole(btnSair, ui::Screen::ButtonRole::ClosesWindow);
     connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, [this] { btnVoltarClick(); });
     connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int secao) {
         // The invoice column orders nothing.

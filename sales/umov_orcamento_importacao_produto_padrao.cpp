@@ -1,4 +1,5 @@
 #include "sales/umov_orcamento_importacao_produto_padrao.h"
+#include "platform/ui/screen.h"
 
 #include "frames/menu_principal.h"
 #include "platform/db/query.h"
@@ -86,6 +87,7 @@ Tfrmmov_orcamento_importacao_produto_padrao::Tfrmmov_orcamento_importacao_produt
     raiz->addLayout(botoes);
     declareAction(QStringLiteral("importar"), {[this](ui::Trigger) { importar(); }, btnselecionar, 0, false, false});
     connect(btnSair, &QPushButton::clicked, this, &QDialog::reject);
+    ui::Screen::declareButtonRole(btnSair, ui::Screen::ButtonRole::ClosesWindow);
     resize(960, 460);
 }
 

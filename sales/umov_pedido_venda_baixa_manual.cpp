@@ -1,4 +1,5 @@
 #include "sales/umov_pedido_venda_baixa_manual.h"
+#include "platform/ui/screen.h"
 
 #include "frames/cadastros.h"
 #include "frames/campos_dialogo.h"
@@ -102,6 +103,7 @@ Tfrmmov_pedido_venda_baixa_manual::Tfrmmov_pedido_venda_baixa_manual(QWidget* pa
                   {[this](ui::Trigger) { btnGravarClick(); }, btnGravar, Qt::Key_F10, false, true, {}});
     declareAction(QStringLiteral("limpar"), {[this](ui::Trigger) { btnlimparClick(); }, btnlimpar});
     declareAction(QStringLiteral("sair"), {[this](ui::Trigger) { close(); }, btnsair});
+    ui::Screen::declareButtonRole(btnsair, ui::Screen::ButtonRole::ClosesWindow);
     connect(RxDBGrid1, &QTableWidget::cellDoubleClicked, this, [this] { pm_seleciona_registroClick(); });
     keys().addAction({Qt::Key_Delete, Qt::ControlModifier, [] {}, false, RxDBGrid1});
     // Enter goes along the row as Tab does; in the selection column of a

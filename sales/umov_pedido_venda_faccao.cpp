@@ -1,4 +1,5 @@
 #include "sales/umov_pedido_venda_faccao.h"
+#include "platform/ui/screen.h"
 #include "sales/tela_pedido_venda_comum.h"
 
 #include "printing/uimprimir_dos_cliente.h"
@@ -289,6 +290,7 @@ Tfrmmov_pedido_venda_faccao::Tfrmmov_pedido_venda_faccao(QWidget* parent)
     connect(btnCancelar, &QPushButton::clicked, this, &Tfrmmov_pedido_venda_faccao::cancelar);
     connect(btninstrucao_montagem, &QPushButton::clicked, this, &Tfrmmov_pedido_venda_faccao::instrucaoMontagem);
     connect(btnSair, &QPushButton::clicked, this, &QDialog::reject);
+    ui::Screen::declareButtonRole(btnSair, ui::Screen::ButtonRole::ClosesWindow);
     connect(btnAnterior, &QToolButton::clicked, this, &Tfrmmov_pedido_venda_faccao::anterior);
     connect(btnProximo, &QToolButton::clicked, this, &Tfrmmov_pedido_venda_faccao::proximo);
     connect(btnProcurar, &QToolButton::clicked, this, &Tfrmmov_pedido_venda_faccao::procurar);

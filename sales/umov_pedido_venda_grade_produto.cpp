@@ -1,4 +1,5 @@
 #include "sales/umov_pedido_venda_grade_produto.h"
+#include "platform/ui/screen.h"
 
 #include "frames/formularios.h"
 #include "platform/db/query.h"
@@ -65,6 +66,7 @@ Tfrmmov_pedido_venda_grade_produto::Tfrmmov_pedido_venda_grade_produto(const Ent
     declareAction(QStringLiteral("gravar"), {[this](ui::Trigger) { gravar(); }, btngravar, Qt::Key_F10, true, true});
     declareAction(QStringLiteral("limpar"), {[this](ui::Trigger) { limpar(); }, btnlimpar, Qt::Key_F5, true, true});
     connect(btnSair, &QPushButton::clicked, this, &QDialog::reject);
+    ui::Screen::declareButtonRole(btnSair, ui::Screen::ButtonRole::ClosesWindow);
     keys().addAction({Qt::Key_F2, Qt::NoModifier,
                       [this] {
                           AbrirFormulario(QStringLiteral("Tfrmcons_historico_cliente"), nullptr, true);

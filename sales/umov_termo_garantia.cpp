@@ -1,4 +1,5 @@
 #include "sales/umov_termo_garantia.h"
+#include "platform/ui/screen.h"
 
 #include "frames/cadastros.h"
 #include "frames/campos_dialogo.h"
@@ -234,6 +235,7 @@ Tfrmmov_termo_garantia::Tfrmmov_termo_garantia(QWidget* parent)
     declareAction(QStringLiteral("excluir"), {[this](ui::Trigger) { btnExcluirClick(); }, btnExcluir, Qt::Key_F6, true, false, {}});
     declareAction(QStringLiteral("limpar"), {[this](ui::Trigger) { btnLimparClick(); }, btnLimpar, Qt::Key_F5, true, false, {}});
     declareAction(QStringLiteral("sair"), {[this](ui::Trigger) { close(); }, btnSair});
+    ui::Screen::declareButtonRole(btnSair, ui::Screen::ButtonRole::ClosesWindow);
     connect(btnAnterior, &QToolButton::clicked, this, [this] { navegar(-1); });
     connect(btnProximo, &QToolButton::clicked, this, [this] { navegar(1); });
     connect(btnConsultar, &QToolButton::clicked, this, [this] { navegar(0); });

@@ -1,4 +1,5 @@
 #include "stock/ucons_controle_operacao_mercadoria.h"
+#include "platform/ui/screen.h"
 
 #include "frames/cadastros.h"
 #include "frames/campos_dialogo.h"
@@ -172,6 +173,7 @@ Tfrmcons_controle_operacao_mercadoria::Tfrmcons_controle_operacao_mercadoria(QWi
     declareAction(QStringLiteral("limpar"),
                   {[this](ui::Trigger) { btnlimparClick(); }, btnlimpar, Qt::Key_F5, false, true, {}});
     declareAction(QStringLiteral("sair"), {[this](ui::Trigger) { close(); }, btnsair});
+    ui::Screen::declareButtonRole(btnsair, ui::Screen::ButtonRole::ClosesWindow);
     for (QTableWidget* g : {dbnota, dbit_mercadoria}) {
         connect(g, &QTableWidget::cellDoubleClicked, this, [this, g] { abrirNota(g); });
         keys().addAction({Qt::Key_Return, Qt::NoModifier, [this, g] { abrirNota(g); }, false, g});

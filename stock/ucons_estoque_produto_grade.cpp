@@ -1,4 +1,5 @@
 #include "stock/ucons_estoque_produto_grade.h"
+#include "platform/ui/screen.h"
 
 #include "frames/cadastros.h"
 
@@ -80,6 +81,7 @@ Tfrmcons_estoque_produto_grade::Tfrmcons_estoque_produto_grade(QWidget* parent)
     mostrar({});
     connect(btnlimpar, &QPushButton::clicked, this, [this] { btnlimparClick(); });
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
+    ui::Screen::declareButtonRole(btnSair, ui::Screen::ButtonRole::ClosesWindow);
     connect(botao, &QToolButton::clicked, this, [this] { edtreferenciaButtonClick(); });
     edtreferencia->installEventFilter(this);
     keys().addAction({Qt::Key_F5, Qt::NoModifier, [this] { btnlimpar->setFocus(); btnlimparClick(); }, true, nullptr});

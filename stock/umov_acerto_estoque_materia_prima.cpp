@@ -1,4 +1,5 @@
 #include "stock/umov_acerto_estoque_materia_prima.h"
+#include "platform/ui/screen.h"
 
 #include "frames/formularios.h"
 #include "frames/protocolo_pesquisa.h"
@@ -135,6 +136,7 @@ Tfrmmov_acerto_estoque_materia_prima::Tfrmmov_acerto_estoque_materia_prima(QWidg
     connect(btnGravar, &QPushButton::clicked, this, [this] { btnGravarClick(); });
     connect(btnlimpar, &QPushButton::clicked, this, [this] { btnlimparClick(); });
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
+    ui::Screen::declareButtonRole(btnSair, ui::Screen::ButtonRole::ClosesWindow);
     keys().addAction({Qt::Key_F4, Qt::NoModifier, [this] { pesquisarMaterial(); }, false, edtmateria_prima});
     keys().addAction({Qt::Key_F3, Qt::NoModifier,
                       [this] {

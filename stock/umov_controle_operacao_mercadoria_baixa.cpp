@@ -1,4 +1,5 @@
 #include "stock/umov_controle_operacao_mercadoria_baixa.h"
+#include "platform/ui/screen.h"
 
 #include "frames/campos_dialogo.h"
 #include "frames/formularios.h"
@@ -160,6 +161,7 @@ Tfrmmov_controle_operacao_mercadoria_baixa::Tfrmmov_controle_operacao_mercadoria
     declareAction(QStringLiteral("gravar"), {[this](ui::Trigger) { btnGravarClick(); }, btnGravar, Qt::Key_F10, false, true});
     declareAction(QStringLiteral("limpar"), {[this](ui::Trigger) { btnlimparClick(); }, btnlimpar, Qt::Key_F5});
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
+    ui::Screen::declareButtonRole(btnSair, ui::Screen::ButtonRole::ClosesWindow);
     TeclasAjudaHistoricoCliente(*this);
     keys().setEnterAsTab(true);
     resize(1100, 480);

@@ -402,6 +402,7 @@ Tfrmcons_inventario::Tfrmcons_inventario(QWidget* parent) : QDialog(parent)
     raiz->addLayout(botoes);
     connect(voltar, &QPushButton::clicked, this, [this] { this->voltar(); });
     connect(sair, &QPushButton::clicked, this, &QDialog::reject);
+    ui::Screen::declareButtonRole(sair, ui::Screen::ButtonRole::ClosesWindow);
     connect(grade, &QTableWidget::cellDoubleClicked, this, [this] { this->voltar(); });
     resize(640, 400);
 

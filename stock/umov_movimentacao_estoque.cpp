@@ -1,4 +1,5 @@
 #include "stock/umov_movimentacao_estoque.h"
+#include "platform/ui/screen.h"
 
 #include "frames/formularios.h"
 #include "frames/uprogresso.h"
@@ -119,6 +120,7 @@ Tfrmmov_movimentacao_estoque::Tfrmmov_movimentacao_estoque(QWidget* parent)
         edtcadastro->setFocus();
     });
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
+    ui::Screen::declareButtonRole(btnSair, ui::Screen::ButtonRole::ClosesWindow);
     connect(botao, &QToolButton::clicked, this, [this] { pesquisar(); });
     connect(btnAnterior, &QToolButton::clicked, this, [this] { passo(QStringLiteral("<"), true); });
     connect(btnProximo, &QToolButton::clicked, this, [this] { passo(QStringLiteral(">"), false); });
@@ -235,6 +237,7 @@ Tfrmmov_movimentacao_estoque_conferencia::Tfrmmov_movimentacao_estoque_conferenc
     connect(btngravar, &QPushButton::clicked, this, [this] { btngravarClick(); });
     connect(btnlimpar, &QPushButton::clicked, this, [this] { btnlimparClick(); });
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
+    ui::Screen::declareButtonRole(btnSair, ui::Screen::ButtonRole::ClosesWindow);
     keys().addAction({Qt::Key_F2, Qt::NoModifier, [this] { AbrirHistoricoCliente(windowTitle()); }, false, {}});
 }
 

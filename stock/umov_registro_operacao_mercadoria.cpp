@@ -1,4 +1,5 @@
 #include "stock/umov_registro_operacao_mercadoria.h"
+#include "platform/ui/screen.h"
 
 #include "frames/campos_dialogo.h"
 #include "frames/formularios.h"
@@ -109,6 +110,7 @@ TfrmRegistroOperacaoMercadoria::TfrmRegistroOperacaoMercadoria(Declaracao declar
     declareAction(QStringLiteral("excluir"), {[this](ui::Trigger) { btnExcluirClick(); }, btnExcluir, Qt::Key_F6});
     declareAction(QStringLiteral("limpar"), {[this](ui::Trigger) { btnlimparClick(); }, btnlimpar, Qt::Key_F5});
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
+    ui::Screen::declareButtonRole(btnSair, ui::Screen::ButtonRole::ClosesWindow);
     TeclasAjudaHistoricoCliente(*this);
     keys().setEnterAsTab(true);
     resize(1200, 700);

@@ -1,4 +1,5 @@
 #include "stock/visao_nota_operacao.h"
+#include "platform/ui/screen.h"
 
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
@@ -346,6 +347,7 @@ TfrmVisaoNotaOperacao::TfrmVisaoNotaOperacao(Declaracao d, QWidget* parent) : ui
     barra->addWidget(btnSair);
     raiz->addLayout(barra);
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
+    ui::Screen::declareButtonRole(btnSair, ui::Screen::ButtonRole::ClosesWindow);
     keys().addAction({Qt::Key_Delete, Qt::ControlModifier, [] {}, false, painel->grade});
     painel->mostrar(nota_.get());
     painel->grade->setFocus();

@@ -1,4 +1,5 @@
 #include "transport/umov_emissao_minuta_despacho.h"
+#include "platform/ui/screen.h"
 
 #include "frames/cadastros.h"
 #include "frames/dialogos.h"
@@ -153,6 +154,7 @@ Tfrmmov_emissao_minuta_despacho::Tfrmmov_emissao_minuta_despacho(QWidget* parent
     declareAction(QStringLiteral("filtrar"), {[this](ui::Trigger) { btnfiltrarClick(); }, btnfiltrar, 0, false, true});
     connect(btnlimpar, &QPushButton::clicked, this, [this] { btnlimparClick(); });
     connect(btnSair, &QPushButton::clicked, this, &QDialog::reject);
+    ui::Screen::declareButtonRole(btnSair, ui::Screen::ButtonRole::ClosesWindow);
     connect(btnimprimir, &QPushButton::clicked, this, [this] {
         if (notas_.isEmpty()) {
             MensagemAtencao(QStringLiteral("Não Existem Notas Fiscais a serem Impressas. Verifique..."));

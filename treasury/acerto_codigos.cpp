@@ -1,4 +1,5 @@
 #include "treasury/acerto_codigos.h"
+#include "platform/ui/screen.h"
 
 #include "frames/cadastros.h"
 #include "frames/formularios.h"
@@ -288,6 +289,7 @@ TfrmAcertoCodigos::TfrmAcertoCodigos(DeclaracaoAcerto declaracao, QWidget* paren
     declareAction(QStringLiteral("gravar"), {[this](ui::Trigger) { gravar(); }, btngravar, Qt::Key_F10, false, true, {}});
     declareAction(QStringLiteral("limpar"), {[this](ui::Trigger) { limpar(); }, btnlimpar, Qt::Key_F5, false, true, {}});
     declareAction(QStringLiteral("sair"), {[this](ui::Trigger) { close(); }, btnsair});
+    ui::Screen::declareButtonRole(btnsair, ui::Screen::ButtonRole::ClosesWindow);
     resize(560, sizeHint().height());
 }
 

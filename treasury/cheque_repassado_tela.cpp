@@ -1,4 +1,5 @@
 #include "treasury/cheque_repassado_tela.h"
+#include "platform/ui/screen.h"
 
 #include "frames/maiusculas_digitadas.h"
 #include "frames/menu_principal.h"
@@ -88,6 +89,7 @@ TfrmChequeRepassadoBase::TfrmChequeRepassadoBase(const QString& nomeFormulario, 
     raiz->addStretch();
     raiz->addLayout(botoes_);
     connect(btnSair, &QPushButton::clicked, this, &QDialog::reject);
+    ui::Screen::declareButtonRole(btnSair, ui::Screen::ButtonRole::ClosesWindow);
     DeclararHistoricoClienteTesouraria(*this);
     resize(1000, 560);
 }

@@ -1,4 +1,5 @@
 #include "treasury/cheques_depositados.h"
+#include "platform/ui/screen.h"
 
 #include "frames/formularios.h"
 #include "frames/protocolo_pesquisa.h"
@@ -100,6 +101,7 @@ void TfrmChequesDepositadosBase::montar(const QList<FiltroLista>& filtrosLista, 
     btnSair->setObjectName(QStringLiteral("btnSair"));
     botoes_->addWidget(btnSair);
     connect(btnSair, &QPushButton::clicked, this, &QDialog::reject);
+    ui::Screen::declareButtonRole(btnSair, ui::Screen::ButtonRole::ClosesWindow);
 }
 
 QPushButton* TfrmChequesDepositadosBase::botao(const QString& texto, const char* nome,

@@ -1,4 +1,5 @@
 #include "treasury/documento_conta.h"
+#include "platform/ui/screen.h"
 
 #include "frames/relatorio_base.h"
 
@@ -68,6 +69,7 @@ TfrmDocumentoConta::TfrmDocumentoConta(const QString& nomeFormulario, const QStr
 
     // "&Gravar", "&Excluir" and "&Limpar" run through their declared actions below.
     connect(btnSair, &QPushButton::clicked, this, &QDialog::reject);
+    ui::Screen::declareButtonRole(btnSair, ui::Screen::ButtonRole::ClosesWindow);
     connect(btnAnterior, &QToolButton::clicked, this, [this] { anterior(); });
     connect(btnProcurar, &QToolButton::clicked, this, [this] { procurar(); });
     connect(btnProximo, &QToolButton::clicked, this, [this] { proximo(); });

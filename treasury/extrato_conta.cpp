@@ -1,4 +1,5 @@
 #include "treasury/extrato_conta.h"
+#include "platform/ui/screen.h"
 
 #include "frames/formularios.h"
 #include "frames/protocolo_pesquisa.h"
@@ -145,6 +146,7 @@ TfrmExtratoContaBase::TfrmExtratoContaBase(const QString& nomeFormulario, const 
     resize(1000, 640);
 
     connect(btnSair, &QPushButton::clicked, this, &QDialog::reject);
+    ui::Screen::declareButtonRole(btnSair, ui::Screen::ButtonRole::ClosesWindow);
     connect(edtcadastro, &QLineEdit::editingFinished, this, [this] { saiuConta(); });
     connect(btnConsulta, &QToolButton::clicked, this, [this] { pesquisarConta(); });
     connect(btnAnterior, &QToolButton::clicked, this, [this] { anterior(); });

@@ -1,4 +1,5 @@
 #include "treasury/ucons_cheque_emitido_impressao_pendente.h"
+#include "platform/ui/screen.h"
 
 #include "frames/formularios.h"
 #include "frames/uconsulta.h"
@@ -88,6 +89,7 @@ Tfrmcons_cheque_emitido_impressao_pendente::Tfrmcons_cheque_emitido_impressao_pe
     connect(btnimprimir, &QPushButton::clicked, this, [this] { btnimprimirClick(); });
     connect(btnlimpar, &QPushButton::clicked, this, [this] { carregar(); });
     connect(btnSair, &QPushButton::clicked, this, &QDialog::reject);
+    ui::Screen::declareButtonRole(btnSair, ui::Screen::ButtonRole::ClosesWindow);
     keys().addAction({Qt::Key_F7, Qt::NoModifier, [this] {
                           cbselecionar->setChecked(!cbselecionar->isChecked());
                           cbselecionarClick();

@@ -1,4 +1,5 @@
 #include "treasury/ucons_cheque_recebido.h"
+#include "platform/ui/screen.h"
 
 #include "frames/formularios.h"
 #include "frames/protocolo_pesquisa.h"
@@ -116,6 +117,7 @@ Tfrmcons_cheque_recebido::Tfrmcons_cheque_recebido(QWidget* parent)
     raiz->addLayout(botoes);
     connect(voltar, &QPushButton::clicked, this, [this] { btnVoltarClick(); });
     connect(sair, &QPushButton::clicked, this, &QDialog::reject);
+    ui::Screen::declareButtonRole(sair, ui::Screen::ButtonRole::ClosesWindow);
     connect(DBGrid1, &QTableView::doubleClicked, this, [this] { btnVoltarClick(); });
     for (int tecla : {int(Qt::Key_Return), int(Qt::Key_Enter)})
         keys().addAction({tecla, Qt::NoModifier, [this] { btnVoltarClick(); }, false, DBGrid1});

@@ -1,4 +1,5 @@
 #include "treasury/ucons_historico_cheque_recebido.h"
+#include "platform/ui/screen.h"
 
 #include "frames/formularios.h"
 #include "frames/menu_principal.h"
@@ -93,6 +94,7 @@ Tfrmcons_historico_cheque_recebido::Tfrmcons_historico_cheque_recebido(QWidget* 
     raiz->addLayout(botoes);
     connect(limpar, &QPushButton::clicked, this, [this] { btnlimparClick(); });
     connect(sair, &QPushButton::clicked, this, &QDialog::reject);
+    ui::Screen::declareButtonRole(sair, ui::Screen::ButtonRole::ClosesWindow);
     connect(dbgrid, &QTableView::doubleClicked, this, [this] { abrirFicha(); });
     for (int tecla : {int(Qt::Key_Return), int(Qt::Key_Enter)})
         keys().addAction({tecla, Qt::NoModifier, [this] { abrirFicha(); }, false, dbgrid});
@@ -277,6 +279,7 @@ Tfrmcons_historico_cliente_cheque_recebido::Tfrmcons_historico_cliente_cheque_re
     botoes->addWidget(sair);
     raiz->addLayout(botoes);
     connect(sair, &QPushButton::clicked, this, &QDialog::reject);
+    ui::Screen::declareButtonRole(sair, ui::Screen::ButtonRole::ClosesWindow);
     connect(anterior, &QToolButton::clicked, this, [this] { this->anterior(); });
     connect(proximo, &QToolButton::clicked, this, [this] { this->proximo(); });
     keys().addAction({Qt::Key_F7, Qt::NoModifier, [this] { this->anterior(); }, false, edtnumero});

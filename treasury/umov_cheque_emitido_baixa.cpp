@@ -1,4 +1,5 @@
 #include "treasury/umov_cheque_emitido_baixa.h"
+#include "platform/ui/screen.h"
 
 #include "frames/formularios.h"
 #include "frames/protocolo_pesquisa.h"
@@ -121,6 +122,7 @@ Tfrmmov_cheque_emitido_baixa::Tfrmmov_cheque_emitido_baixa(QWidget* parent)
     btnSair->setObjectName(QStringLiteral("btnSair"));
     botoes->addWidget(btnSair);
     connect(btnSair, &QPushButton::clicked, this, &QDialog::reject);
+    ui::Screen::declareButtonRole(btnSair, ui::Screen::ButtonRole::ClosesWindow);
     raiz->addLayout(botoes);
 
     connect(dbgrid, &QTableView::doubleClicked, this, [this] { btnbaixarClick(); });

@@ -1,4 +1,5 @@
 #include "treasury/umov_cheque_emitido_baixa_filtro.h"
+#include "platform/ui/screen.h"
 
 #include "frames/cadastros.h"
 #include "frames/formularios.h"
@@ -117,6 +118,7 @@ Tfrmmov_cheque_emitido_baixa_filtro::Tfrmmov_cheque_emitido_baixa_filtro(QWidget
     declareAction(QStringLiteral("filtrar"), {[this](ui::Trigger) { btnfiltrarClick(); }, btnfiltrar, 0, false, true});
     connect(btnlimpar, &QPushButton::clicked, this, &Tfrmmov_cheque_emitido_baixa_filtro::btnlimparClick);
     connect(btnsair, &QPushButton::clicked, this, &QDialog::reject);
+    ui::Screen::declareButtonRole(btnsair, ui::Screen::ButtonRole::ClosesWindow);
     connect(btnfornecedor, &QToolButton::clicked, this, [this] { pesquisarFornecedor(); });
     connect(edtfornecedor, &QLineEdit::editingFinished, this, [this] { lerFornecedor(); });
 

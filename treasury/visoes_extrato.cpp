@@ -1,4 +1,5 @@
 #include "treasury/visoes_extrato.h"
+#include "platform/ui/screen.h"
 
 #include "frames/formularios.h"
 #include "frames/protocolo_pesquisa.h"
@@ -62,6 +63,7 @@ void TfrmVisaoExtratoBase::montar(const QList<ui::ColumnSpec>& colunas, const QL
     botoes->addWidget(sair);
     raiz->addLayout(botoes);
     connect(sair, &QPushButton::clicked, this, &QDialog::reject);
+    ui::Screen::declareButtonRole(sair, ui::Screen::ButtonRole::ClosesWindow);
     connect(grade->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int secao) {
         if (secao >= 0 && secao < colunas_.size())
             ordenarPor(colunas_.at(secao).caption);

@@ -889,6 +889,35 @@ TEST_P(Transportadoras, APostalCodeNotOnFileTakesTheFormerCityAway)
 // A plate the field refuses stays unstored when the user leaves it by a
 // click on a grid, whose entering stores the carrier first: the focus goes
 // back to the plate and the stored carrier keeps its plate.
+
+// A carrier shown by a step button with the caret in the postal code holds
+// its own code there: leaving the field untouched keeps its city, also when
+// its code is not on file.
+TEST_P(Transportadoras, TheNextCarrierShownWithTheCaretInThePostalCodeKeepsItsCity)
+{
+    executar("DELETE FROM TRANSPORTADORA WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    for (const auto& [codigo, cep, cidade, estado] :
+         {std::tuple{20, "89.010-000", "BLUMENAU", "SC"}, std::tuple{21, "01.001-999", "SAO PAULO", "SP"}})
+        executar("INSERT INTO TRANSPORTADORA (EMPRESA, CADASTRO, NOME, CEP, CIDADE, ESTADO) VALUES (:E, :C, 'RAPIDO', "
+                 ":CEP, :CIDADE, :ESTADO)",
+                 {{"E", EmpresaAtual}, {"C", codigo}, {"CEP", cep}, {"CIDADE", cidade}, {"ESTADO", estado}});
+    ScriptedDialogs d;
+    Tfrmcad_transportadora t;
+    telasteste::mostrar(t);
+    telasteste::entrar(t.edtCadastro, QStringLiteral("20"));
+    QLineEdit* cep = t.edtcep->codeEdit();
+    telasparties::focarCampo(t, cep);
+    telasteste::clicar(t.btnProximo);
+    QApplication::processEvents();
+    ASSERT_EQ(t.query1->field("CADASTRO").asInt(), 21);
+    ASSERT_EQ(QApplication::focusWidget(), cep);
+    QTest::keyClick(cep, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(telasparties::valoresRegistro(*t.query1, {"CEP", "CIDADE", "ESTADO"}),
+              QStringLiteral("CEP=01.001-999 CIDADE=SAO PAULO ESTADO=SP"));
+    EXPECT_TRUE(d.shown().empty()) << d.lastText().toStdString();
+}
+
 TEST_P(Transportadoras, ARefusedPlateLeftForAGridIsNotStored)
 {
     gravarTransportadora(9, "RAPIDO", "ABC1D23");

@@ -1,4 +1,5 @@
 #include "platform/report/preview.h"
+#include "platform/ui/screen.h"
 
 #include "platform/ui/activation.h"
 
@@ -114,6 +115,7 @@ PreviewDialog::PreviewDialog(std::shared_ptr<const Document> doc, QWidget* paren
     connect(saveButton, &QToolButton::clicked, this, &PreviewDialog::saveAs);
     connect(m_sendButton, &QToolButton::clicked, this, &PreviewDialog::send);
     connect(closeButton, &QToolButton::clicked, this, &QDialog::close);
+    ui::Screen::declareButtonRole(closeButton, ui::Screen::ButtonRole::ClosesWindow);
     connect(m_zoomBox, &QComboBox::currentIndexChanged, this,
             [this](int i) { setZoom(m_zoomBox->itemData(i).toDouble()); });
 

@@ -2,6 +2,8 @@
 // percentage it brings.
 #include "receivables/umov_receita.h"
 
+#include "frames/formularios.h"
+#include "tests/support/consulta_roteirizada.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/telas_teste.h"
@@ -97,6 +99,47 @@ TEST_P(TelaReceita, AReceitaAlteradaPorOutraEstacaoNaoEGravadaPorCima)
                   {{"E", EmpresaAtual}}),
               QStringLiteral("120|ALUGUEL"));
     EXPECT_DOUBLE_EQ(t.query1->field(QStringLiteral("VALOR")).asDouble(), 120);
+}
+
+// A customer or representative chosen with its "..." while the caret is in
+// another field brings what leaving the field would bring; the stored
+// customer emptied and typed back brings its representative again.
+TEST_P(TelaReceita, EscolhidoDeOutroCampoOuDigitadoDeNovoTrazOQueOCampoTraz)
+{
+    executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, VENDEDOR) VALUES (:E, 2, 'BAZAR', 4)", {{"E", EmpresaAtual}});
+    RegistrarFormulario<ConsultaRoteirizada>(QStringLiteral("Tfrmcons_representante_venda"));
+    RegistrarFormulario<ConsultaRoteirizada>(QStringLiteral("Tfrmcons_cliente"));
+    testsupport::ScriptedDialogs dialogos;
+    Tfrmmov_receita t;
+    telasteste::mostrar(t);
+    telasteste::entrar(t.edtnumero, QStringLiteral("1"));
+    const auto valores = [&t] {
+        const auto f = [&t](const char* c) { return t.query1->field(QString::fromLatin1(c)).asString(); };
+        return f("CLIENTE") + "|" + f("REPRESENTANTE") + "|" + QString::number(t.query1->field("COMISSAO").asDouble());
+    };
+    ASSERT_EQ(valores(), "1|3|4");
+
+    t.edtvalor->setFocus();
+    ConsultaRoteirizada::escolher = 4;
+    telasteste::clicar(t.edtrepresentante->button());
+    QApplication::processEvents();
+    EXPECT_EQ(valores(), "1|4|7");
+
+    t.edtdescricao->setFocus();
+    ConsultaRoteirizada::escolher = 2;
+    telasteste::clicar(t.edtcliente->button());
+    QApplication::processEvents();
+    EXPECT_EQ(valores(), "2|4|7");
+    ConsultaRoteirizada::escolher = 0;
+    t.query1->cancel();
+
+    telasteste::entrar(t.edtnumero, QStringLiteral("1"));
+    ASSERT_EQ(valores(), "1|3|4");
+    telasteste::digitarESair(t.edtcliente->codeEdit(), QString(), telasteste::Saida::Tab);
+    EXPECT_EQ(valores(), "||0");
+    telasteste::digitarESair(t.edtcliente->codeEdit(), QStringLiteral("1"), telasteste::Saida::Tab);
+    EXPECT_EQ(valores(), "1|3|5");
+    t.query1->cancel();
 }
 
 KELMARIS_ON_BOTH_ENGINES(TelaReceita);

@@ -1073,6 +1073,45 @@ TEST_P(TelaPedidoVenda, AnotherCarrierTakesTheFormerCarriersDriverAndPlate)
     EXPECT_TRUE(dialogos.shown().empty()) << dialogos.lastText().toStdString();
 }
 
+// The next order shown by a step button with the caret in the carrier
+// holds its own carrier there: leaving the field untouched keeps its driver
+// and its plate.
+TEST_P(TelaPedidoVenda, TheNextOrderShownWithTheCaretInTheCarrierKeepsItsDriver)
+{
+    const QVariantMap e{{"E", EmpresaAtual}};
+    executar("INSERT INTO TRANSPORTADORA (EMPRESA, CADASTRO, NOME) VALUES (:E, 5, 'TRANSPORTES IRMAO')", e);
+    executar("INSERT INTO IT_TRANSPORTADORA_VEICULO (EMPRESA, CADASTRO, CODIGO_INTERNO, PLACA) "
+             "VALUES (:E, 5, 1, 'ABC1D23')",
+             e);
+    executar("INSERT INTO IT_TRANSPORTADORA_MOTORISTA (EMPRESA, CADASTRO, SEQ, NOME) VALUES (:E, 5, 1, 'ANA')", e);
+    pedido(30, "Pendente");
+    pedido(31, "Pendente");
+    executar("UPDATE PEDIDO_VENDA SET TRANSPORTADORA = 3 WHERE EMPRESA = :E AND NUMERO = 30", e);
+    executar("UPDATE PEDIDO_VENDA SET TRANSPORTADORA = 5, TRANSPORTADORA_PLACA = 'ABC1D23', "
+             "TRANSP_CODIGO_INTERNO_PLACA = 1, MOTORISTA = 1 WHERE EMPRESA = :E AND NUMERO = 31",
+             e);
+    ScriptedDialogs dialogos;
+    auto t = abrir();
+    digitarESair(*t, t->edtnumero, QStringLiteral("30"));
+    for (QLineEdit* campoFocado : std::initializer_list<QLineEdit*>{t->edttransportadora->codeEdit(), t->edtplaca}) {
+        SCOPED_TRACE(campoFocado->objectName().toStdString());
+        t->carregar(30);
+        focar(*t, campoFocado);
+        telasteste::clicar(t->btnProximo);
+        QApplication::processEvents();
+        ASSERT_EQ(campo(*t, "NUMERO"), QStringLiteral("31"));
+        ASSERT_EQ(QApplication::focusWidget(), campoFocado);
+        QTest::keyClick(campoFocado, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(QStringList({campo(*t, "TRANSPORTADORA"), campo(*t, "TRANSPORTADORA_PLACA"),
+                               campo(*t, "TRANSP_CODIGO_INTERNO_PLACA"), campo(*t, "MOTORISTA")})
+                      .join(QLatin1Char('|')),
+                  QStringLiteral("5|ABC1D23|1|1"));
+        t->query1->cancel();
+    }
+    EXPECT_TRUE(dialogos.shown().empty()) << dialogos.lastText().toStdString();
+}
+
 // The order's collection instruction typed with a code its table lacks:
 // refused where it is typed, named, with F3's hint; the typing stays and the
 // focus comes back. A registered one is taken with its description.

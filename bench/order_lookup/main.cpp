@@ -40,7 +40,11 @@ SET TERM ; ^
         .arg(linhas);
 }
 
-const char* const kBuscaPedido[5] = {"1500", "15/06/2023", "CLIENTE 15", "12.345", "OC-12"};
+// Each found in both companies, so both list the window the search reaches:
+// the CNPJ/CPF is the start of customer 15's ("00.118.785/0001-99"), which
+// both have (a prefix only the large company held left the small one
+// without its second window, a third of the key's work).
+const char* const kBuscaPedido[5] = {"1500", "15/06/2023", "CLIENTE 15", "00.118", "OC-12"};
 
 // The key's first window with every status and with the pending ones,
 // each followed by a typed search and the window it lists.

@@ -4,6 +4,9 @@
 
 #include <ibase.h>
 
+#include <QAnyStringView>
+#include <QUtf8StringView>
+
 #include <cmath>
 
 namespace db {
@@ -634,6 +637,15 @@ int RowStore::compare(const char* row, int col, const QVariant& v, bool caseInse
     if (t == FieldType::Time) {
         const QTime a = toTime(row, col), b = variantToTime(v);
         return a < b ? -1 : (b < a ? 1 : 0);
+    }
+    if (t == FieldType::VarChar || t == FieldType::BlobText) {
+        // Compared as the bytes it is kept in: a seek compares the key at
+        // every step, and decoding it into a string each time cost most of it.
+        uint32_t len;
+        const char* p = bytes(row, col, &len);
+        const int c = QAnyStringView::compare(QUtf8StringView(p, static_cast<qsizetype>(len)), variantToString(v),
+                                              caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
     }
     return compareVariants(value(row, col), QVariant(variantToString(v)), caseInsensitive);
 }

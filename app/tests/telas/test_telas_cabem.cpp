@@ -169,6 +169,23 @@ bool fracionario(db::FieldType tipo)
     return tipo == db::FieldType::Double || tipo == db::FieldType::Float || tipo == db::FieldType::Numeric;
 }
 
+// Closes, through `timer`, the lookup a screen opens for its record as it
+// shows (the customer, account, material or supplier lookup), as a user would.
+void fecharConsultasAoAbrir(QTimer& timer)
+{
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal->isVisible()
+            && (modal->objectName() == QLatin1String("frmcons_cliente")
+                || modal->objectName() == QLatin1String("frmcons_conta_corrente")
+                || modal->objectName() == QLatin1String("frmcons_materia_prima")
+                || modal->objectName() == QLatin1String("frmcons_fornecedor")))
+            modal->close();
+    });
+    timer.start();
+}
+
 // The values a column of a dataset takes while it is watched: the typed
 // text's among them (the row may be stored or dropped right after, and a
 // new one filled).
@@ -419,17 +436,7 @@ protected:
                          const std::function<void(const QString&, QWidget*, const QSize&)>& ver)
     {
         QTimer fechaConsultas;
-        fechaConsultas.setInterval(5);
-        QObject::connect(&fechaConsultas, &QTimer::timeout, [] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (modal && modal->isVisible()
-                && (modal->objectName() == QLatin1String("frmcons_cliente")
-                    || modal->objectName() == QLatin1String("frmcons_conta_corrente")
-                    || modal->objectName() == QLatin1String("frmcons_materia_prima")
-                    || modal->objectName() == QLatin1String("frmcons_fornecedor")))
-                modal->close();
-        });
-        fechaConsultas.start();
+        fecharConsultasAoAbrir(fechaConsultas);
         for (const QString& classe : classes) {
             std::unique_ptr<QWidget> tela(CriarFormulario(classe));
             if (!formularios.contains(tela->objectName())) {
@@ -613,17 +620,7 @@ TEST_P(TelasCabem, MainWindowFitsWithItsToolBarsReadable)
     RespostasNeutras respostas;
     // A screen the first show opens is closed at once.
     QTimer fechador;
-    fechador.setInterval(5);
-    QObject::connect(&fechador, &QTimer::timeout, [] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal->isVisible()
-            && (modal->objectName() == QLatin1String("frmcons_cliente")
-                || modal->objectName() == QLatin1String("frmcons_conta_corrente")
-                || modal->objectName() == QLatin1String("frmcons_materia_prima")
-                || modal->objectName() == QLatin1String("frmcons_fornecedor")))
-            modal->close();
-    });
-    fechador.start();
+    fecharConsultasAoAbrir(fechador);
     Tfrmkelmaris janela;
     const QRect util = ui::usableClientArea(&janela);
 

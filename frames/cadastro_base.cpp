@@ -151,7 +151,10 @@ TfrmCadastroBase::TfrmCadastroBase(const QString& nomeFormulario, const QString&
     if (decl_.somenteAlteracao)
         btnExcluir->hide();
     else
-        declareAction(QStringLiteral("excluir"), {[this](ui::Trigger) { excluir(); }, btnExcluir, Qt::Key_F6, true});
+        // F6 leaves the field as the click does: a code typed loads its record,
+        // which is the one deleted.
+        declareAction(QStringLiteral("excluir"),
+                      {[this](ui::Trigger) { excluir(); }, btnExcluir, Qt::Key_F6, true, true, {}});
     declareAction(QStringLiteral("limpar"), {[this](ui::Trigger) {
                                                  if (deixarLinha())
                                                      limpar();

@@ -260,6 +260,38 @@ TEST_P(CaminhosGravacao, EveryPathRunsTheFieldsLeaveRuleBeforeStoring)
     }
 }
 
+// "&Excluir" deletes the record whose code the field shows, however it is
+// pressed: a code typed and not left is taken first, as leaving the field
+// takes it, so the record shown before stays.
+TEST_P(CaminhosGravacao, DeleteByEveryWayTakesTheCodeTypedFirst)
+{
+    for (const int n : {1, 2, 3, 4, 5, 6})
+        executar("INSERT INTO BAIXA_ESTOQUE_PRODUTO (EMPRESA, NUMERO, FUNCIONARIO) VALUES (:E, :N, 5)",
+                 {{"E", EmpresaAtual}, {"N", n}});
+    ScriptedDialogs d;
+    TelaCaminhos t;
+    telasteste::mostrar(t);
+    const struct {
+        telasteste::Acionamento como;
+        int mostrado, digitado;
+    } casos[] = {{telasteste::Acionamento::Tecla, 1, 2},
+                 {telasteste::Acionamento::Clique, 3, 4},
+                 {telasteste::Acionamento::Mnemonico, 5, 6}};
+    QStringList restantes = gravados();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(telasteste::nomeAcionamento(c.como));
+        telasteste::digitarESair(t.edtCadastro, QString::number(c.mostrado), telasteste::Saida::Tab);
+        t.edtCadastro->setFocus();
+        telasteste::digitar(t.edtCadastro, QString::number(c.digitado));
+        d.answer(ui::Button::Yes);
+        telasteste::acionar(t.btnExcluir, c.como, Qt::Key_F6);
+        QTest::qWait(1);
+        EXPECT_EQ(d.lastText(), QStringLiteral("Confirma a exclusão permanente do registro?"));
+        restantes.removeAll(QStringLiteral("%1|5").arg(c.digitado));
+        EXPECT_EQ(gravados(), restantes);
+    }
+}
+
 // Leaving a row or the grid that holds it, every way, stores the row only
 // after its cell's rule: a refused quantity stores nothing and keeps the
 // cursor in its cell.

@@ -10,6 +10,7 @@
 #include "services/udm.h"
 #include "admin/uprivilegio_acesso.h"
 #include "platform/db/editable_dataset.h"
+#include "platform/db/error.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/table_model.h"
 
@@ -261,10 +262,15 @@ void Tfrmcad_favorito_tela::validarAntesGravar()
     }
     if (r.state() == db::DatasetState::Insert
         && FavoritoJaLancado(EmpresaAtual, UsuarioAtual, r.field("TELA").asInt())) {
-        MensagemAtencao(QStringLiteral("A Tela  \"") + r.field("NOME_TELA").asString()
-                        + QStringLiteral("\"  já se Encontra Lançada. Verifique..."));
+        MensagemAtencao(mensagemJaLancada());
         throw FavoritoRecusado();
     }
+}
+
+QString Tfrmcad_favorito_tela::mensagemJaLancada() const
+{
+    return QStringLiteral("A Tela  \"") + qrfavorito->field("NOME_TELA").asString()
+           + QStringLiteral("\"  já se Encontra Lançada. Verifique...");
 }
 
 void Tfrmcad_favorito_tela::aposGravar()
@@ -287,7 +293,16 @@ bool Tfrmcad_favorito_tela::GravarFavorito()
         qrfavorito->cancel();
     } catch (const std::exception& erro) {
         dm->trgeral->rollbackRetaining();
+        // Another station of the same user storing the same screen meets the
+        // key, after this one's check found nothing yet: told as the check tells it.
+        const auto* banco = dynamic_cast<const db::Error*>(&erro);
+        const bool jaLancada = banco && banco->isUniqueViolation() && qrfavorito->state() == db::DatasetState::Insert;
+        const QString mensagem = jaLancada ? mensagemJaLancada() : QString();
         qrfavorito->cancel();
+        if (jaLancada) {
+            MensagemAtencao(mensagem);
+            return false;
+        }
         GravarLogErro(QString::fromUtf8(erro.what()));
         TraduzirErroBanco(erro);
     }

@@ -66,6 +66,8 @@ protected:
 
 private:
     void validarAntesGravar();
+    // "A Tela ... já se Encontra Lançada." for the row being stored.
+    QString mensagemJaLancada() const;
     void aposGravar();
     void focoMudou(QWidget* antes, QWidget* agora);
     void colunaMudou(const QModelIndex& atual, const QModelIndex& anterior);

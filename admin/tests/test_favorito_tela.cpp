@@ -295,6 +295,46 @@ TEST_P(FavoritosGrade, EnterWalksTheColumnsSkippingTheDescription)
     EXPECT_EQ(coluna(), 0);
 }
 
+// The same user on another station stores the same favourite while this one
+// types it: the key keeps one row, and this station is told with the check's
+// own words, whether the other one has committed or is still storing.
+TEST_P(FavoritosGrade, AFavouriteStoredMeanwhileByAnotherStationIsToldAsAlreadyThere)
+{
+    for (const bool confirmada : {true, false}) {
+        SCOPED_TRACE(confirmada ? "committed" : "still storing");
+        const int codigo = confirmada ? telaPedidos : telaClientes;
+        const QString descricao = confirmada ? QStringLiteral("PEDIDOS DE VENDA")
+                                             : QStringLiteral("CADASTRO DE CLIENTES E FORNECEDORES");
+        grade->setFocus();
+        ASSERT_TRUE(linhaNova());
+        digitar(QString::number(codigo));
+        tecla(Qt::Key_Return);
+        ASSERT_EQ(tela->qrfavorito->field("NOME_TELA").asString(), descricao);
+
+        db::Database estacaoB = open();
+        db::Transaction trB(estacaoB);
+        db::Query insere(trB, QStringLiteral("INSERT INTO REGISTRO_TELA_FAVORITO (EMPRESA, USUARIO, TELA, "
+                                             "NOME_EXIBICAO, FAVORITO) VALUES (:E, :U, :T, 'Da outra estação', 'Sim')"));
+        insere.setInt("E", EmpresaAtual);
+        insere.setInt("U", UsuarioAtual);
+        insere.setInt("T", codigo);
+        insere.execute();
+        if (confirmada)
+            trB.commit();
+
+        ScriptedDialogs dialogos;
+        dialogos.answerOk();
+        QTest::mouseClick(tela->btnLimpar, Qt::LeftButton);
+        EXPECT_EQ(dialogos.lastText(),
+                  QStringLiteral("A Tela  \"") + descricao + QStringLiteral("\"  já se Encontra Lançada. Verifique..."));
+        if (!confirmada)
+            trB.commit();
+        const QStringList guardados = armazenados();
+        EXPECT_EQ(guardados.filter(QStringLiteral("%1:").arg(codigo)),
+                  QStringList{QStringLiteral("%1:Da outra estação:Sim").arg(codigo)});
+    }
+}
+
 TEST_P(FavoritosGrade, DownGoesToTheFirstColumnAndAddsPastTheLastRow)
 {
     tela->btnLimpar->setFocus();

@@ -1,6 +1,10 @@
 #include "parties/placa_veiculo.h"
 
 #include "services/funcoes_texto.h"
+#include "services/repeticao.h"
+
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
 
 QString NormalizarTipoVeiculo(const QString& texto)
 {
@@ -22,4 +26,36 @@ std::optional<QString> NormalizarPlaca(const QString& texto)
     if (caracteres.size() != 7)
         return std::nullopt;
     return caracteres.left(3) + QLatin1Char('-') + caracteres.mid(3);
+}
+
+std::optional<QString> PlacaRepetidaTransportadora(db::Transaction& tr, int empresa, int transportadora,
+                                                   const QString& placa, int codigoInterno, bool travar)
+{
+    const QString registro = QStringLiteral("Transportadora %1").arg(transportadora);
+    std::optional<QString> nome;
+    const auto procurar = [&] {
+        if (travar)
+            repeticao::abrirComTrava(
+                tr, QStringLiteral("SELECT CADASTRO FROM TRANSPORTADORA WHERE EMPRESA = :E AND CADASTRO = :C"),
+                [&](db::Query& q) {
+                    q.setInt(QStringLiteral("E"), empresa);
+                    q.setInt(QStringLiteral("C"), transportadora);
+                },
+                registro);
+        db::Query q(tr, QStringLiteral("SELECT FIRST 1 T.NOME FROM IT_TRANSPORTADORA_VEICULO I "
+                                       "LEFT JOIN TRANSPORTADORA T ON T.EMPRESA = I.EMPRESA AND T.CADASTRO = I.CADASTRO "
+                                       "WHERE I.EMPRESA = :EMPRESA AND I.CADASTRO = :CADASTRO AND I.PLACA = :PLACA "
+                                       "AND I.CODIGO_INTERNO <> :CODIGO_INTERNO"));
+        q.setInt(QStringLiteral("EMPRESA"), empresa);
+        q.setInt(QStringLiteral("CADASTRO"), transportadora);
+        q.setString(QStringLiteral("PLACA"), placa);
+        q.setInt(QStringLiteral("CODIGO_INTERNO"), codigoInterno);
+        q.open();
+        nome = q.isEmpty() ? std::nullopt : std::optional<QString>(q.field(0).asString().trimmed());
+    };
+    if (travar)
+        repeticao::repetirNaTransacao(tr, QStringLiteral("PLACA_TRANSPORTADORA"), registro, procurar);
+    else
+        procurar();
+    return nome;
 }

@@ -24,3 +24,14 @@ std::optional<QString> NormalizarPlaca(const QString& texto);
 // The plate field of the vehicle register: three letters, a hyphen, a digit,
 // a letter or digit and two digits, upper case, the hyphen stored.
 inline const QString MascaraPlacaVeiculo = QStringLiteral(">LLL-0A00;1;_");
+
+namespace db {
+class Transaction;
+}
+
+// The name of the carrier when another of its vehicles than `codigoInterno`
+// (a new row: -1) holds `placa`. With `travar`, read after the carrier's row
+// is locked in `tr`, where the row is stored: two stations storing one plate
+// on one carrier meet at that lock, and the later one finds the earlier's.
+std::optional<QString> PlacaRepetidaTransportadora(db::Transaction& tr, int empresa, int transportadora,
+                                                   const QString& placa, int codigoInterno, bool travar);

@@ -389,7 +389,12 @@ void Tfrmcad_transportadora::montarVeiculos(QWidget* pagina)
         if (!NormalizarPlaca(placa)) {
             MensagemAtencao(MensagemPlacaInvalida, true);
         }
-        recusarPlacaRepetida(r);
+        recusarPlacaRepetida(r, false);
+    };
+    // Looked for again where the row is stored, under the carrier's lock:
+    // another station may have stored the same plate since.
+    dados.antesEscrever = [this](bool, const DadosGradeDetalhe::ValorLinha&) {
+        recusarPlacaRepetida(dbtransportadora_veiculo->dados, true);
     };
     g->aoEntrar = [this] { return entrarGrade(); };
     const QString capacidade = QStringLiteral(",0.00");
@@ -464,26 +469,20 @@ QString Tfrmcad_transportadora::pesquisarMotorista(int linha)
     return resposta.escolheu() ? QString::number(resposta.codigo) : QString();
 }
 
-void Tfrmcad_transportadora::recusarPlacaRepetida(db::RecordSet& veiculo)
+void Tfrmcad_transportadora::recusarPlacaRepetida(db::RecordSet& veiculo, bool travar)
 {
     const QString placa = veiculo.field("PLACA").asString().trimmed();
     if (placa.isEmpty())
         return;
     const db::Field numero = veiculo.field(QStringLiteral("CODIGO_INTERNO"));
-    db::Query q(*trquery1, QStringLiteral("SELECT FIRST 1 T.NOME FROM IT_TRANSPORTADORA_VEICULO I "
-                                          "LEFT JOIN TRANSPORTADORA T ON T.EMPRESA = I.EMPRESA AND T.CADASTRO = I.CADASTRO "
-                                          "WHERE I.EMPRESA = :EMPRESA AND I.CADASTRO = :CADASTRO AND I.PLACA = :PLACA "
-                                          "AND I.CODIGO_INTERNO <> :CODIGO_INTERNO"));
     const int transportadora = veiculo.field(QStringLiteral("CADASTRO")).asInt();
-    q.setInt(QStringLiteral("EMPRESA"), veiculo.field(QStringLiteral("EMPRESA")).asInt());
-    q.setInt(QStringLiteral("CADASTRO"), transportadora);
-    q.setString(QStringLiteral("PLACA"), placa);
     // A new row has no number yet: every stored row is another.
-    q.setInt(QStringLiteral("CODIGO_INTERNO"), numero.isNull() ? -1 : numero.asInt());
-    q.open();
-    if (q.isEmpty())
+    const std::optional<QString> nome =
+        PlacaRepetidaTransportadora(*trquery1, veiculo.field(QStringLiteral("EMPRESA")).asInt(), transportadora, placa,
+                                    numero.isNull() ? -1 : numero.asInt(), travar);
+    if (!nome)
         return;
-    MensagemAtencao(QStringLiteral("Placa já cadastrada na transportadora ") + q.field(0).asString().trimmed() +
+    MensagemAtencao(QStringLiteral("Placa já cadastrada na transportadora ") + *nome +
                     QStringLiteral(" ( ") + QString::number(transportadora) + QStringLiteral(" ). Verifique..."));
     // The row stays as typed, the plate ready to be corrected.
     GradeDetalhe* g = dbtransportadora_veiculo;

@@ -80,7 +80,7 @@ private:
     void sairPlaca(ui::DataLineEdit* campo, const QString& coluna);
     QVariant cnpjCpfMotorista(const QString& texto);
     QVariant motoristaDigitado(const QString& texto);
-    void recusarPlacaRepetida(db::RecordSet& veiculo);
+    void recusarPlacaRepetida(db::RecordSet& veiculo, bool travar);
     QString pesquisarMotorista(int linha);
 
     ValoresCarregados valoresCarregados_{{QStringLiteral("CNPJ_CPF")}};

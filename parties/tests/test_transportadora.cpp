@@ -12,12 +12,18 @@
 #include "parties/ucons_veiculo_transportadora.h"
 #include "parties/vinculo_fornecedor.h"
 #include "services/mensagem_programas.h"
+#include "services/repeticao.h"
+#include "platform/db/transaction.h"
+#include "platform/db/query.h"
 #include "tests/support/scripted_dialogs.h"
 
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTest>
 #include <QLineEdit>
+
+#include <chrono>
+#include <thread>
 
 using testsupport::ScriptedDialogs;
 using namespace fornecedoresteste;
@@ -782,6 +788,56 @@ TEST_P(Transportadoras, AVehicleTypedInTheGrid)
                      {{"E", EmpresaAtual}, {"C", codigo}}),
               QStringList{"1|Tração|ABC-1234|SC||100|1.5|"});
     EXPECT_TRUE(d.shown().empty());
+}
+
+// Another station stores the same plate on the carrier while this one types
+// the row: the plate is looked for again where the row is stored, after the
+// other station's store, and refused.
+TEST_P(Transportadoras, APlateStoredMeanwhileByAnotherStationIsNotStoredTwice)
+{
+    const int fornecedor = gravarFornecedor(50, "TRANSPORTES RAPIDO", CnpjValido);
+    ScriptedDialogs d;
+    Tfrmcad_transportadora t;
+    t.show();
+    const int codigo = t.edtCadastro->text().toInt();
+    preencherTransportadora(t, fornecedor);
+    t.pc->setCurrentIndex(2);
+    telasparties::focarCampo(t, t.dbtransportadora_veiculo);
+    ASSERT_EQ(transportadoras().size(), 1);
+    // One key at a time where the focus is, as a user types.
+    for (const char* texto : {"t", "abc1234"}) {
+        for (const QChar c : QString::fromLatin1(texto))
+            QTest::keyClicks(t.focusWidget(), QString(c));
+        telasparties::pressionar(t, Qt::Key_Return);
+    }
+
+    db::Database outraEstacao = open();
+    db::Transaction trB(outraEstacao, db::readCommittedNoWait());
+    ASSERT_FALSE(PlacaRepetidaTransportadora(trB, EmpresaAtual, codigo, "ABC-1234", -1, true));
+    db::Query insB(trB, QStringLiteral("INSERT INTO IT_TRANSPORTADORA_VEICULO (EMPRESA, CADASTRO, CODIGO_INTERNO, TIPO, "
+                                       "PLACA) VALUES (:E, :C, 7, 'Reboque', 'ABC-1234')"));
+    insB.setInt(QStringLiteral("E"), EmpresaAtual);
+    insB.setInt(QStringLiteral("C"), codigo);
+    insB.execute();
+    std::thread commitB([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        trB.commit();
+    });
+    PrazoEsperaRegistroMs = 20000;
+    PrimeiraEsperaRegistroMs = 100;
+    d.answerOk();
+    // State, driver, tare and capacities passed over: the row is left.
+    for (int i = 0; i < 5; ++i)
+        telasparties::pressionar(t, Qt::Key_Return);
+    QApplication::processEvents();
+    commitB.join();
+    ReiniciarEsperaRegistro();
+    EXPECT_EQ(d.lastText(),
+              QStringLiteral("Placa já cadastrada na transportadora TRANSPORTES RAPIDO ( %1 ). Verifique...").arg(codigo));
+    EXPECT_EQ(linhas("SELECT CODIGO_INTERNO, TIPO, PLACA FROM IT_TRANSPORTADORA_VEICULO WHERE EMPRESA = :E AND "
+                     "CADASTRO = :C",
+                     {{"E", EmpresaAtual}, {"C", codigo}}),
+              QStringList{"7|Reboque|ABC-1234"});
 }
 
 TEST_P(Transportadoras, TypingTheNumberOfAnotherCarrier)

@@ -252,6 +252,9 @@ private:
     // nature asks for, the additional data of the fiscal books, or "Fechar".
     void aposUltimoItem();
     bool gravarAntesDosDetalhes();
+    void recusarDetalhesNotaLancada(GradeDetalhe* grade);
+    std::optional<QString> statusGravado();
+    QString recusaNotaLancada();
     void reabrirLegislacao();
     void mostrarLegislacao(int codigo, bool conferirTipo);
     bool recarregarCabecalho(bool conferirStatus);

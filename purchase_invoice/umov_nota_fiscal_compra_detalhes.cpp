@@ -71,15 +71,27 @@ bool Tfrmmov_nota_fiscal_compra::ItensComPedido()
 }
 
 // The header is stored before its detail rows are typed; a stored header
-// nobody changed is not saved again.
+// nobody changed is not saved again, but is refused as its save would
+// refuse it.
 bool Tfrmmov_nota_fiscal_compra::gravarAntesDosDetalhes()
 {
     if (!Editavel)
         return true;
     dsquery->storeAll();
     if (query1->state() == db::DatasetState::Browse && inteiro("NUMERO") > 0)
-        return true;
+        return recarregarCabecalho(true);
     return GravarAntesDaGrade(*this);
+}
+
+// The rows of a detail grid are written only while the entry takes them:
+// another station may have closed it since the grid was entered.
+void Tfrmmov_nota_fiscal_compra::recusarDetalhesNotaLancada(GradeDetalhe* grade)
+{
+    grade->recusarPeloCabecalho([this] { return recusaNotaLancada(); },
+                                [this] {
+                                    carregar(inteiro("NUMERO"));
+                                    focar(edtnumero);
+                                });
 }
 
 // ---- due dates ----------------------------------------------------------------
@@ -155,6 +167,7 @@ void Tfrmmov_nota_fiscal_compra::montarVencimentos(QWidget* pagina)
         }
     };
     dbvencimentos->aoEntrar = [this] { return gravarAntesDosDetalhes(); };
+    recusarDetalhesNotaLancada(dbvencimentos);
     dbvencimentos->linhaIntocada = [](const db::RecordSet& r) {
         return r.state() == db::DatasetState::Insert && r.field(QStringLiteral("DIAS")).isNull()
                && r.field(QStringLiteral("VENCIMENTO")).isNull() && r.field(QStringLiteral("VALOR")).isNull();
@@ -338,6 +351,7 @@ void Tfrmmov_nota_fiscal_compra::montarRateio(QWidget* pagina)
         return lerConta(detalhes_entrada::FormatarPlanoContas(texto));
     });
     dbcentro_custo->aoEntrar = [this] { return gravarAntesDosDetalhes(); };
+    recusarDetalhesNotaLancada(dbcentro_custo);
     dbcentro_custo->linhaIntocada = [](const db::RecordSet& r) {
         return r.state() == db::DatasetState::Insert && r.field(QStringLiteral("CENTRO_CUSTO")).isNull()
                && r.field(QStringLiteral("PLANO_CONTAS")).isNull() && r.field(QStringLiteral("VALOR")).isNull();
@@ -554,25 +568,46 @@ void Tfrmmov_nota_fiscal_compra::edtlegislacao_itemButtonClick()
         mostrarLegislacao(r.codigo, false);
 }
 
-// The header as stored (pending edits dropped); false, told, when there is
-// none or, with conferirStatus, when it can no longer change.
-bool Tfrmmov_nota_fiscal_compra::recarregarCabecalho(bool conferirStatus)
+// The entry's status as stored now; none when it is not stored.
+std::optional<QString> Tfrmmov_nota_fiscal_compra::statusGravado()
 {
     const int numero = inteiro("NUMERO");
+    if (numero <= 0)
+        return std::nullopt;
     db::Query q(*trquery1, QStringLiteral("SELECT STATUS FROM ENTRADA WHERE EMPRESA = :E AND NUMERO = :N"));
     q.setInt(QStringLiteral("E"), EmpresaAtual);
     q.setInt(QStringLiteral("N"), numero);
     q.open();
-    if (numero <= 0 || q.isEmpty()) {
+    if (q.isEmpty())
+        return std::nullopt;
+    return q.field(0).asString().trimmed();
+}
+
+// A closed entry's detail rows stay as its closing left them: its payable
+// titles were made from them.
+QString Tfrmmov_nota_fiscal_compra::recusaNotaLancada()
+{
+    const std::optional<QString> status = statusGravado();
+    if (!status || *status != nota_compra::Lancada)
+        return {};
+    return QStringLiteral("Nota Fiscal %1. Impossível alterar a referida Nota Fiscal...").arg(*status);
+}
+
+// The header as stored (pending edits dropped); false, told, when there is
+// none or, with conferirStatus, when it can no longer change.
+bool Tfrmmov_nota_fiscal_compra::recarregarCabecalho(bool conferirStatus)
+{
+    if (!statusGravado()) {
         MensagemAtencao(QStringLiteral("Nota Fiscal de Compra não Informado ou Inexistente. Verifique..."));
         limpar();
         return false;
     }
-    const QString status = q.field(0).asString().trimmed();
-    if (conferirStatus && status == nota_compra::Lancada) {
-        MensagemAtencao(QStringLiteral("Nota Fiscal %1. Impossível alterar a referida Nota Fiscal...").arg(status));
+    const QString recusa = conferirStatus ? recusaNotaLancada() : QString();
+    if (!recusa.isEmpty()) {
+        MensagemAtencao(recusa);
         dbvencimentos->cancelar();
         dbcentro_custo->cancelar();
+        dbnota_fiscal_referenciada->cancelar();
         edtnumero->setFocus();
         return false;
     }

@@ -243,7 +243,7 @@ void Tfrmmov_nota_fiscal_compra::btnimprimirClick()
 
 void Tfrmmov_nota_fiscal_compra::btnRecalcularClick()
 {
-    if (!Editavel || !registroExistente() || !dbvencimentos->gravarPendente())
+    if (!Editavel || !registroExistente() || !recarregarCabecalho(true) || !dbvencimentos->gravarPendente())
         return;
     const int numero = inteiro("NUMERO");
     db::Transaction& tr = *trquery1;

@@ -545,6 +545,7 @@ void Tfrmmov_nota_fiscal_compra::montarReferenciadas(QWidget* pagina)
         return achado ? std::nullopt : std::optional<QString>(QString());
     };
     g->aoEntrar = [this] { return gravarAntesDosDetalhes(); };
+    recusarDetalhesNotaLancada(g);
     g->linhaIntocada = [](const db::RecordSet& r) {
         return r.state() == db::DatasetState::Insert && r.field(QStringLiteral("SERIE_NOTA_FISCAL")).isNull()
                && r.field(QStringLiteral("NUMERO_NOTA_FISCAL")).isNull()

@@ -1025,6 +1025,144 @@ TEST_P(TelaNotaCompra, ThePasswordGivenForAnEntryDoesNotServeTheNextOne)
 
 KELMARIS_ON_BOTH_ENGINES(TelaNotaCompra);
 
+// A closed entry's due dates, split and referenced documents stay as its
+// closing left them (its payable titles were made from them): entering any
+// of their grids is refused as the header's save refuses it, and so is
+// "Recalcular"; a row typed while another station closed the entry is not
+// written either.
+class DetalhesNotaLancada : public TelaNotaCompra {
+protected:
+    void SetUp() override
+    {
+        TelaNotaCompra::SetUp();
+        ParsisEmpresaAtual().definir(parsis::Coluna::USA_CENTRO_CUSTO_MULTIPLO, QStringLiteral("2"));
+        const QVariantMap e{{"E", EmpresaAtual}};
+        executar("UPDATE ENTRADA SET EMISSAO = '2024-06-05', RECEBIMENTO = '2024-06-06', TOTAL = 1000, TOTAL_PRODUTO = "
+                 "1000, TIPO_NOTA_FISCAL = 'Compra', NATUREZA = '1.102', MODELO_DOCUMENTO_FISCAL = '55', PLANO_CONTAS = "
+                 "'30.10.20.00.001', CNPJ_CPF_FORNECEDOR = '11.222.333/0001-81', TIPO_NOTA_FISCAL_REFERENCIADA = "
+                 "'Venda' WHERE EMPRESA = :E AND NUMERO = 5",
+                 e);
+        executar("INSERT INTO CENTRO_CUSTO (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 9, 'OFICINA')", e);
+        for (const int nota : {701, 702, 703})
+            executar("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, STATUS, CLIENTE, NOME_CLIENTE, EMISSAO, TOTAL) VALUES "
+                     "(:E, 1, :N, 'Faturada', 60, 'CLIENTE UM', '2024-06-01', 100)",
+                     {{"E", EmpresaAtual}, {"N", nota}});
+        for (const auto& [seq, dias, valor] : {std::tuple{1, 30, 600}, std::tuple{2, 60, 300}}) {
+            executar("INSERT INTO IT_ENTRADA_VENCIMENTO (EMPRESA, NUMERO, SEQ, EMISSAO, VENCIMENTO, DIAS, VALOR, "
+                     "DOCUMENTO) VALUES (:E, 5, :S, '2024-06-05', :VENC, :D, :V, 'NF')",
+                     {{"E", EmpresaAtual}, {"S", seq}, {"VENC", QDate(2024, 6, 5).addDays(dias)}, {"D", dias}, {"V", valor}});
+            executar("INSERT INTO IT_ENTRADA_CENTRO_CUSTO (EMPRESA, NUMERO, SEQ, CENTRO_CUSTO, PERCENTUAL, VALOR) "
+                     "VALUES (:E, 5, :S, 9, :P, :V)",
+                     {{"E", EmpresaAtual}, {"S", seq}, {"P", valor / 10}, {"V", valor}});
+            executar("INSERT INTO IT_ENTRADA_NOTA_REFERENCIADA (EMPRESA, NUMERO, SEQ, SERIE_NOTA_FISCAL, "
+                     "NUMERO_NOTA_FISCAL) VALUES (:E, 5, :S, 1, :N)",
+                     {{"E", EmpresaAtual}, {"S", seq}, {"N", 700 + seq}});
+        }
+    }
+    void fechadaPorOutraEstacao()
+    {
+        executar("UPDATE ENTRADA SET STATUS = 'Lançada' WHERE EMPRESA = :E AND NUMERO = 5", {{"E", EmpresaAtual}});
+    }
+    // Every stored detail row of entry 5.
+    QString detalhes()
+    {
+        const QVariantMap e{{"E", EmpresaAtual}};
+        return ler("SELECT LIST(SEQ || ':' || DIAS || ':' || CAST(VALOR AS INTEGER), ' ') FROM (SELECT * FROM "
+                   "IT_ENTRADA_VENCIMENTO WHERE EMPRESA = :E AND NUMERO = 5 ORDER BY SEQ)",
+                   e)
+               + " | "
+               + ler("SELECT LIST(SEQ || ':' || CENTRO_CUSTO || ':' || CAST(VALOR AS INTEGER), ' ') FROM (SELECT * FROM "
+                     "IT_ENTRADA_CENTRO_CUSTO WHERE EMPRESA = :E AND NUMERO = 5 ORDER BY SEQ)",
+                     e)
+               + " | "
+               + ler("SELECT LIST(SEQ || ':' || SERIE_NOTA_FISCAL || '/' || NUMERO_NOTA_FISCAL, ' ') FROM (SELECT * "
+                     "FROM IT_ENTRADA_NOTA_REFERENCIADA WHERE EMPRESA = :E AND NUMERO = 5 ORDER BY SEQ)",
+                     e);
+    }
+    static constexpr const char* Gravados = "1:30:600 2:60:300 | 1:9:600 2:9:300 | 1:1/701 2:1/702";
+    static constexpr const char* Lancada = "Nota Fiscal Lançada. Impossível alterar a referida Nota Fiscal...";
+    struct Grade {
+        const char* nome;
+        GradeDetalhe* Tfrmmov_nota_fiscal_compra::*grade;
+        int coluna;
+        const char* digitado;
+        Qt::Key saida; // the key that leaves the typed row for the next
+    };
+    static constexpr Grade Grades[] = {
+        {"due dates", &Tfrmmov_nota_fiscal_compra::dbvencimentos, 2, "45", Qt::Key_Down},
+        {"cost-centre split", &Tfrmmov_nota_fiscal_compra::dbcentro_custo, 6, "200", Qt::Key_Down},
+        {"referenced documents", &Tfrmmov_nota_fiscal_compra::dbnota_fiscal_referenciada, 1, "703", Qt::Key_Return},
+    };
+};
+
+TEST_P(DetalhesNotaLancada, AClosedEntrysDetailGridsAndRecalculationRefuseEveryChange)
+{
+    fechadaPorOutraEstacao();
+    ScriptedDialogs d;
+    Tfrmmov_nota_fiscal_compra tela;
+    mostrar(tela);
+    tela.carregar(5);
+    QApplication::processEvents();
+    d.clear();
+    for (const Grade& c : Grades) {
+        SCOPED_TRACE(c.nome);
+        GradeDetalhe* g = tela.*c.grade;
+        tela.pgcnota_fiscal->setCurrentWidget(g->parentWidget());
+        QApplication::processEvents();
+        ASSERT_TRUE(g->isVisible());
+        // A click on a stored row's cell, as to type in it.
+        d.answerOk();
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(1, c.coluna)).center());
+        QApplication::processEvents();
+        ASSERT_EQ(d.shown().size(), 1u);
+        EXPECT_EQ(d.lastText(), QString::fromUtf8(Lancada));
+        EXPECT_TRUE(tela.edtnumero->hasFocus());
+        EXPECT_FALSE(g->dados.isEditing());
+        d.clear();
+    }
+    // "Recalcular" would spread the total over the closed entry's due dates.
+    tela.pgcnota_fiscal->setCurrentWidget(tela.dbvencimentos->parentWidget());
+    d.answerOk();
+    telasteste::clicar(tela.btnRecalcular);
+    QApplication::processEvents();
+    ASSERT_EQ(d.shown().size(), 1u);
+    EXPECT_EQ(d.lastText(), QString::fromUtf8(Lancada));
+    EXPECT_EQ(detalhes(), Gravados);
+}
+
+TEST_P(DetalhesNotaLancada, ARowTypedWhileAnotherStationClosedTheEntryIsNotWritten)
+{
+    for (const Grade& c : Grades) {
+        SCOPED_TRACE(c.nome);
+        executar("UPDATE ENTRADA SET STATUS = 'Pendente' WHERE EMPRESA = :E AND NUMERO = 5", {{"E", EmpresaAtual}});
+        ScriptedDialogs d;
+        d.answerOk(); // the pending list
+        Tfrmmov_nota_fiscal_compra tela;
+        mostrar(tela);
+        tela.carregar(5);
+        QApplication::processEvents();
+        GradeDetalhe* g = tela.*c.grade;
+        tela.pgcnota_fiscal->setCurrentWidget(g->parentWidget());
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, c.coluna)).center());
+        QApplication::processEvents();
+        ASSERT_TRUE(g->hasFocus());
+        d.clear();
+        fechadaPorOutraEstacao();
+        // Typed on the first row and left for the second, which writes it.
+        d.answerOk();
+        telasteste::digitarNaCelula(g, g->model()->index(0, c.coluna), QString::fromLatin1(c.digitado), c.saida);
+        QApplication::processEvents();
+        EXPECT_EQ(detalhes(), Gravados);
+        ASSERT_EQ(d.shown().size(), 1u);
+        EXPECT_EQ(d.lastText(), QString::fromUtf8(Lancada));
+        // The entry is shown again as stored.
+        EXPECT_EQ(tela.edtstatus->text(), QString::fromUtf8("Lançada"));
+    }
+}
+
+KELMARIS_ON_BOTH_ENGINES(DetalhesNotaLancada);
+
+
 // Sales invoices and purchase entries for the referenced documents and the
 // freight bills: billed, authorised, cancelled, one whose freight the
 // customer hired; a closed purchase and a pending one.

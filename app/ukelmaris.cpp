@@ -187,6 +187,9 @@ Tfrmkelmaris::Tfrmkelmaris(QWidget* parent) : QMainWindow(parent)
             // parameters: a login applies them when it closes.
             if (troca.mudanca == MudancaSessao::Parametros && privilegiosAplicados_)
                 AplicarPrivilegiosMenu();
+            // The certificate the start checked is the former company's.
+            if (troca.mudanca == MudancaSessao::Login && troca.trocouEmpresa())
+                VerificarValidadeCertificado();
         });
     }
 }

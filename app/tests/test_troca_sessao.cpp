@@ -56,7 +56,7 @@ protected:
         usuario(primeira, "ANA", "A1");
         usuario(segunda, "BIA", "B2");
         UsuarioAtual = 1;
-        const QStringList telas{"frmcons_produto", "frmcons_cliente", "frmmov_nota_fiscal_venda"};
+        const QStringList telas{"frmcons_produto", "frmcons_cliente", "frmmov_conhecimento_transporte"};
         concederAcesso(telas);
         EmpresaAtual = segunda;
         concederAcesso(telas);
@@ -70,11 +70,13 @@ protected:
         dm->AbrirParametrosEmpresa();
         VersaoSistema = QStringLiteral("1.0.7");
 
-        QFile f(pasta.path() + "/NFe");
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("#!/bin/sh\necho \"$@\" >> \"$0.args\"\n");
-        f.close();
-        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        for (const char* programa : {"/NFe", "/CTe"}) {
+            QFile f(pasta.path() + programa);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("#!/bin/sh\necho \"$@\" >> \"$0.args\"\n");
+            f.close();
+            f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
         PastaProgramasCompanheiros = pasta.path();
         DefinirSenhaSuporteModoAtualizacao([](const QString&) { return true; });
         DefinirEncerramentoPrograma([](bool) {});
@@ -181,6 +183,33 @@ protected:
         ASSERT_EQ(ResultadoSenha, QStringLiteral("ok"));
     }
 
+    // The command lines the NF-e companion was started with, one a line,
+    // once the count expected has been written (the companion runs apart).
+    QStringList chamadasNFe(int esperadas)
+    {
+        QStringList linhas;
+        QElapsedTimer espera;
+        espera.start();
+        do {
+            QFile f(pasta.path() + "/NFe.args");
+            if (f.open(QIODevice::ReadOnly))
+                linhas = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            if (linhas.size() >= esperadas)
+                break;
+            QTest::qWait(20);
+        } while (espera.elapsed() < 5000);
+        return linhas;
+    }
+
+    void abrirJanela()
+    {
+        janela = std::make_unique<Tfrmkelmaris>();
+        janela->findChild<QTimer*>(QStringLiteral("Timer1"))->stop();
+        janela->resize(1024, 768);
+        janela->show();
+        QApplication::processEvents();
+    }
+
     QTemporaryDir pasta;
     std::unique_ptr<Tfrmkelmaris> janela;
     int primeira = 0;
@@ -199,7 +228,7 @@ TEST_P(TrocaDeEmpresa, WhatTheFormerCompanyLeftDoesNotFollowTheLogin)
     QApplication::processEvents();
 
     // In the first company: a product and a customer chosen in their lookups,
-    // update mode switched on, the NF-e companion started.
+    // update mode switched on, the CT-e companion started.
     {
         Tfrmcons_produto t;
         t.show();
@@ -219,8 +248,8 @@ TEST_P(TrocaDeEmpresa, WhatTheFormerCompanyLeftDoesNotFollowTheLogin)
     janela->Item(QStringLiteral("mnmodo_atualizacao"))->trigger();
     ASSERT_EQ(modoGravado(primeira), QStringLiteral("2"));
     ASSERT_FALSE(janela->findChild<QLabel*>(QStringLiteral("lblmodo_atualizacao"))->isHidden());
-    janela->findChild<QToolButton*>(QStringLiteral("sbmov_nota_fiscal_venda_gerenciar_nfe"))->click();
-    ASSERT_EQ(EmpresaProgramaCompanheiro(ProgramaNFe), primeira);
+    janela->Item(QStringLiteral("mov_conhecimento_transporte_gerenciar_cte"))->trigger();
+    ASSERT_EQ(EmpresaProgramaCompanheiro(ProgramaCTe), primeira);
 
     entrar(segunda, QStringLiteral("BIA"), QStringLiteral("B2"));
     ASSERT_EQ(EmpresaAtual, segunda);
@@ -252,12 +281,12 @@ TEST_P(TrocaDeEmpresa, WhatTheFormerCompanyLeftDoesNotFollowTheLogin)
         EXPECT_EQ(lista(t, "NOME"), (QStringList{"ALICE DA SEGUNDA", "BEATRIZ DA SEGUNDA"}));
     }
 
-    // The companion still open for the first company brings its invoice back:
-    // the second company's invoice of that number is not opened.
+    // The companion still open for the first company brings its document
+    // back: the second company's document of that number is not opened.
     dialogos.answerOk();
-    janela->TratarMensagemPrograma(QStringLiteral("NFe.exe;1;500;VENDA;"));
+    janela->TratarMensagemPrograma(QStringLiteral("CTe.exe;1;500;"));
     ASSERT_EQ(dialogos.shown().size(), 1u);
-    EXPECT_EQ(dialogos.lastText(), QStringLiteral("O documento 1/500 enviado pelo NFe.exe é da empresa %1, e o sistema "
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("O documento 1/500 enviado pelo CTe.exe é da empresa %1, e o sistema "
                                                   "está na empresa %2. Entre na empresa %1 para abri-lo.")
                                        .arg(primeira)
                                        .arg(segunda));
@@ -305,6 +334,31 @@ TEST_P(TrocaDeEmpresa, ParametersChangedInTheConfigurationReachTheMainWindowAtOn
     janela->Timer1Timer();
     EXPECT_EQ(janela->TextoPainel(2), QStringLiteral("Versão 1.0.8"));
     SenhaSupervisorConfiguracao = nullptr;
+}
+
+// The start checks the company's digital certificate through the NF-e
+// companion; a login into another company checks that company's, as a start
+// in it would. A login of another user of the same company starts nothing.
+TEST_P(TrocaDeEmpresa, ALoginIntoAnotherCompanyChecksItsCertificateAsTheStartDoes)
+{
+    testsupport::ScriptedDialogs dialogos;
+    executar("INSERT INTO USUARIO_SISTEMA (EMPRESA, CADASTRO, LOGIN, NOME_COMPLETO, SENHA, INATIVO, "
+             "ADMINISTRADOR_SISTEMA) VALUES (:E, 2, 'CAIO', 'CAIO', :S, '1', '2')",
+             {{"E", segunda}, {"S", GerarHashSenha("C3")}});
+    abrirJanela();
+    QStringList chamadas = chamadasNFe(1);
+    ASSERT_EQ(chamadas.size(), 1);
+    EXPECT_TRUE(chamadas[0].startsWith(QStringLiteral("Validade_Certificado %1 ").arg(primeira))) << chamadas[0].toStdString();
+
+    entrar(segunda, QStringLiteral("CAIO"), QStringLiteral("C3"));
+    chamadas = chamadasNFe(2);
+    ASSERT_EQ(chamadas.size(), 2);
+    EXPECT_TRUE(chamadas[1].startsWith(QStringLiteral("Validade_Certificado %1 ").arg(segunda))) << chamadas[1].toStdString();
+
+    entrar(segunda, QStringLiteral("BIA"), QStringLiteral("B2"));
+    QTest::qWait(300);
+    EXPECT_EQ(chamadasNFe(0).size(), 2);
+    EXPECT_TRUE(dialogos.shown().empty()) << dialogos.lastText().toStdString();
 }
 
 KELMARIS_ON_BOTH_ENGINES(TrocaDeEmpresa);

@@ -308,6 +308,9 @@ void Tfrmcad_materia_prima::montarInformacoesGerais(QWidget* pagina)
     connect(edtpreco_custo, &ui::DataLineEdit::left, this, [this] { saiuPrecoCusto(); });
     connect(edtsaldo, &ui::DataLineEdit::left, this, [this] { mostrarCalculados(); });
     edtpreco_custo->installEventFilter(this);
+    // The cost a change is dated against is the shown material's, also when
+    // another one comes with the caret still in the field.
+    forgetWithRecord([this] { tomarCustoAoEntrar(); });
 
     // Measures.
     auto* medidas = new QGroupBox(QStringLiteral(" Medidas "), pagina);
@@ -861,7 +864,7 @@ bool Tfrmcad_materia_prima::eventFilter(QObject* objeto, QEvent* evento)
         return true;
     }
     if (objeto == edtpreco_custo && evento->type() == QEvent::FocusIn)
-        custoAoEntrar_ = query1->isActive() ? valor("PRECO_CUSTO") : 0.0;
+        tomarCustoAoEntrar();
     // F4 in the item fields: the material lookup.
     if (evento->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(evento)->key() == Qt::Key_F4) {
         if (objeto == edtmaterial_primario) {
@@ -1075,6 +1078,11 @@ void Tfrmcad_materia_prima::saiuMarkup()
     editarSeNavegando();
     // The markup multiplies the standard cost.
     query1->field(QStringLiteral("PRECO_VENDA")).setValue(os::roundHalfAway(valor("PRECO_CUSTO") * valor("LUCRO"), 2));
+}
+
+void Tfrmcad_materia_prima::tomarCustoAoEntrar()
+{
+    custoAoEntrar_ = query1->isActive() ? valor("PRECO_CUSTO") : 0.0;
 }
 
 void Tfrmcad_materia_prima::saiuPrecoCusto()

@@ -171,6 +171,8 @@ private:
     void mostrarCalculados();
     void saiuMarkup();
     void saiuPrecoCusto();
+    // The cost a typed one is compared with: the shown material's.
+    void tomarCustoAoEntrar();
     void saiuMaterialPrimario();
     void pesquisarMaterialPrimario();
     void saiuPatrimonioPrincipal();

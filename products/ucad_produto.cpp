@@ -241,6 +241,9 @@ void Tfrmcad_produto::montarCabecalho()
     connect(edtintervalo, &ui::DataLineEdit::left, this, [this] { saiuIntervalo(); });
     connect(edtpercentual_lucro, &ui::DataLineEdit::left, this, [this] { saiuPercentualLucro(); });
     edtpercentual_lucro->installEventFilter(this);
+    // The percentage a change is told against is the shown product's, also
+    // when another one comes with the caret still in the field.
+    forgetWithRecord([this] { entrouPercentualLucro(); });
 
     // Account and structure.
     adicionarEm(CelulaItem(grade, 6, 0, 2));

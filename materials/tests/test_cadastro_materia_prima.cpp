@@ -14,6 +14,7 @@
 #include "products/ucons_unidade_medida.h"
 #include "products/saldo_produto.h"
 #include "services/mensagens.h"
+#include "services/relogio.h"
 #include "platform/db/query.h"
 #include "tests/support/consultas_teste.h"
 #include "tests/support/modulo_teste.h"
@@ -706,6 +707,51 @@ TEST_P(CadastroMateriaPrima, DuplicatingAMaterialWithTypedChangesAsksFirst)
     telasteste::teclaDeFuncao(t.get(), Qt::Key_F12);
     EXPECT_EQ(descricao(8), QStringLiteral("PERFIL U"));
     EXPECT_EQ(descricao(9), QStringLiteral("PERFIL U"));
+}
+
+// The cost's change date follows a cost typed on the material shown: another
+// material chosen in the lookup with the caret in "Preço Custo" and the field
+// left as it came keeps its date, and a cost typed there then dates it.
+TEST_P(CadastroMateriaPrima, AnotherMaterialChosenFromTheCostFieldKeepsItsCostDate)
+{
+    RegistrarTelasMaterials();
+    item(40, "ARAME");
+    item(41, "BARRA");
+    executar("UPDATE PRODUTO SET PRECO_CUSTO = CADASTRO - 30, DATA_ALTERACAO_PRECO_CUSTO = '2020-01-01' "
+             "WHERE EMPRESA = :E",
+             {{"E", EmpresaAtual}});
+    const auto data = [this](int codigo) {
+        return ler("SELECT DATA_ALTERACAO_PRECO_CUSTO || '|' || CAST(PRECO_CUSTO AS INTEGER) FROM PRODUTO "
+                   "WHERE EMPRESA = :E AND CADASTRO = :C",
+                   {{"E", EmpresaAtual}, {"C", codigo}});
+    };
+    ScriptedDialogs d;
+    auto t = abrir(40);
+    telasteste::mostrar(*t);
+    QLineEdit* custo = t->edtpreco_custo;
+    FocarNaPagina(custo);
+    bool abriu = false;
+    consultasteste::escolherPorTeclas(QStringLiteral("41"), &abriu);
+    telasteste::clicar(t->btnConsultaCadastro);
+    QApplication::processEvents();
+    ASSERT_TRUE(abriu);
+    ASSERT_EQ(t->query1->field("CADASTRO").asInt(), 41);
+    // Back from the lookup window (the screen active again), the caret is
+    // where it was: left as it came, the field changes nothing.
+    QApplication::setActiveWindow(t.get());
+    ASSERT_EQ(QApplication::focusWidget(), custo);
+    telasteste::tecla(custo, Qt::Key_Tab);
+    telasteste::teclaDeFuncao(t.get(), Qt::Key_F10);
+    EXPECT_EQ(data(41), QStringLiteral("2020-01-01|11"));
+    EXPECT_EQ(data(40), QStringLiteral("2020-01-01|10"));
+
+    t->carregar(41);
+    FocarNaPagina(custo);
+    telasteste::digitar(custo, QStringLiteral("12"));
+    telasteste::tecla(custo, Qt::Key_Tab);
+    telasteste::teclaDeFuncao(t.get(), Qt::Key_F10);
+    EXPECT_EQ(data(41), HojeEstacao().toString(Qt::ISODate) + QStringLiteral("|12"));
+    EXPECT_TRUE(d.shown().empty()) << d.lastText().toStdString();
 }
 
 TEST_P(CadastroMateriaPrima, LastPurchaseTabNamesTheSupplierOfEachLoadedMaterial)

@@ -104,7 +104,7 @@ void escreverItem(db::Transaction& tr, ItemControleInterno& it, bool novo)
     const QString colunas = QStringLiteral(
         "PRODUTO, DESCRICAO, UNIDADE, REFERENCIA, LOTE, QUANTIDADE, VALOR, TOTAL, VALOR_FRETE, LAST_VALOR_FRETE, "
         "TOTAL_UNITARIO, PERCENTUAL_COMISSAO, BONIFICADO, EMBALADO, PESO_BRUTO, PESO_LIQUIDO, VOLUME, CUBAGEM, "
-        "ULTIMO_CUSTO, MARGEM_CONTRIBUICAO, PEDIDO_NUMERO, PEDIDO_SEQ");
+        "ULTIMO_CUSTO, MARGEM_CONTRIBUICAO, PEDIDO_NUMERO, PEDIDO_SEQ, LOTE_LANCADO");
     const QStringList nomes = colunas.split(QStringLiteral(", "));
     QString sql;
     if (novo) {
@@ -146,12 +146,21 @@ void escreverItem(db::Transaction& tr, ItemControleInterno& it, bool novo)
               {QStringLiteral("ULTIMO_CUSTO"), it.ultimoCusto},
               {QStringLiteral("MARGEM_CONTRIBUICAO"), it.margemContribuicao},
               {QStringLiteral("PEDIDO_NUMERO"), db::codeOrNull(it.pedidoNumero)},
-              {QStringLiteral("PEDIDO_SEQ"), db::codeOrNull(it.pedidoSeq)}});
+              {QStringLiteral("PEDIDO_SEQ"), db::codeOrNull(it.pedidoSeq)},
+              {QStringLiteral("LOTE_LANCADO"), it.loteLancado.isEmpty() ? QVariant() : QVariant(it.loteLancado)}});
+}
+
+// Whether the stored item's save moved its lot, as it recorded; an item
+// stored before that was recorded goes by the company's lot kind.
+bool loteLancado(const ItemControleInterno& it, const ParametrosItemControleInterno& p)
+{
+    const QString l = it.loteLancado.trimmed();
+    return l.isEmpty() ? p.loteProducao : l == QLatin1String("2");
 }
 
 void removerItem(db::Transaction& tr, const ItemControleInterno& it, const ParametrosItemControleInterno& p)
 {
-    if (p.loteProducao)
+    if (loteLancado(it, p))
         moverLotes(tr, it.empresa, it, std::nullopt, std::nullopt);
     executar(tr, QStringLiteral("DELETE FROM IT_CONTROLE_INTERNO WHERE EMPRESA = :E AND NUMERO = :N AND SEQ = :S"),
              {{QStringLiteral("E"), it.empresa}, {QStringLiteral("N"), it.numero}, {QStringLiteral("S"), it.seq}});
@@ -190,8 +199,13 @@ bool gravarItem(db::Transaction& tr, ItemControleInterno& it, const ParametrosIt
     else
         it.total = os::roundMoney(it.total);
     it.totalUnitario = p.total.descontaFreteProduto ? totais.totalUnitario : 0;
-    if (p.loteProducao)
-        moverLotes(tr, it.empresa, antes, it, produto);
+    // What the stored item moved goes back by its record; the lot kind of
+    // now says whether the item moves its lot from here on.
+    const std::optional<ItemControleInterno> lancado = antes && loteLancado(*antes, p) ? antes : std::nullopt;
+    if (lancado || p.loteProducao)
+        moverLotes(tr, it.empresa, lancado, p.loteProducao ? std::optional<ItemControleInterno>(it) : std::nullopt,
+                   produto);
+    it.loteLancado = p.loteProducao ? QStringLiteral("2") : QStringLiteral("1");
     it.pesoBruto = os::roundQuantity(produto->pesoBruto * it.quantidade);
     it.pesoLiquido = os::roundQuantity(produto->pesoLiquido * it.quantidade);
     it.volume = os::roundQuantity(produto->volume * it.quantidade);
@@ -250,7 +264,7 @@ std::optional<ItemControleInterno> LerItemControleInterno(db::Transaction& tr, i
                    QStringLiteral("SELECT PRODUTO, DESCRICAO, UNIDADE, REFERENCIA, LOTE, QUANTIDADE, VALOR, TOTAL, "
                                   "VALOR_FRETE, TOTAL_UNITARIO, PERCENTUAL_COMISSAO, BONIFICADO, EMBALADO, PESO_BRUTO, "
                                   "PESO_LIQUIDO, VOLUME, CUBAGEM, ULTIMO_CUSTO, MARGEM_CONTRIBUICAO, PEDIDO_NUMERO, "
-                                  "PEDIDO_SEQ, VALOR_DESCONTO_RATEADO FROM IT_CONTROLE_INTERNO "
+                                  "PEDIDO_SEQ, VALOR_DESCONTO_RATEADO, LOTE_LANCADO FROM IT_CONTROLE_INTERNO "
                                   "WHERE EMPRESA = :E AND NUMERO = :N AND SEQ = :S"),
                    {{QStringLiteral("E"), empresa}, {QStringLiteral("N"), numero}, {QStringLiteral("S"), seq}});
     if (q->isEmpty())
@@ -281,6 +295,7 @@ std::optional<ItemControleInterno> LerItemControleInterno(db::Transaction& tr, i
     it.pedidoNumero = q->field(19).asInt();
     it.pedidoSeq = q->field(20).asInt();
     it.valorDescontoRateado = q->field(21).asDouble();
+    it.loteLancado = q->field(22).asString();
     return it;
 }
 

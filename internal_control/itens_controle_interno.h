@@ -26,6 +26,9 @@ struct ItemControleInterno {
     // Filled by the save from the product.
     double totalUnitario = 0, pesoBruto = 0, pesoLiquido = 0, volume = 0, cubagem = 0;
     double ultimoCusto = 0, margemContribuicao = 0, valorDescontoRateado = 0;
+    // Whether the stored item's save counted it in its production lot; empty
+    // for an item stored before that was recorded.
+    QString loteLancado;
 };
 
 // PARSIS switches of the item save.

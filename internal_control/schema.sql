@@ -91,6 +91,9 @@ CREATE TABLE IT_CONTROLE_INTERNO (
     VALOR_DESCONTO_RATEADO DOUBLE PRECISION,
     PEDIDO_NUMERO INTEGER,
     PEDIDO_SEQ INTEGER,
+    -- "2" when the item's save counted it in its production lot, "1" not;
+    -- its undo goes by this, whatever the company's lot kind says then.
+    LOTE_LANCADO VARCHAR(1),
     CONSTRAINT PK_IT_CONTROLE_INTERNO PRIMARY KEY (EMPRESA, NUMERO, SEQ)
 );
 

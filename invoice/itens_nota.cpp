@@ -251,6 +251,25 @@ bool loteContadoNoControleInterno(const QVariantMap& item)
     return item.value(QStringLiteral("NUMERO_CONTROLE_INTERNO")).toInt() > 0;
 }
 
+// Whether a save of the item counts it in its production lot now: the
+// company's lot kind, unless the item (or what it was) bills an internal
+// control's item.
+bool lotePeloItemAgora(const QVariantMap& item, const QVariantMap& anterior, const ParametrosItemNota& p)
+{
+    return p.tipoLote == kLoteProducao && !loteContadoNoControleInterno(item) &&
+           !loteContadoNoControleInterno(anterior);
+}
+
+// Whether the stored item's save counted it in its lot, as it recorded then;
+// an item stored before that was recorded goes by the company's lot kind.
+bool loteLancadoPeloItem(const QVariantMap& gravado, const ParametrosItemNota& p)
+{
+    if (gravado.isEmpty() || loteContadoNoControleInterno(gravado))
+        return false;
+    const QString lancado = txt(gravado, "LOTE_LANCADO").trimmed();
+    return lancado.isEmpty() ? p.tipoLote == kLoteProducao : lancado == QLatin1String("2");
+}
+
 bool movimentaEstoque(const ParametrosItemNota& p, const CabecalhoItemNota& c, const NaturezaItemNota* n)
 {
     return !p.estoqueNaAutorizacao &&
@@ -273,7 +292,7 @@ void estornarEstoqueItemNota(db::Transaction& tr, const QVariantMap& gravado, bo
 
 void estornarLoteItemNota(db::Transaction& tr, int empresa, const QVariantMap& gravado, const ParametrosItemNota& p)
 {
-    if (p.tipoLote != kLoteProducao || loteContadoNoControleInterno(gravado))
+    if (!loteLancadoPeloItem(gravado, p))
         return;
     const int unidades = UnidadesLote(num(gravado, "QUANTIDADE"));
     const int lote = loteDoItem(gravado);
@@ -535,6 +554,9 @@ void PrepararItemNota(db::Transaction& tr, int empresa, int serie, int numero, Q
     if (auto recusa = VerificarItem(item, d, confirmar))
         throw ErroRecusaItem(*recusa);
 
+    item.insert(QStringLiteral("LOTE_LANCADO"),
+                lotePeloItemAgora(item, anterior, p) ? QStringLiteral("2") : QStringLiteral("1"));
+
     // Stock follows what the stored row moved: the item moves now when the
     // invoice's terms say so, else it keeps what it moved before.
     if (movimentaEstoque(p, *cab, natureza ? &*natureza : nullptr)) {
@@ -603,13 +625,17 @@ TotaisNota LancarItemNota(db::Transaction& tr, int empresa, int serie, int numer
     if (!produto)
         throw ErroRecusaItem({QString(), Efeito::Cancela});
 
-    // Lots: each row locked first, so check and posting agree.
-    if (p.tipoLote == kLoteProducao && !loteContadoNoControleInterno(item) &&
-        !loteContadoNoControleInterno(anterior)) {
-        const int lote = loteDoItem(item);
-        const auto movimentos = MovimentosLote(lote, num(item, "QUANTIDADE"), loteDoItem(anterior),
-                                               num(anterior, "QUANTIDADE"), novo);
-        if (produto->controlaLote) {
+    // Lots: each row locked first, so check and posting agree. What the
+    // stored item moved goes by what its save recorded; what it moves now by
+    // the lot kind of now.
+    const bool loteAgora = lotePeloItemAgora(item, anterior, p);
+    const bool loteAntes = !novo && !loteContadoNoControleInterno(item) && loteLancadoPeloItem(anterior, p);
+    if (loteAgora || loteAntes) {
+        const int lote = loteAgora ? loteDoItem(item) : 0;
+        const auto movimentos = MovimentosLote(lote, loteAgora ? num(item, "QUANTIDADE") : 0,
+                                               loteAntes ? loteDoItem(anterior) : 0,
+                                               loteAntes ? num(anterior, "QUANTIDADE") : 0, !loteAntes);
+        if (loteAgora && produto->controlaLote) {
             if (const auto l = travarLoteItemNota(tr, empresa, lote)) {
                 if (l->referencia != produto->referencia)
                     throw ErroRecusaItem({QStringLiteral("O Produto ") + produto->descricao +

@@ -385,6 +385,9 @@ CREATE TABLE IT_NOTA (
     PRO_COMPRA_SERIE VARCHAR(5),
     ESTOQUE_PRODUTO INTEGER,
     ESTOQUE_QUANTIDADE DOUBLE PRECISION,
+    -- "2" when the item's save counted it in its production lot, "1" not;
+    -- its undo goes by this, whatever the company's lot kind says then.
+    LOTE_LANCADO VARCHAR(1),
     CONSTRAINT PK_IT_NOTA PRIMARY KEY (EMPRESA, SERIE, NUMERO, SEQ)
 );
 

@@ -672,6 +672,32 @@ std::vector<PassoAtualizacao> passosProprios()
              db::Query q(tr, QStringLiteral("UPDATE USUARIO_SISTEMA SET INATIVO = '1' WHERE INATIVO IS NULL"));
              q.execute();
          }},
+        // Invoice and internal-control items record whether their save moved
+        // their production lot, and are undone by that. Items stored before
+        // take what they were undone by until now: an authorised invoice's
+        // what its authorisation recorded, the others the company's lot kind
+        // of the day of the upgrade; items billing an internal control left
+        // the lot to it.
+        {QStringLiteral("itens_registram_lote_lancado"),
+         QStringLiteral("Itens de notas fiscais e de controles internos guardam se movimentaram o lote de produção"),
+         [](OperacoesEsquema& a) {
+             a.CompletarTabela(QStringLiteral("IT_CONTROLE_INTERNO"));
+             recriarNota01(a);
+         },
+         [](db::Transaction& tr) {
+             const QString loteProducao = QStringLiteral(
+                 "IIF((SELECT P.TIPO_LOTE FROM PARSIS P WHERE P.EMPRESA = I.EMPRESA) = 'Lote Producao', '2', '1')");
+             db::Query n(tr, QStringLiteral("UPDATE IT_NOTA I SET I.LOTE_LANCADO = IIF(COALESCE(I.NUMERO_CONTROLE_INTERNO, "
+                                            "0) > 0, '1', COALESCE((SELECT N.LOTE_PRODUCAO_AUTORIZACAO FROM NOTA N "
+                                            "WHERE N.EMPRESA = I.EMPRESA AND N.SERIE = I.SERIE AND N.NUMERO = I.NUMERO), "
+                                            "%1)) WHERE I.LOTE_LANCADO IS NULL")
+                                 .arg(loteProducao));
+             n.execute();
+             db::Query c(tr, QStringLiteral("UPDATE IT_CONTROLE_INTERNO I SET I.LOTE_LANCADO = %1 "
+                                            "WHERE I.LOTE_LANCADO IS NULL")
+                                 .arg(loteProducao));
+             c.execute();
+         }},
     };
     passos.insert(passos.end(), proprios.begin(), proprios.end());
     return passos;

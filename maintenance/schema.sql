@@ -373,7 +373,9 @@ END^
 -- Billing and cancellation follow the switches the authorisation recorded
 -- (NOTA_05), not those of the day of the cancellation.
 -- A cancelled invoice also gives its production lots back what its items'
--- saves moved (whole units, halves to the even unit): the billed units, and
+-- saves moved (whole units, halves to the even unit; an item stored before
+-- its save recorded LOTE_LANCADO goes by the authorisation's record, then by
+-- the switch): the billed units, and
 -- the committed ones but where the order item it bills holds them committed
 -- in that lot (an order cancelled or deleted left them to the invoice item);
 -- items billing an internal control left the lot to it.
@@ -406,31 +408,32 @@ BEGIN
          SET QUANTIDADE_FATURADA = MAXVALUE(COALESCE(QUANTIDADE_FATURADA, 0) - COALESCE(:QTDE, 0), 0)
        WHERE EMPRESA = NEW.EMPRESA AND NUMERO = :PEDIDO AND SEQ = :SEQ_PEDIDO;
     SELECT TIPO_LOTE FROM PARSIS WHERE EMPRESA = NEW.EMPRESA INTO :TIPO_LOTE;
-    IF (COALESCE(OLD.LOTE_PRODUCAO_AUTORIZACAO, IIF(TIPO_LOTE = 'Lote Producao', '2', '1')) = '2') THEN
-      FOR SELECT TRIM(LOTE), ROUND(COALESCE(QUANTIDADE, 0), 3), NUMERO_PEDIDO_VENDA, SEQ_PEDIDO_VENDA FROM IT_NOTA
-           WHERE EMPRESA = NEW.EMPRESA AND SERIE = NEW.SERIE AND NUMERO = NEW.NUMERO
-             AND COALESCE(NUMERO_CONTROLE_INTERNO, 0) <= 0
-            INTO :LOTE_ITEM, :QTDE, :PEDIDO, :SEQ_PEDIDO DO
+    FOR SELECT TRIM(LOTE), ROUND(COALESCE(QUANTIDADE, 0), 3), NUMERO_PEDIDO_VENDA, SEQ_PEDIDO_VENDA FROM IT_NOTA
+         WHERE EMPRESA = NEW.EMPRESA AND SERIE = NEW.SERIE AND NUMERO = NEW.NUMERO
+           AND COALESCE(NUMERO_CONTROLE_INTERNO, 0) <= 0
+           AND COALESCE(LOTE_LANCADO, OLD.LOTE_PRODUCAO_AUTORIZACAO,
+                        IIF(:TIPO_LOTE = 'Lote Producao', '2', '1')) = '2'
+          INTO :LOTE_ITEM, :QTDE, :PEDIDO, :SEQ_PEDIDO DO
+    BEGIN
+      IF (LOTE_ITEM SIMILAR TO '[0-9]{1,9}') THEN
       BEGIN
-        IF (LOTE_ITEM SIMILAR TO '[0-9]{1,9}') THEN
-        BEGIN
-          UNIDADES = CAST(IIF(QTDE - FLOOR(QTDE) = 0.5, FLOOR(QTDE) + MOD(CAST(FLOOR(QTDE) AS INTEGER), 2),
-                              ROUND(QTDE, 0)) AS INTEGER);
-          LOTE_PEDIDO = NULL;
-          RESERVADO = 0;
-          IF (COALESCE(PEDIDO, 0) > 0) THEN
-            SELECT I.LOTE FROM IT_PEDIDO_VENDA I LEFT JOIN PEDIDO_VENDA P ON P.EMPRESA = I.EMPRESA AND P.NUMERO = I.NUMERO
-             WHERE I.EMPRESA = NEW.EMPRESA AND I.NUMERO = :PEDIDO AND I.SEQ = :SEQ_PEDIDO
-               AND P.STATUS IS DISTINCT FROM 'Cancelado'
-              INTO :LOTE_PEDIDO;
-          IF (LOTE_PEDIDO = CAST(LOTE_ITEM AS INTEGER)) THEN
-            RESERVADO = 1;
-          IF (UNIDADES <> 0) THEN
-            UPDATE LOTE SET FATURADO = COALESCE(FATURADO, 0) - :UNIDADES,
-                            EMPENHADA = COALESCE(EMPENHADA, 0) - (1 - :RESERVADO) * :UNIDADES
-             WHERE EMPRESA = NEW.EMPRESA AND NUMERO = CAST(:LOTE_ITEM AS INTEGER);
-        END
+        UNIDADES = CAST(IIF(QTDE - FLOOR(QTDE) = 0.5, FLOOR(QTDE) + MOD(CAST(FLOOR(QTDE) AS INTEGER), 2),
+                            ROUND(QTDE, 0)) AS INTEGER);
+        LOTE_PEDIDO = NULL;
+        RESERVADO = 0;
+        IF (COALESCE(PEDIDO, 0) > 0) THEN
+          SELECT I.LOTE FROM IT_PEDIDO_VENDA I LEFT JOIN PEDIDO_VENDA P ON P.EMPRESA = I.EMPRESA AND P.NUMERO = I.NUMERO
+           WHERE I.EMPRESA = NEW.EMPRESA AND I.NUMERO = :PEDIDO AND I.SEQ = :SEQ_PEDIDO
+             AND P.STATUS IS DISTINCT FROM 'Cancelado'
+            INTO :LOTE_PEDIDO;
+        IF (LOTE_PEDIDO = CAST(LOTE_ITEM AS INTEGER)) THEN
+          RESERVADO = 1;
+        IF (UNIDADES <> 0) THEN
+          UPDATE LOTE SET FATURADO = COALESCE(FATURADO, 0) - :UNIDADES,
+                          EMPENHADA = COALESCE(EMPENHADA, 0) - (1 - :RESERVADO) * :UNIDADES
+           WHERE EMPRESA = NEW.EMPRESA AND NUMERO = CAST(:LOTE_ITEM AS INTEGER);
       END
+    END
   END
 
   SELECT BAIXA_PEDIDO_VENDA, BAIXA_INTEGRAL_PEDIDO_VENDA FROM PARSIS WHERE EMPRESA = NEW.EMPRESA

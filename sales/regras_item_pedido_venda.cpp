@@ -1033,9 +1033,12 @@ int UnidadesFaturadasNoLote(db::Transaction& tr, int empresa, int numero, int se
     db::Query parsis(tr, QStringLiteral("SELECT TIPO_LOTE FROM PARSIS WHERE EMPRESA = :E"));
     parsis.setInt(QStringLiteral("E"), empresa);
     parsis.open();
-    if (parsis.isEmpty() || parsis.field(0).asString().trimmed() != QLatin1String("Lote Producao"))
-        return 0;
-    db::Query q(tr, QStringLiteral("SELECT I.LOTE, I.QUANTIDADE FROM IT_NOTA I JOIN NOTA N ON N.EMPRESA = I.EMPRESA "
+    // An invoice item counts here when its save moved the lot, as it recorded;
+    // one stored before that was recorded goes by the company's lot kind.
+    const bool loteProducao =
+        !parsis.isEmpty() && parsis.field(0).asString().trimmed() == QLatin1String("Lote Producao");
+    db::Query q(tr, QStringLiteral("SELECT I.LOTE, I.QUANTIDADE, I.LOTE_LANCADO FROM IT_NOTA I JOIN NOTA N ON "
+                                   "N.EMPRESA = I.EMPRESA "
                                    "AND N.SERIE = I.SERIE AND N.NUMERO = I.NUMERO WHERE I.EMPRESA = :E AND "
                                    "I.NUMERO_PEDIDO_VENDA = :N AND I.SEQ_PEDIDO_VENDA = :S AND "
                                    "COALESCE(I.NUMERO_CONTROLE_INTERNO, 0) <= 0 AND N.STATUS NOT IN ('Cancelada', "
@@ -1046,7 +1049,9 @@ int UnidadesFaturadasNoLote(db::Transaction& tr, int empresa, int numero, int se
     q.open();
     int unidades = 0;
     for (q.first(); !q.eof(); q.next())
-        if (q.field(0).asString().trimmed().toInt() == lote)
+        if (q.field(0).asString().trimmed().toInt() == lote &&
+            (q.field(2).isNull() || q.field(2).asString().trimmed().isEmpty() ? loteProducao
+                                                                              : q.field(2).asString() == QLatin1String("2")))
             unidades += UnidadesLote(q.field(1).asDouble());
     return unidades;
 }

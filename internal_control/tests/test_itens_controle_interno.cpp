@@ -107,6 +107,40 @@ TEST_P(ItensControleInterno, LoteAcompanhaQuantidadeTrocaEExclusao)
     EXPECT_EQ(cab("CAST(TOTAL_PRODUTO AS NUMERIC(15,2)) || '|' || CAST(TOTAL AS NUMERIC(15,2)) || '|' || CAST(QUANTIDADE AS NUMERIC(15,3))"), "0.00|4.00|0.000");
 }
 
+// The company's lot kind changed while items stand: an item's change or
+// deletion takes back what its save moved in its lot, and nothing it did not.
+TEST_P(ItensControleInterno, LoteDesfeitoPeloQueOItemMoveuNaoPeloTipoDeLoteDeHoje)
+{
+    auto a = item(5, 4, 13);
+    ASSERT_TRUE(GravarItemControleInterno(banco, a, p).gravado);
+    EXPECT_EQ(lote(13), "4/4");
+    p.loteProducao = false;
+    ASSERT_TRUE(ExcluirItemControleInterno(banco, EmpresaAtual, 1, a.seq, p).gravado);
+    EXPECT_EQ(lote(13), "0/0");
+
+    auto b = item(5, 2, 13);
+    ASSERT_TRUE(GravarItemControleInterno(banco, b, p).gravado);
+    EXPECT_EQ(lote(13), "0/0");
+    p.loteProducao = true;
+    ASSERT_TRUE(ExcluirItemControleInterno(banco, EmpresaAtual, 1, b.seq, p).gravado);
+    EXPECT_EQ(lote(13), "0/0");
+
+    auto c = item(5, 3, 13);
+    ASSERT_TRUE(GravarItemControleInterno(banco, c, p).gravado);
+    EXPECT_EQ(lote(13), "3/3");
+    p.loteProducao = false;
+    c.quantidade = 5;
+    ASSERT_TRUE(GravarItemControleInterno(banco, c, p).gravado);
+    EXPECT_EQ(lote(13), "0/0");
+    p.loteProducao = true;
+    c.quantidade = 6;
+    ASSERT_TRUE(GravarItemControleInterno(banco, c, p).gravado);
+    EXPECT_EQ(lote(13), "6/6");
+    p.loteProducao = false;
+    ASSERT_TRUE(ExcluirItemControleInterno(banco, EmpresaAtual, 1, c.seq, p).gravado);
+    EXPECT_EQ(lote(13), "0/0");
+}
+
 TEST_P(ItensControleInterno, QuantidadeZeroProdutoInexistenteETotalDigitado)
 {
     auto i = item(5, 0, 10);

@@ -104,6 +104,20 @@ protected:
         db::Transaction tr(banco);
         return itens_nota::ConferirTotaisNota(tr, EmpresaAtual, serie, numero);
     }
+    // Invoice 1 deleted whole, by its own screen's deletion, under the lot
+    // kind given.
+    void excluirNota(const QString& tipoLote)
+    {
+        ConfiguracaoNota cfg;
+        cfg.serieNota = 1;
+        ParsisEmpresaAtual().carregar(QVariantMap{{"TIPO_LOTE", tipoLote}});
+        NotaFiscalVenda n(banco, EmpresaAtual, cfg, 1);
+        n.definirHoje(QDate::currentDate());
+        ASSERT_TRUE(n.AbrirCabecalho(1));
+        testsupport::ScriptedDialogs dialogos;
+        dialogos.answer(ui::Button::Yes);
+        n.Excluir();
+    }
     int itens(int numero = 1)
     {
         return ler("SELECT COUNT(*) FROM IT_NOTA WHERE EMPRESA = :E AND SERIE = :S AND NUMERO = :N",
@@ -364,19 +378,11 @@ TEST_P(ItensNota, StockHeldForTheAuthorisationMovesOnceWhenAuthorised)
 
 TEST_P(ItensNota, DeletingTheInvoiceGivesItsItemsStockAndLotsBack)
 {
-    ConfiguracaoNota cfg;
-    cfg.serieNota = 1;
     QVariantMap a = item(10, 10, 5, 5), b = item(11, 4, 2);
     ASSERT_TRUE(gravar(a).gravado);
     ASSERT_TRUE(gravar(b).gravado);
     EXPECT_EQ(lote(5), "10/10");
-    ParsisEmpresaAtual().carregar(QVariantMap{{"TIPO_LOTE", "Lote Producao"}});
-    NotaFiscalVenda n(banco, EmpresaAtual, cfg, 1);
-    n.definirHoje(QDate::currentDate());
-    ASSERT_TRUE(n.AbrirCabecalho(1));
-    testsupport::ScriptedDialogs dialogos;
-    dialogos.answer(ui::Button::Yes);
-    n.Excluir();
+    excluirNota(QStringLiteral("Lote Producao"));
     EXPECT_EQ(ler("SELECT COUNT(*) FROM NOTA WHERE EMPRESA = :E AND NUMERO = 1", {{"E", EmpresaAtual}}), "0");
     EXPECT_EQ(saldo(10), 100);
     EXPECT_EQ(saldo(11), 50);
@@ -421,6 +427,64 @@ TEST_P(ItensNota, LotsMoveByWholeUnits)
     EXPECT_EQ(lote(8), "0/0");
 }
 
+// The company's lot kind changed while items stand: each undo (the item
+// changed, deleted, the invoice deleted or cancelled) takes back what the
+// item's save moved in its lot, and nothing it did not move.
+TEST_P(ItensNota, LotsAreUndoneByWhatTheItemsSaveMovedNotByTodaysLotKind)
+{
+    const QString producao = QStringLiteral("Lote Producao"), fabricacao = QStringLiteral("Lote Fabricacao");
+    executar("UPDATE OR INSERT INTO PARSIS (EMPRESA, INATIVO, GERA_CODIGO_BARRA, TIPO_LOTE) VALUES (:E, '1', '1', "
+             "'Lote Fabricacao') MATCHING (EMPRESA)",
+             {{"E", EmpresaAtual}});
+    // Saved under production lots, deleted under the other kind.
+    p.tipoLote = producao;
+    QVariantMap a = item(10, 10, 5, 5);
+    ASSERT_TRUE(gravar(a).gravado);
+    EXPECT_EQ(lote(5), "10/10");
+    p.tipoLote = fabricacao;
+    excluir(a["SEQ"].toInt());
+    EXPECT_EQ(lote(5), "0/0");
+    // Saved under the other kind, deleted under production lots.
+    QVariantMap b = item(10, 4, 5, 6);
+    ASSERT_TRUE(gravar(b).gravado);
+    p.tipoLote = producao;
+    excluir(b["SEQ"].toInt());
+    EXPECT_EQ(lote(6), "0/0");
+    // Changed after the switch: what it moved goes back, nothing new moves;
+    // changed again under production lots it moves its whole quantity.
+    QVariantMap c = item(10, 3, 5, 5);
+    ASSERT_TRUE(gravar(c).gravado);
+    EXPECT_EQ(lote(5), "3/3");
+    p.tipoLote = fabricacao;
+    c["QUANTIDADE"] = 5;
+    ASSERT_TRUE(gravar(c).gravado);
+    EXPECT_EQ(lote(5), "0/0");
+    p.tipoLote = producao;
+    c["QUANTIDADE"] = 6;
+    ASSERT_TRUE(gravar(c).gravado);
+    EXPECT_EQ(lote(5), "6/6");
+    // The whole invoice deleted under the other kind gives back what its
+    // items moved.
+    excluirNota(fabricacao);
+    EXPECT_EQ(itens(), 0);
+    EXPECT_EQ(lote(5), "0/0");
+    // An invoice authorised and cancelled under production lots gives back
+    // only what its items moved: one saved under the other kind moved nothing.
+    nota(2);
+    p.tipoLote = fabricacao;
+    QVariantMap d = item(10, 7, 5, 6);
+    ASSERT_TRUE(gravar(d, 2).gravado);
+    p.tipoLote = producao;
+    QVariantMap e = item(10, 2, 5, 5);
+    ASSERT_TRUE(gravar(e, 2).gravado);
+    executar("UPDATE PARSIS SET TIPO_LOTE = 'Lote Producao' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    for (const char* status : {"NFE Autorizada", "NFE Cancelada"})
+        executar("UPDATE NOTA SET STATUS = :T WHERE EMPRESA = :E AND SERIE = :S AND NUMERO = 2",
+                 {{"E", EmpresaAtual}, {"S", serie}, {"T", QString::fromLatin1(status)}});
+    EXPECT_EQ(lote(6), "0/0");
+    EXPECT_EQ(lote(5), "0/0");
+}
+
 TEST_P(ItensNota, ItemsBillingAnInternalControlLeaveTheLotToIt)
 {
     // Lot 7 already counts 95 units, among them the 6 of the billed document's
@@ -445,15 +509,7 @@ TEST_P(ItensNota, ItemsBillingAnInternalControlLeaveTheLotToIt)
     ASSERT_TRUE(gravar(b).gravado);
     ASSERT_TRUE(gravar(c).gravado);
     EXPECT_EQ(lote(7), "98/98");
-    ConfiguracaoNota cfg;
-    cfg.serieNota = 1;
-    ParsisEmpresaAtual().carregar(QVariantMap{{"TIPO_LOTE", "Lote Producao"}});
-    NotaFiscalVenda n(banco, EmpresaAtual, cfg, 1);
-    n.definirHoje(QDate::currentDate());
-    ASSERT_TRUE(n.AbrirCabecalho(1));
-    testsupport::ScriptedDialogs dialogos;
-    dialogos.answer(ui::Button::Yes);
-    n.Excluir();
+    excluirNota(QStringLiteral("Lote Producao"));
     EXPECT_EQ(itens(), 0);
     EXPECT_EQ(lote(7), "95/95");
 }

@@ -43,6 +43,11 @@ db::Database modeloNota01Anterior(Engine engine, const QList<std::pair<QString, 
                                        {QStringLiteral("SET TERM ^ ;\n") + anterior + QStringLiteral("\nSET TERM ; ^\n")});
 }
 
+// The cancellation's lot rule as items record what their saves moved.
+const QString kLoteLancado =
+    QStringLiteral("           AND COALESCE(LOTE_LANCADO, OLD.LOTE_PRODUCAO_AUTORIZACAO,\n"
+                   "                        IIF(:TIPO_LOTE = 'Lote Producao', '2', '1')) = '2'\n");
+
 // The earlier rule gave the orders every quantity of the returned invoice.
 TEST_P(AtualizacaoDevolucoes, UmaDevolucaoParcialDevolveSoOQueDevolveDepoisDoPasso)
 {
@@ -229,11 +234,11 @@ TEST_P(AtualizacaoDevolucoes, UmPedidoFaturadoPorInteiroFicaComAOutraNotaDepoisD
 TEST_P(AtualizacaoDevolucoes, UmPedidoCanceladoDeixaNoLoteOQueANotaFaturouDepoisDoPasso)
 {
     const QString novo = QStringLiteral(
-        "            SELECT I.LOTE FROM IT_PEDIDO_VENDA I LEFT JOIN PEDIDO_VENDA P ON P.EMPRESA = I.EMPRESA AND "
-        "P.NUMERO = I.NUMERO\n             WHERE I.EMPRESA = NEW.EMPRESA AND I.NUMERO = :PEDIDO AND I.SEQ = :SEQ_PEDIDO\n"
-        "               AND P.STATUS IS DISTINCT FROM 'Cancelado'\n");
+        "          SELECT I.LOTE FROM IT_PEDIDO_VENDA I LEFT JOIN PEDIDO_VENDA P ON P.EMPRESA = I.EMPRESA AND "
+        "P.NUMERO = I.NUMERO\n           WHERE I.EMPRESA = NEW.EMPRESA AND I.NUMERO = :PEDIDO AND I.SEQ = :SEQ_PEDIDO\n"
+        "             AND P.STATUS IS DISTINCT FROM 'Cancelado'\n");
     db::Database banco = modeloNota01Anterior(
-        engine(), {{novo, QStringLiteral("            SELECT LOTE FROM IT_PEDIDO_VENDA WHERE EMPRESA = NEW.EMPRESA AND "
+        engine(), {{novo, QStringLiteral("          SELECT LOTE FROM IT_PEDIDO_VENDA WHERE EMPRESA = NEW.EMPRESA AND "
                                          "NUMERO = :PEDIDO AND SEQ = :SEQ_PEDIDO\n")}});
     testsupport::concluirPassosMenos(banco, QStringLiteral("pedido_cancelado_lote_faturado"));
     // Order 80 (10 units reserved in lot 9) was cancelled after invoice 81
@@ -293,9 +298,7 @@ TEST_P(AtualizacaoDevolucoes, UmaNotaAutorizadaDepoisDoPassoECanceladaPeloQueFez
     ASSERT_FALSE(registro.isEmpty());
     db::Database banco = modeloNota01Anterior(
         engine(),
-        {{QStringLiteral("IF (COALESCE(OLD.LOTE_PRODUCAO_AUTORIZACAO, IIF(TIPO_LOTE = 'Lote Producao', '2', '1')) = "
-                         "'2') THEN"),
-          QStringLiteral("IF (TIPO_LOTE = 'Lote Producao') THEN")},
+        {{kLoteLancado, QStringLiteral("           AND :TIPO_LOTE = 'Lote Producao'\n")},
          {registro, QString()}},
         {QStringLiteral("DROP TRIGGER NOTA_05"), QStringLiteral("ALTER TABLE NOTA DROP BAIXA_PEDIDO_AUTORIZACAO"),
          QStringLiteral("ALTER TABLE NOTA DROP LOTE_PRODUCAO_AUTORIZACAO")});
@@ -340,6 +343,56 @@ TEST_P(AtualizacaoDevolucoes, UmaNotaAutorizadaDepoisDoPassoECanceladaPeloQueFez
     testsupport::runSql(banco, "UPDATE NOTA SET STATUS = 'NFE Cancelada' WHERE EMPRESA = 1 AND NUMERO IN (90, 91)");
     EXPECT_EQ(estado(90), "4 4|4");
     EXPECT_EQ(estado(91), "0 0|0");
+    EXPECT_EQ(testsupport::executarAtualizacao(banco), 0);
+    banco.drop();
+}
+
+// Before the step an item's lot was undone by the lot kind of the day of the
+// undo. Items stored before it take the kind they were undone by on the day
+// of the upgrade (an authorised invoice's, what its authorisation recorded),
+// and keep it when the company changes its kind later.
+TEST_P(AtualizacaoDevolucoes, ItensAnterioresGuardamOLoteDoDiaDaAtualizacao)
+{
+    db::Database banco = modeloNota01Anterior(
+        engine(), {{kLoteLancado, QStringLiteral("           AND :TIPO_LOTE = 'Lote Producao'\n")}},
+        {QStringLiteral("ALTER TABLE IT_NOTA DROP LOTE_LANCADO"),
+         QStringLiteral("ALTER TABLE IT_CONTROLE_INTERNO DROP LOTE_LANCADO")});
+    testsupport::concluirPassosMenos(banco, QStringLiteral("itens_registram_lote_lancado"));
+    // Company 1 keeps production lots, company 2 not. Invoice 93 pending;
+    // 94 authorised under the other kind; item 93/2 bills an internal control.
+    for (const char* sql :
+         {"UPDATE OR INSERT INTO PARSIS (EMPRESA, INATIVO, GERA_CODIGO_BARRA, TIPO_LOTE) VALUES (1, '1', '1', "
+          "'Lote Producao') MATCHING (EMPRESA)",
+          "UPDATE OR INSERT INTO PARSIS (EMPRESA, INATIVO, GERA_CODIGO_BARRA, TIPO_LOTE) VALUES (2, '1', '1', "
+          "'Lote Fabricacao') MATCHING (EMPRESA)",
+          "INSERT INTO LOTE (EMPRESA, NUMERO, QUANTIDADE, EMPENHADA, FATURADO) VALUES (1, 93, 100, 4, 4)",
+          "INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, STATUS, NOTA_ENTRADA) VALUES (1, 1, 93, 'Pendente', '1')",
+          "INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, STATUS, NOTA_ENTRADA, LOTE_PRODUCAO_AUTORIZACAO) VALUES "
+          "(1, 1, 94, 'NFE Autorizada', '1', '1')",
+          "INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, STATUS, NOTA_ENTRADA) VALUES (2, 1, 93, 'Pendente', '1')",
+          "INSERT INTO IT_NOTA (EMPRESA, SERIE, NUMERO, SEQ, QUANTIDADE, LOTE) VALUES (1, 1, 93, 1, 4, '93')",
+          "INSERT INTO IT_NOTA (EMPRESA, SERIE, NUMERO, SEQ, QUANTIDADE, LOTE, NUMERO_CONTROLE_INTERNO) VALUES "
+          "(1, 1, 93, 2, 3, '93', 5)",
+          "INSERT INTO IT_NOTA (EMPRESA, SERIE, NUMERO, SEQ, QUANTIDADE, LOTE) VALUES (1, 1, 94, 1, 2, '93')",
+          "INSERT INTO IT_NOTA (EMPRESA, SERIE, NUMERO, SEQ, QUANTIDADE, LOTE) VALUES (2, 1, 93, 1, 2, '93')",
+          "INSERT INTO IT_CONTROLE_INTERNO (EMPRESA, NUMERO, SEQ, QUANTIDADE, LOTE) VALUES (1, 93, 1, 1, 93)",
+          "INSERT INTO IT_CONTROLE_INTERNO (EMPRESA, NUMERO, SEQ, QUANTIDADE, LOTE) VALUES (2, 93, 1, 1, 93)"})
+        testsupport::runSql(banco, QString::fromLatin1(sql));
+    EXPECT_GT(testsupport::executarAtualizacao(banco), 0);
+    EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Atual);
+    EXPECT_EQ(valor(banco, "SELECT LIST(LOTE_LANCADO, ' ') FROM (SELECT LOTE_LANCADO FROM IT_NOTA WHERE NUMERO IN "
+                           "(93, 94) ORDER BY EMPRESA, NUMERO, SEQ)"),
+              "2 1 1 1");
+    EXPECT_EQ(valor(banco, "SELECT LIST(LOTE_LANCADO, ' ') FROM (SELECT LOTE_LANCADO FROM IT_CONTROLE_INTERNO WHERE "
+                           "NUMERO = 93 ORDER BY EMPRESA)"),
+              "2 1");
+    // The kind changed after the upgrade: invoice 93 authorised and cancelled
+    // gives back what its item moved.
+    testsupport::runSql(banco, "UPDATE PARSIS SET TIPO_LOTE = 'Lote Fabricacao' WHERE EMPRESA = 1");
+    for (const char* status : {"NFE Autorizada", "NFE Cancelada"})
+        testsupport::runSql(banco, QStringLiteral("UPDATE NOTA SET STATUS = '%1' WHERE EMPRESA = 1 AND NUMERO = 93")
+                                       .arg(QLatin1String(status)));
+    EXPECT_EQ(valor(banco, "SELECT EMPENHADA || '/' || FATURADO FROM LOTE WHERE EMPRESA = 1 AND NUMERO = 93"), "0/0");
     EXPECT_EQ(testsupport::executarAtualizacao(banco), 0);
     banco.drop();
 }

@@ -1358,7 +1358,7 @@ void Tfrmcad_materia_prima::excluirDetalhes(db::Transaction& tr)
     const int codigo = query1->field(QStringLiteral("CADASTRO")).asInt();
     // The copies in the sister companies go in the same step, where unused.
     if (ParametroAtivo(QStringLiteral("DUPLICA_CADASTRO_PRODUTO"))) {
-        const ResultadoRemocaoIrmas r = RemoverCopiasItem(tr, codigo, TipoItemCopia::Material, texto("DESCRICAO"));
+        const ResultadoRemocaoIrmas r = RemoverCopiasItem(tr, codigo, TipoItemCopia::Material);
         if (!r.semDireito.isEmpty())
             MensagemAtencao(MensagemEmpresasSemDireito(codigo, r.semDireito));
     }

@@ -8,12 +8,9 @@
 
 #include <QVariant>
 
-namespace {
+#include <optional>
 
-QString colunaTipoCopia(TipoItemCopia tipo)
-{
-    return tipo == TipoItemCopia::Material ? QStringLiteral("TIPO_MATERIA_PRIMA") : QStringLiteral("TIPO_PRODUTO");
-}
+namespace {
 
 // The stored row of (empresa, codigo): its columns and values.
 QList<QPair<QString, QVariant>> linhaItemCopia(db::Transaction& tr, int empresa, int codigo)
@@ -60,20 +57,16 @@ QString listaEmpresas(const QList<int>& empresas)
     return nomes.join(QStringLiteral(", "));
 }
 
-enum class CodigoNaIrma { Livre, CopiaDoItem, OutroItem };
-
-CodigoNaIrma codigoNaIrma(db::Transaction& tr, int empresa, int codigo, TipoItemCopia tipo, const QString& descricao)
+// The stored item's identity, kept by its copies; nothing when the code is free.
+std::optional<QVariant> identidadeItem(db::Transaction& tr, int empresa, int codigo)
 {
-    db::Query q(tr, QStringLiteral("SELECT DESCRICAO, %1 FROM PRODUTO WHERE EMPRESA = :EMPRESA AND CADASTRO = :CADASTRO")
-                        .arg(colunaTipoCopia(tipo)));
+    db::Query q(tr, QStringLiteral("SELECT IDENTIDADE_ITEM FROM PRODUTO WHERE EMPRESA = :EMPRESA AND CADASTRO = :CADASTRO"));
     q.setInt(QStringLiteral("EMPRESA"), empresa);
     q.setInt(QStringLiteral("CADASTRO"), codigo);
     q.open();
     if (q.isEmpty())
-        return CodigoNaIrma::Livre;
-    const bool mesmo = q.field(1).asString() == QLatin1String("2") &&
-                       q.field(0).asString().trimmed() == descricao.trimmed();
-    return mesmo ? CodigoNaIrma::CopiaDoItem : CodigoNaIrma::OutroItem;
+        return std::nullopt;
+    return q.field(0).value();
 }
 
 } // namespace
@@ -107,6 +100,16 @@ bool ColunaPropriaDaEmpresa(const QString& coluna)
            coluna.startsWith(QLatin1String("COMPRA_"));
 }
 
+// A name is renamed and repeated; the identity a copy carries is neither.
+CopiaNaEmpresa CopiaItemNaEmpresa(db::Transaction& tr, int empresa, int codigo, const QVariant& identidade)
+{
+    const std::optional<QVariant> la = identidadeItem(tr, empresa, codigo);
+    if (!la)
+        return CopiaNaEmpresa::Livre;
+    const bool mesmo = !identidade.isNull() && !la->isNull() && la->toLongLong() == identidade.toLongLong();
+    return mesmo ? CopiaNaEmpresa::Copia : CopiaNaEmpresa::OutroItem;
+}
+
 bool DuplicarItem(db::Transaction& tr, int codigo, int novoCodigo, const QStringList& vazias,
                   const QList<QPair<QString, QVariant>>& valores)
 {
@@ -114,6 +117,8 @@ bool DuplicarItem(db::Transaction& tr, int codigo, int novoCodigo, const QString
     if (linha.isEmpty())
         return false;
     definirCopia(linha, QStringLiteral("CADASTRO"), novoCodigo);
+    // A duplicate is another item: it gets an identity of its own.
+    definirCopia(linha, QStringLiteral("IDENTIDADE_ITEM"), QVariant());
     for (const QString& coluna : vazias)
         definirCopia(linha, coluna, QVariant());
     for (const auto& [coluna, valor] : valores)
@@ -128,23 +133,23 @@ ResultadoCopiaIrmas CopiarItemParaIrmas(db::Transaction& tr, int codigo, TipoIte
     const QList<QPair<QString, QVariant>> original = linhaItemCopia(tr, EmpresaAtual, codigo);
     if (original.isEmpty())
         return r;
-    QString descricao;
+    QVariant identidade;
     for (const auto& [c, v] : original)
-        if (c == QLatin1String("DESCRICAO"))
-            descricao = v.toString();
+        if (c == QLatin1String("IDENTIDADE_ITEM"))
+            identidade = v;
     for (const EmpresaIrma& irma : EmpresasIrmas(tr, EmpresaAtual)) {
         if (!DireitoItemNaEmpresa(tr, irma.empresa, tipo)) {
             r.semDireito << irma.empresa;
             continue;
         }
-        switch (codigoNaIrma(tr, irma.empresa, codigo, tipo, descricao)) {
-        case CodigoNaIrma::CopiaDoItem:
+        switch (CopiaItemNaEmpresa(tr, irma.empresa, codigo, identidade)) {
+        case CopiaNaEmpresa::Copia:
             r.mantidas << irma.empresa;
             continue;
-        case CodigoNaIrma::OutroItem:
+        case CopiaNaEmpresa::OutroItem:
             r.puladas << irma.empresa;
             continue;
-        case CodigoNaIrma::Livre:
+        case CopiaNaEmpresa::Livre:
             break;
         }
         if (!DireitoItemNaEmpresa(tr, irma.empresa, tipo, UsoEmpresa::Gravacao)) {
@@ -164,9 +169,12 @@ ResultadoCopiaIrmas CopiarItemParaIrmas(db::Transaction& tr, int codigo, TipoIte
     return r;
 }
 
-ResultadoRemocaoIrmas RemoverCopiasItem(db::Transaction& tr, int codigo, TipoItemCopia tipo, const QString& descricao)
+ResultadoRemocaoIrmas RemoverCopiasItem(db::Transaction& tr, int codigo, TipoItemCopia tipo)
 {
     ResultadoRemocaoIrmas r;
+    const QVariant identidade = identidadeItem(tr, EmpresaAtual, codigo).value_or(QVariant());
+    if (identidade.isNull())
+        return r;
     db::Query empresas(tr, QStringLiteral("SELECT EMPRESA FROM PRODUTO WHERE CADASTRO = :CADASTRO "
                                           "AND EMPRESA <> :EMPRESA ORDER BY EMPRESA"));
     empresas.setInt(QStringLiteral("CADASTRO"), codigo);
@@ -176,7 +184,7 @@ ResultadoRemocaoIrmas RemoverCopiasItem(db::Transaction& tr, int codigo, TipoIte
     for (; !empresas.eof(); empresas.next())
         lista << empresas.field(0).asInt();
     for (int empresa : lista) {
-        if (codigoNaIrma(tr, empresa, codigo, tipo, descricao) != CodigoNaIrma::CopiaDoItem)
+        if (CopiaItemNaEmpresa(tr, empresa, codigo, identidade) != CopiaNaEmpresa::Copia)
             continue;
         if (!DireitoItemNaEmpresa(tr, empresa, tipo)) {
             r.semDireito << empresa;

@@ -3,8 +3,9 @@
 // the copies kept in the company's sister companies (the other active ones)
 // when the company duplicates its items. A sister company's code is written
 // only when it is free; a code that holds another item there is never
-// touched, and only the item's own copy (same kind, same description) is ever
-// removed, while nothing of that company uses it.
+// touched, and only the item's own copy (the row carrying the item's
+// identity, IDENTIDADE_ITEM, whatever its name) is ever removed, while nothing
+// of that company uses it.
 #include "frames/formularios.h"
 
 #include <QList>
@@ -60,8 +61,13 @@ struct ResultadoRemocaoIrmas {
     QList<int> usadas; // the copy is moved or composed there: kept
     QList<int> semDireito; // the user lacks the register's right there: kept
 };
-// Removes the item's copies from every other company (inactive ones too).
-ResultadoRemocaoIrmas RemoverCopiasItem(db::Transaction& tr, int codigo, TipoItemCopia tipo, const QString& descricao);
+// Removes the item's copies from every other company (inactive ones too);
+// the item is still stored in the current company.
+ResultadoRemocaoIrmas RemoverCopiasItem(db::Transaction& tr, int codigo, TipoItemCopia tipo);
+
+// The code in another company holds this item's copy (the same identity).
+enum class CopiaNaEmpresa { Livre, Copia, OutroItem };
+CopiaNaEmpresa CopiaItemNaEmpresa(db::Transaction& tr, int empresa, int codigo, const QVariant& identidade);
 
 // "... nas empresas 2, 3 ...": the companies a copy skipped, for the user.
 QString MensagemEmpresasPuladas(int codigo, const QList<int>& empresas);

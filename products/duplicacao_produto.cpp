@@ -137,26 +137,6 @@ bool produtoExisteEmpresa(db::Transaction& tr, int empresa, int codigo)
 
 // ---- Sister companies ----
 
-enum class CopiaNaEmpresa { Livre, Copia, OutroItem };
-
-CopiaNaEmpresa copiaProdutoNaEmpresa(db::Transaction& tr, int empresa, int codigo, const QStringList& descricoes)
-{
-    db::Query q(tr, QStringLiteral("SELECT DESCRICAO, TIPO_PRODUTO FROM PRODUTO WHERE EMPRESA = :EMPRESA "
-                                   "AND CADASTRO = :CADASTRO"));
-    q.setInt(QStringLiteral("EMPRESA"), empresa);
-    q.setInt(QStringLiteral("CADASTRO"), codigo);
-    q.open();
-    if (q.isEmpty())
-        return CopiaNaEmpresa::Livre;
-    if (q.field(1).asString() != QLatin1String("2"))
-        return CopiaNaEmpresa::OutroItem;
-    const QString descricao = q.field(0).asString().trimmed();
-    for (const QString& d : descricoes)
-        if (d.trimmed() == descricao)
-            return CopiaNaEmpresa::Copia;
-    return CopiaNaEmpresa::OutroItem;
-}
-
 void gravarProdutoNaEmpresa(db::Transaction& tr, const LinhaProduto& origem, const EmpresaIrma& irma, bool existe)
 {
     LinhaProduto linha = origem;
@@ -381,8 +361,7 @@ int CadastrarProdutoEmProcesso(db::Transaction& tr, int codigo)
     });
 }
 
-ResultadoCopiaEmpresasProduto CopiarProdutoEmpresas(const db::Database& banco, int codigo,
-                                                    const QStringList& descricoes)
+ResultadoCopiaEmpresasProduto CopiarProdutoEmpresas(const db::Database& banco, int codigo)
 {
     ResultadoCopiaEmpresasProduto r;
     QList<EmpresaIrma> irmas;
@@ -404,7 +383,8 @@ ResultadoCopiaEmpresasProduto CopiarProdutoEmpresas(const db::Database& banco, i
                 tr.rollback();
                 continue;
             }
-            const CopiaNaEmpresa estado = copiaProdutoNaEmpresa(tr, irma.empresa, codigo, descricoes);
+            const CopiaNaEmpresa estado =
+                CopiaItemNaEmpresa(tr, irma.empresa, codigo, origem.value(QStringLiteral("IDENTIDADE_ITEM")));
             if (estado == CopiaNaEmpresa::OutroItem) {
                 r.puladas << irma.empresa;
                 tr.rollback();
@@ -429,9 +409,9 @@ ResultadoCopiaEmpresasProduto CopiarProdutoEmpresas(const db::Database& banco, i
     return r;
 }
 
-ResultadoExclusaoEmpresasProduto ExcluirProdutoEmpresas(db::Transaction& tr, int codigo, const QString& descricao)
+ResultadoExclusaoEmpresasProduto ExcluirProdutoEmpresas(db::Transaction& tr, int codigo)
 {
-    const ResultadoRemocaoIrmas removidas = RemoverCopiasItem(tr, codigo, TipoItemCopia::Produto, descricao);
+    const ResultadoRemocaoIrmas removidas = RemoverCopiasItem(tr, codigo, TipoItemCopia::Produto);
     for (int empresa : removidas.removidas)
         for (const QString& tabela : todasTabelasDetalheProduto) {
             db::Query q(tr, QStringLiteral("DELETE FROM %1 WHERE EMPRESA = :EMPRESA AND PRODUTO = :PRODUTO").arg(tabela));
@@ -444,18 +424,11 @@ ResultadoExclusaoEmpresasProduto ExcluirProdutoEmpresas(db::Transaction& tr, int
 
 // ---- The product screen's actions ----------------------------------------------------
 
-void DuplicarCadastroEmpresas(Tfrmcad_produto& tela, int codigo)
+void DuplicarCadastroEmpresas(int codigo)
 {
     if (!duplicaCadastroProduto())
         return;
-    QStringList descricoes{tela.descricaoCarregada};
-    {
-        db::Transaction leitura(dm->Interbase);
-        const LinhaProduto salvo = lerLinhaProduto(leitura, EmpresaAtual, codigo);
-        descricoes << salvo.value(QStringLiteral("DESCRICAO")).toString();
-        leitura.commit();
-    }
-    const ResultadoCopiaEmpresasProduto r = CopiarProdutoEmpresas(dm->Interbase, codigo, descricoes);
+    const ResultadoCopiaEmpresasProduto r = CopiarProdutoEmpresas(dm->Interbase, codigo);
     if (!r.puladas.isEmpty())
         MensagemAtencao(MensagemEmpresasPuladas(codigo, r.puladas));
     if (!r.semDireito.isEmpty())
@@ -469,11 +442,11 @@ void DuplicarCadastroEmpresas(Tfrmcad_produto& tela, int codigo)
     }
 }
 
-void ExcluirCadastroEmpresas(Tfrmcad_produto& tela, db::Transaction& tr, int codigo)
+void ExcluirCadastroEmpresas(db::Transaction& tr, int codigo)
 {
     if (!duplicaCadastroProduto())
         return;
-    const ResultadoExclusaoEmpresasProduto r = ExcluirProdutoEmpresas(tr, codigo, tela.descricaoCarregada);
+    const ResultadoExclusaoEmpresasProduto r = ExcluirProdutoEmpresas(tr, codigo);
     if (!r.usadas.isEmpty())
         MensagemAtencao(QStringLiteral("O produto %1 possui movimentação ou composição nas empresas %2 e não foi "
                                        "excluído delas.")

@@ -50,11 +50,10 @@ struct ResultadoCopiaEmpresasProduto {
     QList<QPair<int, QString>> falhas; // company and the error that rolled it back
 };
 // Writes the current company's product into every other active company, one
-// transaction per company. A copy is recognised by its code, being a product
-// and having one of `descricoes` (the description as loaded and as saved).
-// The balance of a copy and of its bar codes stays that company's own.
-ResultadoCopiaEmpresasProduto CopiarProdutoEmpresas(const db::Database& banco, int codigo,
-                                                    const QStringList& descricoes);
+// transaction per company. A copy is recognised by its code and the
+// product's identity, whatever either is named. The balance of a copy and of
+// its bar codes stays that company's own.
+ResultadoCopiaEmpresasProduto CopiarProdutoEmpresas(const db::Database& banco, int codigo);
 
 struct ResultadoExclusaoEmpresasProduto {
     QList<int> removidas;
@@ -63,14 +62,14 @@ struct ResultadoExclusaoEmpresasProduto {
 };
 // Removes the product's copies (and their detail rows) from every other
 // company, inactive ones too, inside the deletion's transaction.
-ResultadoExclusaoEmpresasProduto ExcluirProdutoEmpresas(db::Transaction& tr, int codigo, const QString& descricao);
+ResultadoExclusaoEmpresasProduto ExcluirProdutoEmpresas(db::Transaction& tr, int codigo);
 
 // ---- The product screen's actions ----------------------------------------------------
 
 // After a save of the user's own, with DUPLICA_CADASTRO_PRODUTO on.
-void DuplicarCadastroEmpresas(Tfrmcad_produto& tela, int codigo);
+void DuplicarCadastroEmpresas(int codigo);
 // Inside the product's deletion, with DUPLICA_CADASTRO_PRODUTO on.
-void ExcluirCadastroEmpresas(Tfrmcad_produto& tela, db::Transaction& tr, int codigo);
+void ExcluirCadastroEmpresas(db::Transaction& tr, int codigo);
 // F12 and F11.
 void DuplicarCadastroProduto(Tfrmcad_produto& tela);
 void CadastrarProdutoEmProcessoTela(Tfrmcad_produto& tela);

@@ -1,5 +1,6 @@
 #include "products/telas_products.h"
 
+#include "products/atualizacao_produtos.h"
 #include "frames/cadastros.h"
 #include "frames/formularios.h"
 #include "products/classificacao.h"
@@ -142,6 +143,7 @@ const MembroClassificacao& MembroClassificacaoProdutos(const char* classe)
 
 void RegistrarTelasProducts()
 {
+    RegistrarAtualizacaoProducts();
     for (const MembroClassificacao& m : MembrosClassificacaoProdutos())
         RegistrarFormulario(QString::fromUtf8(m.classe), [&m] { return m.criar(); });
     RegistrarFormulario<Tfrmcons_grupo_produto>(QStringLiteral("Tfrmcons_grupo_produto"));

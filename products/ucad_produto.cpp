@@ -771,7 +771,6 @@ void Tfrmcad_produto::registroCarregado()
         pccomposicao->setCurrentIndex(0);
     mostrarSaldoProduto();
     valoresCarregados_ = valoresDoRegistro();
-    descricaoCarregada = query1->field(QStringLiteral("DESCRICAO")).asString();
 }
 
 void Tfrmcad_produto::CarregarDetalhesProduto()
@@ -935,7 +934,7 @@ void Tfrmcad_produto::aposGravar(const QVariant& codigo)
     mostrarSaldoProduto();
     // Every save of the product reaches the other companies, also the one
     // on the way into a detail grid: no row is left uncopied or stale there.
-    DuplicarCadastroEmpresas(*this, codigo.toInt());
+    DuplicarCadastroEmpresas(codigo.toInt());
     if (origemGravacao() == ui::Trigger::Button || origemGravacao() == ui::Trigger::Key)
         extensao_->aposGravarPeloUsuario(codigo.toInt());
 }
@@ -960,7 +959,7 @@ void Tfrmcad_produto::excluirDetalhes(db::Transaction& tr)
     composicao_->cancelarPendentes();
     extensao_->cancelarPendentes();
     extensao_->antesExcluir(codigo);
-    ExcluirCadastroEmpresas(*this, tr, codigo);
+    ExcluirCadastroEmpresas(tr, codigo);
     ExcluirDetalhesItem(tr, codigo);
 }
 

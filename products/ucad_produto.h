@@ -167,8 +167,6 @@ public:
     QPushButton* btnImprimir = nullptr;
     QPushButton* btnCusto = nullptr;
     QPushButton* btnficha_montagem = nullptr; // " Composição Técnica ": the assemblies
-    // The description as the row was loaded: the sister companies' copies go by it.
-    QString descricaoCarregada;
 
     ExtensaoCadastroProduto& extensao() { return *extensao_; }
     // The composition and production pages with their totals.

@@ -110,6 +110,16 @@ protected:
         t.query1->field("ESTRUTURA").setValue("01.01.01.001");
         t.query1->field("CLASSIFICACAO_FISCAL").setValue("72085100");
     }
+    // A sister company, active, where the user may register materials and
+    // his password was typed earlier in the run.
+    int irmaComDireito()
+    {
+        const int empresa = testsupport::novaEmpresa();
+        executar("INSERT INTO PARSIS (EMPRESA, REGIME_TRIBUTARIO, INATIVO) VALUES (:E, 3, '1')", {{"E", empresa}});
+        concederAcessoEmpresa(empresa, {QStringLiteral("frmcad_materia_prima")});
+        pessoaComprovadaEm(empresa);
+        return empresa;
+    }
     QString ultimoLog()
     {
         return ler("SELECT STATUS FROM LOG_SISTEMA WHERE EMPRESA = :E ORDER BY NUMERO DESC", {{"E", EmpresaAtual}});
@@ -452,13 +462,8 @@ TEST_P(CadastroMateriaPrima, ACopyRefusedInOneSisterIsLeftInNoneAndTold)
 {
     ScriptedDialogs d;
     parsis("DUPLICA_CADASTRO_PRODUTO", "'2'");
-    const int primeira = testsupport::novaEmpresa();
-    const int segunda = testsupport::novaEmpresa();
-    for (const int empresa : {primeira, segunda}) {
-        executar("INSERT INTO PARSIS (EMPRESA, REGIME_TRIBUTARIO, INATIVO) VALUES (:E, 3, '1')", {{"E", empresa}});
-        concederAcessoEmpresa(empresa, {QStringLiteral("frmcad_materia_prima")});
-        pessoaComprovadaEm(empresa);
-    }
+    const int primeira = irmaComDireito();
+    const int segunda = irmaComDireito();
     const int codigo = 987101;
     item(codigo - 1, "ANTERIOR");
     const auto copia = [this, codigo](int empresa) {
@@ -487,6 +492,71 @@ TEST_P(CadastroMateriaPrima, ACopyRefusedInOneSisterIsLeftInNoneAndTold)
     EXPECT_EQ(copia(segunda), "<nenhum>");
 }
 
+// The copy in a sister company is the material's whatever either is named:
+// renamed here, it is neither reported as another item at the next save nor
+// left behind by the delete. A material another company registered on its
+// own under the same code and name is not the copy: reported as taken, and
+// never removed.
+TEST_P(CadastroMateriaPrima, ASistersCopyIsKnownByTheMaterialNotByItsName)
+{
+    ScriptedDialogs d;
+    parsis("DUPLICA_CADASTRO_PRODUTO", "'2'");
+    const int irma = irmaComDireito();
+    const int propria = irmaComDireito();
+    // One the user may not write in: told at every save.
+    const int alheia = testsupport::novaEmpresa();
+    executar("INSERT INTO PARSIS (EMPRESA, REGIME_TRIBUTARIO, INATIVO) VALUES (:E, 3, '1')", {{"E", alheia}});
+    const int codigo = 987301;
+    item(codigo - 1, "ANTERIOR");
+    executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_PRODUTO, TIPO_MATERIA_PRIMA) "
+             "VALUES (:E, :C, 'FITA', '1', '2')",
+             {{"E", propria}, {"C", codigo}});
+    const auto copia = [this, codigo](int empresa) {
+        return ler("SELECT DESCRICAO FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = :C", {{"E", empresa}, {"C", codigo}});
+    };
+    const QString tomado = ucMateria("O código 987301 já pertence a outro item nas empresas %1. O cadastro não foi "
+                                     "copiado para elas.")
+                               .arg(propria);
+    const auto tomados = [&d] {
+        QStringList textos;
+        for (const auto& m : d.shown())
+            if (m.text.contains(ucMateria("já pertence a outro item")))
+                textos << m.text;
+        return textos;
+    };
+    auto t = abrir();
+    telasteste::mostrar(*t);
+    ASSERT_EQ(t->query1->field("CADASTRO").asInt(), codigo);
+    using telasteste::Saida;
+    telasteste::digitarESair(t->edtdescricao, QStringLiteral("FITA"), Saida::Tab);
+    telasteste::digitarESair(t->edtunidade_compra->codeEdit(), QStringLiteral("KG"), Saida::Tab);
+    telasteste::digitarESair(t->edtunidade->codeEdit(), QStringLiteral("KG"), Saida::Tab);
+    telasteste::digitarESair(t->edtestrutura->codeEdit(), QStringLiteral("010101001"), Saida::Tab);
+    telasteste::digitarESair(t->fiscais.edtclassificacao_fiscal->codeEdit(), QStringLiteral("72085100"), Saida::Tab);
+    d.answerOk().answerOk();
+    telasteste::clicar(t->btnGravar);
+    EXPECT_EQ(copia(irma), "FITA");
+    EXPECT_EQ(tomados(), QStringList{tomado});
+
+    telasteste::digitarESair(t->edtCadastro, QString::number(codigo), Saida::Tab);
+    ASSERT_EQ(t->edtdescricao->text(), "FITA");
+    d.clear();
+    d.answerOk().answerOk();
+    telasteste::digitarESair(t->edtdescricao, QStringLiteral("FITA ISOLANTE"), Saida::Clique, t->btnGravar);
+    EXPECT_EQ(copia(EmpresaAtual), "FITA ISOLANTE");
+    EXPECT_EQ(copia(irma), "FITA");
+    EXPECT_EQ(tomados(), QStringList{tomado});
+
+    telasteste::digitarESair(t->edtCadastro, QString::number(codigo), Saida::Tab);
+    ASSERT_EQ(t->edtdescricao->text(), "FITA ISOLANTE");
+    d.clear();
+    d.answer(ui::Button::Yes);
+    telasteste::clicar(t->btnExcluir);
+    EXPECT_EQ(copia(EmpresaAtual), "<nenhum>");
+    EXPECT_EQ(copia(irma), "<nenhum>");
+    EXPECT_EQ(copia(propria), "FITA");
+}
+
 // A new material typed and then taken into its bar-code grid by a click on
 // the tab and on the grid (the screen stores it on the way in), a code typed
 // there and the screen left by Esc: the sister company gets the material too,
@@ -495,10 +565,7 @@ TEST_P(CadastroMateriaPrima, ASaveOnTheWayIntoTheBarCodeGridIsCopiedToo)
 {
     ScriptedDialogs d;
     parsis("DUPLICA_CADASTRO_PRODUTO", "'2'");
-    const int irma = testsupport::novaEmpresa();
-    executar("INSERT INTO PARSIS (EMPRESA, REGIME_TRIBUTARIO, INATIVO) VALUES (:E, 3, '1')", {{"E", irma}});
-    concederAcessoEmpresa(irma, {QStringLiteral("frmcad_materia_prima")});
-    pessoaComprovadaEm(irma);
+    const int irma = irmaComDireito();
     // One the user may not write in: told at the copy.
     const int alheia = testsupport::novaEmpresa();
     executar("INSERT INTO PARSIS (EMPRESA, REGIME_TRIBUTARIO, INATIVO) VALUES (:E, 3, '1')", {{"E", alheia}});

@@ -60,6 +60,15 @@ protected:
                  "VALUES (:E, :C, :D, 'PC', '2', '1', 'Componente', :S, '2', '1')",
                  {{"E", empresa}, {"C", codigo}, {"D", descricao}, {"S", saldo}});
     }
+    // The product's copy in another company, as an earlier copy left it: it
+    // carries the identity of the current company's product.
+    void copiaEm(int empresa, int codigo, const QString& descricao, double saldo = 0)
+    {
+        produto(empresa, codigo, descricao, saldo);
+        executar("UPDATE PRODUTO SET IDENTIDADE_ITEM = (SELECT O.IDENTIDADE_ITEM FROM PRODUTO O WHERE O.EMPRESA = :O "
+                 "AND O.CADASTRO = :C) WHERE EMPRESA = :E AND CADASTRO = :C",
+                 {{"O", EmpresaAtual}, {"E", empresa}, {"C", codigo}});
+    }
     QString contar(const QString& tabela, int empresa, int produto)
     {
         return ler(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE EMPRESA = :E AND PRODUTO = :P").arg(tabela),
@@ -116,7 +125,7 @@ TEST_P(DuplicacaoProduto, ASaveOnTheWayIntoAGridIsCopiedToo)
     executar("INSERT INTO PARSIS (EMPRESA, REGIME_TRIBUTARIO) VALUES (:E, 3)", {{"E", alheia}});
     const int codigo = 986177;
     produto(atual, codigo, "MESA");
-    produto(irma, codigo, "MESA");
+    copiaEm(irma, codigo, "MESA");
 
     auto t = abrir(codigo);
     telasteste::mostrar(*t);
@@ -175,12 +184,13 @@ TEST_P(DuplicacaoProduto, SistersGetTheProductAndItsRowsKeepTheirBalancesAndLose
     detalhes(codigo);
     const QString barras = QStringLiteral("78%1").arg(atual * 1000 + codigo);
     // The copy in the Simples company already counts its own stock.
-    produto(simples, codigo, "MESA", 7);
+    copiaEm(simples, codigo, "MESA", 7);
     executar("INSERT INTO PRODUTO_CODIGO_BARRA (EMPRESA, PRODUTO, SEQ, CODIGO_BARRA, SALDO) VALUES (:E, :P, 1, :CB, 6)",
              {{"E", simples}, {"P", codigo}, {"CB", barras}});
-    produto(inativa, codigo, "MESA REDONDA");
-    produto(ocupada, codigo, "CADEIRA", 2);
-    produto(alheia, codigo, "MESA", 3);
+    copiaEm(inativa, codigo, "MESA REDONDA");
+    // Another item under the code, whatever its name.
+    produto(ocupada, codigo, "MESA", 2);
+    copiaEm(alheia, codigo, "MESA", 3);
 
     auto t = abrir(codigo);
     // A grid's save reaches the other companies too (what it cannot copy is
@@ -211,7 +221,7 @@ TEST_P(DuplicacaoProduto, SistersGetTheProductAndItsRowsKeepTheirBalancesAndLose
     EXPECT_EQ(copia(simples), "MESA REDONDA|-|-|-1|7");
     EXPECT_EQ(copia(normal), "MESA REDONDA|50|999|5|0");
     EXPECT_EQ(copia(inativa), "MESA REDONDA|-|-|-1|0");
-    EXPECT_EQ(copia(ocupada), "CADEIRA|-|-|-1|2");
+    EXPECT_EQ(copia(ocupada), "MESA|-|-|-1|2");
     EXPECT_EQ(copia(alheia), "MESA|-|-|-1|3");
     for (const char* tabela : {"PRODUTO_COMPOSICAO", "PRODUTO_TEMPO_SETOR", "PRODUTO_PROCESSOS",
                                "PRODUTO_SUBCONJUNTO_COMPOSICAO", "PRODUTO_CORES"})
@@ -237,17 +247,15 @@ TEST_P(DuplicacaoProduto, SistersGetTheProductAndItsRowsKeepTheirBalancesAndLose
     // Deleting it removes the unused copies, the inactive company's too, never another item.
     executar("DELETE FROM PRODUTO_COMPOSICAO WHERE EMPRESA = :E", {{"E", atual}});
     executar("DELETE FROM PRODUTO_SUBCONJUNTO_COMPOSICAO WHERE EMPRESA = :E", {{"E", atual}});
-    // The copy there is the product's own (same description), and still untouched.
-    executar("UPDATE PRODUTO SET DESCRICAO = 'MESA REDONDA' WHERE EMPRESA = :E AND CADASTRO = :C",
-             {{"E", alheia}, {"C", codigo}});
+    // The copy there is the product's own under its older name, and still untouched.
     t->carregar(codigo);
     d.answer(ui::Button::Yes).answerOk();
     t->excluir();
     EXPECT_TRUE(semDireito.match(d.lastText()).hasMatch()) << d.lastText().toStdString();
     for (int empresa : {atual, simples, normal, inativa})
         EXPECT_EQ(copia(empresa), "<nenhum>") << empresa;
-    EXPECT_EQ(copia(ocupada), "CADEIRA|-|-|-1|2");
-    EXPECT_EQ(copia(alheia), "MESA REDONDA|-|-|-1|3");
+    EXPECT_EQ(copia(ocupada), "MESA|-|-|-1|2");
+    EXPECT_EQ(copia(alheia), "MESA|-|-|-1|3");
     EXPECT_EQ(contar(QStringLiteral("PRODUTO_CORES"), normal, codigo), "0");
     EXPECT_EQ(contar(QStringLiteral("PRODUTO_CODIGO_BARRA"), simples, codigo), "0");
 }
@@ -281,7 +289,7 @@ TEST_P(DuplicacaoProduto, SaveKeepsEachSistersOwnCostsSupplierAndStock)
     produto(atual, codigo, "MESA", 10);
     gravarColunas(atual, "COMPRA_CUSTO_MEDIO = 10, COMPRA_ULTIMO_CUSTO = 11, COMPRA_FORNECEDOR = 3, COMPRA_NOTA = 500, "
                          "ESTOQUE_EM_USO = 2, PRECO_VENDA = 30, MINIMA = 5, MAXIMA = 50");
-    produto(irma, codigo, "MESA", 7);
+    copiaEm(irma, codigo, "MESA", 7);
     gravarColunas(irma, "COMPRA_CUSTO_MEDIO = 20, COMPRA_ULTIMO_CUSTO = 21, COMPRA_FORNECEDOR = 7, COMPRA_NOTA = 900, "
                         "ESTOQUE_EM_USO = 4, PRECO_VENDA = 25, MINIMA = 1, MAXIMA = 9");
 

@@ -5,6 +5,7 @@
 #include "frames/formularios.h"
 #include "frames/uprogresso.h"
 #include "services/erros.h"
+#include "services/funcoes_arquivo.h"
 #include "services/funcoes_texto.h"
 #include "services/globais.h"
 #include "services/mensagens.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -92,18 +94,24 @@ bool Tfrmexportar_dados_csv::btnexportarClick()
     }
     if (!Confirmar(QStringLiteral("Deseja realmente exportar as informações selecionadas?")))
         return false;
-    // The folder the dialog opened on stays when it is cancelled, the
-    // server folder the first time.
-    if (pasta_.isEmpty())
-        pasta_ = PastaServidor;
+    const int empresa = codigo.toInt();
+    // The dialog opens on a folder chosen before, else on the exported
+    // company's own folder of the server folder: the files' names carry no
+    // company, so another company's export never replaces them. The folder
+    // it opened on stays when it is cancelled.
+    const QString daEmpresa = PastaServidor.isEmpty() ? QString() : PastaDaEmpresa(PastaServidor, empresa);
+    pasta_ = pastaEscolhida_.isEmpty() ? daEmpresa : pastaEscolhida_;
+    if (pasta_ == daEmpresa && !pasta_.isEmpty())
+        QDir().mkpath(pasta_);
     dlgpasta->setDirectory(pasta_);
-    if (ui::dialogService().execDialog(*dlgpasta) == QDialog::Accepted && !dlgpasta->selectedFiles().isEmpty())
+    if (ui::dialogService().execDialog(*dlgpasta) == QDialog::Accepted && !dlgpasta->selectedFiles().isEmpty()) {
         pasta_ = dlgpasta->selectedFiles().constFirst();
+        pastaEscolhida_ = QDir::cleanPath(pasta_) == QDir::cleanPath(daEmpresa) ? QString() : pasta_;
+    }
     if (cmb_layout->currentText() != NomeLayoutCsv) {
         MensagemAtencao(QStringLiteral("Nenhum layout informado"));
         return false;
     }
-    const int empresa = codigo.toInt();
     // No folder, no file: no success to report.
     if (pasta_.isEmpty())
         return false;

@@ -29,6 +29,7 @@ protected:
     void showEvent(QShowEvent* evento) override;
 
 private:
-    QString pasta_; // remembered while the screen is open
+    QString pasta_;          // the folder of the last export
+    QString pastaEscolhida_; // a folder chosen in the dialog, remembered while the screen is open
     bool verificado_ = false;
 };

@@ -14,6 +14,9 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QApplication>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 using testsupport::ScriptedDialogs;
@@ -200,13 +203,15 @@ TEST_P(ExportacaoCsv, CompanyWithoutParametersRowAndTheRememberedFolder)
     ScriptedDialogs dialogos;
     Tfrmexportar_dados_csv tela;
     tela.show();
-    // The dialog given up on the first export: the server folder it opened on.
+    // The dialog given up on the first export: the company's folder of the
+    // server folder, which it opened on.
     const QString servidorAntes = PastaServidor;
     PastaServidor = pasta.path();
     ASSERT_TRUE(exportar(tela, QString::number(e), QString(), dialogos));
     PastaServidor = servidorAntes;
-    EXPECT_EQ(tela.pasta(), pasta.path());
-    EXPECT_TRUE(QFile::exists(QDir(pasta.path()).filePath("Cliente.csv")));
+    const QString daEmpresa = QDir(pasta.path()).filePath(QStringLiteral("Empresa_%1").arg(e, 3, 10, QChar('0')));
+    EXPECT_EQ(tela.pasta(), daEmpresa);
+    EXPECT_TRUE(QFile::exists(QDir(daEmpresa).filePath("Cliente.csv")));
     EXPECT_TRUE(dialogos.lastText().startsWith(QStringLiteral("Arquivos gerados com sucesso!!!\n\nCliente.csv: 2 "
                                                               "registro(s)\n")));
 
@@ -253,6 +258,69 @@ TEST_P(ExportacaoCsv, CompanyWithoutParametersRowAndTheRememberedFolder)
     EXPECT_FALSE(tela.btnexportarClick());
     EXPECT_EQ(dialogos.lastText(), QString("Nenhum layout informado"));
     EXPECT_FALSE(QFile::exists(QDir(pasta.path()).filePath("Cliente.csv")));
+    tela.close();
+}
+
+// Exports into the shared folder of several companies: each company's files
+// go into its own folder there, so the second company's "Cliente.csv" never
+// replaces the first's; a folder chosen in the dialog is kept for the next
+// export while the screen is open, whatever the company.
+TEST_P(ExportacaoCsv, EachCompanysFilesGoIntoItsOwnFolderOfTheSharedFolder)
+{
+    QTemporaryDir servidor;
+    QTemporaryDir escolhida;
+    const QString servidorAntes = PastaServidor;
+    PastaServidor = servidor.path();
+    const int outra = proximaEmpresa();
+    executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME) VALUES (:E, 7, 'CLIENTE DA OUTRA')", {{"E", outra}});
+    ScriptedDialogs dialogos;
+    Tfrmexportar_dados_csv tela;
+    tela.show();
+    QApplication::processEvents();
+    // Types the company, presses "Exportar", says yes and takes the folder
+    // the dialog opens on (or the one given); the folder it opened on.
+    auto exportarDigitando = [&](int empresa, const QString& pastaEscolhida) {
+        QString aberta;
+        tela.edtcodigo_empresa->setFocus();
+        tela.edtcodigo_empresa->selectAll();
+        QTest::keyClicks(tela.edtcodigo_empresa, QString::number(empresa));
+        dialogos.answer(ui::Button::Yes);
+        dialogos.onDialog([&](QDialog& d) {
+            auto& dialogo = static_cast<QFileDialog&>(d);
+            aberta = dialogo.directory().absolutePath();
+            dialogo.selectFile(pastaEscolhida.isEmpty() ? aberta : pastaEscolhida);
+            return int(QDialog::Accepted);
+        });
+        dialogos.answerOk();
+        QTest::mouseClick(tela.btnexportar, Qt::LeftButton);
+        EXPECT_TRUE(dialogos.lastText().startsWith(QStringLiteral("Arquivos gerados com sucesso!!!")))
+            << dialogos.lastText().toStdString();
+        return aberta;
+    };
+    const auto clientes = [&](const QString& pasta) {
+        QStringList nomes;
+        QFile f(QDir(pasta).filePath("Cliente.csv"));
+        if (!f.open(QIODevice::ReadOnly))
+            return nomes;
+        QString erro;
+        for (const QStringList& linha : layoutcsv::ler("Cliente", f.readAll(), &erro))
+            nomes << linha.value(1);
+        return nomes;
+    };
+    const QString daPrimeira = QDir(servidor.path()).filePath(QStringLiteral("Empresa_%1").arg(e, 3, 10, QChar('0')));
+    const QString daOutra = QDir(servidor.path()).filePath(QStringLiteral("Empresa_%1").arg(outra, 3, 10, QChar('0')));
+
+    EXPECT_EQ(exportarDigitando(e, {}), daPrimeira);
+    EXPECT_EQ(exportarDigitando(outra, {}), daOutra);
+    EXPECT_EQ(clientes(daPrimeira), (QStringList{"AÇÚCAR DOCE LTDA", "SEM DADOS"}));
+    EXPECT_EQ(clientes(daOutra), QStringList{"CLIENTE DA OUTRA"});
+    EXPECT_FALSE(QFile::exists(QDir(servidor.path()).filePath("Cliente.csv")));
+
+    // A folder of the person's choice stays for the next export.
+    EXPECT_EQ(exportarDigitando(e, escolhida.path()), daPrimeira);
+    EXPECT_EQ(exportarDigitando(outra, {}), escolhida.path());
+    EXPECT_EQ(clientes(escolhida.path()), QStringList{"CLIENTE DA OUTRA"});
+    PastaServidor = servidorAntes;
     tela.close();
 }
 

@@ -9,6 +9,7 @@
 #include "platform/db/transaction.h"
 #include "platform/os/numbers.h"
 #include "purchasing/leitura_registro.h"
+#include "services/repeticao.h"
 #include "services/sistema.h"
 
 #include <QHash>
@@ -87,6 +88,22 @@ bool MaterialExiste(db::Transaction& tr, int empresa, int material)
     q.setInt(QStringLiteral("C"), material);
     q.open();
     return !q.isEmpty();
+}
+
+void TravarMaterialSolicitacao(db::Transaction& tr, int empresa, int material)
+{
+    if (material == MaterialAvulso)
+        return;
+    const QString registro = QStringLiteral("Material %1").arg(material);
+    repeticao::repetirNaTransacao(tr, QStringLiteral("MATERIAL_SOLICITACAO"), registro, [&] {
+        repeticao::abrirComTrava(
+            tr, QStringLiteral("SELECT CADASTRO FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = :C"),
+            [&](db::Query& q) {
+                q.setInt(QStringLiteral("E"), empresa);
+                q.setInt(QStringLiteral("C"), material);
+            },
+            registro);
+    });
 }
 
 bool MaterialJaLancado(db::Transaction& tr, int empresa, int numero, int material, int seqProprio)
@@ -205,7 +222,9 @@ ResultadoItem GravarItem(const db::Database& banco, Item& item)
 {
     ResultadoItem r;
     item.observacao = MaiusculasAZ(item.observacao);
-    db::Transaction tr(banco);
+    // Read committed: the checks see what another station stored up to the
+    // material's lock.
+    db::Transaction tr(banco, db::readCommittedNoWait());
     tr.start();
     if (!MaterialExiste(tr, item.empresa, item.materiaPrima))
         return r; // a blank or unregistered material never stays
@@ -213,6 +232,7 @@ ResultadoItem GravarItem(const db::Database& banco, Item& item)
         r.mensagem = QStringLiteral("Quantidade do Material não Informado ou Inválido. Verifique...");
         return r;
     }
+    TravarMaterialSolicitacao(tr, item.empresa, item.materiaPrima);
     if (MaterialJaLancado(tr, item.empresa, item.numero, item.materiaPrima, item.seq)) {
         r.mensagem = MensagemJaLancado(item.descricao);
         r.descartar = true;
@@ -380,13 +400,14 @@ QList<Falta> FaltasDaOrdem(const QList<LinhaExplosao>& linhas)
 ResultadoImportacao ImportarFaltas(const db::Database& banco, int empresa, int numero, int ordem)
 {
     ResultadoImportacao r;
-    db::Transaction tr(banco);
+    db::Transaction tr(banco, db::readCommittedNoWait());
     tr.start();
     const QList<Falta> faltas = FaltasDaOrdem(ExplosaoOrdemProducao(tr, empresa, ordem));
     int seq = ProximoSeq(tr, empresa, numero);
     for (const Falta& f : faltas) {
         if (!MaterialExiste(tr, empresa, f.materiaPrima))
             continue;
+        TravarMaterialSolicitacao(tr, empresa, f.materiaPrima);
         if (MaterialJaLancado(tr, empresa, numero, f.materiaPrima, 0)) {
             r.recusadas << MensagemJaLancado(f.descricao);
             continue;

@@ -71,6 +71,10 @@ struct Item {
 // the request, the purchase order holding the material, the material
 // pending on another request.
 bool MaterialExiste(db::Transaction& tr, int empresa, int material);
+// Locks the material's row in `tr` before the checks that look for it on the
+// requests: two stations storing one material meet there, and the later one
+// finds the earlier's line. The loose material is not locked (it may repeat).
+void TravarMaterialSolicitacao(db::Transaction& tr, int empresa, int material);
 bool MaterialJaLancado(db::Transaction& tr, int empresa, int numero, int material, int seqProprio);
 std::optional<QString> ValidarPedidoCompraItem(db::Transaction& tr, int empresa, int pedido, int material);
 struct PendenteOutra {

@@ -11,6 +11,10 @@
 #include "tests/support/dinheiro_teste.h"
 #include "tests/support/pdf_teste.h"
 #include "tests/support/scripted_dialogs.h"
+#include "services/repeticao.h"
+
+#include <chrono>
+#include <thread>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -229,6 +233,53 @@ TEST_P(Solicitacao, NumeracaoEConferenciaDosItens)
             << status;
     db::Transaction tr(banco);
     EXPECT_EQ(MaterialPendenteOutraSolicitacao(tr, EmpresaAtual, 2, 7)->numero, 4);
+}
+
+// Another station stores the same material, on this request or on another
+// one, while this one stores its line: the checks run again after the other
+// station's store, and this line is refused.
+TEST_P(Solicitacao, AMaterialStoredMeanwhileByAnotherStationIsNotRequestedTwice)
+{
+    solicitacao(3);
+    solicitacao(4);
+    const struct {
+        int numeroB;
+        QString mensagem;
+    } casos[] = {
+        {3, QStringLiteral("O Material  DESCR 7  já se Encontra Lançado. Verifique...")},
+        {4, QStringLiteral(" O Material:   TINTA AZUL\n já se Encontra Lançado na Solicitação de Nº 4. Verifique...")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.numeroB);
+        executar("DELETE FROM IT_SOLICITACAO_ORDEM_COMPRA WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+        db::Database estacaoB = open();
+        db::Transaction trB(estacaoB, db::readCommittedNoWait());
+        TravarMaterialSolicitacao(trB, EmpresaAtual, 7);
+        db::Query insB(trB, QStringLiteral("INSERT INTO IT_SOLICITACAO_ORDEM_COMPRA (EMPRESA, NUMERO, SEQ, MATERIA_PRIMA, "
+                                           "QUANTIDADE, STATUS_ORDEM_COMPRA) VALUES (:E, :N, 9, 7, 1, 'Pendente')"));
+        insB.setInt(QStringLiteral("E"), EmpresaAtual);
+        insB.setInt(QStringLiteral("N"), c.numeroB);
+        insB.execute();
+        std::thread commitB([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            trB.commit();
+        });
+        PrazoEsperaRegistroMs = 20000;
+        PrimeiraEsperaRegistroMs = 100;
+        ResultadoItem r;
+        try {
+            r = item(3, 7, 2);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+        }
+        commitB.join();
+        ReiniciarEsperaRegistro();
+        EXPECT_FALSE(r.gravado);
+        EXPECT_EQ(r.mensagem, c.mensagem);
+        EXPECT_EQ(ler("SELECT LIST(NUMERO || '/' || SEQ) FROM IT_SOLICITACAO_ORDEM_COMPRA WHERE EMPRESA = :E",
+                      {{"E", EmpresaAtual}}),
+                  QStringLiteral("%1/9").arg(c.numeroB));
+    }
 }
 
 TEST_P(Solicitacao, UltimasTresCompras)

@@ -33,10 +33,15 @@ DeclaracaoCadastro declaracaoOrdemFaccao()
     d.tabela = QStringLiteral("ORDEM_PRODUCAO");
     d.chave = QStringLiteral("NUMERO");
     d.descricao.clear();
-    // QUANTIDADE is the items' sum, kept by their saves; STATUS stays empty.
+    // QUANTIDADE is the items' sum, kept by their saves: a new order is
+    // inserted with 0, before its first item, and no save writes it again.
+    // STATUS stays empty.
     d.campos = {QStringLiteral("EMISSAO"),           QStringLiteral("NUMERO_ORDEM_PRODUCAO"),
                 QStringLiteral("QUANTIDADE_FOLHAS"), QStringLiteral("TIPO_TECIDO"),
-                QStringLiteral("OBSERVACAO"),        QStringLiteral("NUMERO_LOTE_FABRICACAO")};
+                QStringLiteral("OBSERVACAO"),        QStringLiteral("NUMERO_LOTE_FABRICACAO"),
+                QStringLiteral("QUANTIDADE")};
+    d.camposSomenteInclusao = {QStringLiteral("QUANTIDADE")};
+    d.padroes = {{QStringLiteral("QUANTIDADE"), 0.0}};
     d.commitRetaining = true;
     d.abreComConsulta = false;
     d.novoRegistroSomentePeloBotao = true;
@@ -304,14 +309,6 @@ QString Tfrmmov_ordem_producao_faccao::referenciaLog(const QVariant&) const
 
 void Tfrmmov_ordem_producao_faccao::aposGravar(const QVariant& codigo)
 {
-    // A new order starts with total 0, before its first item.
-    db::Query u(*trquery1, QStringLiteral("UPDATE ORDEM_PRODUCAO SET QUANTIDADE = 0 WHERE EMPRESA = :E AND "
-                                          "NUMERO = :N AND QUANTIDADE IS NULL"));
-    u.setInt(QStringLiteral("E"), EmpresaAtual);
-    u.setInt(QStringLiteral("N"), codigo.toInt());
-    u.execute();
-    if (u.rowsAffected() > 0)
-        trquery1->commitRetaining();
     mostrarTotal();
     // The user's own save (its button or F10) prints the order; the save made
     // on the way into the items does not.

@@ -54,8 +54,9 @@ DeclaracaoCadastro declaracaoOrdemMadeira()
                 QStringLiteral("DESTINO"),           QStringLiteral("CADASTRO_MOTORISTA"),
                 QStringLiteral("MOTORISTA"),         QStringLiteral("TRANSPORTADORA"),
                 QStringLiteral("RESPONSAVEL")};
-    // STATUS is moved by "Fechar" and the write-off only.
-    d.camposLeitura = {QStringLiteral("STATUS")};
+    // STATUS is moved by "Fechar" and the write-off only: a new order is
+    // inserted "Pendente" with its row, and no save writes it again.
+    d.camposSomenteInclusao = {QStringLiteral("STATUS")};
     d.commitRetaining = true;
     d.abreComConsulta = false;
     d.novoRegistroSomentePeloBotao = true;
@@ -421,15 +422,6 @@ bool Tfrmmov_ordem_producao_madereira::verificarCampos()
 
 void Tfrmmov_ordem_producao_madereira::aposGravar(const QVariant& codigo)
 {
-    // The status is never written by a save (the write-off may have closed the
-    // order meanwhile); a new order starts "Pendente".
-    db::Query u(*trquery1, QStringLiteral("UPDATE ORDEM_PRODUCAO SET STATUS = 'Pendente' WHERE EMPRESA = :E AND "
-                                          "NUMERO = :N AND STATUS IS NULL"));
-    u.setInt(QStringLiteral("E"), EmpresaAtual);
-    u.setInt(QStringLiteral("N"), codigo.toInt());
-    u.execute();
-    if (u.rowsAffected() > 0)
-        trquery1->commitRetaining();
     // A save of the user's own "Gravar" prints, then starts a new order;
     // when a report finds nothing to print the order stays shown.
     const ui::Trigger origem = origemGravacao();

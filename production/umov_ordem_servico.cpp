@@ -44,9 +44,10 @@ DeclaracaoCadastro declaracaoOrdemServico()
                 QStringLiteral("CLIENTE"),          QStringLiteral("PROCESSO_PRODUCAO"),
                 QStringLiteral("PREVISAO_ENTREGA"), QStringLiteral("NUMERO_LOTE_FABRICACAO"),
                 QStringLiteral("OBSERVACAO"),       QStringLiteral("STATUS")};
-    // The status moves by "Baixar"/"Reabrir" only. The totals follow the
-    // items (read apart: an item's save changes them under the header).
-    d.camposLeitura = {QStringLiteral("STATUS")};
+    // The status moves by "Baixar"/"Reabrir" only: a new order is inserted
+    // "Pendente" with its row, and no save writes it again. The totals follow
+    // the items (read apart: an item's save changes them under the header).
+    d.camposSomenteInclusao = {QStringLiteral("STATUS")};
     d.commitRetaining = true;
     d.abreComConsulta = false;
     d.novoRegistroSomentePeloBotao = true;
@@ -360,15 +361,6 @@ bool Tfrmmov_ordem_servico::podeExcluir()
 
 void Tfrmmov_ordem_servico::aposGravar(const QVariant& codigo)
 {
-    // A new order starts "Pendente"; a save never writes the status.
-    db::Query u(*trquery1, QStringLiteral("UPDATE ORDEM_SERVICO SET STATUS = :S WHERE EMPRESA = :E AND NUMERO = :N "
-                                          "AND STATUS IS NULL"));
-    u.setString(QStringLiteral("S"), StatusOrdemServicoPendente);
-    u.setInt(QStringLiteral("E"), EmpresaAtual);
-    u.setInt(QStringLiteral("N"), codigo.toInt());
-    u.execute();
-    if (u.rowsAffected() > 0)
-        trquery1->commitRetaining();
     // "Gravar" itself (its button or F10) prints the order before the next
     // one starts; the save made on the way into the items does not.
     if (origemGravacao() == ui::Trigger::Button || origemGravacao() == ui::Trigger::Key) {

@@ -12,6 +12,7 @@
 #include "services/repeticao.h"
 #include "tests/support/consulta_roteirizada.h"
 #include "tests/support/modulo_teste.h"
+#include "tests/support/recusa_banco.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/telas_teste.h"
 
@@ -663,6 +664,36 @@ TEST_P(OrdemServico, TheUsersSaveByButtonOrF10PrintsTheOrder)
         EXPECT_EQ(destinos, c.imprime ? QStringList{QStringLiteral("Impressão de Relatórios")} : QStringList{});
         tela->close();
     }
+}
+
+// A new order is stored "Pendente" by its save itself: nothing the save
+// writes after the order's row can leave it stored without its status.
+TEST_P(OrdemServico, ANewOrderIsStoredPendingByItsOwnSave)
+{
+    RegistrarTelasProduction();
+    concederAcesso({QStringLiteral("frmmov_ordem_servico")});
+    // Any later write of a header still without status is refused.
+    testsupport::RecusaDoBanco recusa([this](const QString& sql) { executar(sql); }, QStringLiteral("ORDEM_SERVICO"),
+                                      QStringLiteral("BEFORE UPDATE"),
+                                      QStringLiteral("NEW.EMPRESA = %1 AND OLD.STATUS IS NULL").arg(EmpresaAtual));
+    testsupport::ScriptedDialogs d;
+    auto tela = std::make_unique<Tfrmmov_ordem_servico>();
+    telasteste::mostrar(*tela);
+    telasteste::entrar(tela->edtcliente->codeEdit(), QStringLiteral("7"));
+    telasteste::entrar(tela->edtdata_emissao, QStringLiteral("02052024"));
+    telasteste::entrar(tela->edtprevisao_entrega, QStringLiteral("20052024"));
+    telasteste::entrar(tela->edtfornecedor->codeEdit(), QStringLiteral("40"));
+    telasteste::entrar(tela->edtprocesso_producao->codeEdit(), QStringLiteral("1"));
+    // The save prints: its destination is left unchosen.
+    telasteste::aoAbrirModal([](QWidget* janela) { janela->close(); });
+    telasteste::clicar(tela->btnGravar);
+    QApplication::processEvents();
+    EXPECT_TRUE(recusa.erros.isEmpty()) << qPrintable(recusa.erros.join(QLatin1Char('\n')));
+    EXPECT_EQ(ler("SELECT COUNT(*) || ' ' || LIST(COALESCE(STATUS, 'sem status')) FROM ORDEM_SERVICO "
+                  "WHERE EMPRESA = :E",
+                  {{"E", EmpresaAtual}}),
+              "1 Pendente");
+    tela->close();
 }
 
 TEST_P(OrdemServico, OrderScreenTakesAnItemWithItsSizesAndTheProcesssPrice)

@@ -20,6 +20,7 @@
 #include "tests/support/consulta_roteirizada.h"
 #include "tests/support/impressora_teste.h"
 #include "tests/support/modulo_teste.h"
+#include "tests/support/recusa_banco.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/telas_teste.h"
 
@@ -602,6 +603,31 @@ TEST_P(ProducaoFaccao, WriteOffDialogRefusesMoreThanIsOpen)
     d.answerOk();
     EXPECT_FALSE(InformarBaixaGrade(MembroBaixaGrade::EstornoProducao, p, nullptr));
     EXPECT_EQ(d.lastText(), MensagemOrdemProducaoInexistente);
+}
+
+// A new order is stored with total 0 by its save itself: nothing written
+// after the order's row can leave it stored without its total.
+TEST_P(ProducaoFaccao, ANewOrderIsStoredWithItsZeroTotalByItsOwnSave)
+{
+    RegistrarTelasProduction();
+    concederAcesso({QStringLiteral("frmmov_ordem_producao")});
+    // Any later write of a header still without total is refused.
+    testsupport::RecusaDoBanco recusa([this](const QString& sql) { executar(sql); }, QStringLiteral("ORDEM_PRODUCAO"),
+                                      QStringLiteral("BEFORE UPDATE"),
+                                      QStringLiteral("NEW.EMPRESA = %1 AND OLD.QUANTIDADE IS NULL").arg(EmpresaAtual));
+    testsupport::ScriptedDialogs d;
+    auto t = std::make_unique<Tfrmmov_ordem_producao_faccao>();
+    telasteste::mostrar(*t);
+    telasteste::entrar(t->edtnumero_ordem_producao, QStringLiteral("OP-7"));
+    d.answerOk(); // the save prints: an order without items has nothing to print
+    telasteste::clicar(t->btnGravar);
+    QApplication::processEvents();
+    EXPECT_TRUE(recusa.erros.isEmpty()) << qPrintable(recusa.erros.join(QLatin1Char('\n')));
+    EXPECT_EQ(numero("SELECT COUNT(*) FROM ORDEM_PRODUCAO WHERE EMPRESA = :E AND QUANTIDADE = 0 AND "
+                     "NUMERO_ORDEM_PRODUCAO = 'OP-7'"),
+              1);
+    EXPECT_EQ(numero("SELECT COUNT(*) FROM ORDEM_PRODUCAO WHERE EMPRESA = :E AND QUANTIDADE IS NULL"), 0);
+    t->close();
 }
 
 TEST_P(ProducaoFaccao, OrderScreenKeepsItemAndOrderTotalsAsSums)

@@ -23,6 +23,7 @@
 #include "tests/support/dinheiro_teste.h"
 #include "tests/support/estacoes_paralelas.h"
 #include "tests/support/modulo_teste.h"
+#include "tests/support/recusa_banco.h"
 #include "platform/os/numbers.h"
 
 #include <QApplication>
@@ -728,6 +729,30 @@ TEST_P(ProducaoMadeira, OrderScreenFromSalesOrderThenClosed)
     t->btnfecharClick();
     EXPECT_EQ(d.lastText(), MensagemFechamento(ResultadoFechamento::JaFechada));
     EXPECT_EQ(saldo(1), 97);
+    t->close();
+}
+
+// The order opened from a sales order is stored "Pendente" by its save
+// itself: nothing written after the order's row can leave it without status.
+TEST_P(ProducaoMadeira, AnOrderFromASalesOrderIsStoredPendingByItsOwnSave)
+{
+    DefinirRelogioEstacao([] { return Agora; });
+    produto(1, 100);
+    pedido(250, 0, "Programado");
+    itemPedido(250, 1, 1, 3);
+    // Any later write of a header still without status is refused.
+    testsupport::RecusaDoBanco recusa([this](const QString& sql) { executar(sql); }, QStringLiteral("ORDEM_PRODUCAO"),
+                                      QStringLiteral("BEFORE UPDATE"),
+                                      QStringLiteral("NEW.EMPRESA = %1 AND OLD.STATUS IS NULL").arg(EmpresaAtual));
+    testsupport::ScriptedDialogs d;
+    PedidoOrdemProducao = 250;
+    auto t = std::make_unique<Tfrmmov_ordem_producao_madereira>();
+    EXPECT_NO_THROW(telasteste::mostrar(*t));
+    QApplication::processEvents();
+    EXPECT_TRUE(recusa.erros.isEmpty()) << qPrintable(recusa.erros.join(QLatin1Char('\n')));
+    EXPECT_EQ(texto("SELECT COUNT(*) || ' ' || LIST(COALESCE(STATUS, 'sem status')) FROM ORDEM_PRODUCAO "
+                    "WHERE EMPRESA = :E"),
+              "1 Pendente");
     t->close();
 }
 

@@ -116,6 +116,7 @@ Tfrmmov_pedido_venda_madereira::Tfrmmov_pedido_venda_madereira(QWidget* parent)
     // An item deleted with its order gives back what it reserved on its lot.
     aoExcluirItem = [this](db::Transaction& tr, int seq) { LiberarLoteItemPedido(tr, EmpresaAtual, inteiro("NUMERO"), seq); };
     importarOrcamento = [this](int orcamento) { importarOrcamentoPedido(orcamento); };
+    query1->aposEscrever = [this](bool inserindo) { escreverComPedido(inserindo); };
     montar();
     resize(1340, 700);
 }

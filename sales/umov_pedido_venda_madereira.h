@@ -245,6 +245,7 @@ private:
     // After such a refusal: the supervisor releases the total, or nothing.
     bool liberarLimiteRecusado();
     void recalcularItens(int numero);
+    void escreverComPedido(bool inserindo);
     // The customer, final-consumer flag and nature the items are taxed for.
     QString compradorNaTela() const;
     // A customer or nature left with another value on an order with stored

@@ -333,6 +333,22 @@ void Tfrmmov_pedido_venda_madereira::antesGravar()
     ultimoPendente_ = c;
 }
 
+void Tfrmmov_pedido_venda_madereira::escreverComPedido(bool inserindo)
+{
+    if (!inserindo || ParametroAtivo(QStringLiteral("GERA_PRODUCAO_PEDIDO_VENDA")))
+        return;
+    // Without the production-order step the order's own number names its
+    // production order: taken in the insert's own step, once the number is
+    // final, so the order is never stored without it.
+    const int numero = inteiro("NUMERO");
+    db::Query u(query1->transaction(),
+                QStringLiteral("UPDATE PEDIDO_VENDA SET NUMERO_ORDEM_PRODUCAO = :O WHERE EMPRESA = :E AND NUMERO = :N"));
+    u.setString(QStringLiteral("O"), QString::number(numero));
+    u.setInt(QStringLiteral("E"), EmpresaAtual);
+    u.setInt(QStringLiteral("N"), numero);
+    u.execute();
+}
+
 void Tfrmmov_pedido_venda_madereira::aposGravar(const QVariant& codigo)
 {
     ultimo_ = ultimoPendente_;
@@ -340,18 +356,6 @@ void Tfrmmov_pedido_venda_madereira::aposGravar(const QVariant& codigo)
     // A new order stored is still the order on screen, whatever its limit passed.
     if (pedidoNovo_)
         numeroCarregado_ = numero;
-    if (pedidoNovo_ && !ParametroAtivo(QStringLiteral("GERA_PRODUCAO_PEDIDO_VENDA"))) {
-        // Without the production-order step the order's own number names its
-        // production order, taken once the number is final.
-        db::Transaction& tr = *trquery1;
-        tr.ensureActive();
-        db::Query u(tr, QStringLiteral("UPDATE PEDIDO_VENDA SET NUMERO_ORDEM_PRODUCAO = :O WHERE EMPRESA = :E AND NUMERO = :N"));
-        u.setString(QStringLiteral("O"), QString::number(numero));
-        u.setInt(QStringLiteral("E"), EmpresaAtual);
-        u.setInt(QStringLiteral("N"), numero);
-        u.execute();
-        tr.commitRetaining();
-    }
     recalcularItens(numero);
     if (origem_ != OrigemGravacaoPedido::Botao) {
         // The copy in company 2 follows every save of the order, the silent

@@ -17,6 +17,7 @@
 #include "tests/support/senha_empresa_teste.h"
 #include "tests/support/consultas_teste.h"
 #include "tests/support/modulo_teste.h"
+#include "tests/support/recusa_banco.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/telas_teste.h"
 
@@ -1379,6 +1380,30 @@ TEST_P(TelaPedidoVenda, EntryDateProductionOrderAndTheQuoteTheOrderNames)
     EXPECT_EQ(statusOrcamento(70), QStringLiteral("Pendente"));
     ASSERT_TRUE(CancelarPedidoVenda(banco, EmpresaAtual, 60, d, LogAcaoPedido{1, 0}).alterado);
     EXPECT_EQ(statusOrcamento(71), QStringLiteral("Aprovado"));
+}
+
+// A new order takes its own number as its production order's in its save:
+// when that write fails, nothing of the order is stored.
+TEST_P(TelaPedidoVenda, ANewOrderIsStoredWithItsProductionOrderNumberOrNotAtAll)
+{
+    auto t = abrir();
+    const int numero = t->codigoDigitado();
+    testsupport::RecusaDoBanco recusa(
+        [this](const QString& sql) { executar(sql); }, QStringLiteral("PEDIDO_VENDA"), QStringLiteral("BEFORE UPDATE"),
+        QStringLiteral("NEW.EMPRESA = %1 AND OLD.NUMERO_ORDEM_PRODUCAO IS NULL").arg(EmpresaAtual));
+    ScriptedDialogs dialogos;
+    digitarESair(*t, t->edtcliente->codeEdit(), QStringLiteral("11"));
+    digitarESair(*t, t->edtdias.at(0), QStringLiteral("30"));
+    dialogos.answer(ui::Button::Yes); // saved without the customer's purchase order number
+    QTest::keyClick(t->focusWidget(), Qt::Key_F10);
+    QApplication::processEvents();
+    EXPECT_FALSE(recusa.erros.isEmpty());
+    EXPECT_EQ(contar("PEDIDO_VENDA", numero), QStringLiteral("0"));
+    // The order stays as typed, to be stored again.
+    EXPECT_EQ(campo(*t, "CLIENTE"), QStringLiteral("11"));
+    dialogos.answer(ui::Button::No);
+    t->close();
+    EXPECT_EQ(dialogos.lastText(), telasteste::perguntaSairDaTela());
 }
 
 TEST_P(TelaPedidoVenda, RemarkLinesLoadDeliveryInvoicingDateAndWeightPerCubicMetreAreTypedAndStored)

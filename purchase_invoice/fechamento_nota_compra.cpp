@@ -911,6 +911,10 @@ Reabertura Reabrir(db::Transaction& tr, int empresa, int numero, const Parametro
     if (u.execute() != 1)
         throw ErroFechamento(QStringLiteral("A Nota Fiscal de Entrada %1 foi alterada por outro usuário. Verifique...")
                                  .arg(numero));
+    // The closing writes the goods off again: what it wrote off goes back
+    // first, so one document is written off once.
+    DevolverBaixasDocumento(tr, empresa, {operacao_mercadoria::VendaSaida}, lida->cnpjCpfFornecedor, lida->nota,
+                            lida->serie);
     if (novo == nota_compra::Pendente) {
         r.logs = ExcluirTitulosPagar(tr, TitulosNotaCompra(tr, *lida, origem));
         // A customer's return settles again when it is closed again.

@@ -369,6 +369,40 @@ TEST_P(FechamentoCompraBanco, WriteOffInsideTheClosingAndReclosingKeepsWriteOffs
     EXPECT_EQ(linha("SELECT COUNT(*) FROM PAGAR WHERE EMPRESA = :E AND NUMERO = 300"), "2");
 }
 
+// A write-off entry reopened gives back what its closing wrote off, so the
+// closing again writes the document off once: the dialog offers the whole
+// balance again and what is typed there is all the document takes.
+TEST_P(FechamentoCompraBanco, ReopeningAWriteOffEntryGivesItsWriteOffsBack)
+{
+    db::Transaction t(banco, db::readCommittedNoWait());
+    const NotaControleOperacao venda{EmpresaAtual, operacao_mercadoria::VendaSaida, 78, QStringLiteral("1"),
+                                     ClienteDevolucao};
+    RegistrarControleOperacao(t, venda, QStringLiteral("5.949"), CnpjFechamento, {{1, 71, 10}});
+    t.commit();
+    GanchoBaixaOperacaoMercadoria = [&](const PedidoBaixaOperacao& p) {
+        return GravarBaixasOperacao(*p.transacao, {{venda, 1, 3}}, p.numero, p.serie, HojeFechamento);
+    };
+    const auto saldo = [&] {
+        return linha("SELECT CAST(SALDO AS INTEGER) || '|' || (SELECT COUNT(*) FROM IT_CONTROLE_OPERACAO_MERCADORIA "
+                     "I WHERE I.EMPRESA = C.EMPRESA AND I.NUMERO = C.NUMERO) FROM CONTROLE_OPERACAO_MERCADORIA C "
+                     "WHERE C.EMPRESA = :E AND C.NUMERO = 78");
+    };
+    entrada(1, QStringLiteral("1.902"));
+    Usuario u;
+    ASSERT_TRUE(fechar(1, u));
+    EXPECT_EQ(saldo(), "7|1");
+    {
+        Usuario r;
+        db::Transaction tr(banco, db::readCommittedNoWait());
+        EXPECT_EQ(fc::Reabrir(tr, EmpresaAtual, 1, {}, r.interacao()).novoStatus, "Pendente");
+        tr.commit();
+    }
+    EXPECT_EQ(saldo(), "10|0");
+    Usuario v;
+    ASSERT_TRUE(fechar(1, v));
+    EXPECT_EQ(saldo(), "7|1");
+}
+
 // Deleting closed entries undoes the registration and the write-off their
 // closings made, though their natures no longer control anything.
 TEST_P(FechamentoCompraBanco, DeletionUndoesTheGoodsControlWhateverTheNatureSaysNow)

@@ -732,7 +732,8 @@ QWidget* Tfrmmov_nota_fiscal_venda::paginaFinanceiro()
         g->addWidget(r, l, 0);
         g->addWidget(e, l++, 1, 1, 9);
     }
-    g->addWidget(new QLabel(QStringLiteral("Dias"), w), l, 0);
+    // The label stands before both rows of days, so each day is named by it.
+    g->addWidget(new QLabel(QStringLiteral("Dias"), w), l, 0, 2, 1, Qt::AlignTop);
     for (int i = 1; i <= 16; ++i) {
         auto* d = campo(QStringLiteral("DIAS_%1").arg(i, 2, 10, QLatin1Char('0')), 45);
         edtdias << d;
@@ -749,7 +750,7 @@ QWidget* Tfrmmov_nota_fiscal_venda::paginaFinanceiro()
     lbadiantamento = new QLabel(w);
     g->addWidget(lbadiantamento, l + 1, 0, 1, 10);
     l += 2;
-    g->addWidget(new QLabel(QStringLiteral("Observações"), w), l, 0);
+    g->addWidget(new QLabel(QStringLiteral("Observações"), w), l, 0, 3, 1, Qt::AlignTop);
     for (int i = 1; i <= 6; ++i) {
         auto* o = campo(QStringLiteral("OBSERVACAO_EXTRA_%1").arg(i, 2, 10, QLatin1Char('0')));
         o->setMaximumLength(70);

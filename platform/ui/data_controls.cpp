@@ -10,6 +10,7 @@
 #include <QFocusEvent>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -148,43 +149,10 @@ std::pair<QLayout*, int> placeOf(QLayout* layout, QWidget* w)
     return {nullptr, -1};
 }
 
-// A field laid out without a buddy label: the label its layout puts before
-// it (the form's label of its row, the grid cell to its left, the box item
-// before it), for the field or a composite around it.
-const QLabel* labelBeforeOf(QWidget* field)
+// A label's text as the field's name: without the mnemonic's marker and the
+// colon.
+QString captionText(const QString& text)
 {
-    for (QWidget* w = field; w && !w->isWindow(); w = w->parentWidget()) {
-        QWidget* parent = w->parentWidget();
-        const auto [layout, index] = placeOf(parent ? parent->layout() : nullptr, w);
-        if (!layout)
-            continue;
-        QWidget* before = nullptr;
-        if (auto* form = qobject_cast<QFormLayout*>(layout)) {
-            before = form->labelForField(w);
-        } else if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
-            int row = 0, column = 0, rows = 0, columns = 0;
-            grid->getItemPosition(index, &row, &column, &rows, &columns);
-            if (column > 0)
-                if (QLayoutItem* item = grid->itemAtPosition(row, column - 1))
-                    before = item->widget();
-        } else if (index > 0) {
-            before = layout->itemAt(index - 1)->widget();
-        }
-        if (auto* label = qobject_cast<const QLabel*>(before); label && !label->text().trimmed().isEmpty())
-            return label;
-        // Nothing before it: the composite it opens may have its label.
-    }
-    return nullptr;
-}
-
-} // namespace
-
-QString captionOf(QWidget* field, const QString& fallback)
-{
-    const QLabel* label = labelOf(field);
-    if (!label)
-        label = labelBeforeOf(field);
-    const QString text = label ? label->text() : QString();
     QString caption;
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text.at(i) == QLatin1Char('&') && i + 1 < text.size())
@@ -194,6 +162,122 @@ QString captionOf(QWidget* field, const QString& fallback)
     caption = caption.simplified();
     while (caption.endsWith(QLatin1Char(':')))
         caption = caption.chopped(1).trimmed();
+    return caption;
+}
+
+QString labelCaption(const QWidget* w)
+{
+    const auto* label = qobject_cast<const QLabel*>(w);
+    return label ? captionText(label->text()) : QString();
+}
+
+// Walking a grid from (row, column) by (dRow, dColumn): the first label met,
+// passing over the fields of the same row or column (a widget laid across
+// another span ends the walk).
+QLayoutItem* gridLabelFrom(QGridLayout* grid, int row, int column, int dRow, int dColumn)
+{
+    int span[4] = {};
+    grid->getItemPosition(grid->indexOf(grid->itemAtPosition(row, column)), &span[0], &span[1], &span[2], &span[3]);
+    for (int r = row + dRow, c = column + dColumn; r >= 0 && c >= 0; r += dRow, c += dColumn) {
+        QLayoutItem* item = grid->itemAtPosition(r, c);
+        QWidget* w = item ? item->widget() : nullptr;
+        if (!w)
+            continue;
+        if (qobject_cast<const QLabel*>(w)) {
+            if (labelCaption(w).isEmpty())
+                continue; // a label filled only on some records
+            return item;
+        }
+        int other[4] = {};
+        grid->getItemPosition(grid->indexOf(item), &other[0], &other[1], &other[2], &other[3]);
+        if ((dRow != 0 && (other[1] != span[1] || other[3] != span[3])) ||
+            (dColumn != 0 && (other[0] != span[0] || other[2] != span[2])))
+            return nullptr;
+    }
+    return nullptr;
+}
+
+// The heading of a table of fields over (row, column): a label in a row
+// of labels only.
+QString gridHeading(QGridLayout* grid, int row, int column)
+{
+    QLayoutItem* heading = gridLabelFrom(grid, row, column, -1, 0);
+    if (!heading)
+        return {};
+    int r = 0, c = 0, rs = 0, cs = 0;
+    grid->getItemPosition(grid->indexOf(heading), &r, &c, &rs, &cs);
+    for (int i = 0; i < grid->columnCount(); ++i)
+        if (QLayoutItem* item = grid->itemAtPosition(r, i); item && item->widget() && !qobject_cast<QLabel*>(item->widget()))
+            return {};
+    return labelCaption(heading->widget());
+}
+
+// A field laid out without a buddy label: the label its layout puts before
+// it (the form's label of its row, the grid cell to its left or above it,
+// the box item before it), for the field or a composite around it. In a
+// table of fields (a row's label on its left, a column's heading on top)
+// the name is the row's and the column's. Failing that, the title of the
+// box that holds it.
+QString captionBeforeOf(QWidget* field)
+{
+    // First what stands right before the field or a composite around it;
+    // then, where nothing does, the label further back in its row, box or
+    // column, past the fields laid out between.
+    for (const bool further : {false, true}) {
+        for (QWidget* w = field; w && !w->isWindow(); w = w->parentWidget()) {
+            QWidget* parent = w->parentWidget();
+            const auto [layout, index] = placeOf(parent ? parent->layout() : nullptr, w);
+            if (!layout)
+                continue;
+            QString caption;
+            if (auto* form = qobject_cast<QFormLayout*>(layout)) {
+                if (!further)
+                    caption = labelCaption(form->labelForField(w));
+            } else if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+                int row = 0, column = 0, rows = 0, columns = 0;
+                grid->getItemPosition(index, &row, &column, &rows, &columns);
+                QLayoutItem* left = column > 0 ? grid->itemAtPosition(row, column - 1) : nullptr;
+                const QString beside = left ? labelCaption(left->widget()) : QString();
+                const QString heading = gridHeading(grid, row, column);
+                if (!further) {
+                    caption = beside;
+                    // A table's heading stands over the column's fields.
+                    if (!caption.isEmpty() && !heading.isEmpty())
+                        caption += QStringLiteral(" (") + heading + QLatin1Char(')');
+                } else {
+                    QLayoutItem* rowItem = gridLabelFrom(grid, row, column, 0, -1);
+                    const QString rowLabel = rowItem ? labelCaption(rowItem->widget()) : QString();
+                    caption = rowLabel.isEmpty() || heading.isEmpty()
+                                  ? rowLabel + heading
+                                  : rowLabel + QStringLiteral(" (") + heading + QLatin1Char(')');
+                }
+            } else if (!further) {
+                if (index > 0)
+                    caption = labelCaption(layout->itemAt(index - 1)->widget());
+            } else {
+                for (int i = index - 1; i >= 0 && caption.isEmpty(); --i)
+                    caption = labelCaption(layout->itemAt(i)->widget());
+            }
+            if (!caption.isEmpty())
+                return caption;
+            // Nothing before it: the composite it opens may have its label.
+        }
+    }
+    for (QWidget* w = field->parentWidget(); w && !w->isWindow(); w = w->parentWidget())
+        if (auto* box = qobject_cast<QGroupBox*>(w))
+            if (const QString title = captionText(box->title()); !title.isEmpty())
+                return title;
+    return {};
+}
+
+} // namespace
+
+QString captionOf(QWidget* field, const QString& fallback)
+{
+    const QLabel* label = labelOf(field);
+    QString caption = label ? captionText(label->text()) : QString();
+    if (caption.isEmpty() && field)
+        caption = captionBeforeOf(field);
     return caption.isEmpty() ? fallback : caption;
 }
 

@@ -34,6 +34,9 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPointer>
+#include <QDir>
+#include <QFile>
+#include <QSet>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -671,6 +674,50 @@ TEST_P(TelasCabem, MainWindowFitsWithItsToolBarsReadable)
     janela.close();
     DefinirEncerramentoPrograma(nullptr);
     EXPECT_EQ(encerramentos, 1);
+}
+
+// A value refused in a bound field is told with the field's name as the
+// screen shows it (its label, the label laid out before it, the heading of
+// its column, the title of its box), never with the column's name. The
+// fields the screen shows without any of them are listed with their reason
+// in campos_sem_rotulo.txt; a line there that no field needs fails too.
+TEST_P(TelasCabem, EveryBoundFieldIsNamedAsTheScreenShowsIt)
+{
+    const QStringList classes = FormulariosRegistrados();
+    QStringList formularios;
+    for (const QString& c : classes)
+        formularios << NomeFormulario(c);
+    concederAcesso(formularios);
+    QFile arquivo(QDir(qEnvironmentVariable("KELMARIS_SOURCE_DIR")).filePath(
+        QStringLiteral("app/tests/telas/campos_sem_rotulo.txt")));
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly | QIODevice::Text)) << arquivo.fileName().toStdString();
+    QSet<QString> semRotulo;
+    for (const QString& linha : QString::fromUtf8(arquivo.readAll()).split(QLatin1Char('\n'))) {
+        const QString campo = linha.section(QLatin1Char('#'), 0, 0).trimmed();
+        if (!campo.isEmpty()) {
+            ASSERT_FALSE(linha.section(QLatin1Char('#'), 1).trimmed().isEmpty()) << "sem razão: " << linha.toStdString();
+            semRotulo.insert(campo);
+        }
+    }
+    RespostasNeutras respostas;
+    QStringList pelaColuna;
+    QSet<QString> usadas;
+    mostrarCadaTela(classes, formularios, [&](const QString& classe, QWidget* tela, const QSize&) {
+        if (!tela)
+            return;
+        for (ui::DataLineEdit* e : tela->findChildren<ui::DataLineEdit*>()) {
+            if (e->fieldName().isEmpty() || !ui::captionOf(e, QString()).isEmpty())
+                continue;
+            const QString onde = classe + QStringLiteral(": ") + e->fieldName();
+            if (semRotulo.contains(onde))
+                usadas.insert(onde);
+            else
+                pelaColuna << onde;
+        }
+    });
+    EXPECT_TRUE(pelaColuna.isEmpty()) << pelaColuna.join(QLatin1Char('\n')).toStdString();
+    const QSet<QString> sobrando = semRotulo - usadas;
+    EXPECT_TRUE(sobrando.isEmpty()) << QStringList(sobrando.begin(), sobrando.end()).join(QLatin1Char('\n')).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Embarcado, TelasCabem, ::testing::Values(testsupport::Engine::Embedded),

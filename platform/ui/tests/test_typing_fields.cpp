@@ -11,6 +11,7 @@
 
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -396,17 +397,23 @@ const CasoEditSimples kEditsSimples[] = {
 };
 
 // A bound field laid out beside its label, without the label naming it as
-// its buddy (a grid's cell to its left, a form's row, a box before it, the
-// field inside a composite): a refusal names it by that label's caption,
-// never by the column's name.
+// its buddy (a grid's cell to its left or above it, a form's row, a box
+// before it, the field inside a composite, a row of fields after one label,
+// a table of fields with a label on each row and a heading on each column, a
+// titled box around fields without labels): a refusal names it by what the
+// screen shows, never by the column's name.
 TEST_F(CamposDigitados, ARefusalNamesAFieldByTheLabelLaidOutBeforeIt)
 {
-    enum class Arranjo { Grade, Formulario, Linha, SemRotulo };
+    enum class Arranjo { Grade, Formulario, Linha, SemRotulo, Acima, LinhaDeCampos, Tabela, Caixa, AcimaSemCabecalho };
     const struct {
         Arranjo arranjo;
         const char* nome;
     } casos[] = {{Arranjo::Grade, "Instrução Cobrança"}, {Arranjo::Formulario, "Valor do Frete"},
-                 {Arranjo::Linha, "Desconto"}, {Arranjo::SemRotulo, "VALOR"}};
+                 {Arranjo::Linha, "Desconto"}, {Arranjo::SemRotulo, "VALOR"},
+                 {Arranjo::Acima, "Emissão"}, {Arranjo::LinhaDeCampos, "Vencimentos"},
+                 {Arranjo::Tabela, "Horas Extras (Realizado)"}, {Arranjo::Caixa, "Tamanhos da Grade"},
+                 // A label over another row's field is that field's, not a heading.
+                 {Arranjo::AcimaSemCabecalho, "VALOR"}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
         window = std::make_unique<QWidget>();
@@ -441,6 +448,56 @@ TEST_F(CamposDigitados, ARefusalNamesAFieldByTheLabelLaidOutBeforeIt)
         case Arranjo::SemRotulo:
             topo->addWidget(e);
             break;
+        case Arranjo::Acima: {
+            auto* grade = new QGridLayout;
+            grade->addWidget(new QLabel(QStringLiteral("Número"), window.get()), 0, 0);
+            grade->addWidget(new QLabel(QStringLiteral("Emissão"), window.get()), 0, 1);
+            grade->addWidget(new QLineEdit(window.get()), 1, 0);
+            grade->addWidget(e, 1, 1);
+            topo->addLayout(grade);
+            break;
+        }
+        case Arranjo::LinhaDeCampos: {
+            auto* linha = new QHBoxLayout;
+            linha->addWidget(new QLabel(QStringLiteral("Vencimentos"), window.get()));
+            linha->addWidget(new QLineEdit(window.get()));
+            linha->addWidget(new QLineEdit(window.get()));
+            linha->addWidget(e);
+            topo->addLayout(linha);
+            break;
+        }
+        case Arranjo::Tabela: {
+            auto* grade = new QGridLayout;
+            grade->addWidget(new QLabel(QStringLiteral("Orçado"), window.get()), 0, 1);
+            grade->addWidget(new QLabel(QStringLiteral("Realizado"), window.get()), 0, 2);
+            grade->addWidget(new QLabel(QStringLiteral("Dias Úteis"), window.get()), 1, 0);
+            grade->addWidget(new QLineEdit(window.get()), 1, 1);
+            grade->addWidget(new QLineEdit(window.get()), 1, 2);
+            grade->addWidget(new QLabel(QStringLiteral("Horas Extras"), window.get()), 2, 0);
+            grade->addWidget(new QLineEdit(window.get()), 2, 1);
+            grade->addWidget(e, 2, 2);
+            topo->addLayout(grade);
+            break;
+        }
+        case Arranjo::Caixa: {
+            auto* caixa = new QGroupBox(QStringLiteral(" Tamanhos da Grade "), window.get());
+            auto* grade = new QGridLayout(caixa);
+            grade->addWidget(new QLineEdit(caixa), 0, 0);
+            e->setParent(caixa);
+            grade->addWidget(e, 0, 1);
+            topo->addWidget(caixa);
+            break;
+        }
+        case Arranjo::AcimaSemCabecalho: {
+            auto* grade = new QGridLayout;
+            grade->addWidget(new QLineEdit(window.get()), 0, 0);
+            grade->addWidget(new QLabel(QStringLiteral("Descrição"), window.get()), 0, 1);
+            grade->addWidget(new QLineEdit(window.get()), 0, 2);
+            grade->addWidget(new QLineEdit(window.get()), 1, 0);
+            grade->addWidget(e, 1, 1);
+            topo->addLayout(grade);
+            break;
+        }
         }
         topo->addWidget(depois);
         showWindow();

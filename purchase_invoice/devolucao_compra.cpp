@@ -3,6 +3,7 @@
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "platform/os/numbers.h"
+#include "sales/acoes_pedido_venda.h"
 #include "services/repeticao.h"
 
 #include <algorithm>
@@ -241,6 +242,40 @@ QVector<RegistroLogPagar> DesfazerBaixaDevolucao(db::Transaction& tr, int empres
     return logs;
 }
 
+namespace {
+
+const QString Cancelado = QStringLiteral("Cancelado");
+
+// The order's status read under its lock, so the change below is certain to
+// find it; nothing when the order does not exist.
+std::optional<QString> travarStatusPedido(db::Transaction& tr, int empresa, int numero)
+{
+    const auto q = repeticao::abrirComTrava(
+        tr, QStringLiteral("SELECT STATUS FROM PEDIDO_VENDA WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"),
+        [&](db::Query& p) {
+            p.setInt("EMPRESA", empresa);
+            p.setInt("NUMERO", numero);
+        },
+        QStringLiteral("Pedido de Venda Nº %1").arg(numero));
+    if (q->isEmpty())
+        return std::nullopt;
+    return q->field(0).isNull() ? QString() : q->field(0).asString().trimmed();
+}
+
+// An order the return cancels, or sets back from cancelled, goes through the
+// cancellation's own steps (or their undo) before its status changes: a
+// cancelled order holds no lot and its quote is open again. The billed
+// quantities stay as the return sets them.
+void passosCancelamentoPedido(db::Transaction& tr, int empresa, int numero, const QString& de, const QString& para)
+{
+    if (para == Cancelado && de != Cancelado)
+        CancelarPedidoVendaNaTransacao(tr, empresa, numero, false);
+    else if (de == Cancelado && para != Cancelado)
+        DesfazerCancelamentoPedidoVenda(tr, empresa, numero);
+}
+
+} // namespace
+
 QVector<RegistroLogPagar> AlterarPedidosDevolucao(db::Transaction& tr, int empresa, int numeroEntrada,
                                                   const QVector<ItemDevolvido>& itens,
                                                   const QVector<NotaReferenciada>& referenciadas,
@@ -251,7 +286,6 @@ QVector<RegistroLogPagar> AlterarPedidosDevolucao(db::Transaction& tr, int empre
                                        "AND SERIE = :SERIE AND NUMERO = :NUMERO AND PRODUTO = :PRODUTO ORDER BY SEQ"));
     db::Query faturada(tr, QStringLiteral("UPDATE IT_PEDIDO_VENDA SET QUANTIDADE_FATURADA = :FATURADA WHERE EMPRESA = "
                                           ":EMPRESA AND NUMERO = :NUMERO AND SEQ = :SEQ"));
-    db::Query pedido(tr, QStringLiteral("SELECT STATUS FROM PEDIDO_VENDA WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"));
     // What this return did to each order line, with the order's status from
     // before the return's first change of it.
     db::Query anterior(tr, QStringLiteral("SELECT FIRST 1 STATUS_ANTERIOR FROM IT_ENTRADA_DEVOLUCAO_PEDIDO WHERE "
@@ -298,13 +332,9 @@ QVector<RegistroLogPagar> AlterarPedidosDevolucao(db::Transaction& tr, int empre
                 faturada.setDouble("FATURADA", os::roundHalfAway(antes - tirada, 3));
                 faturada.execute();
             }
-            pedido.setInt("EMPRESA", empresa);
-            pedido.setInt("NUMERO", numeroPedido);
-            pedido.open();
-            const QString atual = pedido.isEmpty() || pedido.field(0).isNull() ? QString()
-                                                                               : pedido.field(0).asString().trimmed();
-            const bool existe = !pedido.isEmpty();
-            pedido.close();
+            const std::optional<QString> lido = travarStatusPedido(tr, empresa, numeroPedido);
+            const QString atual = lido.value_or(QString());
+            const bool existe = lido.has_value();
             anterior.setInt("EMPRESA", empresa);
             anterior.setInt("ENTRADA", numeroEntrada);
             anterior.setInt("PEDIDO", numeroPedido);
@@ -324,6 +354,7 @@ QVector<RegistroLogPagar> AlterarPedidosDevolucao(db::Transaction& tr, int empre
             registro.setString("STATUS", status);
             registro.execute();
             if (existe && atual != status) {
+                passosCancelamentoPedido(tr, empresa, numeroPedido, atual, status);
                 // Guarded: changed only from the status read.
                 db::Query u(tr, QStringLiteral("UPDATE PEDIDO_VENDA SET STATUS = :STATUS, MOTIVO_CANCELAMENTO = "
                                                "COALESCE(CAST(:MOTIVO AS VARCHAR(100)), MOTIVO_CANCELAMENTO) WHERE EMPRESA = :EMPRESA AND "
@@ -386,6 +417,10 @@ QVector<RegistroLogPagar> DesfazerPedidosDevolucao(db::Transaction& tr, int empr
         ultimoPedido = l.pedido;
         // The status the return gave goes back to the one before it, unless
         // someone changed it since.
+        const std::optional<QString> atual = travarStatusPedido(tr, empresa, l.pedido);
+        if (!atual || *atual != l.status || *atual == l.anterior.toString())
+            continue;
+        passosCancelamentoPedido(tr, empresa, l.pedido, *atual, l.anterior.toString());
         db::Query u(tr, QStringLiteral("UPDATE PEDIDO_VENDA SET STATUS = :ANTERIOR, MOTIVO_CANCELAMENTO = "
                                        "IIF(MOTIVO_CANCELAMENTO = CAST(:MOTIVO AS VARCHAR(100)), NULL, "
                                        "MOTIVO_CANCELAMENTO) WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO AND STATUS = "

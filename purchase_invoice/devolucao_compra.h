@@ -63,8 +63,9 @@ QVector<RegistroLogPagar> DesfazerBaixaDevolucao(db::Transaction& tr, int empres
 // For each returned item, the first referenced invoice line of its product
 // that billed a sales order: the order line's billed quantity lowered by the
 // quantity returned (not below 0) and the order set to `status` ("Pendente"
-// or "Cancelado") when it has another one; what was taken off and the
-// order's earlier status are recorded for the entry.
+// or "Cancelado") when it has another one, with the order cancellation's own
+// steps when it is cancelled or set back from cancelled (lots, quote); what
+// was taken off and the order's earlier status are recorded for the entry.
 QVector<RegistroLogPagar> AlterarPedidosDevolucao(db::Transaction& tr, int empresa, int numeroEntrada,
                                                   const QVector<ItemDevolvido>& itens,
                                                   const QVector<NotaReferenciada>& referenciadas,
@@ -72,7 +73,7 @@ QVector<RegistroLogPagar> AlterarPedidosDevolucao(db::Transaction& tr, int empre
 // What closing entry `numeroEntrada` recorded of the sales orders is given
 // back when the entry is deleted: each line's billed quantity, and each
 // order's status from before the return when it still has the one the
-// return gave it.
+// return gave it (with the cancellation's steps or their undo, as above).
 QVector<RegistroLogPagar> DesfazerPedidosDevolucao(db::Transaction& tr, int empresa, int numeroEntrada);
 
 } // namespace devolucao_compra

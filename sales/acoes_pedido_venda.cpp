@@ -146,6 +146,19 @@ void CancelarItensPedidoVenda(db::Transaction& tr, int empresa, int numero, bool
     zera.execute();
 }
 
+void CancelarPedidoVendaNaTransacao(db::Transaction& tr, int empresa, int numero, bool zerarFaturada)
+{
+    CancelarItensPedidoVenda(tr, empresa, numero, zerarFaturada);
+    AtualizarOrcamentoPedido(tr, empresa, numero, QStringLiteral("Pendente"));
+}
+
+void DesfazerCancelamentoPedidoVenda(db::Transaction& tr, int empresa, int numero)
+{
+    ReservarLotesPedido(tr, empresa, numero, false);
+    // The status set back next hands its "Pendente" or "Faturado" to the quote itself.
+    AtualizarOrcamentoPedido(tr, empresa, numero, QStringLiteral("Vendido"));
+}
+
 ResultadoAcaoPedido CancelarPedidoVenda(const db::Database& banco, int empresa, int numero,
                                         const DialogosAcaoPedido& d, const LogAcaoPedido& log)
 {
@@ -168,10 +181,7 @@ ResultadoAcaoPedido CancelarPedidoVenda(const db::Database& banco, int empresa, 
         }
         const bool mudou = mudarStatusPedido(
             banco, empresa, numero, pedido->status, QStringLiteral("Cancelado"), motivo->toUpper().left(100),
-            [&](db::Transaction& tr) {
-                CancelarItensPedidoVenda(tr, empresa, numero);
-                AtualizarOrcamentoPedido(tr, empresa, numero, QStringLiteral("Pendente"));
-            });
+            [&](db::Transaction& tr) { CancelarPedidoVendaNaTransacao(tr, empresa, numero); });
         return concluirAcao(mudou, log, QStringLiteral("Nr. Pedido ") + QString::number(numero),
                             pedido->nomeCliente + QStringLiteral(" ( ") + QString::number(pedido->cliente) +
                                 QStringLiteral(" ). Cancelamento do Pedido."));

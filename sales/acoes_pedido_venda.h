@@ -41,6 +41,17 @@ inline const QString MensagemPedidoAlteradoOutroUsuario =
 // their lot reservations released and, with zerarFaturada, their invoiced
 // quantities made 0.
 void CancelarItensPedidoVenda(db::Transaction& tr, int empresa, int numero, bool zerarFaturada = true);
+// Every step of an order's cancellation but its status, inside the caller's
+// transaction and before its guarded change to "Cancelado" (a cancelled order
+// holds no lot): the items' (CancelarItensPedidoVenda) and the quote it came
+// from open again.
+void CancelarPedidoVendaNaTransacao(db::Transaction& tr, int empresa, int numero, bool zerarFaturada = true);
+// The same steps taken back, for a cancelled order whose status the caller
+// sets back to another one in the same transaction: its lots reserve again
+// what the cancellation released (ErroLoteSemSaldo when a lot has no room
+// left) and its quote is sold again. Production items the cancellation
+// removed stay removed, their stock exits given back.
+void DesfazerCancelamentoPedidoVenda(db::Transaction& tr, int empresa, int numero);
 // Set by production at start-up: run by CancelarItensPedidoVenda, in the same
 // transaction, before the production items naming the order are removed.
 inline std::function<void(db::Transaction&, int empresa, int numero)> AntesCancelarPedidoVendaProducao;

@@ -278,14 +278,13 @@ ResultadoPedidoManual AplicarAlteracaoStatus(const db::Database& banco, const Al
             if (a.motivo.trimmed().isEmpty())
                 return QStringLiteral("Motivo do Cancelamento do Pedido de Venda não Informado");
             const bool faturado = a.atual == QLatin1String("Faturado");
-            CancelarItensPedidoVenda(tr, a.empresa, a.pedido, faturado);
+            CancelarPedidoVendaNaTransacao(tr, a.empresa, a.pedido, faturado);
             atualizarCabecalhoManual(
                 tr, a.empresa, a.pedido, a.atual,
                 faturado ? QStringLiteral("STATUS = 'Cancelado', MOTIVO_CANCELAMENTO = :MOTIVO, DATA_FATURAMENTO = NULL, "
                                           "NUMERO_NOTA_FISCAL = NULL, SERIE_NOTA_FISCAL = NULL")
                          : QStringLiteral("STATUS = 'Cancelado', MOTIVO_CANCELAMENTO = :MOTIVO"),
                 [&](db::Query& q) { q.setString(QStringLiteral("MOTIVO"), a.motivo.toUpper().left(100)); });
-            AtualizarOrcamentoPedido(tr, a.empresa, a.pedido, QStringLiteral("Pendente"));
             break;
         }
         case Acao::SomenteStatus:

@@ -1056,7 +1056,7 @@ int UnidadesFaturadasNoLote(db::Transaction& tr, int empresa, int numero, int se
     return unidades;
 }
 
-void ReservarLotesPedido(db::Transaction& tr, int empresa, int numero)
+void ReservarLotesPedido(db::Transaction& tr, int empresa, int numero, bool comFaturadas)
 {
     std::vector<ItemPedidoVenda> comLote;
     {
@@ -1070,10 +1070,17 @@ void ReservarLotesPedido(db::Transaction& tr, int empresa, int numero)
                 comLote.push_back(*item);
     }
     for (const ItemPedidoVenda& item : comLote) {
-        const int unidades = UnidadesLote(item.quantidade);
-        const auto lote = unidades != 0 ? TravarLoteProducao(tr, empresa, item.lote) : std::nullopt;
+        if (UnidadesLote(item.quantidade) == 0)
+            continue;
+        const auto lote = TravarLoteProducao(tr, empresa, item.lote);
         if (!lote)
             continue;
+        // Counted under the lot's lock, as the release counts them.
+        const int unidades =
+            UnidadesLote(item.quantidade) -
+            (comFaturadas ? 0 : UnidadesFaturadasNoLote(tr, empresa, numero, item.seq, item.lote));
+        if (!comFaturadas && unidades <= 0)
+            continue; // the release gave nothing back
         const auto produto = lerProdutoItem(tr, empresa, item.produto);
         if (produto && produto->controlaLote && unidades > 0 && lote->quantidade < lote->empenhada + unidades)
             throw ErroLoteSemSaldo(MensagemLoteExcedido(item.lote, lote->quantidade, lote->empenhada, unidades));

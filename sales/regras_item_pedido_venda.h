@@ -314,9 +314,11 @@ public:
     QString mensagem() const { return QString::fromUtf8(what()); }
 };
 // Reserves on their lots what the items of a stored order ask, inside the
-// caller's transaction (a copied order); a lot of a product that controls
-// lots without room throws ErroLoteSemSaldo with the lot message.
-void ReservarLotesPedido(db::Transaction& tr, int empresa, int numero);
+// caller's transaction; a lot of a product that controls lots without room
+// throws ErroLoteSemSaldo with the lot message. comFaturadas: the items'
+// whole quantities (a copied order, released with them); without, what
+// LiberarLoteItemPedido released (an order whose cancellation is undone).
+void ReservarLotesPedido(db::Transaction& tr, int empresa, int numero, bool comFaturadas = true);
 
 // CalcularFreteUnitarioTotal: the items' freight (per unit × quantity).
 double CalcularFreteUnitarioTotal(db::Transaction& tr, int empresa, int numero);

@@ -636,6 +636,69 @@ TEST_P(DevolucaoCompraBanco, DeletingTheReturnGivesTheOrderBackWhatItTook)
     }
 }
 
+// A return that cancels its order runs the order's own cancellation: the
+// order's lot gives back what it held for the units no invoice took, and its
+// quote is open again; one that sets a cancelled order back reserves them
+// again. Deleting the return takes either back.
+TEST_P(DevolucaoCompraBanco, AnOrderCancelledOrSetBackByAReturnMovesItsLotAndQuoteAsItsOwnCancellation)
+{
+    const struct {
+        const char* antes; // the order's status
+        bool reabrir;      // the return sets it back ("Pendente") or cancels it
+        int empenhadaAntes;
+        const char* fechada; // status:committed in the lot:quote
+        const char* excluida;
+    } casos[] = {
+        {"Liberado", false, 10, "Cancelado:6:Pendente", "Liberado:10:Vendido"},
+        {"Cancelado", true, 6, "Pendente:10:Pendente", "Cancelado:6:Pendente"},
+    };
+    notaVenda();
+    const QVariantMap e{{"E", EmpresaAtual}};
+    executar("UPDATE OR INSERT INTO PARSIS (EMPRESA, TIPO_LOTE) VALUES (:E, 'Lote Producao') MATCHING (EMPRESA)", e);
+    executar("INSERT INTO LOTE (EMPRESA, NUMERO, REFERENCIA, QUANTIDADE, EMPENHADA, FATURADO) VALUES (:E, 7, 'L7', 100, "
+             "0, 6)",
+             e);
+    executar("INSERT INTO ORCAMENTO (EMPRESA, NUMERO, CLIENTE, STATUS) VALUES (:E, 12, 60, 'Vendido')", e);
+    // Order 30 of 10 units in lot 7, 6 of them billed by invoice 500.
+    executar("UPDATE PEDIDO_VENDA SET NUMERO_ORCAMENTO = 12 WHERE EMPRESA = :E AND NUMERO = 30", e);
+    executar("UPDATE IT_PEDIDO_VENDA SET LOTE = 7, QUANTIDADE_FATURADA = 6 WHERE EMPRESA = :E AND NUMERO = 30", e);
+    executar("UPDATE IT_NOTA SET QUANTIDADE = 6, LOTE = '7', NUMERO_PEDIDO_VENDA = 30, SEQ_PEDIDO_VENDA = 1 WHERE "
+             "EMPRESA = :E AND SERIE = 1 AND NUMERO = 500",
+             e);
+    const QString pedido = QStringLiteral(
+        "SELECT P.STATUS || ':' || L.EMPENHADA || ':' || O.STATUS FROM PEDIDO_VENDA P JOIN LOTE L ON L.EMPRESA = "
+        "P.EMPRESA AND L.NUMERO = 7 JOIN ORCAMENTO O ON O.EMPRESA = P.EMPRESA AND O.NUMERO = 12 WHERE P.EMPRESA = :E "
+        "AND P.NUMERO = 30");
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.antes);
+        const int entrada = c.reabrir ? 2 : 1;
+        executar("UPDATE PEDIDO_VENDA SET STATUS = :S WHERE EMPRESA = :E AND NUMERO = 30",
+                 {{"E", EmpresaAtual}, {"S", QString::fromLatin1(c.antes)}});
+        executar("UPDATE LOTE SET EMPENHADA = :U WHERE EMPRESA = :E AND NUMERO = 7",
+                 {{"E", EmpresaAtual}, {"U", c.empenhadaAntes}});
+        executar("UPDATE ORCAMENTO SET STATUS = :S WHERE EMPRESA = :E AND NUMERO = 12",
+                 {{"E", EmpresaAtual}, {"S", c.reabrir ? QStringLiteral("Pendente") : QStringLiteral("Vendido")}});
+        const QString antes = linha(pedido);
+        devolucao(entrada, 150);
+        fc::Parametros par;
+        par.formaPagamentoDevolucao = 4;
+        Usuario u;
+        u.numero = QString::number(600 + entrada);
+        // Close, no settlement, change the order: set it back or cancel it.
+        u.respostas = {true, false, true, c.reabrir};
+        ASSERT_TRUE(fechar(entrada, u, par)) << qPrintable(u.avisos.join('|'));
+        EXPECT_EQ(linha(pedido), QString::fromUtf8(c.fechada));
+
+        db::Transaction exclusao(banco, db::readCommittedNoWait());
+        const auto lida = LerNotaCompra(exclusao, EmpresaAtual, entrada);
+        ASSERT_TRUE(lida.has_value());
+        ExcluirNotaFiscalCompra(exclusao, *lida, {});
+        exclusao.commit();
+        EXPECT_EQ(linha(pedido), QString::fromUtf8(c.excluida));
+        EXPECT_EQ(linha(pedido), antes);
+    }
+}
+
 TEST_P(DevolucaoCompraBanco, ReturnRefusals)
 {
     notaVenda();

@@ -25,11 +25,13 @@
 #include "platform/report/datasource.h"
 #include "platform/report/report.h"
 
+#include <QApplication>
 #include <QFormLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 
 namespace {
@@ -69,6 +71,26 @@ QString DescricaoContaBordero(int conta)
     q.open();
     return q.isEmpty() || q.field(0).isNull() ? QString() : q.field(0).asString();
 }
+
+// The document column's kind is typed in letters ("C", "NF"...): any other
+// key that writes beeps and is dropped.
+class LetrasDocumentoBordero : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    bool eventFilter(QObject* editor, QEvent* evento) override
+    {
+        if (evento->type() == QEvent::KeyPress) {
+            const QString texto = static_cast<QKeyEvent*>(evento)->text();
+            if (!texto.isEmpty() && texto.at(0).isPrint() && !texto.at(0).isLetter()) {
+                QApplication::beep();
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(editor, evento);
+    }
+};
 
 QString DataBordero(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
 
@@ -117,6 +139,7 @@ Tfrmmov_contas_receber_emissao_bordero::Tfrmmov_contas_receber_emissao_bordero(Q
     for (int c = 0; c < Colunas; ++c)
         dbgrid->setColumnWidth(c, larguras[c]);
     dbgrid->verticalHeader()->hide();
+    dbgrid->setItemDelegateForColumn(CDoc, new LetrasDocumentoBordero(dbgrid));
     dbgrid->setMinimumSize(900, 220);
     dbgrid->installEventFilter(this);
     formulario()->addRow(dbgrid);

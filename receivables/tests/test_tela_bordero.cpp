@@ -6,6 +6,7 @@
 #include "services/mensagem_programas.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/telas_teste.h"
 
 #include "platform/report/datasource.h"
 #include "platform/report/document.h"
@@ -38,6 +39,15 @@ protected:
                      "SALDO, INSTRUCAO_COBRANCA) VALUES (:E, 'NF', 8, :N, 1, 1, '2024-05-01', '2024-06-01', :V, :V, 1)",
                      {{"E", EmpresaAtual}, {"N", n}, {"V", n * 10.0}});
     }
+    // The header of a bordereau of the given kind on the company's account.
+    static void cabecalho(Tfrmmov_contas_receber_emissao_bordero& tela, const QString& tipo)
+    {
+        for (const auto& [coluna, valor] :
+             {std::pair{"SITUACAO_TITULO", QVariant(5)}, std::pair{"CONTA", QVariant(2)}, std::pair{"BANCO", QVariant(1)},
+              std::pair{"EMISSAO", QVariant(QDate(2024, 5, 10))}, std::pair{"TIPO_BORDERO", QVariant(tipo)}})
+            tela.query1->field(QLatin1String(coluna)).setValue(valor);
+        tela.dsquery->reload();
+    }
 };
 
 TEST_P(TelaBordero, GridEntryStoresTheHeaderAndGravarCreditsTheTitles)
@@ -52,12 +62,7 @@ TEST_P(TelaBordero, GridEntryStoresTheHeaderAndGravarCreditsTheTitles)
     tela.show();
     ASSERT_TRUE(tela.accessGranted());
     EXPECT_EQ(tela.edtnumero->text(), QStringLiteral("1"));
-    for (const auto& [coluna, valor] :
-         {std::pair{"SITUACAO_TITULO", QVariant(5)}, std::pair{"CONTA", QVariant(2)}, std::pair{"BANCO", QVariant(1)},
-          std::pair{"EMISSAO", QVariant(QDate(2024, 5, 10))},
-          std::pair{"TIPO_BORDERO", QVariant(BorderoDescontoDuplicata)}})
-        tela.query1->field(QLatin1String(coluna)).setValue(valor);
-    tela.dsquery->reload();
+    cabecalho(tela, BorderoDescontoDuplicata);
     ASSERT_TRUE(tela.entrarGrade());
     EXPECT_EQ(ler("SELECT TIPO_BORDERO || '/' || CONTA FROM BORDERO WHERE EMPRESA = :E AND NUMERO = 1",
                   {{"E", EmpresaAtual}}),
@@ -106,12 +111,7 @@ TEST_P(TelaBordero, CreditToldIsTheOnePostedAfterATitleIsRefused)
     Tfrmmov_contas_receber_emissao_bordero tela;
     tela.emitirResumo = [](const QList<TituloBordero>&, const CabecalhoBordero&) {};
     tela.show();
-    for (const auto& [coluna, valor] :
-         {std::pair{"SITUACAO_TITULO", QVariant(5)}, std::pair{"CONTA", QVariant(2)}, std::pair{"BANCO", QVariant(1)},
-          std::pair{"EMISSAO", QVariant(QDate(2024, 5, 10))},
-          std::pair{"TIPO_BORDERO", QVariant(BorderoDescontoDuplicata)}})
-        tela.query1->field(QLatin1String(coluna)).setValue(valor);
-    tela.dsquery->reload();
+    cabecalho(tela, BorderoDescontoDuplicata);
     ASSERT_TRUE(tela.entrarGrade());
     tela.adicionarTitulo({QStringLiteral("NF"), 8, 11, 1, 1});
     tela.adicionarTitulo({QStringLiteral("NF"), 8, 12, 1, 1});
@@ -139,12 +139,7 @@ TEST_P(TelaBordero, ClienteColumnLookupAndArrowKeysInTheGrid)
     tela.escolherCliente = [] { return 8; };
     tela.show();
     ASSERT_TRUE(tela.accessGranted());
-    for (const auto& [coluna, valor] :
-         {std::pair{"SITUACAO_TITULO", QVariant(5)}, std::pair{"CONTA", QVariant(2)}, std::pair{"BANCO", QVariant(1)},
-          std::pair{"EMISSAO", QVariant(QDate(2024, 5, 10))},
-          std::pair{"TIPO_BORDERO", QVariant(BorderoSimplesRemessa)}})
-        tela.query1->field(QLatin1String(coluna)).setValue(valor);
-    tela.dsquery->reload();
+    cabecalho(tela, BorderoSimplesRemessa);
     ASSERT_TRUE(tela.entrarGrade());
 
     // F4 in "Cliente" fills the customer; the key is then complete and the title linked.
@@ -170,6 +165,31 @@ TEST_P(TelaBordero, ClienteColumnLookupAndArrowKeysInTheGrid)
     tela.dbgrid->setCurrentCell(0, 0);
     QTest::keyClick(tela.dbgrid, Qt::Key_Up);
     EXPECT_TRUE(tela.cbtipo_bordero->hasFocus());
+    tela.close();
+}
+
+// The document column takes letters only: a digit or a sign typed there is
+// dropped, so "1n." types "N", read as "NF", and the title keyed in the row
+// is linked when "Cliente" is left.
+TEST_P(TelaBordero, TheDocumentColumnTakesOnlyLetters)
+{
+    ScriptedDialogs d;
+    concederAcesso({"frmmov_contas_receber_emissao_bordero"});
+    Tfrmmov_contas_receber_emissao_bordero tela;
+    tela.show();
+    ASSERT_TRUE(tela.accessGranted());
+    cabecalho(tela, BorderoSimplesRemessa);
+    ASSERT_TRUE(tela.entrarGrade());
+    using T = Tfrmmov_contas_receber_emissao_bordero;
+    auto* modelo = tela.dbgrid->model();
+    telasteste::digitarNaCelula(tela.dbgrid, modelo->index(0, T::CDoc), QStringLiteral("1n."));
+    EXPECT_EQ(tela.dbgrid->item(0, T::CDoc)->text(), QStringLiteral("n"));
+    for (const auto& [coluna, texto] : {std::pair{T::CSerie, "1"}, std::pair{T::CNumero, "11"},
+                                        std::pair{T::CParc, "1"}, std::pair{T::CCliente, "8"}})
+        telasteste::digitarNaCelula(tela.dbgrid, modelo->index(0, coluna), QLatin1String(texto));
+    ASSERT_EQ(tela.dbgrid->rowCount(), 2);
+    EXPECT_EQ(tela.dbgrid->item(0, T::CDoc)->text(), QStringLiteral("NF"));
+    EXPECT_EQ(tela.edttotal->text(), QStringLiteral("110,00"));
     tela.close();
 }
 

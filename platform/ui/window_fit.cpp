@@ -237,6 +237,10 @@ bool fitToScreen(QWidget* window)
     auto* scroll = new FittingScrollArea(limit, window);
     scroll->setObjectName(QStringLiteral("rolagemTela"));
     scroll->setFrameShape(QFrame::NoFrame);
+    // The scrolled part is no field: a click on a button inside it that takes
+    // no focus (a step, a lookup's "...") leaves the caret where it was, as
+    // on a screen that fits, and Tab never stops on it.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setWidget(content);
 

@@ -739,3 +739,35 @@ TEST(JanelaNaTela, AWindowThatGrowsPastTheBottomIsMovedUp)
         return area.contains(f);
     }, 2000));
 }
+
+// A screen taller than the display scrolls; a click on one of its buttons
+// that takes no focus (a step, a lookup's "...") leaves the caret in the
+// field it was in, as on a screen that fits: the scrolled part takes none.
+TEST(JanelaNaTela, AClickOnAButtonWithoutFocusInAScrolledScreenLeavesTheFieldAlone)
+{
+    QWidget janela;
+    auto* l = new QVBoxLayout(&janela);
+    auto* campo = new QLineEdit(&janela);
+    auto* passo = new QToolButton(&janela);
+    passo->setText(QStringLiteral(">"));
+    passo->setFocusPolicy(Qt::NoFocus);
+    l->addWidget(campo);
+    l->addWidget(passo);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    auto* alto = new QLabel(QStringLiteral("conteúdo"), &janela);
+    alto->setMinimumHeight(area.height() * 2);
+    l->addWidget(alto);
+    ASSERT_TRUE(ui::fitToScreen(&janela));
+    int saidas = 0;
+    QObject::connect(qApp, &QApplication::focusChanged, &janela, [&](QWidget* antes, QWidget*) {
+        saidas += antes == campo;
+    });
+    janela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
+    QApplication::setActiveWindow(&janela);
+    campo->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), campo);
+    QTest::mouseClick(passo, Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), campo);
+    EXPECT_EQ(saidas, 0);
+}

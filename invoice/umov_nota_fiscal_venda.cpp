@@ -580,7 +580,20 @@ void Tfrmmov_nota_fiscal_venda::montar()
             numeroAntes_ = std::pair{nota_->query1.field(QStringLiteral("NUMERO")).value(), nota_->ModoInclusao};
         nota_->NumeroDigitado();
     });
-    connect(ds_, &ui::DataSource::rowLoaded, this, [this] { numeroAntes_.reset(); });
+    // Another invoice shown (a step, the lookup) with the caret in the plate
+    // is entered with the plate it holds.
+    forgetWithRecord([this] {
+        if (nota_->query1.isActive())
+            nota_->PlacaEnter();
+    });
+    connect(ds_, &ui::DataSource::rowLoaded, this, [this] {
+        numeroAntes_.reset();
+        const auto& q = nota_->query1;
+        const bool linha = q.isActive() && !(q.state() == db::DatasetState::Browse && q.isEmpty());
+        const auto f = [&q](const char* c) { return q.field(QString::fromLatin1(c)); };
+        recordShown(!linha || f("NUMERO").isNull() ? QVariant()
+                                                   : QVariant(QVariantList{f("SERIE").value(), f("NUMERO").value()}));
+    });
     connect(edtnumero, &ui::DataLineEdit::left, this, [this] {
         if (deixarNotaPorNumero())
             nota_->NumeroExit(edtnumero->text());

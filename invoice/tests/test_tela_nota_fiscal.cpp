@@ -1875,6 +1875,49 @@ TEST_P(TelaNotaFiscal, ATypedPlateTakesItsVehiclesStateAndDriver)
     EXPECT_TRUE(dialogos.shown().empty()) << qPrintable(dialogos.lastText());
 }
 
+// The next invoice shown by a step with the caret in "Placa" keeps the
+// driver chosen on it by hand: its plate left as it came is no plate typed.
+TEST_P(TelaNotaFiscal, TheNextInvoiceStepsInWithItsPlateAndKeepsItsDriver)
+{
+    inserirNaEmpresa("TRANSPORTADORA", {{"CADASTRO", 21}, {"NOME", "T21"}});
+    for (int seq : {1, 2})
+        inserirNaEmpresa("IT_TRANSPORTADORA_MOTORISTA",
+                         {{"CADASTRO", 21}, {"SEQ", seq}, {"NOME", seq == 1 ? "JOAO" : "MARIA"}});
+    for (const auto& [interno, placa] : {std::pair{1, "AAA1111"}, std::pair{2, "CCC2222"}})
+        inserirNaEmpresa("IT_TRANSPORTADORA_VEICULO", {{"CADASTRO", 21}, {"CODIGO_INTERNO", interno}, {"TIPO", "Tração"},
+                                                       {"PLACA", placa}, {"ESTADO_PLACA", "SC"}, {"MOTORISTA", 1}});
+    for (const auto& [numero, placa, motorista, nome] :
+         {std::tuple{500, "AAA1111", 1, "JOAO"}, std::tuple{501, "CCC2222", 2, "MARIA"}})
+        executar("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, STATUS, CLIENTE, NOME_CLIENTE, REPRESENTANTE, "
+                 "NATUREZA_OPERACAO, EMISSAO, MODALIDADE_FRETE, TRANSPORTADORA, PLACA, UF_PLACA, MOTORISTA, "
+                 "NOME_MOTORISTA) VALUES (:E, 1, :N, 'Pendente', 1, 'ACME', 1, '5102', '2024-01-05', 0, 21, :P, 'SC', "
+                 ":M, :NM)",
+                 {{"E", EmpresaAtual}, {"N", numero}, {"P", QString::fromLatin1(placa)}, {"M", motorista},
+                  {"NM", QString::fromLatin1(nome)}});
+    testsupport::ScriptedDialogs dialogos;
+    NumeroDocumento = 500;
+    Tfrmmov_nota_fiscal_venda t;
+    telasteste::mostrar(t);
+    ASSERT_EQ(t.edtnumero->text(), QStringLiteral("500"));
+    QLineEdit* placa = t.edtplaca->codeEdit();
+    // Its page brought forward, the plate entered by a click.
+    FocarNaPagina(placa);
+    t.edtnumero->setFocus();
+    ASSERT_TRUE(placa->isVisible());
+    QTest::mouseClick(placa, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), placa);
+    telasteste::clicar(t.btnProximo);
+    QApplication::processEvents();
+    ASSERT_EQ(t.edtnumero->text(), QStringLiteral("501"));
+    // The step takes no focus: the caret is still in the plate.
+    ASSERT_EQ(QApplication::focusWidget(), placa);
+    QTest::keyClick(placa, Qt::Key_Tab);
+    const auto& q = t.nota().query1;
+    EXPECT_EQ(q.field("PLACA").asString() + QLatin1Char('|') + q.field("NOME_MOTORISTA").asString(),
+              QStringLiteral("CCC2222|MARIA"));
+    EXPECT_TRUE(dialogos.shown().empty()) << qPrintable(dialogos.lastText());
+}
+
 // An invoice whose representative's commission is committed keeps it: the
 // stored representative typed again after an unknown code takes the stored
 // percentage back, not the register's, and a save that would store another

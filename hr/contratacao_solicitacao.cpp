@@ -31,6 +31,9 @@ AvaliacaoContratacao AvaliarContratacao(bool gravada, const QString& cpf,
 
 namespace contratacao {
 
+// FUNCIONARIO.OBSERVACAO, which takes the application's courses.
+constexpr int larguraObservacao = 240;
+
 const QString insercao = QStringLiteral(
     "INSERT INTO FUNCIONARIO (EMPRESA, CADASTRO, NOME, ENDERECO, BAIRRO, CEP, CPF, RG, FONE, CELULAR, ESTADO_CIVIL, "
     "NOME_CONJUGE, DATA_NASCIMENTO, NOME_PAI, NOME_MAE, GRAU_ESCOLAR, TITULO_ELEITOR, OBSERVACAO, DATA_ADMISSAO, "
@@ -38,9 +41,9 @@ const QString insercao = QStringLiteral(
     "ADICIONAL_INSALUBRIDADE, ADICIONAL_NOTURNO, ADICIONAL_PERICULOSIDADE) "
     "SELECT S.EMPRESA, :CODIGO, S.NOME, S.ENDERECO, S.BAIRRO, S.CEP, S.CPF, S.RG, S.FONE, S.CELULAR, S.ESTADO_CIVIL, "
     "S.NOME_CONJUGE, S.DATA_NASCIMENTO, S.NOME_PAI, S.NOME_MAE, S.GRAU_ESCOLAR, S.TITULO_ELEITORAL, "
-    "CAST(LEFT(S.CURSOS, 240) AS VARCHAR(240)), CURRENT_DATE, "
+    "CAST(LEFT(S.CURSOS, %1) AS VARCHAR(%1)), CURRENT_DATE, "
     "'1', 0, '1', '1', '1', '1', '1', '1', '1' "
-    "FROM SOLICITACAO_EMPREGO S WHERE S.EMPRESA = :EMPRESA AND S.CADASTRO = :CADASTRO");
+    "FROM SOLICITACAO_EMPREGO S WHERE S.EMPRESA = :EMPRESA AND S.CADASTRO = :CADASTRO").arg(larguraObservacao);
 
 int proximoCodigo(db::Transaction& tr, int empresa)
 {
@@ -56,13 +59,15 @@ ResultadoContratacao CriarFuncionarioDaSolicitacao(db::Transaction& tr, int empr
 {
     tr.ensureActive();
     ResultadoContratacao r;
-    db::Query s(tr, QStringLiteral("SELECT NOME, CPF FROM SOLICITACAO_EMPREGO WHERE EMPRESA = :EMPRESA AND CADASTRO = :CADASTRO"));
+    db::Query s(tr, QStringLiteral("SELECT NOME, CPF, CHAR_LENGTH(CURSOS) FROM SOLICITACAO_EMPREGO WHERE EMPRESA = "
+                                   ":EMPRESA AND CADASTRO = :CADASTRO"));
     s.setInt(QStringLiteral("EMPRESA"), empresa);
     s.setInt(QStringLiteral("CADASTRO"), cadastro);
     s.open();
     const bool gravada = !s.isEmpty();
     const QString cpf = gravada && !s.field(1).isNull() ? s.field(1).asString().trimmed() : QString();
     r.nome = gravada && !s.field(0).isNull() ? s.field(0).asString().trimmed() : QString();
+    const int cursos = gravada ? s.field(2).asInt() : 0;
 
     std::optional<FuncionarioComCpf> mesmo;
     if (gravada && !cpf.isEmpty()) {
@@ -107,5 +112,9 @@ ResultadoContratacao CriarFuncionarioDaSolicitacao(db::Transaction& tr, int empr
     }
     tr.commit();
     r.funcionario = codigo;
+    if (cursos > contratacao::larguraObservacao) {
+        r.caracteresCursos = cursos;
+        r.larguraObservacao = contratacao::larguraObservacao;
+    }
     return r;
 }

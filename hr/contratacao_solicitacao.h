@@ -34,11 +34,14 @@ struct ResultadoContratacao {
     AvaliacaoContratacao avaliacao;
     int funcionario = 0; // code of the employee created (Criar only)
     QString nome;
+    // The application's courses, longer than the employee's remark keeps:
+    // their length and the remark's width (0: they fitted).
+    int caracteresCursos = 0, larguraObservacao = 0;
 };
 
 // Reads the stored application (empresa, cadastro), applies the rule and,
 // when it allows, inserts the employee under the company's highest code + 1
 // (drawn again when another station stored that code first) and commits.
-// The courses text goes to the 240 characters of the employee's remarks.
+// The courses text goes to the employee's remarks, cut to their width.
 // Writes no history row (the caller does, after the commit).
 ResultadoContratacao CriarFuncionarioDaSolicitacao(db::Transaction& tr, int empresa, int cadastro);

@@ -654,6 +654,11 @@ void Tfrmcad_solicitacao_emprego::criarFuncionario()
         return;
     }
     MensagemAtencao(QStringLiteral("Cadastro criado com sucesso!"));
+    if (r.caracteresCursos > 0)
+        MensagemAtencao(QStringLiteral("Os Cursos da Solicitação têm %1 caracteres. A Observação do Funcionário "
+                                       "guarda os %2 primeiros. Verifique...")
+                            .arg(r.caracteresCursos)
+                            .arg(r.larguraObservacao));
 }
 
 bool Tfrmcad_solicitacao_emprego::eventFilter(QObject* objeto, QEvent* evento)

@@ -183,6 +183,17 @@ TEST_P(SolicitacaoEmprego, CreateEmployeeButtonAsksAndWritesNoHistory)
     EXPECT_EQ(ler("SELECT NOME FROM FUNCIONARIO WHERE EMPRESA = :E AND CADASTRO = 1", {{"E", EmpresaAtual}}),
               "BRUNO LIMA");
     EXPECT_TRUE(historico().isEmpty());
+    // Courses longer than the employee's remark: the employee keeps what fits
+    // and the user is told.
+    solicitacao(8, QStringLiteral("CARLA DIAS"), {{"CPF", cpfNovo()}, {"CURSOS", QString(300, QLatin1Char('C'))}});
+    t.carregar(8);
+    d.answer(ui::Button::Yes).answerOk().answerOk();
+    QTest::mouseClick(t.btnvisualizar, Qt::LeftButton);
+    EXPECT_EQ(d.lastText(), "Os Cursos da Solicitação têm 300 caracteres. A Observação do Funcionário guarda os 240 "
+                            "primeiros. Verifique...");
+    EXPECT_EQ(ler("SELECT CHAR_LENGTH(OBSERVACAO) FROM FUNCIONARIO WHERE EMPRESA = :E AND CADASTRO = 2",
+                  {{"E", EmpresaAtual}}),
+              "240");
     t.close();
 }
 

@@ -152,6 +152,7 @@ FerramentaSuporte copiarXml()
 struct ResultadoXml {
     int notas = 0;
     int outraChave = 0;
+    int semProtocolo = 0;
 };
 
 QString lerXml(const QString& caminho)
@@ -188,6 +189,16 @@ FerramentaSuporte gravarXmlAutorizado()
         p.iniciar(u("Gravando arquivos"), resultado->notas);
         db::Query grava(tr, QStringLiteral("UPDATE NOTA SET ARQUIVO_XML = :XML WHERE EMPRESA = :EMPRESA AND SERIE = :SERIE "
                                            "AND NUMERO = :NUMERO"));
+        db::Query atual(tr, QStringLiteral("SELECT ARQUIVO_XML FROM NOTA WHERE EMPRESA = :EMPRESA AND SERIE = :SERIE "
+                                           "AND NUMERO = :NUMERO"));
+        const auto armazenado = [&atual](const db::Query& nota) {
+            atual.close();
+            atual.setInt("EMPRESA", nota.field("EMPRESA").asInt());
+            atual.setValue("SERIE", nota.field("SERIE").value());
+            atual.setValue("NUMERO", nota.field("NUMERO").value());
+            atual.open();
+            return atual.isEmpty() ? QString() : atual.field(0).asString();
+        };
         int gravados = 0, i = 0;
         for (le.first(); !le.eof(); le.next()) {
             p.avancar(u("Gravando arquivo %1/%2").arg(++i).arg(resultado->notas));
@@ -201,6 +212,12 @@ FerramentaSuporte gravarXmlAutorizado()
             const QString xml = lerXml(caminho);
             if (ChaveAcessoXml(xml) != chave) {
                 ++resultado->outraChave;
+                continue;
+            }
+            // The file left before the authorisation never takes the place
+            // of the authorised text stored with its protocol.
+            if (!XmlComProtocoloAutorizacao(xml) && XmlComProtocoloAutorizacao(armazenado(le))) {
+                ++resultado->semProtocolo;
                 continue;
             }
             antesDeAlterar();
@@ -219,6 +236,9 @@ FerramentaSuporte gravarXmlAutorizado()
                                  .arg(n);
         if (resultado->outraChave > 0)
             m += u("\r%1 arquivo(s) com a chave de outra nota, não gravado(s).").arg(resultado->outraChave);
+        if (resultado->semProtocolo > 0)
+            m += u("\r%1 arquivo(s) sem o protocolo de autorização, não gravado(s) sobre o XML autorizado.")
+                     .arg(resultado->semProtocolo);
         return m;
     };
     return f;

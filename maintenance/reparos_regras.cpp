@@ -4,6 +4,7 @@
 #include "services/funcoes_texto.h"
 
 #include <QDir>
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -205,6 +206,12 @@ std::optional<QString> ChaveAcessoXml(const QString& xml)
     if (chave.size() != 44 || ExtrairDigitos(chave) != chave)
         return std::nullopt;
     return chave;
+}
+
+bool XmlComProtocoloAutorizacao(const QString& xml)
+{
+    static const QRegularExpression protocolo(QStringLiteral("<(\\w+:)?protNFe[\\s>]"));
+    return protocolo.match(xml).hasMatch();
 }
 
 QString CaminhoXmlAutorizado(const QString& pastaServidor, int empresa, const QString& chave)

@@ -106,6 +106,10 @@ std::vector<TituloPeriodo> TitulosPeriodo(double total, const std::vector<int>& 
 // marker Id="NFe of its signed element. Nothing when the marker is missing
 // or what follows is not 44 digits.
 std::optional<QString> ChaveAcessoXml(const QString& xml);
+// Whether the XML carries the authority's answer to the invoice (the
+// protNFe element of the authorised file); the signed file sent for
+// authorisation has none.
+bool XmlComProtocoloAutorizacao(const QString& xml);
 // Where the server folder keeps an authorised invoice's XML: NF-e, the
 // company's folder, the period of the key ("20" + year and month) and NFe.
 QString CaminhoXmlAutorizado(const QString& pastaServidor, int empresa, const QString& chave);

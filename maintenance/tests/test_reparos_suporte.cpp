@@ -1125,6 +1125,52 @@ TEST(RegrasReparos, AccessKeyOfTheStoredXmlAndItsFolder)
     EXPECT_EQ(CaminhoXmlAutorizado("/srv/kel", 1, chave), "/srv/kel/NF-e/Empresa_001/201312/NFe/" + chave + "-nfe.xml");
 }
 
+// An invoice's stored XML carrying its authorisation protocol is never
+// replaced by a file without one (the signed file left before the
+// authorisation); a file with the protocol replaces it, and a stored text
+// without one is replaced as before.
+TEST_P(Reparos, AnAuthorisedXmlIsNotReplacedByAFileWithoutItsProtocol)
+{
+    QTemporaryDir pasta;
+    PastaServidor = pasta.path();
+    const auto chave = [](int n) { return QString("421312123456780001995500100000%1").arg(n, 14, 10, QLatin1Char('0')); };
+    const auto assinado = [](const QString& k) { return "<NFe><infNFe Id=\"NFe" + k + "\" versao=\"4.00\"/></NFe>"; };
+    const auto autorizado = [&](const QString& k) {
+        return "<nfeProc versao=\"4.00\">" + assinado(k) +
+               "<protNFe versao=\"4.00\"><infProt><chNFe>" + k + "</chNFe><cStat>100</cStat></infProt></protNFe></nfeProc>";
+    };
+    const QString pastaEmpresa = pasta.filePath("xml_empresa");
+    executar("UPDATE OR INSERT INTO PARSIS (EMPRESA, ENDERECO_SALVAR_XML_NFE) VALUES (:E, :P) MATCHING (EMPRESA)",
+             {{"E", EmpresaAtual}, {"P", pastaEmpresa}});
+    const struct {
+        int numero;
+        QString armazenado, arquivo;
+        bool substitui;
+    } casos[] = {
+        {40, autorizado(chave(40)), assinado(chave(40)), false},
+        {41, autorizado(chave(41)), autorizado(chave(41)) + "<!-- nova -->", true},
+        {42, assinado(chave(42)), assinado(chave(42)) + "<!-- nova -->", true},
+    };
+    for (const auto& c : casos) {
+        executar("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, IDENTIFICACAO_XML, ARQUIVO_XML) VALUES (:E, 1, :N, :K, :X)",
+                 {{"E", EmpresaAtual}, {"N", c.numero}, {"K", chave(c.numero)}, {"X", c.armazenado}});
+        const QString caminho = pastaEmpresa + "/Logs/" + chave(c.numero) + "-nfe.xml";
+        QDir().mkpath(QFileInfo(caminho).path());
+        QFile f(caminho);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.arquivo.toUtf8());
+    }
+    EXPECT_EQ(rodar("Tfrmsuporte_gravar_xml"), 2);
+    EXPECT_TRUE(ultimaMensagem.startsWith("2 arquivos gravados com sucesso.")) << ultimaMensagem.toStdString();
+    EXPECT_TRUE(ultimaMensagem.contains(QString::fromUtf8("1 arquivo(s) sem o protocolo de autorização")))
+        << ultimaMensagem.toStdString();
+    for (const auto& c : casos)
+        EXPECT_EQ(ler("SELECT ARQUIVO_XML FROM NOTA WHERE EMPRESA = :E AND NUMERO = :N",
+                      {{"E", EmpresaAtual}, {"N", c.numero}}),
+                  c.substitui ? c.arquivo : c.armazenado)
+            << c.numero;
+}
+
 TEST_P(Reparos, ElectronicInvoicesKeysXmlFilesAndBillingState)
 {
     QTemporaryDir pasta;

@@ -225,6 +225,7 @@ Tfrmmov_documento_exportacao::Tfrmmov_documento_exportacao(QWidget* parent)
     btnimprimir = adicionarBotao(QStringLiteral("&Imprimir"), QStringLiteral("btnimprimir"), btnExcluir);
     connect(btnimprimir, &QPushButton::clicked, this, [this] { imprimirDocumentos(); });
     saida = [this](report::Report& r, int destino) { SaidaRelatorio(r, destino, this); };
+    query1->aposEscrever = [this](bool) { escreverLinhasNovas(); };
     montar();
     dbpedido_venda->definirTeclas(keys());
 }
@@ -449,22 +450,22 @@ void Tfrmmov_documento_exportacao::recalcularFob()
     dsquery->reload();
 }
 
-void Tfrmmov_documento_exportacao::aposGravar(const QVariant& codigo)
+void Tfrmmov_documento_exportacao::escreverLinhasNovas()
 {
     const int pedido = pedidoDigitado();
     if (pedido <= 0)
         return;
-    db::Transaction tr(dm->Interbase);
-    tr.ensureActive();
+    // A new document takes the order's lines under the number it is stored
+    // with, in the save's own step: it is never stored without them.
+    db::Transaction& tr = query1->transaction();
+    const int numero = query1->field(QStringLiteral("NUMERO")).asInt();
     db::Query q(tr, QStringLiteral("SELECT COUNT(*) FROM IT_DOCUMENTO_EXPORTACAO WHERE EMPRESA = :EMPRESA AND NUMERO = "
                                    ":NUMERO"));
     q.setInt("EMPRESA", EmpresaAtual);
-    q.setInt("NUMERO", codigo.toInt());
+    q.setInt("NUMERO", numero);
     q.open();
-    // A new document takes the order's lines under the number it was stored with.
     if (q.field(0).asInt() == 0)
-        GerarItensDocumentoExportacao(tr, codigo.toInt(), pedido);
-    tr.commit();
+        GerarItensDocumentoExportacao(tr, numero, pedido);
 }
 
 void Tfrmmov_documento_exportacao::excluirDetalhes(db::Transaction& tr)

@@ -54,7 +54,6 @@ public:
 protected:
     void valoresPadrao(db::RecordSet& r) override;
     void registroCarregado() override;
-    void aposGravar(const QVariant& codigo) override;
     void excluirDetalhes(db::Transaction& tr) override;
     void iniciarRegistro() override;
     QString referenciaLog(const QVariant& codigo) const override;
@@ -62,6 +61,7 @@ protected:
 
 private:
     int pedidoDigitado() const;
+    void escreverLinhasNovas();
     bool armazenado() const;
     // The lines' total: the stored lines, or the order's items for a new document.
     double somaLinhas();

@@ -18,7 +18,8 @@ public:
     using Executar = std::function<void(const QString&)>;
 
     RecusaDoBanco(Executar executar, const QString& tabela, const QString& quando, const QString& condicao)
-        : executar_(std::move(executar)), nome_(QStringLiteral("TESTE_RECUSA_") + tabela)
+        // Names hold 31 characters.
+        : executar_(std::move(executar)), nome_((QStringLiteral("TESTE_RECUSA_") + tabela).left(31))
     {
         executar_(QStringLiteral("CREATE OR ALTER TRIGGER %1 FOR %2 %3 AS DECLARE RECUSA INTEGER; BEGIN "
                                  "IF (%4) THEN RECUSA = 1 / 0; END")

@@ -13,6 +13,7 @@
 #include "services/relogio.h"
 #include "tests/support/dinheiro_teste.h"
 #include "tests/support/modulo_teste.h"
+#include "tests/support/recusa_banco.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/senha_prevencao_teste.h"
 #include "tests/support/telas_teste.h"
@@ -55,6 +56,35 @@ protected:
         TesteComModulo::TearDown();
     }
     int contar(const QString& sql) { return ler(sql, {{"E", EmpresaAtual}}).toInt(); }
+    // Sales order 50 to a foreign buyer, one item of plywood; port and vessel 1.
+    void pedidoExportacao()
+    {
+        executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME) VALUES (:E, 1, 'BUYER INC')", {{"E", EmpresaAtual}});
+        executar("INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, CLIENTE, CLIENTE_FINAL, PESO_BRUTO, PESO_LIQUIDO) VALUES (:E, "
+                 "50, 1, 1, 2100, 2000)",
+                 {{"E", EmpresaAtual}});
+        executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, DESCRICAO_EXPORTACAO, VOLUME, CUBAGEM, "
+                 "PESO_METRO_CUBICO, NUMERO_PALLETS) VALUES (:E, 10, 'COMPENSADO', 'PLYWOOD', 45, 0.1, 600, 5)",
+                 {{"E", EmpresaAtual}});
+        executar("INSERT INTO IT_PEDIDO_VENDA (EMPRESA, NUMERO, SEQ, PRODUTO, QUANTIDADE, VALOR, CUBAGEM) VALUES (:E, 50, "
+                 "1, 10, 10, 300, 1)",
+                 {{"E", EmpresaAtual}});
+        for (const auto& [tabela, nome] : {std::pair{"PORTO", "PARANAGUA"}, std::pair{"NAVIO", "MSC ANNA"}})
+            executar(QStringLiteral("INSERT INTO %1 (EMPRESA, CADASTRO, NOME) VALUES (:E, 1, :N)").arg(tabela),
+                     {{"E", EmpresaAtual}, {"N", QString::fromUtf8(nome)}});
+    }
+    // A new export document of order 50, its header typed whole.
+    void digitarDocumentoExportacao(Tfrmmov_documento_exportacao& tela)
+    {
+        entrar(tela.edtpedido_venda, "50");
+        entrar(tela.edtporto_origem->codeEdit(), "1");
+        entrar(tela.edtporto_destino->codeEdit(), "1");
+        entrar(tela.edtvessel->codeEdit(), "1");
+        entrar(tela.edtordem, "PO-9");
+        entrar(tela.edtmarks, "KLM");
+        entrar(tela.edtquantidade_container, "2");
+        entrar(tela.edtfumigation, "150");
+    }
 };
 
 // Another station corrects the total of a shipment this one has on its
@@ -180,19 +210,7 @@ TEST_P(TelasTransporte, EbctPagoEmDinheiroEExcluidoComEstorno)
 
 TEST_P(TelasTransporte, DocumentoExportacaoAbertoPeloPedido)
 {
-    executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME) VALUES (:E, 1, 'BUYER INC')", {{"E", EmpresaAtual}});
-    executar("INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, CLIENTE, CLIENTE_FINAL, PESO_BRUTO, PESO_LIQUIDO) VALUES (:E, "
-             "50, 1, 1, 2100, 2000)",
-             {{"E", EmpresaAtual}});
-    executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, DESCRICAO_EXPORTACAO, VOLUME, CUBAGEM, "
-             "PESO_METRO_CUBICO, NUMERO_PALLETS) VALUES (:E, 10, 'COMPENSADO', 'PLYWOOD', 45, 0.1, 600, 5)",
-             {{"E", EmpresaAtual}});
-    executar("INSERT INTO IT_PEDIDO_VENDA (EMPRESA, NUMERO, SEQ, PRODUTO, QUANTIDADE, VALOR, CUBAGEM) VALUES (:E, 50, "
-             "1, 10, 10, 300, 1)",
-             {{"E", EmpresaAtual}});
-    for (const auto& [tabela, nome] : {std::pair{"PORTO", "PARANAGUA"}, std::pair{"NAVIO", "MSC ANNA"}})
-        executar(QStringLiteral("INSERT INTO %1 (EMPRESA, CADASTRO, NOME) VALUES (:E, 1, :N)").arg(tabela),
-                 {{"E", EmpresaAtual}, {"N", QString::fromUtf8(nome)}});
+    pedidoExportacao();
 
     ScriptedDialogs d;
     int numero = 0;
@@ -204,15 +222,8 @@ TEST_P(TelasTransporte, DocumentoExportacaoAbertoPeloPedido)
         numero = tela.edtnumero->text().trimmed().toInt();
         EXPECT_GT(numero, 0);
         EXPECT_EQ(tela.edtpayment->text(), PaymentPadraoExportacao);
-        entrar(tela.edtpedido_venda, "50");
+        digitarDocumentoExportacao(tela);
         EXPECT_EQ(tela.edtnome_cliente->text(), "BUYER INC");
-        entrar(tela.edtporto_origem->codeEdit(), "1");
-        entrar(tela.edtporto_destino->codeEdit(), "1");
-        entrar(tela.edtvessel->codeEdit(), "1");
-        entrar(tela.edtordem, "PO-9");
-        entrar(tela.edtmarks, "KLM");
-        entrar(tela.edtquantidade_container, "2");
-        entrar(tela.edtfumigation, "150");
         EXPECT_EQ(tela.edttotal->text(), "600,00");
         tecla(&tela, Qt::Key_F10);
     }
@@ -272,6 +283,25 @@ TEST_P(TelasTransporte, DocumentoExportacaoAbertoPeloPedido)
     EXPECT_EQ(outra.dbpedido_venda->dados.recordCount(), 1);
     tecla(&outra, Qt::Key_F10);
     EXPECT_EQ(guardado(), "51|OTHER BUYER|PO-11|1300.00|3100|51");
+}
+
+// A new document's lines are written by its save itself: when they cannot
+// be, nothing of the document is stored and its header stays typed.
+TEST_P(TelasTransporte, DocumentoExportacaoNovoGravaComSuasLinhasOuNada)
+{
+    pedidoExportacao();
+    testsupport::RecusaDoBanco recusa([this](const QString& sql) { executar(sql); },
+                                      QStringLiteral("IT_DOCUMENTO_EXPORTACAO"), QStringLiteral("BEFORE INSERT"),
+                                      QStringLiteral("NEW.EMPRESA = %1").arg(EmpresaAtual));
+    ScriptedDialogs d;
+    CodigoSelecionado = 50;
+    Tfrmmov_documento_exportacao tela;
+    mostrar(tela);
+    digitarDocumentoExportacao(tela);
+    tecla(&tela, Qt::Key_F10);
+    EXPECT_FALSE(recusa.erros.isEmpty());
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM DOCUMENTO_EXPORTACAO WHERE EMPRESA = :E"), 0);
+    EXPECT_EQ(tela.edtordem->text(), "PO-9");
 }
 
 KELMARIS_ON_BOTH_ENGINES(TelasTransporte);

@@ -113,7 +113,7 @@ std::optional<PedidoDescontado> LerPedidoDescontado(db::Transaction& tr, int num
     for (int i = 1; i <= 12; ++i)
         dias += QStringLiteral(", P.DIAS_%1").arg(i, 2, 10, QLatin1Char('0'));
     db::Query q(tr, QStringLiteral(
-                        "SELECT P.NUMERO, P.EMISSAO, P.CONTATO, P.NUMERO_PEDIDO, P.CLIENTE, C.NOME, C.ENDERECO, "
+                        "SELECT P.NUMERO, P.STATUS, P.EMISSAO, P.CONTATO, P.NUMERO_PEDIDO, P.CLIENTE, C.NOME, C.ENDERECO, "
                         "C.BAIRRO, C.CIDADE, C.ESTADO, C.FONE, C.PLANO_CONTAS, P.REPRESENTANTE, R.NOME AS NOME_REP, "
                         "R.TIPO_COMISSAO, P.INSTRUCAO_COBRANCA, I.DESCRICAO AS DESCRICAO_IC, "
                         "I.PERMITE_DESCONTAR_TITULO_BANCO, P.OBSERVACAO_01, P.OBSERVACAO_02, P.OBSERVACAO_03, "
@@ -135,6 +135,7 @@ std::optional<PedidoDescontado> LerPedidoDescontado(db::Transaction& tr, int num
         return std::nullopt;
     PedidoDescontado p;
     p.numero = q.field("NUMERO").asInt();
+    p.status = q.field("STATUS").asString().trimmed();
     p.emissao = q.field("EMISSAO").asDate();
     p.contato = q.field("CONTATO").asString();
     p.numeroPedido = q.field("NUMERO_PEDIDO").asString();
@@ -236,6 +237,12 @@ ResultadoReceber GravarDuplicataDescontada(db::Transaction& tr, const PedidoGrav
                                   [&] {
         r = ResultadoReceber();
         const PedidoDescontado pedido = travarPedidoDescontado(tr, p.pedido);
+        // A cancelled order sells nothing: no bills are drawn on it.
+        if (pedido.status == QLatin1String("Cancelado"))
+            throw ErroDuplicataDescontada(QStringLiteral("O Pedido de Venda Nº %1 encontra-se Cancelado. Impossível "
+                                                         "Descontar as Duplicatas do Pedido. Verifique...")
+                                              .arg(pedido.numero),
+                                          QStringLiteral("pedido"));
         if (!pedido.permiteDescontar)
             throw ErroDuplicataDescontada(QStringLiteral("A Instrução de Cobranca %1 não Permite fazer o Desconto das "
                                                          "Duplicatas do Pedido")

@@ -20,6 +20,7 @@ inline const QString DocumentoPedidoDescontado = QStringLiteral("PV");
 
 struct PedidoDescontado {
     int numero = 0;
+    QString status;
     QDate emissao;
     QString contato;
     QString numeroPedido; // the customer's purchase order

@@ -157,6 +157,8 @@ protected:
 
 TEST_P(DuplicataDescontada, ChecksRefuseWithoutWritingAnything)
 {
+    pedido(13, 1, 30, 60);
+    executar("UPDATE PEDIDO_VENDA SET STATUS = 'Cancelado' WHERE EMPRESA = :E AND NUMERO = 13", {{"E", EmpresaAtual}});
     const QStringList antes = testedinheiro::retratoEmpresa(banco, TabelasDesconto, EmpresaAtual);
     const struct {
         std::function<void(PedidoGravacaoDesconto&)> muda;
@@ -166,6 +168,8 @@ TEST_P(DuplicataDescontada, ChecksRefuseWithoutWritingAnything)
         {[](auto& p) { p.pedido = 99; }, "pedido", "Nº do Pedido do Cliente não Informado ou Inexistente. Verifique..."},
         {[](auto& p) { p.pedido = 11; }, "pedido",
          "A Instrução de Cobranca CARTEIRA não Permite fazer o Desconto das Duplicatas do Pedido"},
+        {[](auto& p) { p.pedido = 13; }, "pedido",
+         "O Pedido de Venda Nº 13 encontra-se Cancelado. Impossível Descontar as Duplicatas do Pedido. Verifique..."},
         {[](auto& p) { p.emissao = QDate(); }, "emissao",
          "Data da Emissão da Duplicata Descontada não Informado ou Inválido. Verifique..."},
         {[](auto& p) { p.numeroNota = 999; }, "nota", "Número da Nota Fiscal Inexistente. Verifique..."},
@@ -474,6 +478,35 @@ TEST_P(DuplicataDescontada, AnOrderOrInstitutionNotOnFileIsRefusedWhereItWasType
         recusadoUmaVez(c);
         EXPECT_EQ(contar("RECEBER"), "0");
     }
+    tela.close();
+}
+
+// A cancelled order, typed and saved as any other, draws no bills: the save
+// says why with the focus on the order's number and stores nothing.
+TEST_P(DuplicataDescontada, ACancelledOrdersDuplicatesAreNotDiscounted)
+{
+    executar("UPDATE PEDIDO_VENDA SET STATUS = 'Cancelado' WHERE EMPRESA = :E AND NUMERO = 10", {{"E", EmpresaAtual}});
+    testsupport::ScriptedDialogs d;
+    concederAcesso({"frmmov_pedido_venda_duplicata_descontada"});
+    Tfrmmov_pedido_venda_duplicata_descontada tela;
+    tela.abrirVencimentos = [](const DocumentoTitulos&) { ADD_FAILURE() << "nothing is to be stored"; };
+    tela.imprimirDuplicatas = [] {};
+    tela.pesquisarInstituicao = [](const QString&) { return 9; };
+    telasteste::mostrar(tela);
+    telasteste::digitarESair(tela.edtnumero, QStringLiteral("10"), telasteste::Saida::Tab);
+    EXPECT_EQ(tela.edtnome_cliente->text(), QStringLiteral("CLIENTE DESCONTO"));
+    telasteste::digitarESair(tela.edtemissao_duplicata, QStringLiteral("01072024"), telasteste::Saida::Tab);
+    telasteste::clicar(tela.btninstituicao);
+    d.clear();
+    d.answerOk();
+    telasteste::clicar(tela.btnGravar);
+    QApplication::processEvents();
+    ASSERT_EQ(d.shown().size(), 1u);
+    EXPECT_EQ(d.lastText(), QStringLiteral("O Pedido de Venda Nº 10 encontra-se Cancelado. Impossível Descontar as "
+                                           "Duplicatas do Pedido. Verifique..."));
+    EXPECT_TRUE(tela.edtnumero->hasFocus());
+    EXPECT_EQ(contar("RECEBER"), "0");
+    EXPECT_EQ(doPedido("COALESCE(DUPLICATA_DESCONTADA, '1')"), "1");
     tela.close();
 }
 

@@ -785,6 +785,33 @@ TEST_P(ProducaoMadeira, ClosingAnOrderWithTypedChangesAsksFirst)
     t->close();
 }
 
+// "&Imprimir" stores the order before printing it: clicked with a carrier
+// typed that the register lacks, the field's refusal presses nothing, so the
+// order is neither stored nor printed and the caret stays in the field.
+TEST_P(ProducaoMadeira, PrintClickedOverARefusedCodeStoresAndPrintsNothing)
+{
+    DefinirRelogioEstacao([] { return Agora; });
+    produto(1, 100);
+    pedido(250, 0, "Programado");
+    itemPedido(250, 1, 1, 3);
+    testsupport::ScriptedDialogs d;
+    PedidoOrdemProducao = 250;
+    auto t = std::make_unique<Tfrmmov_ordem_producao_madereira>();
+    telasteste::mostrar(*t);
+    QLineEdit* transportadora = t->edttransportadora->codeEdit();
+    transportadora->setFocus();
+    telasteste::digitar(transportadora, QStringLiteral("99999"));
+    d.answerOk();
+    telasteste::clicar(t->btnimprimir);
+    QTest::qWait(1);
+    ASSERT_EQ(d.shown().size(), 1u) << d.lastText().toStdString();
+    EXPECT_TRUE(d.lastText().contains(QStringLiteral("99999"))) << d.lastText().toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), transportadora);
+    EXPECT_EQ(texto("SELECT COALESCE(TRANSPORTADORA, 0) FROM ORDEM_PRODUCAO WHERE EMPRESA = :E AND NUMERO = 250"), "0");
+    d.answer(ui::Button::No);
+    t->close();
+}
+
 // The order's production remarks reach the production order whole;
 // remarks past what its column holds keep their start and the user is told.
 // The generation takes the order items' measures whole.

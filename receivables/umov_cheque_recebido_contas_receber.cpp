@@ -129,8 +129,7 @@ void Tfrmmov_cheque_recebido_contas_receber::gravarDocumento()
 
 bool Tfrmmov_cheque_recebido_contas_receber::eventFilter(QObject* objeto, QEvent* evento)
 {
-    // Entering the holder while blank: the customer's name.
-    if (objeto == edttitular && evento->type() == QEvent::FocusIn && edttitular->text().trimmed().isEmpty())
-        edttitular->setText(cliente->nome->text().toUpper().left(50));
+    if (objeto == edttitular && evento->type() == QEvent::FocusIn)
+        proporTitular();
     return TfrmFolhaChequeRecebido::eventFilter(objeto, evento);
 }

@@ -92,3 +92,17 @@ void TfrmFolhaChequeRecebido::gravarCheque(ChequeRecebido c, bool novo, const st
                      novo ? QStringLiteral("Inclusão") : QStringLiteral("Alteração"), QString());
     limpar();
 }
+
+void TfrmFolhaChequeRecebido::proporTitular()
+{
+    if (!edttitular->text().trimmed().isEmpty())
+        return;
+    const QString nome = cliente->nome->text().trimmed().toUpper();
+    const int largura = edttitular->maxLength();
+    if (nome.size() > largura)
+        MensagemAtencao(QStringLiteral("O Nome do Cliente tem %1 caracteres. O Titular do Cheque guarda os %2 "
+                                       "primeiros. Verifique...")
+                            .arg(nome.size())
+                            .arg(largura));
+    edttitular->setText(nome.left(largura));
+}

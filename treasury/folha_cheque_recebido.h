@@ -37,6 +37,9 @@ public:
     const std::optional<ChequeRecebido>& lido() const { return lido_; }
     // Leaving "Nr. Cheque": a leaf already entered is loaded instead.
     void edtnumero_chequeExit();
+    // Entering the holder while blank: the customer's name, as much of it
+    // as the holder keeps, the user told when that is not all of it.
+    void proporTitular();
 
 protected:
     // "dd/MM/yyyy", empty for no date.

@@ -195,9 +195,8 @@ void Tfrmmov_cheque_recebido::screenShown()
 
 bool Tfrmmov_cheque_recebido::eventFilter(QObject* objeto, QEvent* evento)
 {
-    // The holder is the customer unless typed otherwise.
-    if (objeto == edttitular && evento->type() == QEvent::FocusIn && edttitular->text().trimmed().isEmpty())
-        edttitular->setText(cliente->nome->text().left(50).toUpper());
+    if (objeto == edttitular && evento->type() == QEvent::FocusIn)
+        proporTitular();
     return TfrmFolhaChequeRecebido::eventFilter(objeto, evento);
 }
 

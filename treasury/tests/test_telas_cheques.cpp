@@ -344,6 +344,30 @@ TEST_P(TelasCheques, EntryScreenSavesPostsLoadsALeafTwiceTypedAndDeletes)
     EXPECT_EQ(historico().value(0).section('|', 0, 0), "Exclusão");
 }
 
+// The holder proposed from a customer's name longer than the holder keeps:
+// what fits, and the user told so; a name that fits is proposed whole.
+TEST_P(TelasCheques, TheHolderProposedFromALongNameSaysItWasShortened)
+{
+    const QString longo = QStringLiteral("COOPERATIVA AGROPECUARIA DOS PRODUTORES DE LEITE DO VALE");
+    executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME) VALUES (:E, 9, :N)", {{"E", EmpresaAtual}, {"N", longo}});
+    ScriptedDialogs d;
+    Tfrmmov_cheque_recebido t;
+    t.show();
+    QApplication::setActiveWindow(&t);
+    telasteste::digitarESair(t.cliente->edit, QStringLiteral("9"), telasteste::Saida::Tab);
+    d.answerOk();
+    t.edttitular->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(d.lastText(), QStringLiteral("O Nome do Cliente tem 56 caracteres. O Titular do Cheque guarda os 50 "
+                                           "primeiros. Verifique..."));
+    EXPECT_EQ(t.edttitular->text(), longo.left(50));
+    telasteste::digitar(t.edttitular, QString());
+    telasteste::digitarESair(t.cliente->edit, QStringLiteral("7"), telasteste::Saida::Tab);
+    t.edttitular->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(t.edttitular->text(), QStringLiteral("ANA"));
+}
+
 // Another station corrects the due date of a cheque this one has on its
 // screen: this station's save of the holder's name is refused, naming the
 // cheque, and the correction stays.

@@ -1,0 +1,75 @@
+#!/usr/bin/env python3
+"""An "already stored" check and a status act are made where another station cannot slip in between.
+
+Runs two kinds of scripts/varredura-concorrencia (one scanner for the script
+and this check):
+- existence: a function that looks for a row "already stored" (its name or
+  its message says so) and neither inserts nor locks. Two stations may both
+  find nothing and both store, unless the check is made again under a lock
+  where the row is stored, or a key of the table refuses the second.
+- status: a function that asks the user a question and then deletes or sets
+  a status without the stored status in its WHERE nor a lock: another
+  station may have moved the record while the question was shown.
+Each finding fails unless concorrencia.txt beside this script names its kind,
+file and function with the reason it holds; a line no finding needs any more
+fails too.
+
+Usage: verificar.py <source root>
+"""
+import importlib.machinery
+import importlib.util
+import os
+import sys
+
+AQUI = os.path.dirname(os.path.abspath(__file__))
+
+
+def varredura(raiz):
+    caminho = os.path.join(raiz, 'scripts', 'varredura-concorrencia')
+    carregador = importlib.machinery.SourceFileLoader('varredura_concorrencia', caminho)
+    spec = importlib.util.spec_from_loader('varredura_concorrencia', carregador)
+    modulo = importlib.util.module_from_spec(spec)
+    carregador.exec_module(modulo)
+    return modulo
+
+
+def lista():
+    r = {}
+    with open(os.path.join(AQUI, 'concorrencia.txt'), encoding='utf-8') as f:
+        for linha in f:
+            linha = linha.strip()
+            if not linha or linha.startswith('#'):
+                continue
+            p = [x.strip() for x in linha.split('|')]
+            if len(p) < 4 or not p[3]:
+                print('linha sem motivo em concorrencia.txt: ' + linha)
+                sys.exit(2)
+            r[(p[0], p[1], p[2])] = p[3]
+    return r
+
+
+def main():
+    raiz = sys.argv[1] if len(sys.argv) > 1 else '.'
+    v = varredura(raiz)
+    conhecidos = lista()
+    achados = [('existence', arquivo, funcao, linha, '') for arquivo, linha, funcao in v.existencias(raiz)]
+    achados += [('status', arquivo, funcao, linha, sql[:80]) for arquivo, linha, funcao, sql in v.status(raiz)]
+    usados, falhas = set(), []
+    for tipo, arquivo, funcao, linha, sql in achados:
+        chave = (tipo, arquivo, funcao)
+        if chave in conhecidos:
+            usados.add(chave)
+        elif tipo == 'existence':
+            falhas.append(f'{arquivo}:{linha}: {funcao} procura o que já está gravado fora da gravação e sem trava')
+        else:
+            falhas.append(f'{arquivo}:{linha}: {funcao} pergunta e depois age sem conferir o status gravado: {sql}')
+    for chave in sorted(set(conhecidos) - usados):
+        falhas.append('concorrencia.txt nomeia o que nenhuma função faz mais: %s | %s | %s' % chave)
+    for f in falhas:
+        print(f)
+    print(f'{len(usados)} listados; {len(falhas)} falha(s)')
+    return 1 if falhas else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())

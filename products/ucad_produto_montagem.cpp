@@ -618,6 +618,10 @@ void Tfrmcad_produto_montagem::celulaClicada(GradeDetalhe* grade, const QModelIn
 
 void Tfrmcad_produto_montagem::DuplicarMontagem()
 {
+    // The cell being typed goes into its row first, by its column's rule:
+    // the clone is made from what is stored.
+    if (!gravarLinhasDigitadas())
+        return;
     const int origem = montagemAtual();
     if (origem <= 0)
         return;
@@ -625,9 +629,6 @@ void Tfrmcad_produto_montagem::DuplicarMontagem()
     if (!Confirmar(QStringLiteral("Deseja realmente duplicar a montagem selecionada?") + QStringLiteral("\r\n\r\n") +
                    QString::number(origem) + QStringLiteral(" - ") + nome))
         return;
-    for (GradeDetalhe* g : {dbmontagem, dbcorte, dbpecas, dbservico})
-        if (g->dados.isActive() && g->dados.isEditing())
-            g->dados.post();
     AbrirBarraProgresso(3, QStringLiteral("Clonando Montagem"));
     int novo = 0;
     try {
@@ -650,6 +651,16 @@ void Tfrmcad_produto_montagem::DuplicarMontagem()
     MensagemAtencao(QStringLiteral("Montagem clonada com sucesso!!!"));
 }
 
+// Each grid's row being typed, with its open cell, settled as leaving the
+// grid does; false when a rule refused (told, the cursor left in the row).
+bool Tfrmcad_produto_montagem::gravarLinhasDigitadas()
+{
+    for (GradeDetalhe* g : {dbmontagem, dbcorte, dbpecas, dbservico})
+        if (g->dados.isActive() && !g->gravarPendente())
+            return false;
+    return true;
+}
+
 bool Tfrmcad_produto_montagem::pendente() const
 {
     if (alterado_)
@@ -662,11 +673,8 @@ bool Tfrmcad_produto_montagem::pendente() const
 
 void Tfrmcad_produto_montagem::btnGravarClick()
 {
-    if (!Confirmar(QStringLiteral("Deseja realmente gravar todas as alterações?")))
+    if (!Confirmar(QStringLiteral("Deseja realmente gravar todas as alterações?")) || !gravarLinhasDigitadas())
         return;
-    for (GradeDetalhe* g : {dbmontagem, dbcorte, dbpecas, dbservico})
-        if (g->dados.isActive() && g->dados.isEditing())
-            g->dados.post();
     trmontagem->commitRetaining();
     alterado_ = false;
     saindo_ = true;

@@ -57,6 +57,7 @@ public:
     void celulaClicada(GradeDetalhe* grade, const QModelIndex& indice);
     // Something is waiting in the transaction.
     bool pendente() const;
+    bool gravarLinhasDigitadas();
 
 protected:
     void screenShown() override;

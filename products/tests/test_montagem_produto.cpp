@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -301,6 +302,52 @@ TEST_P(MontagemProduto, CloneTakesTheNextNumberWithTheSameLinesAndPassesOverOneH
     d.answer(ui::Button::Yes);
     t.close();
     EXPECT_EQ(contar("PRODUTO_MONTAGEM", "CADASTRO = 15"), "0");
+}
+
+// A cell still being typed when the clone is asked for, by its key or its
+// label, goes into the assembly first, and the clone takes it.
+TEST_P(MontagemProduto, ACellBeingTypedGoesIntoTheAssemblyAndItsClone)
+{
+    executar("INSERT INTO PRODUTO_MONTAGEM (EMPRESA, CADASTRO, PRODUTO, DESCRICAO, INATIVO) VALUES (:E, 7, 1, 'PORTA', '1')",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO PRODUTO_MONTAGEM_CORTE (EMPRESA, PRODUTO_MONTAGEM, SEQ, MATERIA_PRIMA, QUANTIDADE, "
+             "COMPRIMENTO) VALUES (:E, 7, 1, 2, 2, 900)",
+             {{"E", EmpresaAtual}});
+    for (const bool pelaTecla : {true, false}) {
+        SCOPED_TRACE(pelaTecla ? "Ctrl+F12" : "label");
+        ScriptedDialogs d;
+        MateriaPrimaAtual = 1;
+        Tfrmcad_produto_montagem t;
+        telasteste::mostrar(t);
+        ASSERT_TRUE(t.dbmontagem->dados.locate("CADASTRO", 7));
+        t.pcmontagem->setCurrentIndex(0);
+        const auto* colunas = static_cast<const ui::DataTableModel*>(t.dbcorte->model());
+        int coluna = 0;
+        while (coluna < colunas->columnCount() && colunas->column(coluna).field != QLatin1String("COMPRIMENTO"))
+            ++coluna;
+        QLineEdit* editor = telasteste::abrirCelula(t.dbcorte, colunas->index(0, coluna));
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        telasteste::teclar(editor, QStringLiteral("950"));
+        d.answer(ui::Button::Yes).answerOk();
+        if (pelaTecla) {
+            QTest::keyClick(editor, Qt::Key_F12, Qt::ControlModifier);
+        } else {
+            const QPoint ponto = t.lblcadastra_produto_processo->rect().center();
+            QTest::mouseClick(t.lblcadastra_produto_processo, Qt::LeftButton, {}, ponto);
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(d.lastText(), "Montagem clonada com sucesso!!!");
+        d.answer(ui::Button::Yes);
+        telasteste::clicar(t.btnGravar);
+        QApplication::processEvents();
+        EXPECT_EQ(ler("SELECT LIST(PRODUTO_MONTAGEM || ':' || CAST(COMPRIMENTO AS INTEGER), ' ') FROM (SELECT * FROM "
+                      "PRODUTO_MONTAGEM_CORTE WHERE EMPRESA = :E ORDER BY PRODUTO_MONTAGEM)",
+                      {{"E", EmpresaAtual}}),
+                  pelaTecla ? "7:950 8:950" : "7:950 8:950 9:950");
+        executar("UPDATE PRODUTO_MONTAGEM_CORTE SET COMPRIMENTO = 900 WHERE EMPRESA = :E AND PRODUTO_MONTAGEM = 7",
+                 {{"E", EmpresaAtual}});
+    }
 }
 
 TEST_P(MontagemProduto, NewAssemblyWhoseNumberAnotherStationTookIsStoredUnderTheNextAndTold)

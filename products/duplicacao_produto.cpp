@@ -238,11 +238,23 @@ bool recarregarProdutoTela(Tfrmcad_produto& tela, int codigo)
     return false;
 }
 
+// The copy is said made only once committed; a commit that fails takes
+// the copy back, so no later save of the screen stores it unsaid.
+void confirmarCopia(Tfrmcad_produto& tela)
+{
+    try {
+        tela.trquery1->commitRetaining();
+    } catch (...) {
+        if (tela.trquery1->isActive())
+            tela.trquery1->rollbackRetaining();
+        throw;
+    }
+}
+
 // The screen works in the current company: a copy made in another one is
 // not loaded there.
 void mostrarProdutoCopiado(Tfrmcad_produto& tela, int empresa, int codigo)
 {
-    tela.trquery1->commitRetaining();
     tela.limpar();
     if (empresa != EmpresaAtual)
         return;
@@ -492,6 +504,7 @@ void DuplicarCadastroProduto(Tfrmcad_produto& tela)
         }
     }
     const int novo = DuplicarProdutoManual(tr, codigo, empresa);
+    confirmarCopia(tela);
     MensagemAtencao(QStringLiteral("Produto duplicado com sucesso!"));
     mostrarProdutoCopiado(tela, empresa, novo);
 }
@@ -512,6 +525,7 @@ void CadastrarProdutoEmProcessoTela(Tfrmcad_produto& tela)
     if (!Confirmar(QStringLiteral("Deseja cadastrar o produto em processo?")))
         return;
     CadastrarProdutoEmProcesso(*tela.trquery1, codigo);
+    confirmarCopia(tela);
     MensagemAtencao(QStringLiteral("Produto em processo cadastrado com sucesso!"));
     mostrarProdutoCopiado(tela, EmpresaAtual, codigo);
 }

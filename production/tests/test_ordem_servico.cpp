@@ -673,8 +673,7 @@ TEST_P(OrdemServico, ANewOrderIsStoredPendingByItsOwnSave)
     RegistrarTelasProduction();
     concederAcesso({QStringLiteral("frmmov_ordem_servico")});
     // Any later write of a header still without status is refused.
-    testsupport::RecusaDoBanco recusa([this](const QString& sql) { executar(sql); }, QStringLiteral("ORDEM_SERVICO"),
-                                      QStringLiteral("BEFORE UPDATE"),
+    testsupport::RecusaDoBanco recusa([this](const QString& sql) { executar(sql); }, QStringLiteral("FOR ORDEM_SERVICO BEFORE UPDATE"),
                                       QStringLiteral("NEW.EMPRESA = %1 AND OLD.STATUS IS NULL").arg(EmpresaAtual));
     testsupport::ScriptedDialogs d;
     auto tela = std::make_unique<Tfrmmov_ordem_servico>();

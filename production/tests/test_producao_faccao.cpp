@@ -612,8 +612,7 @@ TEST_P(ProducaoFaccao, ANewOrderIsStoredWithItsZeroTotalByItsOwnSave)
     RegistrarTelasProduction();
     concederAcesso({QStringLiteral("frmmov_ordem_producao")});
     // Any later write of a header still without total is refused.
-    testsupport::RecusaDoBanco recusa([this](const QString& sql) { executar(sql); }, QStringLiteral("ORDEM_PRODUCAO"),
-                                      QStringLiteral("BEFORE UPDATE"),
+    testsupport::RecusaDoBanco recusa([this](const QString& sql) { executar(sql); }, QStringLiteral("FOR ORDEM_PRODUCAO BEFORE UPDATE"),
                                       QStringLiteral("NEW.EMPRESA = %1 AND OLD.QUANTIDADE IS NULL").arg(EmpresaAtual));
     testsupport::ScriptedDialogs d;
     auto t = std::make_unique<Tfrmmov_ordem_producao_faccao>();

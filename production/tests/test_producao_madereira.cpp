@@ -741,8 +741,7 @@ TEST_P(ProducaoMadeira, AnOrderFromASalesOrderIsStoredPendingByItsOwnSave)
     pedido(250, 0, "Programado");
     itemPedido(250, 1, 1, 3);
     // Any later write of a header still without status is refused.
-    testsupport::RecusaDoBanco recusa([this](const QString& sql) { executar(sql); }, QStringLiteral("ORDEM_PRODUCAO"),
-                                      QStringLiteral("BEFORE UPDATE"),
+    testsupport::RecusaDoBanco recusa([this](const QString& sql) { executar(sql); }, QStringLiteral("FOR ORDEM_PRODUCAO BEFORE UPDATE"),
                                       QStringLiteral("NEW.EMPRESA = %1 AND OLD.STATUS IS NULL").arg(EmpresaAtual));
     testsupport::ScriptedDialogs d;
     PedidoOrdemProducao = 250;

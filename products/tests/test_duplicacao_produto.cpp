@@ -15,6 +15,7 @@
 #include "tests/support/senha_empresa_teste.h"
 #include "tests/support/consulta_roteirizada.h"
 #include "tests/support/modulo_teste.h"
+#include "tests/support/recusa_banco.h"
 #include "tests/support/scripted_dialogs.h"
 
 #include <QRegularExpression>
@@ -363,6 +364,48 @@ TEST_P(DuplicacaoProduto, DuplicateCarriesTheCompositionRowsUnderTheTargetsNextC
     t->runAction(QStringLiteral("duplicar"), ui::Trigger::Key);
     EXPECT_EQ(d.lastText(), ucDup("Empresa inválida ou não informada! Verifique..."));
     EXPECT_EQ(ler("SELECT COUNT(*) FROM PRODUTO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "2");
+}
+
+// A duplicate or an in-process twin whose commit fails is not said made:
+// the failure is told, and nothing of the copy is stored.
+TEST_P(DuplicacaoProduto, ACopyWhoseCommitFailsIsNotSaidMade)
+{
+    const int outra = testsupport::novaEmpresa();
+    executar("INSERT INTO PARSIS (EMPRESA) VALUES (:E)", {{"E", EmpresaAtual}});
+    executar("INSERT INTO PARSIS (EMPRESA) VALUES (:E)", {{"E", outra}});
+    produto(EmpresaAtual, 40, "ARMARIO");
+    const struct {
+        const char* caso;
+        Qt::Key tecla;
+        int sims;
+        const char* sucesso;
+    } casos[] = {
+        {"F12 duplicates", Qt::Key_F12, 2, "Produto duplicado com sucesso!"},
+        {"F11 registers its in-process twin", Qt::Key_F11, 1, "Produto em processo cadastrado com sucesso!"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        {
+            // Every commit that would store a product of the company besides 40 fails.
+            testsupport::RecusaDoBanco recusa(
+                [this](const QString& sql) { executar(sql); }, QStringLiteral("ACTIVE ON TRANSACTION COMMIT"),
+                QStringLiteral("EXISTS (SELECT 1 FROM PRODUTO WHERE EMPRESA = %1 AND CADASTRO <> 40)").arg(EmpresaAtual));
+            // A commit's trigger reaches the connections attached after it.
+            db::Database conexao;
+            conexao.attach(testsupport::connectionString(GetParam()), testsupport::credentials(GetParam()));
+            EstacaoComModulo(conexao).agir([&] {
+                ScriptedDialogs d;
+                auto t = abrir(40);
+                for (int i = 0; i < c.sims; ++i)
+                    d.answer(ui::Button::Yes);
+                telasteste::teclaDeFuncao(t.get(), c.tecla);
+                EXPECT_FALSE(recusa.erros.isEmpty());
+                for (const auto& m : d.shown())
+                    EXPECT_NE(m.text, QString::fromUtf8(c.sucesso));
+            });
+        }
+        EXPECT_EQ(ler("SELECT COUNT(*) FROM PRODUTO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "1");
+    }
 }
 
 TEST_P(DuplicacaoProduto, InProcessTwinIsAnInactiveCopyLinkedOnceToItsSource)

@@ -1389,7 +1389,7 @@ TEST_P(TelaPedidoVenda, ANewOrderIsStoredWithItsProductionOrderNumberOrNotAtAll)
     auto t = abrir();
     const int numero = t->codigoDigitado();
     testsupport::RecusaDoBanco recusa(
-        [this](const QString& sql) { executar(sql); }, QStringLiteral("PEDIDO_VENDA"), QStringLiteral("BEFORE UPDATE"),
+        [this](const QString& sql) { executar(sql); }, QStringLiteral("FOR PEDIDO_VENDA BEFORE UPDATE"),
         QStringLiteral("NEW.EMPRESA = %1 AND OLD.NUMERO_ORDEM_PRODUCAO IS NULL").arg(EmpresaAtual));
     ScriptedDialogs dialogos;
     digitarESair(*t, t->edtcliente->codeEdit(), QStringLiteral("11"));

@@ -1,7 +1,7 @@
 #pragma once
 // A write the database refuses for one test: a trigger fails the statements
-// it is declared for ("BEFORE UPDATE", ...) on the rows meeting a condition,
-// as a refused row, a check or a lost connection would fail a save's step.
+// (or the commits) it is declared for while a condition holds, as a refused
+// row, a check or a lost connection would fail a save's step.
 // The trigger goes with the object. What a screen's action throws meanwhile
 // reaches the program's handler, which keeps it in `erros`.
 #include "platform/ui/application.h"
@@ -17,19 +17,19 @@ class RecusaDoBanco {
 public:
     using Executar = std::function<void(const QString&)>;
 
-    RecusaDoBanco(Executar executar, const QString& tabela, const QString& quando, const QString& condicao)
-        // Names hold 31 characters.
-        : executar_(std::move(executar)), nome_((QStringLiteral("TESTE_RECUSA_") + tabela).left(31))
+    // `evento`: "FOR ORDEM_SERVICO BEFORE UPDATE", "ACTIVE ON TRANSACTION COMMIT".
+    RecusaDoBanco(Executar executar, const QString& evento, const QString& condicao)
+        : executar_(std::move(executar))
     {
-        executar_(QStringLiteral("CREATE OR ALTER TRIGGER %1 FOR %2 %3 AS DECLARE RECUSA INTEGER; BEGIN "
-                                 "IF (%4) THEN RECUSA = 1 / 0; END")
-                      .arg(nome_, tabela, quando, condicao));
+        executar_(QStringLiteral("CREATE OR ALTER TRIGGER TESTE_RECUSA %1 AS DECLARE RECUSA INTEGER; BEGIN "
+                                 "IF (%2) THEN RECUSA = 1 / 0; END")
+                      .arg(evento, condicao));
         ui::Application::setExceptionHandler([this](const std::exception& e) { erros << QString::fromUtf8(e.what()); });
     }
     ~RecusaDoBanco()
     {
         ui::Application::setExceptionHandler({});
-        executar_(QStringLiteral("DROP TRIGGER ") + nome_);
+        executar_(QStringLiteral("DROP TRIGGER TESTE_RECUSA"));
     }
     RecusaDoBanco(const RecusaDoBanco&) = delete;
     RecusaDoBanco& operator=(const RecusaDoBanco&) = delete;
@@ -38,7 +38,6 @@ public:
 
 private:
     Executar executar_;
-    QString nome_;
 };
 
 } // namespace testsupport

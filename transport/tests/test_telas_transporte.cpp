@@ -291,7 +291,7 @@ TEST_P(TelasTransporte, DocumentoExportacaoNovoGravaComSuasLinhasOuNada)
 {
     pedidoExportacao();
     testsupport::RecusaDoBanco recusa([this](const QString& sql) { executar(sql); },
-                                      QStringLiteral("IT_DOCUMENTO_EXPORTACAO"), QStringLiteral("BEFORE INSERT"),
+                                      QStringLiteral("FOR IT_DOCUMENTO_EXPORTACAO BEFORE INSERT"),
                                       QStringLiteral("NEW.EMPRESA = %1").arg(EmpresaAtual));
     ScriptedDialogs d;
     CodigoSelecionado = 50;

@@ -8,7 +8,16 @@ PassoAtualizacao PassoDescontoRateadoItemPedido()
             {}};
 }
 
+PassoAtualizacao PassoLoteLancadoItemPedido()
+{
+    return {QStringLiteral("lote_lancado_item_pedido_venda"),
+            QStringLiteral("Itens de pedido de venda guardam se reservaram o lote de produção"),
+            [](OperacoesEsquema& a) { a.CompletarTabela(QStringLiteral("IT_PEDIDO_VENDA")); },
+            {}};
+}
+
 void RegistrarAtualizacaoSales()
 {
     RegistrarPassoAtualizacao(PassoDescontoRateadoItemPedido());
+    RegistrarPassoAtualizacao(PassoLoteLancadoItemPedido());
 }

@@ -94,6 +94,14 @@ QStringList colunasFaccao(bool comAFaturarGrade)
     return c;
 }
 
+// Whether the stored item's save reserved its lot, as it recorded; an item
+// stored before that was recorded goes by the company's lot kind.
+bool reservouLoteFaccao(db::Transaction& tr, const ItemPedidoFaccao& gravado, const ParametrosItemFaccao& p)
+{
+    const QString l = LoteLancadoItemPedido(tr, gravado.empresa, gravado.numero, gravado.seq);
+    return l.isEmpty() ? p.loteProducao : l == QLatin1String("2");
+}
+
 std::optional<ItemPedidoFaccao> lerItemFaccao(db::Transaction& tr, int empresa, int numero, int seq, bool travar)
 {
     const std::unique_ptr<db::Query> q = AbrirItemPedidoVenda(tr, colunasFaccao(false), empresa, numero, seq, travar);
@@ -422,8 +430,11 @@ void gravarItemNaTransacaoFaccao(db::Transaction& tr, ItemPedidoFaccao& item, co
     }
     // 4. Production lot: checked, then reserved with the rest of the item.
     std::vector<MovimentoLote> movimentos;
-    if (p.loteProducao) {
-        if (produto->controlaLote && item.lote > 0) {
+    // What the stored item reserved goes back by its record; the lot kind of
+    // now says whether the item reserves from here on.
+    const bool reservouAntes = gravado && reservouLoteFaccao(tr, *gravado, p);
+    if (p.loteProducao || reservouAntes) {
+        if (p.loteProducao && produto->controlaLote && item.lote > 0) {
             if (const auto lote = TravarLoteProducao(tr, item.empresa, item.lote)) {
                 if (lote->referencia != produto->referencia)
                     throw RecusaItemFaccao{QStringLiteral("O Produto ") + produto->descricao +
@@ -436,7 +447,8 @@ void gravarItemNaTransacaoFaccao(db::Transaction& tr, ItemPedidoFaccao& item, co
         // The check takes what the save really adds to the item's lot (all
         // of the quantity when the lot changed).
         for (const MovimentoLote& m :
-             MovimentosLote(item.lote, item.quantidade, antes.lote, antes.quantidade, item.novo)) {
+             MovimentosLote(p.loteProducao ? item.lote : 0, p.loteProducao ? item.quantidade : 0,
+                            reservouAntes ? antes.lote : 0, reservouAntes ? antes.quantidade : 0, !reservouAntes)) {
             const auto lote = TravarLoteProducao(tr, item.empresa, m.lote);
             if (!lote)
                 continue;
@@ -531,6 +543,7 @@ void gravarItemNaTransacaoFaccao(db::Transaction& tr, ItemPedidoFaccao& item, co
         item.seq = s.field(0).asInt() + 1;
     }
     gravarItemFaccao(tr, item);
+    MarcarLoteLancadoItemPedido(tr, item.empresa, item.numero, item.seq, p.loteProducao);
     moverTotaisFaccao(tr, item.empresa, item.numero, *cab, parteItem(item),
                       gravado ? parteItem(*gravado) : ParteItemFaccao{});
     for (const MovimentoLote& m : movimentos)
@@ -614,7 +627,7 @@ void excluirItemNaTransacaoFaccao(db::Transaction& tr, int empresa, int numero, 
         throw RecusaItemFaccao{QStringLiteral("Item do Pedido não encontrado. Verifique...")};
     if (!mesmoFaturado && item->quantidadeFaturada > 0)
         throw RecusaItemFaccao{MensagemItemFaturado};
-    if (p.loteProducao)
+    if (reservouLoteFaccao(tr, *item, p))
         LiberarLoteItemPedido(tr, empresa, numero, seq);
     db::Query d(tr, QStringLiteral("DELETE FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N AND SEQ = :S"));
     d.setInt(QStringLiteral("E"), empresa);

@@ -1006,10 +1006,32 @@ double CalcularFreteUnitarioTotal(db::Transaction& tr, int empresa, int numero)
     return os::roundMoney(q.field(0).asDouble());
 }
 
+QString LoteLancadoItemPedido(db::Transaction& tr, int empresa, int numero, int seq)
+{
+    db::Query q(tr, QStringLiteral("SELECT LOTE_LANCADO FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N AND "
+                                   "SEQ = :S"));
+    q.setInt(QStringLiteral("E"), empresa);
+    q.setInt(QStringLiteral("N"), numero);
+    q.setInt(QStringLiteral("S"), seq);
+    q.open();
+    return q.isEmpty() ? QString() : q.field(0).asString().trimmed();
+}
+
+void MarcarLoteLancadoItemPedido(db::Transaction& tr, int empresa, int numero, int seq, bool lancado)
+{
+    db::Query q(tr, QStringLiteral("UPDATE IT_PEDIDO_VENDA SET LOTE_LANCADO = :L WHERE EMPRESA = :E AND NUMERO = :N "
+                                   "AND SEQ = :S"));
+    q.setString(QStringLiteral("L"), lancado ? QStringLiteral("2") : QStringLiteral("1"));
+    q.setInt(QStringLiteral("E"), empresa);
+    q.setInt(QStringLiteral("N"), numero);
+    q.setInt(QStringLiteral("S"), seq);
+    q.execute();
+}
+
 void LiberarLoteItemPedido(db::Transaction& tr, int empresa, int numero, int seq, bool comFaturadas)
 {
     const auto item = lerItemPedido(tr, empresa, numero, seq, false);
-    if (!item || item->lote <= 0)
+    if (!item || item->lote <= 0 || LoteLancadoItemPedido(tr, empresa, numero, seq) == QLatin1String("1"))
         return;
     // A cancelled order gave its reservations back when it was cancelled.
     db::Query status(tr, QStringLiteral("SELECT STATUS FROM PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N"));
@@ -1070,7 +1092,8 @@ void ReservarLotesPedido(db::Transaction& tr, int empresa, int numero, bool comF
                 comLote.push_back(*item);
     }
     for (const ItemPedidoVenda& item : comLote) {
-        if (UnidadesLote(item.quantidade) == 0)
+        if (UnidadesLote(item.quantidade) == 0 ||
+            LoteLancadoItemPedido(tr, empresa, numero, item.seq) == QLatin1String("1"))
             continue;
         const auto lote = TravarLoteProducao(tr, empresa, item.lote);
         if (!lote)
@@ -1085,6 +1108,7 @@ void ReservarLotesPedido(db::Transaction& tr, int empresa, int numero, bool comF
         if (produto && produto->controlaLote && unidades > 0 && lote->quantidade < lote->empenhada + unidades)
             throw ErroLoteSemSaldo(MensagemLoteExcedido(item.lote, lote->quantidade, lote->empenhada, unidades));
         MoverLoteProducao(tr, empresa, item.lote, unidades, 0);
+        MarcarLoteLancadoItemPedido(tr, empresa, numero, item.seq, true);
     }
 }
 
@@ -1142,7 +1166,13 @@ void gravarItemNaTransacao(db::Transaction& tr, ItemPedidoVenda& item, const Par
     CalcularTotalItem(item, p.totalPelaCubagem);
     // 5 and 6. Lots: every lot touched is locked and checked before any is
     // written, so a refused item leaves them as they were.
-    const auto movimentos = MovimentosLote(item.lote, item.quantidade, item.lastLote, item.last.quantidade, item.novo);
+    // What the stored item reserved goes by its record: an item whose save
+    // reserved nothing (a garment order's under another lot kind) gives
+    // nothing back.
+    const bool reservouAntes =
+        !item.novo && LoteLancadoItemPedido(tr, item.empresa, item.numero, item.seq) != QLatin1String("1");
+    const auto movimentos = MovimentosLote(item.lote, item.quantidade, reservouAntes ? item.lastLote : 0,
+                                           reservouAntes ? item.last.quantidade : 0, !reservouAntes);
     std::vector<MovimentoLote> aGravar;
     if (item.lote > 0 && produto->controlaLote) {
         if (const auto lote = TravarLoteProducao(tr, item.empresa, item.lote)) {
@@ -1218,6 +1248,7 @@ void gravarItemNaTransacao(db::Transaction& tr, ItemPedidoVenda& item, const Par
         item.quantidadeProduzida = 0;
     }
     gravarLinhaItem(tr, item, item.novo);
+    MarcarLoteLancadoItemPedido(tr, item.empresa, item.numero, item.seq, true);
     TotaisPedidoItens totais = cab->totais;
     AplicarItemTotais(totais, ContribuicaoAtual(item), item.last, cab->percentualDesconto, cab->percentualDesconto,
                       p.casasCubagem);

@@ -294,6 +294,12 @@ void EscreverColunasItem(const ItemPedidoVenda& item, const std::function<void(c
 // Reads a stored item (nothing when there is none).
 std::optional<ItemPedidoVenda> LerItemPedidoVenda(db::Transaction& tr, int empresa, int numero, int seq);
 
+// Whether the stored order item's save reserved its units in its lot: "2"
+// yes, "1" no, empty for an item stored before that was recorded (the general
+// order reserved always, the garment order by the company's lot kind).
+QString LoteLancadoItemPedido(db::Transaction& tr, int empresa, int numero, int seq);
+void MarcarLoteLancadoItemPedido(db::Transaction& tr, int empresa, int numero, int seq, bool lancado);
+
 // Releases what a stored item reserves on its lot, inside the caller's
 // transaction (the order's deletion and cancellation use it). Nothing for an
 // order already cancelled: its cancellation released them. The units that
@@ -301,6 +307,7 @@ std::optional<ItemPedidoVenda> LerItemPedidoVenda(db::Transaction& tr, int empre
 // on they count as those items' own, which give them back when deleted or
 // cancelled. comFaturadas: those too, for an item stored again whole under
 // its key at once (company 2's copy), which holds them again for the items.
+// Nothing for an item whose save reserved nothing.
 void LiberarLoteItemPedido(db::Transaction& tr, int empresa, int numero, int seq, bool comFaturadas = false);
 // The whole units the items of invoices not cancelled that bill an order
 // item hold of it in its lot (counted by the item's reservation there);
@@ -318,6 +325,8 @@ public:
 // throws ErroLoteSemSaldo with the lot message. comFaturadas: the items'
 // whole quantities (a copied order, released with them); without, what
 // LiberarLoteItemPedido released (an order whose cancellation is undone).
+// An item whose save reserved nothing is left alone; the others are marked
+// as reserving.
 void ReservarLotesPedido(db::Transaction& tr, int empresa, int numero, bool comFaturadas = true);
 
 // CalcularFreteUnitarioTotal: the items' freight (per unit × quantity).

@@ -262,6 +262,10 @@ CREATE TABLE IT_PEDIDO_VENDA (
     LAST_A_FATURAR DOUBLE PRECISION,
     TAMANHO VARCHAR(10),
     COR INTEGER,
+    -- "2" when the item's save reserved its units in its production lot,
+    -- "1" not; its release goes by this, whatever the company's lot kind
+    -- says then. Empty for an item stored before it was recorded.
+    LOTE_LANCADO VARCHAR(1),
     CONSTRAINT PK_IT_PEDIDO_VENDA PRIMARY KEY (EMPRESA, NUMERO, SEQ)
 );
 

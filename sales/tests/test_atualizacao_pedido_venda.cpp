@@ -4,6 +4,7 @@
 #include "maintenance/atualizacao_esquema.h"
 #include "platform/db/query.h"
 #include "sales/atualizacao_pedido_venda.h"
+#include "sales/regras_item_pedido_venda.h"
 #include "tests/support/modelo_sem_trecho.h"
 #include "tests/support/rascunho_esquema.h"
 #include "tests/support/test_database.h"
@@ -50,6 +51,33 @@ TEST_P(AtualizacaoPedidoVenda, ItemsStoredBeforeTakeTheDiscountShareColumnAndKee
                   QLatin1String(esperado))
             << coluna;
     // Done once: a second run sends nothing.
+    EXPECT_EQ(testsupport::executarAtualizacao(banco), 0);
+    banco.drop();
+}
+
+// Items stored before their saves recorded whether they reserved their lot:
+// the upgrade adds the column, leaves them unrecorded, and the order's
+// cancellation still releases them as before.
+TEST_P(AtualizacaoPedidoVenda, ItemsStoredBeforeRecordNothingAndAreReleasedAsBefore)
+{
+    RegistrarAtualizacaoSales();
+    db::Database banco =
+        testsupport::modeloDesfeito(engine(), {QStringLiteral("ALTER TABLE IT_PEDIDO_VENDA DROP LOTE_LANCADO")});
+    testsupport::concluirPassosMenos(banco, PassoLoteLancadoItemPedido().id);
+    for (const char* sql : {"INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, STATUS) VALUES (1, 6, 'Pendente')",
+                            "INSERT INTO LOTE (EMPRESA, NUMERO, QUANTIDADE, EMPENHADA, FATURADO) VALUES (1, 6, 100, 4, 0)",
+                            "INSERT INTO IT_PEDIDO_VENDA (EMPRESA, NUMERO, SEQ, QUANTIDADE, LOTE) VALUES (1, 6, 1, 4, 6)"})
+        testsupport::runSql(banco, QString::fromLatin1(sql));
+    EXPECT_TRUE(VerificarEstadoEsquema(banco).pendentes.contains(PassoLoteLancadoItemPedido().descricao));
+    EXPECT_GT(testsupport::executarAtualizacao(banco), 0);
+    EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Atual);
+    EXPECT_EQ(valor(banco, "SELECT LOTE_LANCADO FROM IT_PEDIDO_VENDA WHERE EMPRESA = 1 AND NUMERO = 6"), "<null>");
+    {
+        db::Transaction tr(banco);
+        LiberarLoteItemPedido(tr, 1, 6, 1);
+        tr.commit();
+    }
+    EXPECT_EQ(valor(banco, "SELECT EMPENHADA FROM LOTE WHERE EMPRESA = 1 AND NUMERO = 6"), "0");
     EXPECT_EQ(testsupport::executarAtualizacao(banco), 0);
     banco.drop();
 }

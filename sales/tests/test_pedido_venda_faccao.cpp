@@ -3,6 +3,7 @@
 // colour, lot, totals, refusals) and the order's deletion with its
 // receivables.
 #include "sales/regras_item_pedido_venda.h"
+#include "sales/acoes_pedido_venda.h"
 #include "sales/pedido_venda_faccao.h"
 #include "services/lancamento_conta.h"
 #include "tests/support/modulo_teste.h"
@@ -231,6 +232,47 @@ TEST_P(PedidoFaccao, ItemsWithSizesColourAndLotKeepTheOrderTotals)
     EXPECT_DOUBLE_EQ(cab("TOTAL"), 44);
     EXPECT_DOUBLE_EQ(cab("BASE_ICMS"), 32);
     EXPECT_DOUBLE_EQ(cab("VALOR_ICMS"), 3.84);
+}
+
+// The company's lot kind changed while items stand: an item's change,
+// deletion or the order's cancellation takes back what its save reserved
+// in its lot, and nothing it did not reserve.
+TEST_P(PedidoFaccao, LotsAreUndoneByWhatTheItemsSaveReservedNotByTodaysLotKind)
+{
+    ItemPedidoFaccao a = novoItem(2, 2, 0, 15, 10);
+    ASSERT_TRUE(GravarItemPedidoFaccao(banco, a, p).gravado);
+    EXPECT_EQ(empenhada(10), 4);
+    p.loteProducao = false;
+    ASSERT_TRUE(ExcluirItemPedidoFaccao(banco, EmpresaAtual, 1, a.seq, p).gravado);
+    EXPECT_EQ(empenhada(10), 0);
+
+    ItemPedidoFaccao b = novoItem(3, 0, 0, 15, 10);
+    ASSERT_TRUE(GravarItemPedidoFaccao(banco, b, p).gravado);
+    EXPECT_EQ(empenhada(10), 0);
+    p.loteProducao = true;
+    ASSERT_TRUE(ExcluirItemPedidoFaccao(banco, EmpresaAtual, 1, b.seq, p).gravado);
+    EXPECT_EQ(empenhada(10), 0);
+
+    // Changed after the switch: what it reserved goes back, nothing new.
+    ItemPedidoFaccao c = novoItem(1, 1, 1, 15, 11);
+    ASSERT_TRUE(GravarItemPedidoFaccao(banco, c, p).gravado);
+    EXPECT_EQ(empenhada(11), 3);
+    p.loteProducao = false;
+    c.tamanhos[0] = 2;
+    c.quantidade = 4;
+    ASSERT_TRUE(GravarItemPedidoFaccao(banco, c, p).gravado);
+    EXPECT_EQ(empenhada(11), 0);
+    // An item saved without lots is left alone by the order's cancellation
+    // and its undoing, whatever the kind then.
+    p.loteProducao = true;
+    {
+        db::Transaction tr(banco, db::readCommittedNoWait());
+        CancelarItensPedidoVenda(tr, EmpresaAtual, 1, false);
+        EXPECT_EQ(empenhada(11), 0);
+        DesfazerCancelamentoPedidoVenda(tr, EmpresaAtual, 1);
+        tr.commit();
+    }
+    EXPECT_EQ(empenhada(11), 0);
 }
 
 // The order's freight, insurance and expenses reach its ICMS base once,

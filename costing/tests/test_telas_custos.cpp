@@ -921,22 +921,29 @@ TEST_P(TelasCustos, FixedCostSheetKeysSkipComputedColumnsAndOpenTheRegister)
 }
 
 // The sheet's remark is stored as its memo is left, also when the sheet is
-// closed from inside the memo by F10 or Esc: the closing's rollback of the
-// lines' pending work does not take the remark with it.
+// closed from inside the memo, by F10 or any way out ("&Sair" clicked leaves
+// the caret in the memo): the closing's rollback of the lines' pending work
+// does not take the remark with it.
 TEST_P(TelasCustos, FixedCostSheetKeepsTheRemarkTypedWhenClosedFromTheMemo)
 {
     fixture();
     executar("UPDATE OR INSERT INTO PARSIS (EMPRESA) VALUES (:E) MATCHING (EMPRESA)", {{"E", EmpresaAtual}});
     ScriptedDialogs d;
-    for (const Qt::Key tecla : {Qt::Key_F10, Qt::Key_Escape}) {
-        SCOPED_TRACE(tecla == Qt::Key_F10 ? "F10" : "Esc");
-        const QString texto = tecla == Qt::Key_F10 ? QStringLiteral("revisar") : QStringLiteral("conferido");
+    const auto fechar = [](Tfrmmov_planilha_custo_fixo_referencia& tela, int como) {
+        if (como < 0)
+            telasteste::teclaDeFuncao(&tela, Qt::Key_F10);
+        else
+            telasteste::sairDaTela(tela, tela.btnSair, telasteste::SaidasTela[como]);
+    };
+    for (int como = -1; como < int(std::size(telasteste::SaidasTela)); ++como) {
+        SCOPED_TRACE(como < 0 ? "F10" : telasteste::nomeSaida(telasteste::SaidasTela[como]));
+        const QString texto = QStringLiteral("revisar %1").arg(como + 1);
         telasteste::abrirModal<Tfrmmov_planilha_custo_fixo_referencia>(
             QStringLiteral("Tfrmmov_planilha_custo_fixo_referencia"), [&](Tfrmmov_planilha_custo_fixo_referencia& tela) {
                 tela.mmobservacao->setFocus();
                 tela.mmobservacao->selectAll();
                 QTest::keyClicks(tela.mmobservacao, texto);
-                telasteste::teclaDeFuncao(&tela, tecla);
+                fechar(tela, como);
             });
         EXPECT_EQ(ler("SELECT OBSERVACAO_PLANILHA_CUSTO FROM PARSIS WHERE EMPRESA = :E", {{"E", EmpresaAtual}}),
                   texto.toUpper());

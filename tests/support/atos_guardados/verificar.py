@@ -8,8 +8,8 @@ tests/ and bench/), the function that holds it must call one of the act's
 guards; when it does not, that function performs the act for its callers, and
 each place that calls it is checked the same way, up to the handlers a user
 reaches. A place reached without a guard fails, unless caminhos_sem_guarda.txt
-beside this script names the act and the function with the reason the guard is
-not needed there (the act is reached only through a guarded screen, the Part
+beside this script names the act and the function (or file:function, for a
+hook many screens define) with the reason the guard is not needed there (the act is reached only through a guarded screen, the Part
 leaves it open, ...). A line of that list that no place needs any more fails
 too.
 
@@ -23,7 +23,11 @@ from collections import defaultdict
 
 AQUI = os.path.dirname(os.path.abspath(__file__))
 
-# act: (the calls that perform it, the guards that may stand before it)
+# act: (the calls that perform it, the guards that may stand before it[,
+# DECLARADO]). DECLARADO: the act is a statement handed to a dataset, which
+# writes it later; the guard declared on that dataset anywhere in the same
+# function guards it.
+DECLARADO = "declarado"
 ATOS = {
     "exclusao de titulo pago": (
         [r"\bExcluirTitulosDocumento\s*\(", r"\bExcluirTitulosPagar\s*\("],
@@ -41,6 +45,21 @@ ATOS = {
     "alteracao de parcelas de nota autorizada": (
         [r"\bExcluirParcela\s*\(", r"\bGravarParcela\s*\("],
         [r"\bliberarParcelas\s*\(", r"\bPermiteAlterarParcelas\b"],
+    ),
+    # A closed purchase entry's due dates, cost-centre split and referenced
+    # documents: its payable titles were made from them.
+    "detalhes de nota de compra lancada": (
+        [r'"(INSERT INTO|UPDATE|DELETE FROM) IT_ENTRADA_(VENCIMENTO|CENTRO_CUSTO|NOTA_REFERENCIADA)\b'],
+        [r"\brecusarDetalhesNotaLancada\s*\(", r"\brecarregarCabecalho\s*\(\s*true\s*\)"],
+        DECLARADO,
+    ),
+    # A sales order set to "Cancelado" goes through the cancellation's own
+    # steps first (lots, production, quote); one set back from it, through
+    # their undo.
+    "cancelamento de pedido de venda": (
+        [r"UPDATE PEDIDO_VENDA SET STATUS = :", r"\"STATUS = 'Cancelado'",
+         r"\bmudarStatusPedido\s*\([^;]*\"Cancelado\""],
+        [r"\bCancelarPedidoVendaNaTransacao\s*\(", r"\bpassosCancelamentoPedido\s*\("],
     ),
 }
 
@@ -71,9 +90,10 @@ NOME_FUNCAO = re.compile(r"([A-Za-z_~][\w:~]*)\s*\(")
 CHAVES = re.compile(r"[{};]")
 
 
-def funcoes(texto):
+def funcoes(texto, cabecas=None):
     """(name, start, end) of every function body at the file's top level
-    (namespaces opened, classes and lambdas inside bodies belong to them)."""
+    (namespaces opened, classes and lambdas inside bodies belong to them);
+    cabecas, when given, gets where each one's name stands in its head."""
     limpo = ASPAS.sub(lambda m: '"' + " " * (len(m.group(0)) - 2) + '"', texto)
     resultado = []
     nivel = 0
@@ -84,6 +104,12 @@ def funcoes(texto):
     for m in CHAVES.finditer(limpo):
         i = m.start()
         c = m.group(0)
+        # A brace inside a head's parameter list (a default argument "= {}")
+        # belongs to the head.
+        if inicio is None and nivel == len(pilha_ns):
+            cabeca = limpo[ultimo:i]
+            if cabeca.count("(") > cabeca.count(")"):
+                continue
         if c == "{":
             if nivel == len(pilha_ns) and inicio is None:
                 cabeca = limpo[ultimo:i]
@@ -96,6 +122,8 @@ def funcoes(texto):
                     if f and "=" not in cabeca[:f.start()] and not re.search(r"\b(class|struct|enum|union)\b", cabeca):
                         inicio = i
                         nome = f.group(1).split("::")[-1]
+                        if cabecas is not None:
+                            cabecas.add(ultimo + f.start())
             nivel += 1
         elif c == "}":
             nivel -= 1
@@ -119,7 +147,8 @@ def main():
     for caminho in fontes(raiz):
         with open(caminho, encoding="utf-8", errors="replace") as f:
             texto = sem_comentarios(f.read())
-        arquivos[os.path.relpath(caminho, raiz)] = (texto, funcoes(texto))
+        cabecas = set()
+        arquivos[os.path.relpath(caminho, raiz)] = (texto, funcoes(texto, cabecas), cabecas)
 
     excecoes = {}
     lista = os.path.join(AQUI, "caminhos_sem_guarda.txt")
@@ -136,14 +165,16 @@ def main():
 
     # Every name called (or taken as &Class::name) in the program, once.
     chamadas = defaultdict(list)
-    for arquivo, (texto, funcs) in arquivos.items():
+    for arquivo, (texto, funcs, cabecas) in arquivos.items():
         for m in re.finditer(r"(?<![\w~])(?:\w+::)*(\w+)\s*\(|&\w+::(\w+)\b", texto):
-            chamadas[m.group(1) or m.group(2)].append((arquivo, m.start()))
+            # A function's own head is no call of it.
+            if m.start() not in cabecas:
+                chamadas[m.group(1) or m.group(2)].append((arquivo, m.start()))
 
     # A name defined once is followed to its callers anywhere; one that
     # several classes define (a handler, "carregar") only within its file.
     definicoes = defaultdict(int)
-    for _, funcs in arquivos.values():
+    for _, funcs, _ in arquivos.values():
         for nome, _, _ in funcs:
             definicoes[nome] += 1
 
@@ -152,11 +183,12 @@ def main():
 
     falhas = []
     usadas = set()
-    for ato, (padroes, guardas) in ATOS.items():
+    for ato, (padroes, guardas, *modo) in ATOS.items():
         guarda = re.compile("|".join(guardas))
+        declarado = DECLARADO in modo
         lugares = []
         for padrao in padroes:
-            for arquivo, (texto, _) in arquivos.items():
+            for arquivo, (texto, _, _) in arquivos.items():
                 lugares += [(arquivo, m.start()) for m in re.finditer(padrao, texto)]
         feitos = set()
         seguidos = set()
@@ -172,6 +204,9 @@ def main():
             feitos.add((arquivo, nome))
             texto = arquivos[arquivo][0]
             onde = f"{arquivo}:{linha(texto, pos)} {nome}"
+            if declarado and guarda.search(texto, a, b):
+                caminhos.append(f"  {onde}: guarded where it is declared")
+                continue
             # A screen's wiring holds many paths: only the one being wired
             # (from its connect or declaration on) counts for this call.
             if ENTRADA.match(nome):
@@ -181,8 +216,11 @@ def main():
             if guarda.search(texto, a, b):
                 caminhos.append(f"  {onde}: guarded")
                 continue
-            if (ato, nome) in excecoes:
-                usadas.add((ato, nome))
+            # Listed by name, or by file and name for a hook many screens
+            # define ("transport/x.cpp:excluirDetalhes").
+            listada = next((k for k in ((ato, f"{arquivo}:{nome}"), (ato, nome)) if k in excecoes), None)
+            if listada:
+                usadas.add(listada)
                 caminhos.append(f"  {onde}: listed")
                 continue
             # The function performs the act for its callers; one that

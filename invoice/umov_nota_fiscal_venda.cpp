@@ -498,7 +498,10 @@ void Tfrmmov_nota_fiscal_venda::montar()
                                                      btnLimparClick();
                                              },
                                              btnLimpar, Qt::Key_F5, true});
-    declareAction(QStringLiteral("excluir"), {[this](ui::Trigger) { btnExcluirClick(); }, btnExcluir, Qt::Key_F6, true});
+    // F6 leaves the field as the click does: a number typed loads its invoice,
+    // which is the one deleted.
+    declareAction(QStringLiteral("excluir"),
+                  {[this](ui::Trigger) { btnExcluirClick(); }, btnExcluir, Qt::Key_F6, true, true, {}});
     // "Sair" and "Limpar" drop what was typed (after the question that
     // settles it): a value the field refuses would otherwise be told on every
     // click and keep the screen.

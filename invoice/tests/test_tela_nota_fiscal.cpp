@@ -1918,6 +1918,43 @@ TEST_P(TelaNotaFiscal, TheNextInvoiceStepsInWithItsPlateAndKeepsItsDriver)
     EXPECT_TRUE(dialogos.shown().empty()) << qPrintable(dialogos.lastText());
 }
 
+// "Excluir" deletes the invoice whose number the field shows, by a click or
+// F6: a number typed and not left is taken first, so the invoice shown
+// before stays.
+TEST_P(TelaNotaFiscal, DeleteByEveryWayTakesTheNumberTypedFirst)
+{
+    for (int numero = 1; numero <= 6; ++numero)
+        executar("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, STATUS, CLIENTE, NOME_CLIENTE, EMISSAO) "
+                 "VALUES (:E, 1, :N, 'Pendente', 1, 'ACME', '2024-01-05')",
+                 {{"E", EmpresaAtual}, {"N", numero}});
+    const auto notas = [this] {
+        return ler("SELECT LIST(NUMERO) FROM (SELECT NUMERO FROM NOTA WHERE EMPRESA = :E ORDER BY NUMERO)",
+                   {{"E", EmpresaAtual}});
+    };
+    testsupport::ScriptedDialogs dialogos;
+    NumeroDocumento = 1;
+    Tfrmmov_nota_fiscal_venda t;
+    telasteste::mostrar(t);
+    const struct {
+        telasteste::Acionamento como;
+        int mostrada, digitada;
+        const char* restam;
+    } casos[] = {{telasteste::Acionamento::Tecla, 1, 2, "1,3,4,5,6"},
+                 {telasteste::Acionamento::Clique, 3, 4, "1,3,5,6"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(telasteste::nomeAcionamento(c.como));
+        telasteste::digitarESair(t.edtnumero, QString::number(c.mostrada), telasteste::Saida::Tab);
+        ASSERT_EQ(t.nota().query1.field("NUMERO").asInt(), c.mostrada);
+        t.edtnumero->setFocus();
+        telasteste::digitar(t.edtnumero, QString::number(c.digitada));
+        dialogos.answer(ui::Button::Yes);
+        telasteste::acionar(t.btnExcluir, c.como, Qt::Key_F6);
+        QTest::qWait(1);
+        EXPECT_EQ(dialogos.lastText(), QStringLiteral("Confirma a exclusão permanente do registro?"));
+        EXPECT_EQ(notas(), QString::fromLatin1(c.restam));
+    }
+}
+
 // An invoice whose representative's commission is committed keeps it: the
 // stored representative typed again after an unknown code takes the stored
 // percentage back, not the register's, and a save that would store another

@@ -1238,6 +1238,10 @@ void Tfrmmov_nota_fiscal_compra::bloquear(bool b)
     for (auto* c : findChildren<ui::DataCodeEdit*>())
         c->button()->setEnabled(!b);
     meobservacao->setReadOnly(b);
+    // The detail grids too: their rows are shown, never typed.
+    for (GradeDetalhe* g : {dbvencimentos, dbcentro_custo, dbnota_fiscal_referenciada})
+        if (g && g->modelo)
+            g->modelo->setEditable(!b);
     rgtipo_nota_fiscal->setEnabled(!b);
     for (QPushButton* p : {btnGravar, btnExcluir, btnlimpar, btnfechar, btnreabrir, btnRecalcular})
         p->setEnabled(!b);

@@ -1160,6 +1160,39 @@ TEST_P(DetalhesNotaLancada, ARowTypedWhileAnotherStationClosedTheEntryIsNotWritt
     }
 }
 
+// An entry opened to be shown (from another screen, by its number) is
+// read-only in its detail grids as in its fields: what is typed there goes
+// nowhere.
+TEST_P(DetalhesNotaLancada, AnEntryShownReadOnlyTakesNothingTypedInItsDetailGrids)
+{
+    ScriptedDialogs d;
+    NumeroDocumento = 5;
+    Tfrmmov_nota_fiscal_compra tela;
+    mostrar(tela);
+    NumeroDocumento = 0;
+    ASSERT_FALSE(tela.Editavel);
+    for (const Grade& c : Grades) {
+        SCOPED_TRACE(c.nome);
+        GradeDetalhe* g = tela.*c.grade;
+        tela.pgcnota_fiscal->setCurrentWidget(g->parentWidget());
+        QApplication::processEvents();
+        // A double click on a stored row's cell, as to type in it, then the typing.
+        const QPoint ponto = g->visualRect(g->model()->index(0, c.coluna)).center();
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, ponto);
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, ponto);
+        QApplication::processEvents();
+        QWidget* foco = QApplication::focusWidget();
+        ASSERT_NE(foco, nullptr);
+        QTest::keyClicks(foco, QString::fromLatin1(c.digitado));
+        QTest::keyClick(foco, c.saida);
+        QApplication::processEvents();
+        tela.edtnumero->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(detalhes(), Gravados);
+    }
+    EXPECT_TRUE(d.shown().empty()) << qPrintable(d.lastText());
+}
+
 KELMARIS_ON_BOTH_ENGINES(DetalhesNotaLancada);
 
 

@@ -4,6 +4,7 @@
 #include "frames/campos_dialogo.h"
 #include "frames/formularios.h"
 #include "frames/grade_detalhe.h"
+#include "platform/ui/value_text.h"
 #include "frames/menu_principal.h"
 #include "frames/protocolo_pesquisa.h"
 #include "frames/relatorio_base.h"
@@ -39,6 +40,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QSignalBlocker>
 #include <QPushButton>
@@ -303,7 +305,11 @@ Tfrmmov_orcamento::Tfrmmov_orcamento(QWidget* parent)
                    (proxima == kItNcm || proxima == kItTotal || dborcamento->isColumnHidden(proxima)))
                 ++proxima;
             if (proxima < dborcamento->columnCount())
-                QTimer::singleShot(0, dborcamento, [this, linha, proxima] { dborcamento->setCurrentCell(linha, proxima); });
+                QTimer::singleShot(0, dborcamento, [this, linha, coluna, proxima] {
+                    // Not when the cursor went elsewhere meanwhile (back to a refused cell).
+                    if (dborcamento->currentRow() == linha && dborcamento->currentColumn() == coluna)
+                        dborcamento->setCurrentCell(linha, proxima);
+                });
         }
         mostrarDetalhamento();
     });
@@ -963,21 +969,17 @@ void Tfrmmov_orcamento::decidirPreco(int linha, const QString& texto)
         mostrarLinha(linha); // no product: the typed value is not taken
         return;
     }
-    const std::optional<double> digitado = LerNumeroDigitadoItem(texto, 5);
-    if (!digitado) {
-        tr.commit();
-        MensagemAtencao(MensagemValorDigitadoItem);
-        mostrarLinha(linha);
-        return;
-    }
     PrecoItemEntrada e;
-    e.digitado = *digitado;
     e.descricaoProduto = q.field(0).asString();
     e.precoMinimo = q.field(1).asDouble();
     e.precoMaximo = q.field(2).asDouble();
     e.precoVenda = q.field(3).asDouble();
     e.utilizaSenhaPrecoMinimo = ParsisEmpresaAtual().UTILIZA_SENHA_PRECO_MINIMO();
     tr.commit();
+    const std::optional<double> digitado = numeroDaCelula(linha, kItValor, texto, 5, MensagemValorDigitadoItem);
+    if (!digitado)
+        return;
+    e.digitado = *digitado;
     bool senhaLiberada = false;
     bool excluir = false;
     const DialogosPreco dialogos{[](const QString& t) { return Confirmar(t); }, [] { return SolicitarSenhaSupervisor(); },
@@ -991,6 +993,33 @@ void Tfrmmov_orcamento::decidirPreco(int linha, const QString& texto)
         item.valor = *preco;
     CalcularTotalItemOrcamento(item);
     mostrarLinha(linha);
+}
+
+std::optional<double> Tfrmmov_orcamento::numeroDaCelula(int linha, int coluna, const QString& texto, int casas,
+                                                        const QString& negativo)
+{
+    const QTableWidgetItem* titulo = dborcamento->horizontalHeaderItem(coluna);
+    bool ok = false;
+    const double lido = ui::readTypedNumber(texto, titulo ? titulo->text() : QString(), &ok).value_or(0);
+    std::optional<double> v;
+    if (ok) {
+        v = NumeroDigitadoItem(lido, casas);
+        if (!v)
+            MensagemAtencao(negativo);
+    }
+    if (!v)
+        voltarACelula(linha, coluna);
+    return v;
+}
+
+void Tfrmmov_orcamento::voltarACelula(int linha, int coluna)
+{
+    mostrarLinha(linha);
+    // After the key that left the cell has moved on.
+    QTimer::singleShot(0, dborcamento, [this, linha, coluna] {
+        if (linha < dborcamento->rowCount())
+            dborcamento->setCurrentCell(linha, coluna);
+    });
 }
 
 void Tfrmmov_orcamento::itemDigitado(int linha, int coluna, const QString& texto)
@@ -1009,7 +1038,7 @@ void Tfrmmov_orcamento::itemDigitado(int linha, int coluna, const QString& texto
         const QTableWidgetItem* titulo = dborcamento->horizontalHeaderItem(coluna);
         const std::optional<double> v = NumeroNaoNegativo(texto, titulo ? titulo->text() : QString());
         if (!v)
-            mostrarLinha(linha);
+            voltarACelula(linha, coluna);
         return v ? std::optional(os::roundHalfAway(*v, casas)) : std::nullopt;
     };
     switch (coluna) {
@@ -1058,18 +1087,17 @@ void Tfrmmov_orcamento::itemDigitado(int linha, int coluna, const QString& texto
     case kItDesconto1:
     case kItDesconto2: {
         const bool quantidade = coluna == kItQuantidade;
-        const std::optional<double> v = LerNumeroDigitadoItem(texto, quantidade ? 3 : 2);
-        if (!v) {
-            MensagemAtencao(quantidade ? MensagemQuantidadeDigitadaItem : MensagemPercentualDescontoItem);
-            mostrarLinha(linha);
+        const std::optional<double> v =
+            numeroDaCelula(linha, coluna, texto, quantidade ? 3 : 2,
+                           quantidade ? MensagemQuantidadeDigitadaItem : MensagemPercentualDescontoItem);
+        if (!v)
             return;
-        }
         if (quantidade) {
             trquery1->ensureActive();
             if (const QString recusa = RecusaQuantidadeFracionadaUnidade(*trquery1, EmpresaAtual, item.unidade, *v);
                 !recusa.isEmpty()) {
                 MensagemAtencao(recusa);
-                mostrarLinha(linha);
+                voltarACelula(linha, coluna);
                 return;
             }
         }

@@ -84,6 +84,12 @@ private:
     double precoProdutoPadrao(const ItemOrcamento& item);
     void aplicarNaturezaItem(int linha, const QString& texto);
     void decidirPreco(int linha, const QString& texto);
+    // A number typed in an item's cell: what does not read is told with
+    // what was read and the column's title, below 0 with `negativo`; a
+    // refused cell shows the item again and takes the cursor back.
+    std::optional<double> numeroDaCelula(int linha, int coluna, const QString& texto, int casas,
+                                         const QString& negativo);
+    void voltarACelula(int linha, int coluna);
     void excluirItemSemPergunta(int linha);
     // Stores one item (its messages shown); true when it was kept.
     bool gravarItem(ItemOrcamento& item);

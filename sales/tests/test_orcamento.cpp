@@ -1071,7 +1071,8 @@ TEST_P(OrcamentoBanco, ItemsRefusedOnTheQuotesSaveAreToldBeforeAnyPrint)
 }
 
 // A quantity typed on a quote item that is not a number of zero or more is
-// refused with a message, and the item keeps the quantity it had.
+// refused with a message (what does not read, naming what was read), and the
+// item keeps the quantity it had.
 TEST_P(OrcamentoBanco, ANegativeOrUnreadableItemQuantityIsRefused)
 {
     unidades();
@@ -1082,23 +1083,25 @@ TEST_P(OrcamentoBanco, ANegativeOrUnreadableItemQuantityIsRefused)
     t.itemDigitado(0, 0, "11");
     t.itemDigitado(0, 9, "2");
     t.itemDigitado(0, 10, "100,00");
-    const QString recusa = QStringLiteral("Quantidade do Produto Inválida. Informe um número igual ou maior que zero. "
-                                          "Verifique...");
+    const QString negativa = QStringLiteral("Quantidade do Produto Inválida. Informe um número igual ou maior que zero. "
+                                            "Verifique...");
+    const QString ilegivel = QStringLiteral("'2x' não é um valor numérico válido para o campo %1.")
+                                 .arg(t.dborcamento->horizontalHeaderItem(9)->text());
     const struct {
         const char* digitado;
-        bool recusada;
+        const QString* recusa;
         double quantidade;
-    } casos[] = {{"-3", true, 2}, {"-0,5", true, 2}, {"2x", true, 2}, {"1,5", false, 1.5}, {"0", false, 0},
-                 {"", false, 0}, {"4", false, 4}};
+    } casos[] = {{"-3", &negativa, 2}, {"-0,5", &negativa, 2}, {"2x", &ilegivel, 2}, {"1,5", nullptr, 1.5},
+                 {"0", nullptr, 0},    {"", nullptr, 0},         {"4", nullptr, 4}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.digitado);
         const qsizetype antes = d.shown().size();
-        if (c.recusada)
+        if (c.recusa)
             d.answerOk();
         t.itemDigitado(0, 9, QString::fromLatin1(c.digitado));
-        ASSERT_EQ(d.shown().size(), antes + (c.recusada ? 1 : 0));
-        if (c.recusada)
-            EXPECT_EQ(d.lastText(), recusa);
+        ASSERT_EQ(d.shown().size(), antes + (c.recusa ? 1 : 0));
+        if (c.recusa)
+            EXPECT_EQ(d.lastText(), *c.recusa);
         EXPECT_DOUBLE_EQ(t.itens()[0].quantidade, c.quantidade);
         EXPECT_DOUBLE_EQ(t.itens()[0].total, c.quantidade * 100);
         EXPECT_EQ(t.dborcamento->item(0, 9)->text(), os::formatNumber(c.quantidade, 3));
@@ -1145,6 +1148,63 @@ TEST_P(OrcamentoBanco, AFractionOfAWholeUnitIsRefusedNamingTheUnit)
     }
 }
 
+// A quantity, price or discount typed in the item grid and left by Enter, as
+// a user does: a number with its thousands point ("." turns into "," in
+// these columns, so the point cannot be told from the comma) is refused
+// naming what was read and the column, never blamed on its sign; a refused
+// cell keeps the cursor, so what the user meant is typed again there and
+// not left behind under the value it had.
+TEST_P(OrcamentoBanco, AnItemCellRefusedByEnterNamesWhatWasReadAndKeepsTheCursor)
+{
+    unidades();
+    const auto tela = abrirProspecto({QStringLiteral("frmmov_orcamento")});
+    Tfrmmov_orcamento& t = *tela;
+    telasteste::mostrar(t);
+    testsupport::ScriptedDialogs d;
+    t.itemDigitado(0, 0, "10");
+    t.itemDigitado(0, 10, "100,00");
+    const auto titulo = [&](int coluna) { return t.dborcamento->horizontalHeaderItem(coluna)->text(); };
+    const struct {
+        int coluna;
+        const char* digitado;
+        QString recusa;
+        double quantidade, valor;
+    } casos[] = {
+        {10, "2.345,67", QStringLiteral("'2,345,67' não é um valor numérico válido para o campo %1.").arg(titulo(10)), 1,
+         100},
+        {10, "1o0", QStringLiteral("'1o0' não é um valor numérico válido para o campo %1.").arg(titulo(10)), 1, 100},
+        {9, "2,5", QStringLiteral("A Unidade de Medida \"UN\" não permite quantidade fracionada"), 1, 100},
+        {9, "1.2,5", QStringLiteral("'1,2,5' não é um valor numérico válido para o campo %1.").arg(titulo(9)), 1, 100},
+        {10, "1234,56", {}, 1, 1234.56},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.digitado);
+        const qsizetype antes = d.shown().size();
+        if (!c.recusa.isEmpty())
+            d.answerOk();
+        t.dborcamento->setFocus();
+        QApplication::processEvents();
+        t.dborcamento->setCurrentCell(0, c.coluna);
+        telasteste::teclar(t.dborcamento, QString::fromLatin1(c.digitado).left(1));
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_NE(editor, t.dborcamento);
+        telasteste::teclar(editor, QString::fromLatin1(c.digitado).mid(1));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        ASSERT_EQ(d.shown().size(), antes + (c.recusa.isEmpty() ? 0 : 1));
+        if (!c.recusa.isEmpty()) {
+            EXPECT_TRUE(d.lastText().startsWith(c.recusa)) << d.lastText().toStdString();
+            EXPECT_EQ(t.dborcamento->currentColumn(), c.coluna);
+        } else {
+            EXPECT_NE(t.dborcamento->currentColumn(), c.coluna);
+        }
+        EXPECT_EQ(t.dborcamento->currentRow(), 0);
+        EXPECT_DOUBLE_EQ(t.itens()[0].quantidade, c.quantidade);
+        EXPECT_DOUBLE_EQ(t.itens()[0].valor, c.valor);
+    }
+}
+
 // The item's ICMS rate and MVA typed in their cells: a decimal comma taken as
 // typed; below 0, or not a number, refused naming the column, the item kept.
 TEST_P(OrcamentoBanco, AnItemsRateTypedBelowZeroOrNotAsANumberIsRefused)
@@ -1185,7 +1245,8 @@ TEST_P(OrcamentoBanco, AnItemsRateTypedBelowZeroOrNotAsANumberIsRefused)
 }
 
 // A discount or a price typed on a quote item that is not a number of zero
-// or more is refused with the field's message; the item keeps what it had and
+// or more is refused with the field's message (what does not read, naming
+// what was read and the column); the item keeps what it had and
 // its total with it. Each case starts from the state the one before left.
 TEST_P(OrcamentoBanco, ANegativeOrUnreadableDiscountOrPriceIsRefused)
 {
@@ -1203,6 +1264,12 @@ TEST_P(OrcamentoBanco, ANegativeOrUnreadableDiscountOrPriceIsRefused)
     const QString desconto = QStringLiteral("Percentual de Desconto Inválido. Verifique...");
     const QString valor =
         QStringLiteral("Valor do Produto Inválido. Informe um número igual ou maior que zero. Verifique...");
+    // What does not read is told as read, with the column's title.
+    const auto ilegivel = [&](const char* texto, int coluna) {
+        const QString titulo = t.dborcamento->horizontalHeaderItem(coluna)->text();
+        return QStringLiteral("'%1' não é um valor numérico válido para o campo %2").arg(QLatin1String(texto), titulo) +
+               (titulo.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral("."));
+    };
     const struct {
         int coluna;
         const char* digitado;
@@ -1210,9 +1277,9 @@ TEST_P(OrcamentoBanco, ANegativeOrUnreadableDiscountOrPriceIsRefused)
         double valor, desconto1, desconto2, total;
     } casos[] = {
         {11, "10", {}, 100, 10, 0, 180},        {11, "-5", desconto, 100, 10, 0, 180},
-        {11, "5%", desconto, 100, 10, 0, 180},  {12, "-0,01", desconto, 100, 10, 0, 180},
+        {11, "5%", ilegivel("5%", 11), 100, 10, 0, 180},  {12, "-0,01", desconto, 100, 10, 0, 180},
         {12, "50", {}, 100, 10, 50, 90},        {12, "", {}, 100, 10, 0, 180},
-        {10, "-100", valor, 100, 10, 0, 180},   {10, "1O0", valor, 100, 10, 0, 180},
+        {10, "-100", valor, 100, 10, 0, 180},   {10, "1O0", ilegivel("1O0", 10), 100, 10, 0, 180},
         {10, "80", {}, 80, 10, 0, 144},
     };
     for (const auto& c : casos) {

@@ -257,6 +257,57 @@ TEST_P(TelaFechamentoCompra, ClosingLeavesTheFieldBeingTypedFirst)
     }
 }
 
+// Importing orders stores the entry first: by F12 and by its label the
+// nature being typed is left first, so an unknown one is refused with nothing
+// stored, and a known one brings its ICMS code into the row before the
+// supplier's pending orders are looked for.
+TEST_P(TelaFechamentoCompra, ImportingOrdersLeavesTheFieldBeingTypedFirst)
+{
+    executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, GERA_DUPLICATA, TRIBUTO) VALUES (:E, "
+             "'1.403', 'COMPRA ST', '2', '60')",
+             {{"E", EmpresaAtual}});
+    const struct {
+        const char* nome;
+        std::function<void(Tfrmmov_nota_fiscal_compra&)> acionar;
+    } caminhos[] = {
+        {"F12", [](Tfrmmov_nota_fiscal_compra& t) { telasteste::teclaDeFuncao(&t, Qt::Key_F12); }},
+        {"the label", [](Tfrmmov_nota_fiscal_compra& t) { QTest::mouseClick(t.lbimportar_pedidos, Qt::LeftButton); }},
+    };
+    for (const auto& c : caminhos) {
+        SCOPED_TRACE(c.nome);
+        executar("DELETE FROM IT_ENTRADA_VENCIMENTO WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+        executar("DELETE FROM IT_ENTRADA WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+        executar("DELETE FROM ENTRADA WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+        entrada(6, 123, QStringLiteral("Pendente"));
+        executar("UPDATE ENTRADA SET TRIBUTO_ICMS = '00' WHERE EMPRESA = :E AND NUMERO = 6", {{"E", EmpresaAtual}});
+        ScriptedDialogs d;
+        d.answerOk(); // the pending list
+        Tfrmmov_nota_fiscal_compra tela;
+        abrirEntrada(tela, 6, QStringLiteral("123"));
+        QLineEdit* natureza = tela.edtnatureza->codeEdit();
+        natureza->setFocus();
+        telasteste::digitar(natureza, QStringLiteral("9.999"));
+        d.clear();
+        d.answerOk();
+        c.acionar(tela);
+        QTest::qWait(1);
+        ASSERT_EQ(d.shown().size(), 1u) << qPrintable(d.lastText());
+        EXPECT_TRUE(d.lastText().startsWith(QStringLiteral("O código 9.999 não está cadastrado"))) << qPrintable(d.lastText());
+        EXPECT_EQ(QApplication::focusWidget(), natureza);
+        EXPECT_EQ(linha("SELECT NATUREZA || ':' || TRIBUTO_ICMS FROM ENTRADA WHERE EMPRESA = :E AND NUMERO = 6"),
+                  "1.102:00");
+
+        telasteste::digitar(natureza, QStringLiteral("1.403"));
+        d.clear();
+        d.answerOk(); // the supplier has no pending order
+        c.acionar(tela);
+        QTest::qWait(1);
+        EXPECT_EQ(d.lastText(), QStringLiteral("Nenhum Pedido de Compra pendente foi localizado. Verifique..."));
+        EXPECT_EQ(linha("SELECT NATUREZA || ':' || TRIBUTO_ICMS FROM ENTRADA WHERE EMPRESA = :E AND NUMERO = 6"),
+                  "1.403:60");
+    }
+}
+
 TEST_P(TelaFechamentoCompra, CheckingConfirmsAndReversesClosedEntriesWithTheirTitles)
 {
     entrada(1, 101, QStringLiteral("Lançada"));

@@ -509,6 +509,53 @@ TEST_P(TelaControleEntrada, DocumentoLancadoDesabilitaFecharEAsPesquisasDoCabeca
 
 // The supplier brings its own account, by CNPJ typed or chosen in the lookup;
 // an account that is not analytic is refused as soon as it is typed or chosen.
+// Importar (F12 e o rótulo) e "Fechar" gravam o cabeçalho: a conta sintética
+// digitada e não deixada passa antes pela regra do campo, que a tira, e a
+// gravação sem conta é recusada: o documento fica como estava.
+TEST_P(TelaControleEntrada, ContaSinteticaDigitadaNaoEGravadaPorImportarOuFechar)
+{
+    executar("INSERT INTO PLANO_CONTAS (EMPRESA, CADASTRO, DESCRICAO, TIPO, TIPO_LANCAMENTO_FINANCEIRO) VALUES "
+             "(:E, '02.01.00.00.000', 'CUSTOS', 'Sintético', 'Despesa')",
+             {{"E", EmpresaAtual}});
+    const struct {
+        const char* nome;
+        std::function<void(Tfrmmov_controle_interno_entrada&)> acionar;
+    } caminhos[] = {
+        {"F12", [](Tfrmmov_controle_interno_entrada& t) { telasteste::teclaDeFuncao(&t, Qt::Key_F12); }},
+        {"rótulo", [](Tfrmmov_controle_interno_entrada& t) { QTest::mouseClick(t.lbimportar_pedidos, Qt::LeftButton); }},
+        {"Fechar", [](Tfrmmov_controle_interno_entrada& t) { telasteste::clicar(t.btnfechar); }},
+    };
+    for (const auto& c : caminhos) {
+        SCOPED_TRACE(c.nome);
+        executar("DELETE FROM CONTROLE_INTERNO_ENTRADA WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+        auto t = abrir();
+        ScriptedDialogs d;
+        t->escolherPedidos = [](int) { return std::optional<QList<pedidos_entrada::EscolhaPedido>>(); };
+        t->redigitarNumero = [] { return std::optional<QString>(QStringLiteral("00123")); };
+        cabecalho(*t, 123, 125);
+        telasteste::clicar(t->btnGravar);
+        QApplication::processEvents();
+        ASSERT_EQ(doc("PLANO_CONTAS"), QStringLiteral("02.01.01.01.001"));
+        QLineEdit* conta = t->edtplano_contas->codeEdit();
+        FocarNaPagina(conta);
+        telasteste::digitar(conta, QStringLiteral("02010000000"));
+        d.answerOk().answerOk();
+        c.acionar(*t);
+        QTest::qWait(1);
+        std::vector<QString> textos;
+        for (const auto& m : d.shown())
+            textos.push_back(m.text);
+        EXPECT_EQ(textos, (std::vector<QString>{
+                              QStringLiteral("O Plano de Contas 02.01.00.00.000 CUSTOS é do Tipo Sintético\rSomente é "
+                                             "permitido lançar Plano de Contas do Tipo Analítico. Verifique..."),
+                              QStringLiteral("Plano de Contas não informado. Preencha o campo para poder salvar o "
+                                             "registro...")}));
+        EXPECT_EQ(doc("PLANO_CONTAS"), QStringLiteral("02.01.01.01.001"));
+        EXPECT_EQ(doc("STATUS"), QStringLiteral("Pendente"));
+        t->close();
+    }
+}
+
 TEST_P(TelaControleEntrada, FornecedorTrazSuaContaESoContaAnaliticaEntra)
 {
     executar("INSERT INTO PLANO_CONTAS (EMPRESA, CADASTRO, DESCRICAO, TIPO, TIPO_LANCAMENTO_FINANCEIRO) VALUES "

@@ -267,8 +267,9 @@ public:
         // A line that changed item gives the previous item back whole, with its
         // code when it had one (a line stored before the codes were kept has none).
         const bool anteriorComCodigo = !codigoAnterior.trimmed().isEmpty();
+        const bool comCodigo = !codigo.trimmed().isEmpty();
         const bool mudouItem = anterior > 0 && anterior != produto;
-        if ((codigo != codigoAnterior && anteriorComCodigo) || mudouItem) {
+        if ((codigo != codigoAnterior && (anteriorComCodigo || comCodigo)) || mudouItem) {
             std::optional<Item> itemAnterior;
             std::optional<Item> item;
             if (anterior == produto)
@@ -285,8 +286,10 @@ public:
                 moverProduto(anterior, *origem, s, true, q0, historico, data);
             }
             if (item) {
-                CodigoBarra cb = travarCodigoBarra(produto, codigo);
-                moverCodigoBarra(produto, cb, sinal(s, false) * q);
+                if (comCodigo) {
+                    CodigoBarra cb = travarCodigoBarra(produto, codigo);
+                    moverCodigoBarra(produto, cb, sinal(s, false) * q);
+                }
                 moverProduto(produto, *item, s, false, q, historico, data);
             }
             return;
@@ -337,7 +340,6 @@ private:
     int empresa_;
 };
 
-bool estoquePorCodigoBarra() { return ParametroAtivo(parsis::Coluna::UTILIZA_MULTIPLO_CODIGO_BARRA); }
 
 // Runs one service on the caller's transaction, or on the product
 // transaction of the data module (committed). A record still busy at the
@@ -390,7 +392,7 @@ void lancarCodigoBarra(db::Transaction* tr, Sentido s, int produto, int anterior
                        const QString& codigoAnterior, double q, double q0, const QString& historico,
                        const QDateTime& data)
 {
-    if (!estoquePorCodigoBarra()) {
+    if (codigo.trimmed().isEmpty() && codigoAnterior.trimmed().isEmpty()) {
         lancar(tr, s, produto, anterior, historico, q, q0, data);
         return;
     }
@@ -403,7 +405,7 @@ void lancarCodigoBarra(db::Transaction* tr, Sentido s, int produto, int anterior
 void estornarCodigoBarra(db::Transaction* tr, Sentido s, int produto, const QString& codigo,
                          const QString& historico, double q, const QDateTime& data)
 {
-    if (!estoquePorCodigoBarra()) {
+    if (codigo.trimmed().isEmpty()) {
         estornar(tr, s, produto, historico, q, data);
         return;
     }
@@ -469,6 +471,19 @@ void EstornarEntradaEstoque(db::Transaction& transacao, int produto, const QStri
                             const QDateTime& data)
 {
     estornar(&transacao, Sentido::Entrada, produto, historico, quantidade, data);
+}
+
+bool EstoquePorCodigoBarra() { return ParametroAtivo(parsis::Coluna::UTILIZA_MULTIPLO_CODIGO_BARRA); }
+
+bool CodigoBarraLancado(const QString& registro)
+{
+    const QString r = registro.trimmed();
+    return r.isEmpty() ? EstoquePorCodigoBarra() : r == QLatin1String("2");
+}
+
+QString CodigoBarraDaLinha(const QString& codigo, const QString& registro)
+{
+    return CodigoBarraLancado(registro) ? codigo : QString();
 }
 
 void LancarSaidaEstoqueCodigoBarra(int produto, int produtoAnterior, const QString& codigoBarra,

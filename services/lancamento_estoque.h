@@ -62,10 +62,20 @@ void EstornarSaidaEstoque(db::Transaction& transacao, int produto, const QString
 void EstornarEntradaEstoque(db::Transaction& transacao, int produto, const QString& historico, double quantidade,
                             const QDateTime& data);
 
-// The same, keeping the bar code's own balance when the company keeps stock
-// per bar code (PARSIS.UTILIZA_MULTIPLO_CODIGO_BARRA); otherwise exactly the
-// services above. A bar code the item does not have is reported
-// (ErroLancamentoEstoque).
+// Whether the company keeps stock per bar code (UTILIZA_MULTIPLO_CODIGO_BARRA).
+bool EstoquePorCodigoBarra();
+// Whether a stored stock line moved its bar code's balance, as its save
+// recorded ("2"); a line stored before that was recorded goes by the switch.
+bool CodigoBarraLancado(const QString& registro);
+// The code a stock line posts (or posted) by: its code when its record says
+// it moves the bar code's balance, else none.
+QString CodigoBarraDaLinha(const QString& codigo, const QString& registro);
+
+// The same, keeping the bar code's own balance: a line moves the balance of
+// the code given, and gives back that of the previous code given; an empty
+// code moves none (the line did not, or does not, post by bar code). With
+// neither, exactly the services above. A bar code the item does not have is
+// reported (ErroLancamentoEstoque).
 void LancarSaidaEstoqueCodigoBarra(int produto, int produtoAnterior, const QString& codigoBarra,
                                    const QString& codigoBarraAnterior, double quantidade, double quantidadeAnterior,
                                    const QString& historico, const QDateTime& data);

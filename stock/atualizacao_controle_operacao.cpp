@@ -1,4 +1,5 @@
 #include "stock/atualizacao_controle_operacao.h"
+#include "platform/db/query.h"
 
 PassoAtualizacao PassoSerieTextoControleOperacao()
 {
@@ -40,8 +41,28 @@ PassoAtualizacao PassoReferenciaItemRequisicaoCliente()
             {}};
 }
 
+PassoAtualizacao PassoCodigoBarraLancadoLinhasEstoque()
+{
+    return {QStringLiteral("codigo_barra_lancado_linhas_estoque"),
+            QStringLiteral("Itens das entradas e baixas de produtos guardam se movimentaram o código de barra"),
+            [](OperacoesEsquema& a) {
+                for (const char* tabela : {"IT_ENTRADA_ESTOQUE_PRODUTO", "IT_BAIXA_ESTOQUE_PRODUTO"})
+                    a.CompletarTabela(QString::fromLatin1(tabela));
+            },
+            [](db::Transaction& tr) {
+                for (const char* tabela : {"IT_ENTRADA_ESTOQUE_PRODUTO", "IT_BAIXA_ESTOQUE_PRODUTO"}) {
+                    db::Query q(tr, QStringLiteral("UPDATE %1 I SET I.CODIGO_BARRA_LANCADO = IIF((SELECT "
+                                                   "P.UTILIZA_MULTIPLO_CODIGO_BARRA FROM PARSIS P WHERE P.EMPRESA = "
+                                                   "I.EMPRESA) = '2', '2', '1') WHERE I.CODIGO_BARRA_LANCADO IS NULL")
+                                        .arg(QLatin1String(tabela)));
+                    q.execute();
+                }
+            }};
+}
+
 void RegistrarAtualizacaoStock()
 {
     RegistrarPassoAtualizacao(PassoSerieTextoControleOperacao());
     RegistrarPassoAtualizacao(PassoReferenciaItemRequisicaoCliente());
+    RegistrarPassoAtualizacao(PassoCodigoBarraLancadoLinhasEstoque());
 }

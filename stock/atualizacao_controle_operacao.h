@@ -12,4 +12,10 @@ PassoAtualizacao PassoSerieTextoControleOperacao();
 // (IT_REQUISICAO_MATERIAL_CLIENTE.REFERENCIA from 18 to 20 characters).
 PassoAtualizacao PassoReferenciaItemRequisicaoCliente();
 
+// Product entry and issue lines record whether their save moved the bar
+// code's own balance (CODIGO_BARRA_LANCADO). Lines stored before take the
+// company's switch of the day of the upgrade, which they were undone by
+// until then.
+PassoAtualizacao PassoCodigoBarraLancadoLinhasEstoque();
+
 void RegistrarAtualizacaoStock();

@@ -98,10 +98,13 @@ DeclaracaoMovimento DeclaracaoEntradaProduto()
     d.tabela = QStringLiteral("ENTRADA_ESTOQUE_PRODUTO");
     d.tabelaItens = QStringLiteral("IT_ENTRADA_ESTOQUE_PRODUTO");
     d.colunasItens = {QStringLiteral("PRODUTO"), QStringLiteral("CODIGO_BARRA"), QStringLiteral("REFERENCIA"),
-                      QStringLiteral("QUANTIDADE"), QStringLiteral("CENTRO_CUSTO")};
-    d.colunasLast = {QStringLiteral("PRODUTO"), QStringLiteral("CODIGO_BARRA"), QStringLiteral("QUANTIDADE")};
+                      QStringLiteral("QUANTIDADE"), QStringLiteral("CENTRO_CUSTO"),
+                      QStringLiteral("CODIGO_BARRA_LANCADO")};
+    d.colunasLast = {QStringLiteral("PRODUTO"), QStringLiteral("CODIGO_BARRA"), QStringLiteral("QUANTIDADE"),
+                     QStringLiteral("CODIGO_BARRA_LANCADO")};
     d.selectItens = QStringLiteral(
         "SELECT I.EMPRESA, I.NUMERO, I.SEQ, I.PRODUTO, I.CODIGO_BARRA, I.REFERENCIA, I.QUANTIDADE, I.CENTRO_CUSTO, "
+        "I.CODIGO_BARRA_LANCADO, I.CODIGO_BARRA_LANCADO LAST_CODIGO_BARRA_LANCADO, "
         "P.DESCRICAO DESCRICAO_PRODUTO, P.UNIDADE UNIDADE_PRODUTO, P.ESPESSURA_TECNICA, C.DESCRICAO DESCRICAO_CENTRO, "
         "I.PRODUTO LAST_PRODUTO, I.CODIGO_BARRA LAST_CODIGO_BARRA, I.QUANTIDADE LAST_QUANTIDADE "
         "FROM IT_ENTRADA_ESTOQUE_PRODUTO I "
@@ -131,13 +134,13 @@ RegrasItemMovimento RegrasEntradaProduto(const ParametrosEntradaProduto& p)
     r.conferir = [](db::Transaction&, ItemMovimento& item) -> QString {
         item.valores[QStringLiteral("QUANTIDADE")] = os::roundHalfAway(item.numeroDe(QStringLiteral("QUANTIDADE")), 3);
         item.valores[QStringLiteral("REFERENCIA")] = item.textoDe(QStringLiteral("REFERENCIA")).toUpper();
+        MarcarCodigoBarraLinha(item);
         return {};
     };
     r.lancar = [p](db::Transaction& tr, const ItemMovimento& item) {
         LancarEntradaEstoqueCodigoBarra(tr, item.inteiroDe(QStringLiteral("PRODUTO")),
                                         item.novo ? 0 : item.inteiroAnterior(QStringLiteral("PRODUTO")),
-                                        item.textoDe(QStringLiteral("CODIGO_BARRA")),
-                                        item.novo ? QString() : item.textoAnterior(QStringLiteral("CODIGO_BARRA")),
+                                        CodigoBarraLinha(item), CodigoBarraAnteriorLinha(item),
                                         item.numeroDe(QStringLiteral("QUANTIDADE")),
                                         item.novo ? 0.0 : item.anterior(QStringLiteral("QUANTIDADE")),
                                         HistoricoEntradaProduto, agoraEntradaProduto(p.agora));
@@ -173,7 +176,7 @@ RegrasItemMovimento RegrasEntradaProduto(const ParametrosEntradaProduto& p)
         const int produto = guardado.inteiroAnterior(QStringLiteral("PRODUTO"));
         const double quantidade = guardado.anterior(QStringLiteral("QUANTIDADE"));
         if (produto > 0 && quantidade > 0)
-            EstornarEntradaEstoqueCodigoBarra(tr, produto, guardado.textoAnterior(QStringLiteral("CODIGO_BARRA")),
+            EstornarEntradaEstoqueCodigoBarra(tr, produto, CodigoBarraAnteriorLinha(guardado),
                                               HistoricoEntradaProduto, quantidade, agora);
         devolverComposicao(tr, guardado, agora);
     };

@@ -226,6 +226,26 @@ bool SaldoInsuficienteRequisicao(const SaldoConferido& s)
     return os::roundHalfAway(s.saldo - tirado, 3) < 0;
 }
 
+void MarcarCodigoBarraLinha(ItemMovimento& item)
+{
+    item.valores[QStringLiteral("CODIGO_BARRA_LANCADO")] =
+        EstoquePorCodigoBarra() ? QStringLiteral("2") : QStringLiteral("1");
+}
+
+QString CodigoBarraLinha(const ItemMovimento& item)
+{
+    return CodigoBarraDaLinha(item.textoDe(QStringLiteral("CODIGO_BARRA")),
+                              item.textoDe(QStringLiteral("CODIGO_BARRA_LANCADO")));
+}
+
+QString CodigoBarraAnteriorLinha(const ItemMovimento& item)
+{
+    if (item.novo)
+        return {};
+    return CodigoBarraDaLinha(item.textoAnterior(QStringLiteral("CODIGO_BARRA")),
+                              item.textoAnterior(QStringLiteral("CODIGO_BARRA_LANCADO")));
+}
+
 // ---- Product issues ----------------------------------------------------------------
 
 DeclaracaoMovimento DeclaracaoBaixaProduto()
@@ -234,13 +254,16 @@ DeclaracaoMovimento DeclaracaoBaixaProduto()
     d.tabela = QStringLiteral("BAIXA_ESTOQUE_PRODUTO");
     d.tabelaItens = QStringLiteral("IT_BAIXA_ESTOQUE_PRODUTO");
     d.colunasItens = {QStringLiteral("NUMERO_PEDIDO"), QStringLiteral("PRODUTO"), QStringLiteral("CODIGO_BARRA"),
-                      QStringLiteral("QUANTIDADE"), QStringLiteral("CENTRO_CUSTO")};
-    d.colunasLast = {QStringLiteral("PRODUTO"), QStringLiteral("CODIGO_BARRA"), QStringLiteral("QUANTIDADE")};
+                      QStringLiteral("QUANTIDADE"), QStringLiteral("CENTRO_CUSTO"),
+                      QStringLiteral("CODIGO_BARRA_LANCADO")};
+    d.colunasLast = {QStringLiteral("PRODUTO"), QStringLiteral("CODIGO_BARRA"), QStringLiteral("QUANTIDADE"),
+                     QStringLiteral("CODIGO_BARRA_LANCADO")};
     d.selectItens = QStringLiteral(
         "SELECT I.EMPRESA, I.NUMERO, I.SEQ, I.NUMERO_PEDIDO, I.PRODUTO, I.CODIGO_BARRA, I.QUANTIDADE, "
         "I.CENTRO_CUSTO, P.DESCRICAO DESCRICAO_PRODUTO, P.UNIDADE UNIDADE_PRODUTO, P.ESPESSURA_TECNICA, "
         "C.DESCRICAO DESCRICAO_CENTRO, I.PRODUTO LAST_PRODUTO, I.CODIGO_BARRA LAST_CODIGO_BARRA, "
-        "I.QUANTIDADE LAST_QUANTIDADE FROM IT_BAIXA_ESTOQUE_PRODUTO I "
+        "I.QUANTIDADE LAST_QUANTIDADE, I.CODIGO_BARRA_LANCADO, I.CODIGO_BARRA_LANCADO LAST_CODIGO_BARRA_LANCADO "
+        "FROM IT_BAIXA_ESTOQUE_PRODUTO I "
         "LEFT JOIN PRODUTO P ON P.EMPRESA = I.EMPRESA AND P.CADASTRO = I.PRODUTO "
         "LEFT JOIN CENTRO_CUSTO C ON C.EMPRESA = I.EMPRESA AND C.CADASTRO = I.CENTRO_CUSTO "
         "WHERE I.EMPRESA = :EMPRESA AND I.NUMERO = :NUMERO ORDER BY I.EMPRESA, P.DESCRICAO, I.SEQ");
@@ -274,13 +297,13 @@ RegrasItemMovimento RegrasBaixaProduto(const ParametrosBaixaProduto& p)
         if (SaldoInsuficienteBaixa(s))
             return QStringLiteral("Quantidade a ser Baixada é maior do que o Saldo do Produto. Verifique");
         item.valores[QStringLiteral("QUANTIDADE")] = os::roundHalfAway(s.quantidade, 3);
+        MarcarCodigoBarraLinha(item);
         return {};
     };
     r.lancar = [p](db::Transaction& tr, const ItemMovimento& item) {
         LancarSaidaEstoqueCodigoBarra(tr, item.inteiroDe(QStringLiteral("PRODUTO")),
-                                      item.inteiroAnterior(QStringLiteral("PRODUTO")),
-                                      item.textoDe(QStringLiteral("CODIGO_BARRA")),
-                                      item.textoAnterior(QStringLiteral("CODIGO_BARRA")),
+                                      item.inteiroAnterior(QStringLiteral("PRODUTO")), CodigoBarraLinha(item),
+                                      CodigoBarraAnteriorLinha(item),
                                       item.numeroDe(QStringLiteral("QUANTIDADE")),
                                       item.anterior(QStringLiteral("QUANTIDADE")), HistoricoBaixaProduto, agoraDe(p.agora));
     };
@@ -288,7 +311,7 @@ RegrasItemMovimento RegrasBaixaProduto(const ParametrosBaixaProduto& p)
         const int produto = guardado.inteiroAnterior(QStringLiteral("PRODUTO"));
         const double quantidade = guardado.anterior(QStringLiteral("QUANTIDADE"));
         if (produto > 0 && quantidade > 0)
-            EstornarSaidaEstoqueCodigoBarra(tr, produto, guardado.textoAnterior(QStringLiteral("CODIGO_BARRA")),
+            EstornarSaidaEstoqueCodigoBarra(tr, produto, CodigoBarraAnteriorLinha(guardado),
                                             HistoricoBaixaProduto, quantidade, agoraDe(p.agora));
     };
     return r;

@@ -70,6 +70,15 @@ struct SaldoConferido {
 bool SaldoInsuficienteBaixa(const SaldoConferido& s);
 bool SaldoInsuficienteRequisicao(const SaldoConferido& s);
 
+// A product line that may post by bar code (entries and issues of
+// products): its save records whether it moves the bar code's balance, from
+// the company's switch then, and its change or deletion goes by that record.
+void MarcarCodigoBarraLinha(ItemMovimento& item);
+// The code the line posts by now, and the one its stored row posted by
+// (none for a new line, or one that posted by product only).
+QString CodigoBarraLinha(const ItemMovimento& item);
+QString CodigoBarraAnteriorLinha(const ItemMovimento& item);
+
 // ---- The documents ---------------------------------------------------------------
 
 inline const QString HistoricoBaixaProduto = QStringLiteral("Baixa do Estoque dos Produtos");

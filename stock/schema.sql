@@ -82,6 +82,9 @@ CREATE TABLE IT_BAIXA_ESTOQUE_PRODUTO (
     CODIGO_BARRA VARCHAR(18),
     QUANTIDADE DOUBLE PRECISION,
     CENTRO_CUSTO INTEGER,
+    -- "2" when the line's save moved its bar code's own balance, "1" not;
+    -- its change or deletion goes by this, whatever the company keeps then.
+    CODIGO_BARRA_LANCADO VARCHAR(1),
     CONSTRAINT PK_IT_BAIXA_ESTOQUE_PRODUTO PRIMARY KEY (EMPRESA, NUMERO, SEQ)
 );
 
@@ -271,6 +274,9 @@ CREATE TABLE IT_ENTRADA_ESTOQUE_PRODUTO (
     REFERENCIA VARCHAR(20),
     QUANTIDADE DOUBLE PRECISION,
     CENTRO_CUSTO INTEGER,
+    -- "2" when the line's save moved its bar code's own balance, "1" not;
+    -- its change or deletion goes by this, whatever the company keeps then.
+    CODIGO_BARRA_LANCADO VARCHAR(1),
     CONSTRAINT PK_IT_ENTRADA_ESTOQUE_PRODUTO PRIMARY KEY (EMPRESA, NUMERO, SEQ)
 );
 

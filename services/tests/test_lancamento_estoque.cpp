@@ -485,11 +485,19 @@ TEST_P(EstoqueCodigoBarra, UnknownBarCodeIsReportedAndNothingMoves)
     EXPECT_TRUE(movimentos(2).empty());
 }
 
-TEST_P(EstoqueCodigoBarra, WithoutStockPerBarCodeOnlyTheItemMoves)
+// A line that does not post by bar code passes no code: only the item
+// moves, whatever the company keeps now; the line's record says which code
+// it moves (CodigoBarraDaLinha).
+TEST_P(EstoqueCodigoBarra, WithoutACodeOnlyTheItemMoves)
 {
     ParsisEmpresaAtual().definir(parsis::Coluna::UTILIZA_MULTIPLO_CODIGO_BARRA, QStringLiteral("1"));
-    LancarSaidaEstoqueCodigoBarra(1, 0, "999999", "", 4, 0, "Venda", Agora);
-    EstornarEntradaEstoqueCodigoBarra(2, "x", "Compra", 1, Agora);
+    EXPECT_EQ(CodigoBarraDaLinha("999999", ""), "");
+    EXPECT_EQ(CodigoBarraDaLinha("789001", "2"), "789001");
+    ParsisEmpresaAtual().definir(parsis::Coluna::UTILIZA_MULTIPLO_CODIGO_BARRA, QStringLiteral("2"));
+    EXPECT_EQ(CodigoBarraDaLinha("999999", "1"), "");
+    EXPECT_EQ(CodigoBarraDaLinha("789001", ""), "789001");
+    LancarSaidaEstoqueCodigoBarra(1, 0, "", "", 4, 0, "Venda", Agora);
+    EstornarEntradaEstoqueCodigoBarra(2, "", "Compra", 1, Agora);
     EXPECT_EQ(saldo(1), 16.0);
     EXPECT_EQ(saldoCodigo(1, "789001"), 10.0);
     EXPECT_EQ(saldo(2), 19.0);

@@ -1,6 +1,7 @@
 // The stock documents' items stored with their postings: each case ends with
 // the ledger closing on the item's balance.
 #include "frames/formularios.h"
+#include "stock/itens_entrada_produto.h"
 #include "stock/regras_estoque.h"
 #include "stock/tests/estoque_teste.h"
 #include "tests/support/consulta_roteirizada.h"
@@ -154,6 +155,67 @@ TEST_P(DocumentosEstoque, ProductIssueKeepsTheBarCodeBalances)
     EXPECT_EQ(saldoCodigo("789A"), 2);
     EXPECT_EQ(saldoCodigo("789B"), 6);
     EXPECT_TRUE(razaoFecha(1));
+}
+
+// The company's stock by bar code switched while lines stand: a line's
+// change or deletion takes back what its save moved on the bar code's
+// balance, and nothing it did not move, on entries and issues alike.
+TEST_P(DocumentosEstoque, BarCodeBalancesAreUndoneByWhatTheLineMovedNotByTodaysSwitch)
+{
+    ParametrosEntradaProduto entrada;
+    entrada.agora = [] { return AgoraTeste; };
+    struct Caso {
+        const char* nome;
+        DeclaracaoMovimento d;
+        RegrasItemMovimento r;
+        const char* tabela;
+        double sinal; // +1 an entry, -1 an issue
+    };
+    const Caso casos[] = {
+        {"entry", DeclaracaoEntradaProduto(), RegrasEntradaProduto(entrada), "ENTRADA_ESTOQUE_PRODUTO", 1},
+        {"issue", DeclaracaoBaixaProduto(), RegrasBaixaProduto(baixa(false)), "BAIXA_ESTOQUE_PRODUTO", -1},
+    };
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ++n;
+        const int produto = 40 + n;
+        const QString codigo = QStringLiteral("790%1").arg(n);
+        item(produto, QStringLiteral("CAMISA"), "P", 50);
+        codigoBarra(produto, 1, codigo, 20);
+        documento(c.tabela, produto);
+        const auto excluir = [&](const ItemMovimento& i) {
+            db::Transaction tr(banco, db::readCommittedNoWait());
+            EXPECT_EQ(ExcluirItemMovimento(tr, c.d, i, c.r).situacao, SituacaoItemMovimento::Gravado);
+            tr.commit();
+        };
+        // Saved by code, deleted without.
+        parametro("UTILIZA_MULTIPLO_CODIGO_BARRA", "2");
+        ItemMovimento a = novo(produto, {{"PRODUTO", produto}, {"CODIGO_BARRA", codigo}, {"QUANTIDADE", 3.0}});
+        ASSERT_EQ(gravar(c.d, c.r, a).situacao, SituacaoItemMovimento::Gravado);
+        EXPECT_EQ(saldoCodigo(codigo), 20 + c.sinal * 3);
+        parametro("UTILIZA_MULTIPLO_CODIGO_BARRA", "1");
+        excluir(a);
+        EXPECT_EQ(saldoCodigo(codigo), 20);
+        EXPECT_EQ(saldo(produto), 50);
+        // Saved without, deleted by code.
+        ItemMovimento b = novo(produto, {{"PRODUTO", produto}, {"CODIGO_BARRA", codigo}, {"QUANTIDADE", 2.0}});
+        ASSERT_EQ(gravar(c.d, c.r, b).situacao, SituacaoItemMovimento::Gravado);
+        EXPECT_EQ(saldoCodigo(codigo), 20);
+        parametro("UTILIZA_MULTIPLO_CODIGO_BARRA", "2");
+        excluir(b);
+        EXPECT_EQ(saldoCodigo(codigo), 20);
+        EXPECT_EQ(saldo(produto), 50);
+        // Saved by code, changed without: the code gets its units back and
+        // the product keeps the line's new quantity.
+        ItemMovimento e = novo(produto, {{"PRODUTO", produto}, {"CODIGO_BARRA", codigo}, {"QUANTIDADE", 3.0}});
+        ASSERT_EQ(gravar(c.d, c.r, e).situacao, SituacaoItemMovimento::Gravado);
+        parametro("UTILIZA_MULTIPLO_CODIGO_BARRA", "1");
+        e.valores["QUANTIDADE"] = 5.0;
+        ASSERT_EQ(gravar(c.d, c.r, e).situacao, SituacaoItemMovimento::Gravado);
+        EXPECT_EQ(saldoCodigo(codigo), 20);
+        EXPECT_EQ(saldo(produto), 50 + c.sinal * 5);
+    }
 }
 
 TEST_P(DocumentosEstoque, ACodeNamesItsItemWithOneSetOfChecksOnEveryPath)

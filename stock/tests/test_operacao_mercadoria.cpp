@@ -218,6 +218,42 @@ TEST_P(AtualizacaoControleOperacao, NumberedSeriesBecomeTextKeepingRowsAndKeys)
     banco.drop();
 }
 
+// Product lines stored before they recorded whether they moved their bar
+// code: each takes its company's switch of the day of the upgrade.
+TEST_P(AtualizacaoControleOperacao, ProductLinesStoredBeforeTakeTheSwitchOfTheUpgrade)
+{
+    RegistrarAtualizacaoStock();
+    const QStringList tabelas{QStringLiteral("IT_ENTRADA_ESTOQUE_PRODUTO"), QStringLiteral("IT_BAIXA_ESTOQUE_PRODUTO")};
+    QStringList desfazer;
+    for (const QString& t : tabelas)
+        desfazer << QStringLiteral("ALTER TABLE %1 DROP CODIGO_BARRA_LANCADO").arg(t);
+    db::Database banco = testsupport::modeloDesfeito(engine(), desfazer);
+    testsupport::concluirPassosMenos(banco, PassoCodigoBarraLancadoLinhasEstoque().id);
+    for (const auto& [empresa, chave] : {std::pair{1, "2"}, std::pair{2, "1"}})
+        testsupport::runSql(banco, QStringLiteral("UPDATE OR INSERT INTO PARSIS (EMPRESA, INATIVO, GERA_CODIGO_BARRA, "
+                                                  "UTILIZA_MULTIPLO_CODIGO_BARRA) VALUES (%1, '1', '1', '%2') "
+                                                  "MATCHING (EMPRESA)")
+                                       .arg(empresa)
+                                       .arg(QLatin1String(chave)));
+    for (const QString& t : tabelas)
+        for (int empresa : {1, 2})
+            testsupport::runSql(banco, QStringLiteral("INSERT INTO %1 (EMPRESA, NUMERO, SEQ, PRODUTO, CODIGO_BARRA, "
+                                                      "QUANTIDADE) VALUES (%2, 7, 1, 1, '789', 2)")
+                                           .arg(t)
+                                           .arg(empresa));
+    EXPECT_GT(testsupport::executarAtualizacao(banco), 0);
+    EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Atual);
+    for (const QString& t : tabelas)
+        EXPECT_EQ(testsupport::firstValueOrNone(banco, QStringLiteral("SELECT LIST(CODIGO_BARRA_LANCADO, ' ') FROM "
+                                                                      "(SELECT CODIGO_BARRA_LANCADO FROM %1 WHERE "
+                                                                      "NUMERO = 7 ORDER BY EMPRESA)")
+                                                           .arg(t)),
+                  "2 1")
+            << t.toStdString();
+    EXPECT_EQ(testsupport::executarAtualizacao(banco), 0);
+    banco.drop();
+}
+
 KELMARIS_ON_BOTH_ENGINES(AtualizacaoControleOperacao);
 
 } // namespace

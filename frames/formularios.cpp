@@ -6,10 +6,12 @@
 #include "services/erros.h"
 #include "services/globais.h"
 #include "services/mensagens.h"
+#include "services/sessao.h"
 #include "services/udm.h"
 #include "platform/db/query.h"
 #include "platform/report/layout.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/file_dialogs.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/window_fit.h"
 
@@ -620,6 +622,16 @@ namespace {
 // class asks it as it shows, whoever opens it.
 [[maybe_unused]] const bool verificacaoInstalada = [] {
     ui::Screen::setAccessCheck(VerificarAcessoTela);
+    return true;
+}();
+
+// The folder of the last file chosen holds the former company's files (its
+// bank returns, its XML): the next company's dialogs do not open there.
+[[maybe_unused]] const bool pastaArquivosSegueEmpresa = [] {
+    RegistrarReinicioSessao(QStringLiteral("pasta dos arquivos"), [](const TrocaSessao& troca) {
+        if (troca.trocouEmpresa())
+            ui::forgetFolder();
+    });
     return true;
 }();
 } // namespace

@@ -85,11 +85,11 @@ RespostaPesquisa Pesquisar(const PedidoPesquisa& pedido, const std::function<voi
 
 namespace {
 
-// The item last chosen is the former company's, and the way the product
-// lookup starts is what the company's parameters say.
+// The item last chosen is the former company's or user's, and the way the
+// product lookup starts is what the company's parameters say.
 [[maybe_unused]] const bool escolhaPesquisaSegueSessao = [] {
     RegistrarReinicioSessao(QStringLiteral("escolha das pesquisas"), [](const TrocaSessao& troca) {
-        if (troca.mudanca == MudancaSessao::Login) {
+        if (troca.mudanca != MudancaSessao::Parametros) {
             for (QString* t : {&CodigoItemSelecionado, &CodigoBarraSelecionado, &ReferenciaSelecionada,
                                &DescricaoSelecionada, &UnidadeSelecionada, &ClassificacaoFiscalSelecionada})
                 t->clear();

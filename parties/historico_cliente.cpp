@@ -2,6 +2,7 @@
 
 #include "frames/formularios.h"
 #include "frames/menu_principal.h"
+#include "services/sessao.h"
 #include "services/globais.h"
 #include "services/mensagem_programas.h"
 #include "services/mensagens.h"
@@ -186,10 +187,7 @@ bool AbrirDocumentoHistorico(const DocumentoHistorico& d, int empresaInicial, co
         return false;
     // The row's company becomes current and stays so while the history is
     // open; closing the history gives back the company it was opened in.
-    if (d.empresa != EmpresaAtual) {
-        EmpresaAtual = d.empresa;
-        AbrirParametrosEmpresa();
-    }
+    MudarEmpresaAtual(d.empresa);
     const int clienteAnterior = ClienteAtual;
     NumeroDocumento = d.numero;
     SerieDocumento = d.serie;

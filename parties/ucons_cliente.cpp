@@ -83,10 +83,10 @@ Tfrmcons_cliente::Tfrmcons_cliente(std::shared_ptr<FiltroCliente> filtro, QWidge
 namespace {
 
 // The customer lookup starts from the name chosen last: another company's
-// customer after a login.
+// customer after a login or under a history of another company.
 [[maybe_unused]] const bool clienteEscolhidoSegueSessao = [] {
     RegistrarReinicioSessao(QStringLiteral("cliente escolhido"), [](const TrocaSessao& troca) {
-        if (troca.mudanca == MudancaSessao::Login)
+        if (troca.mudanca != MudancaSessao::Parametros)
             NomeClienteAtual.clear();
     });
     return true;

@@ -8,6 +8,7 @@
 #include "parties/chamado_cliente.h"
 #include "parties/ucons_cliente.h"
 #include "printing/uimprimir_dos_cliente.h"
+#include "services/sessao.h"
 #include "services/funcoes_arquivo.h"
 #include "services/globais.h"
 #include "services/mensagem_programas.h"
@@ -703,10 +704,8 @@ void Tfrmcons_historico_cliente::screenClosing()
     ClienteAtual = 0;
     if (!primeiraExibicao_)
         EmpresaLogadaHistorico = empresaLogadaAnterior_;
-    if (EmpresaInicial != 0 && EmpresaAtual != EmpresaInicial) {
-        EmpresaAtual = EmpresaInicial;
-        AbrirParametrosEmpresa();
-    }
+    if (EmpresaInicial != 0)
+        MudarEmpresaAtual(EmpresaInicial);
     if (trgeral->isActive())
         trgeral->rollback();
     LiberarMemoriaProcesso();

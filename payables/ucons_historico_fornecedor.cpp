@@ -8,6 +8,7 @@
 #include "parties/historico_cliente.h"
 #include "payables/lista_pagar.h"
 #include "payables/ucons_historico_contas_pagar.h"
+#include "services/sessao.h"
 #include "services/globais.h"
 #include "services/mensagens.h"
 #include "services/parsis.h"
@@ -178,10 +179,8 @@ void Tfrmcons_historico_fornecedor::screenShown()
 
 void Tfrmcons_historico_fornecedor::screenClosing()
 {
-    if (EmpresaInicial != 0 && EmpresaAtual != EmpresaInicial) {
-        EmpresaAtual = EmpresaInicial;
-        AbrirParametrosEmpresa();
-    }
+    if (EmpresaInicial != 0)
+        MudarEmpresaAtual(EmpresaInicial);
 }
 
 bool Tfrmcons_historico_fornecedor::escolherFornecedor()

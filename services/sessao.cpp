@@ -54,9 +54,10 @@ void RegistrarReinicioSessao(const QString& nome, PassoReinicioSessao passo)
 
 void ReiniciarEstadoSessao(const TrocaSessao& troca)
 {
-    // The version shown is the current company's, as its parameters now read.
-    executarProtegido(QStringLiteral("versão"),
-                      [] { VersaoSistema = ParsisEmpresaAtual().texto(parsis::Coluna::VERSAO); });
+    // The version shown is the login company's, as its parameters now read.
+    if (troca.mudanca != MudancaSessao::Empresa)
+        executarProtegido(QStringLiteral("versão"),
+                          [] { VersaoSistema = ParsisEmpresaAtual().texto(parsis::Coluna::VERSAO); });
     // Update mode is held for the company it was switched on in: leaving
     // that company ends it there, as ending the program would.
     if (troca.mudanca == MudancaSessao::Login && troca.trocouEmpresa())
@@ -65,4 +66,25 @@ void ReiniciarEstadoSessao(const TrocaSessao& troca)
     const std::vector<Passo> lista = passos();
     for (const Passo& p : lista)
         executarProtegido(p.nome, [&] { p.executar(troca); });
+}
+
+void MudarEmpresaAtual(int empresa)
+{
+    const int anterior = EmpresaAtual;
+    if (empresa == anterior)
+        return;
+    EmpresaAtual = empresa;
+    try {
+        AbrirParametrosEmpresa();
+    } catch (...) {
+        // Never left in a company whose parameters could not be read.
+        EmpresaAtual = anterior;
+        try {
+            AbrirParametrosEmpresa();
+        } catch (...) {
+            // The company is back; its parameters are read again at the next opening.
+        }
+        throw;
+    }
+    ReiniciarEstadoSessao({MudancaSessao::Empresa, anterior, UsuarioAtual});
 }

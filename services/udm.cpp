@@ -1,4 +1,5 @@
 #include "services/udm.h"
+#include "services/sessao.h"
 
 #include "services/funcoes_arquivo.h"
 #include "services/globais.h"
@@ -367,19 +368,7 @@ EmpresaAtualTemporaria::EmpresaAtualTemporaria(int empresa) : anterior_(EmpresaA
 {
     if (empresa == anterior_)
         return;
-    EmpresaAtual = empresa;
-    try {
-        AbrirParametrosEmpresa();
-    } catch (...) {
-        // Never left in a company whose parameters could not be read.
-        EmpresaAtual = anterior_;
-        try {
-            AbrirParametrosEmpresa();
-        } catch (...) {
-            // The company is back; its parameters are read again at the next opening.
-        }
-        throw;
-    }
+    MudarEmpresaAtual(empresa);
     trocou_ = true;
 }
 
@@ -387,11 +376,11 @@ EmpresaAtualTemporaria::~EmpresaAtualTemporaria()
 {
     if (!trocou_ || EmpresaAtual == anterior_)
         return;
-    EmpresaAtual = anterior_;
     try {
-        AbrirParametrosEmpresa();
+        MudarEmpresaAtual(anterior_);
     } catch (...) {
-        // The company is back; its parameters are read again at the next opening.
+        // Its parameters are read again at the next opening.
+        EmpresaAtual = anterior_;
     }
 }
 

@@ -16,6 +16,7 @@
 #include "services/senhas.h"
 #include "services/udm.h"
 #include "platform/db/query.h"
+#include "platform/ui/file_dialogs.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_database.h"
@@ -359,6 +360,54 @@ TEST_P(TrocaDeEmpresa, ALoginIntoAnotherCompanyChecksItsCertificateAsTheStartDoe
     QTest::qWait(300);
     EXPECT_EQ(chamadasNFe(0).size(), 2);
     EXPECT_TRUE(dialogos.shown().empty()) << dialogos.lastText().toStdString();
+}
+
+// A company made current under the open screens (a document of another
+// company opened from a history) and given back, then a login into another
+// company: what the person chose in one company (a lookup's last product, its
+// mode, the folder of the last file) does not serve the next.
+TEST_P(TrocaDeEmpresa, WhatOneCompanysScreensChoseDoesNotServeTheNextCompany)
+{
+    testsupport::ScriptedDialogs dialogos;
+    produto(primeira, 2, "ALICATE", "A-2");
+    produto(primeira, 3, "TORNO", "T-3");
+    abrirJanela();
+    {
+        Tfrmcons_produto t;
+        t.show();
+        ASSERT_EQ(lista(t, "DESCRICAO"), (QStringList{"ALICATE", "PARAFUSO X", "TORNO"}));
+        t.grade->setFocus();
+        QTest::keyClick(t.grade, Qt::Key_Down);
+        QTest::keyClick(t.grade, Qt::Key_Return);
+    }
+    {
+        // The second company's document, opened from a history of the first.
+        EmpresaAtualTemporaria documento(segunda);
+        Tfrmcons_produto t;
+        t.show();
+        EXPECT_TRUE(t.cbreferencia->isChecked());
+        EXPECT_EQ(lista(t, "DESCRICAO"), (QStringList{"ARRUELA", "PREGO"}));
+        t.grade->setFocus();
+        QTest::keyClick(t.grade, Qt::Key_Down);
+        QTest::keyClick(t.grade, Qt::Key_Return);
+    }
+    ASSERT_EQ(EmpresaAtual, primeira);
+    {
+        Tfrmcons_produto t;
+        t.show();
+        EXPECT_FALSE(t.cbreferencia->isChecked());
+        EXPECT_EQ(lista(t, "DESCRICAO"), (QStringList{"ALICATE", "PARAFUSO X", "TORNO"}));
+    }
+
+    // The folder of the first company's bank return files, where the last
+    // file was chosen (the system's file dialog, which a test cannot drive):
+    // the next company's dialogs do not open there.
+    QDir(pasta.path()).mkpath("retornos_primeira");
+    const QString retornos = pasta.path() + "/retornos_primeira";
+    ui::rememberFolder(retornos);
+    ASSERT_EQ(ui::startFolder(), retornos);
+    entrar(segunda, QStringLiteral("BIA"), QStringLiteral("B2"));
+    EXPECT_NE(ui::startFolder(), retornos);
 }
 
 KELMARIS_ON_BOTH_ENGINES(TrocaDeEmpresa);

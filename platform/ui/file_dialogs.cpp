@@ -40,6 +40,8 @@ void rememberFolder(const QString& chosen)
         lastFolder() = QDir::cleanPath(chosen);
 }
 
+void forgetFolder() { lastFolder().clear(); }
+
 QString startPath(const QString& suggestion)
 {
     if (suggestion.isEmpty())

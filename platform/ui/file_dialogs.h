@@ -11,6 +11,8 @@ namespace ui {
 QString startFolder();
 // Remembers the folder of a chosen file (or the chosen folder itself).
 void rememberFolder(const QString& chosen);
+// The next dialog opens in the documents folder again, as the first one did.
+void forgetFolder();
 // A suggestion for a dialog: a bare file name goes into startFolder(); a path
 // that names its folder stays as it is; empty gives startFolder().
 QString startPath(const QString& suggestion = {});

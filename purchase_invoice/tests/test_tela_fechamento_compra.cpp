@@ -360,4 +360,60 @@ TEST_P(TelaFechamentoCompra, CheckingConfirmsAndReversesClosedEntriesWithTheirTi
     EXPECT_EQ(tela.janela().rowCount(), 0);
 }
 
+// A customer's return closed on the screen, answered to cancel the order it
+// brings back: the order's lot gives back what it held for the units no
+// invoice took, and its quote is open again, as the order's own cancellation
+// does.
+TEST_P(TelaFechamentoCompra, AReturnThatCancelsItsOrderGivesItsLotAndQuoteBack)
+{
+    const QVariantMap e{{"E", EmpresaAtual}};
+    executar("UPDATE OR INSERT INTO PARSIS (EMPRESA, TIPO_LOTE) VALUES (:E, 'Lote Producao') MATCHING (EMPRESA)", e);
+    executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, GERA_DUPLICATA, DEVOLUCAO) VALUES (:E, "
+             "'1.202', 'DEVOLUCAO', '1', '2')",
+             e);
+    executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME) VALUES (:E, 60, 'CLIENTE UM')", e);
+    executar("INSERT INTO LOTE (EMPRESA, NUMERO, REFERENCIA, QUANTIDADE, EMPENHADA, FATURADO) VALUES (:E, 7, 'L7', 100, "
+             "10, 6)",
+             e);
+    executar("INSERT INTO ORCAMENTO (EMPRESA, NUMERO, CLIENTE, STATUS) VALUES (:E, 12, 60, 'Vendido')", e);
+    // Order 30 of 10 units in lot 7, 6 of them billed by invoice 500.
+    executar("INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, CLIENTE, STATUS, NUMERO_ORCAMENTO) VALUES (:E, 30, 60, "
+             "'Liberado', 12)",
+             e);
+    executar("INSERT INTO IT_PEDIDO_VENDA (EMPRESA, NUMERO, SEQ, PRODUTO, QUANTIDADE, QUANTIDADE_FATURADA, LOTE) VALUES "
+             "(:E, 30, 1, 71, 10, 6, 7)",
+             e);
+    executar("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, CLIENTE, STATUS) VALUES (:E, 1, 500, 60, 'Faturada')", e);
+    executar("INSERT INTO IT_NOTA (EMPRESA, SERIE, NUMERO, SEQ, PRODUTO, QUANTIDADE, LOTE, PEDIDO_NUMERO, PEDIDO_SEQ, "
+             "NUMERO_PEDIDO_VENDA, SEQ_PEDIDO_VENDA) VALUES (:E, 1, 500, 1, 71, 6, '7', 30, 1, 30, 1)",
+             e);
+    // Return entry 6: two units of product 71 naming invoice 500.
+    entrada(6, 123, QStringLiteral("Pendente"));
+    executar("UPDATE ENTRADA SET NATUREZA = '1.202', TIPO_NOTA_FISCAL = 'Despesa' WHERE EMPRESA = :E AND NUMERO = 6", e);
+    executar("UPDATE IT_ENTRADA SET NATUREZA_OPERACAO = '1.202', QUANTIDADE = 2, QUANTIDADE_COMPRA = 2 WHERE EMPRESA = "
+             ":E AND NUMERO = 6",
+             e);
+    executar("DELETE FROM IT_ENTRADA_VENCIMENTO WHERE EMPRESA = :E AND NUMERO = 6", e);
+    executar("INSERT INTO IT_ENTRADA_NOTA_REFERENCIADA (EMPRESA, NUMERO, SEQ, SERIE_NOTA_FISCAL, NUMERO_NOTA_FISCAL) "
+             "VALUES (:E, 6, 1, 1, 500)",
+             e);
+    ScriptedDialogs d;
+    d.answerOk(); // the pending list
+    Tfrmmov_nota_fiscal_compra tela;
+    abrirEntrada(tela, 6, QStringLiteral("123"));
+    d.clear();
+    d.answer(ui::Button::Yes); // "Deseja fechar o lançamento da Nota Fiscal?"
+    d.answer(ui::Button::No);  // no settlement of the invoice's titles
+    d.answer(ui::Button::Yes); // change the order's status
+    d.answer(ui::Button::No);  // "NÃO PARA CANCELAR"
+    telasteste::clicar(tela.btnfechar);
+    QApplication::processEvents();
+    EXPECT_EQ(d.lastText(), QStringLiteral("Clique em SIM PARA REABRIR ou em NÃO PARA CANCELAR o pedido."));
+    EXPECT_EQ(linha("SELECT STATUS FROM ENTRADA WHERE EMPRESA = :E AND NUMERO = 6"), "Lançada");
+    EXPECT_EQ(linha("SELECT P.STATUS || ':' || L.EMPENHADA || ':' || O.STATUS FROM PEDIDO_VENDA P JOIN LOTE L ON "
+                    "L.EMPRESA = P.EMPRESA AND L.NUMERO = 7 JOIN ORCAMENTO O ON O.EMPRESA = P.EMPRESA AND O.NUMERO = 12 "
+                    "WHERE P.EMPRESA = :E AND P.NUMERO = 30"),
+              "Cancelado:6:Pendente");
+}
+
 KELMARIS_ON_BOTH_ENGINES(TelaFechamentoCompra);

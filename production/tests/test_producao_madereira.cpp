@@ -784,6 +784,52 @@ TEST_P(ProducaoMadeira, ClosingAnOrderWithTypedChangesAsksFirst)
     t->close();
 }
 
+// Importing orders (F12, its label) stores the order first: a driver number
+// typed and not left is left first, so its name comes with it before the
+// cargo is asked for.
+TEST_P(ProducaoMadeira, ImportingLeavesTheDriverBeingTypedFirst)
+{
+    DefinirRelogioEstacao([] { return Agora; });
+    produto(1, 100);
+    pedido(250, 0, "Programado");
+    itemPedido(250, 1, 1, 3);
+    executar("INSERT INTO TRANSPORTADORA (EMPRESA, CADASTRO, NOME, INATIVO) VALUES (:E, 5, 'T5', '1')",
+             {{"E", EmpresaAtual}});
+    for (const auto& [seq, nome] : {std::pair{1, "JOAO"}, std::pair{2, "MARIA"}})
+        executar("INSERT INTO IT_TRANSPORTADORA_MOTORISTA (EMPRESA, CADASTRO, SEQ, NOME) VALUES (:E, 5, :S, :N)",
+                 {{"E", EmpresaAtual}, {"S", seq}, {"N", QString::fromLatin1(nome)}});
+    testsupport::ScriptedDialogs d;
+    PedidoOrdemProducao = 250;
+    auto t = std::make_unique<Tfrmmov_ordem_producao_madereira>();
+    telasteste::mostrar(*t);
+    telasteste::digitarESair(t->edttransportadora->codeEdit(), QStringLiteral("5"), telasteste::Saida::Tab);
+    const struct {
+        const char* nome;
+        std::function<void(Tfrmmov_ordem_producao_madereira&)> acionar;
+        const char* digitado;
+        const char* nomeMotorista;
+    } caminhos[] = {
+        {"F12", [](Tfrmmov_ordem_producao_madereira& t) { telasteste::teclaDeFuncao(&t, Qt::Key_F12); }, "2", "MARIA"},
+        {"the label", [](Tfrmmov_ordem_producao_madereira& t) { QTest::mouseClick(t.lblimportar, Qt::LeftButton); },
+         "1", "JOAO"},
+    };
+    for (const auto& c : caminhos) {
+        SCOPED_TRACE(c.nome);
+        QLineEdit* motorista = t->edtcadastro_motorista->codeEdit();
+        motorista->setFocus();
+        telasteste::digitar(motorista, QString::fromLatin1(c.digitado));
+        // The cargo prompt is closed with nothing typed.
+        d.onDialog([](QDialog&) { return int(QDialog::Rejected); });
+        d.answerOk();
+        c.acionar(*t);
+        QTest::qWait(1);
+        EXPECT_EQ(d.dialogsShown().size(), static_cast<size_t>(&c - caminhos + 1));
+        EXPECT_EQ(d.lastText(), QStringLiteral("Número de Carga não informado."));
+        EXPECT_EQ(t->edtmotorista->text(), QString::fromLatin1(c.nomeMotorista));
+    }
+    t->close();
+}
+
 // "&Imprimir" stores the order before printing it: clicked with a carrier
 // typed that the register lacks, the field's refusal presses nothing, so the
 // order is neither stored nor printed and the caret stays in the field.

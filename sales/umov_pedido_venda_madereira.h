@@ -244,6 +244,7 @@ private:
     LimiteCreditoPedido limiteNaoCoberto();
     // After such a refusal: the supervisor releases the total, or nothing.
     bool liberarLimiteRecusado();
+    // The items' rates and shares, written in the header's own save.
     void recalcularItens(int numero);
     void escreverComPedido(bool inserindo);
     // The customer, final-consumer flag and nature the items are taxed for.
@@ -276,6 +277,8 @@ private:
     // were taxed for; whether the save under way takes them to a new one.
     QString compradorItens_, naturezaItens_;
     bool retributarItens_ = false;
+    // What the items were taxed for by the save under way, theirs once it commits.
+    QString compradorItensPendente_, naturezaItensPendente_;
     QString placaAoEntrar_;
     // The carrier the order held when its field was entered.
     int transportadoraAoEntrar_ = 0;

@@ -9,6 +9,7 @@
 #include "frames/usenha.h"
 #include "parties/campos_parte.h"
 #include "parties/pesquisa_transportadora.h"
+#include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "platform/os/numbers.h"
 #include "platform/ui/dialogs.h"
@@ -335,28 +336,34 @@ void Tfrmmov_pedido_venda_madereira::antesGravar()
 
 void Tfrmmov_pedido_venda_madereira::escreverComPedido(bool inserindo)
 {
-    if (!inserindo || ParametroAtivo(QStringLiteral("GERA_PRODUCAO_PEDIDO_VENDA")))
-        return;
-    // Without the production-order step the order's own number names its
-    // production order: taken in the insert's own step, once the number is
-    // final, so the order is never stored without it.
     const int numero = inteiro("NUMERO");
-    db::Query u(query1->transaction(),
-                QStringLiteral("UPDATE PEDIDO_VENDA SET NUMERO_ORDEM_PRODUCAO = :O WHERE EMPRESA = :E AND NUMERO = :N"));
-    u.setString(QStringLiteral("O"), QString::number(numero));
-    u.setInt(QStringLiteral("E"), EmpresaAtual);
-    u.setInt(QStringLiteral("N"), numero);
-    u.execute();
+    if (inserindo && !ParametroAtivo(QStringLiteral("GERA_PRODUCAO_PEDIDO_VENDA"))) {
+        // Without the production-order step the order's own number names its
+        // production order: taken in the insert's own step, once the number
+        // is final, so the order is never stored without it.
+        db::Query u(query1->transaction(),
+                    QStringLiteral("UPDATE PEDIDO_VENDA SET NUMERO_ORDEM_PRODUCAO = :O WHERE EMPRESA = :E AND NUMERO = :N"));
+        u.setString(QStringLiteral("O"), QString::number(numero));
+        u.setInt(QStringLiteral("E"), EmpresaAtual);
+        u.setInt(QStringLiteral("N"), numero);
+        u.execute();
+    }
+    // The items follow the header they share in the same step: an item that
+    // cannot leaves nothing of the save, never a header stored over items
+    // still computed for the former one.
+    recalcularItens(numero);
 }
 
 void Tfrmmov_pedido_venda_madereira::aposGravar(const QVariant& codigo)
 {
     ultimo_ = ultimoPendente_;
+    retributarItens_ = false;
+    compradorItens_ = compradorItensPendente_;
+    naturezaItens_ = naturezaItensPendente_;
     const int numero = codigo.toInt();
     // A new order stored is still the order on screen, whatever its limit passed.
     if (pedidoNovo_)
         numeroCarregado_ = numero;
-    recalcularItens(numero);
     if (origem_ != OrigemGravacaoPedido::Botao) {
         // The copy in company 2 follows every save of the order, the silent
         // one on the way into a grid too; the other steps are the button's.
@@ -405,8 +412,7 @@ void Tfrmmov_pedido_venda_madereira::recalcularItens(int numero)
     // insurance, expenses and discount, stored with the order. The discount
     // is spread as the invoice that bills the order spreads it, so the
     // order's tax bases are the invoice's.
-    db::Transaction& tr = *trquery1;
-    tr.ensureActive();
+    db::Transaction& tr = query1->transaction();
     struct Item {
         int seq;
         int produto;
@@ -429,9 +435,8 @@ void Tfrmmov_pedido_venda_madereira::recalcularItens(int numero)
                              q.field(3).asString().trimmed(), {d("TOTAL"), d("VALOR_FRETE"), d("QUANTIDADE")}});
     }
     if (itens.empty()) {
-        retributarItens_ = false;
-        compradorItens_ = compradorNaTela();
-        naturezaItens_ = texto("NATUREZA_OPERACAO");
+        compradorItensPendente_ = compradorNaTela();
+        naturezaItensPendente_ = texto("NATUREZA_OPERACAO");
         return;
     }
     db::Query h(tr, QStringLiteral("SELECT P.VALOR_FRETE, P.VALOR_SEGURO, P.VALOR_DESPESA, P.TOTAL_PRODUTO, P.CLIENTE, "
@@ -455,7 +460,7 @@ void Tfrmmov_pedido_venda_madereira::recalcularItens(int numero)
     const QString estadoEmpresa = h.field(6).asString().trimmed();
     // Another customer or nature: each item as its product's choice would tax
     // it now, those of the order's former nature under its new one.
-    const bool retributar = std::exchange(retributarItens_, false);
+    const bool retributar = retributarItens_;
     const QString naturezaAnterior = naturezaItens_;
     const QString naturezaPedido = h.field(8).asString().trimmed();
     bool naturezaPedidoSemComissao = false;
@@ -523,17 +528,32 @@ void Tfrmmov_pedido_venda_madereira::recalcularItens(int numero)
         item->valorDescontoRateado = descontos[static_cast<int>(k)];
         recalcular.push_back(*item);
     }
-    tr.commitRetaining();
-    compradorItens_ = compradorNaTela();
-    naturezaItens_ = naturezaPedido;
+    compradorItensPendente_ = compradorNaTela();
+    naturezaItensPendente_ = naturezaPedido;
     // Each item goes through its own save rules, so its taxes follow the rate
-    // and shares it now holds and the order totals move with them.
+    // and shares it now holds and the order totals move with them. A row
+    // another station holds is waited for; what else stops an item is told
+    // with the item it stopped.
     const ParametrosItemPedido parametros = ParametrosItemPedidoAtual();
-    for (ItemPedidoVenda& item : recalcular) {
-        const ResultadoItemPedido r = GravarItemPedidoVenda(dm->Interbase, item, parametros);
-        if (!r.gravado && !r.mensagem.isEmpty())
-            MensagemAtencao(r.mensagem);
-    }
+    repeticao::repetirNaTransacao(tr, QStringLiteral("ITENS_PEDIDO"), QStringLiteral("Pedido de Venda %1").arg(numero), [&] {
+        for (ItemPedidoVenda item : recalcular) {
+            QString recusa;
+            try {
+                recusa = GravarItemPedidoNaTransacao(tr, item, parametros);
+            } catch (const db::Error& e) {
+                const TraducaoErro motivo = TraduzirExcecao(e);
+                if (motivo.acao != AcaoErro::Nenhuma || repeticao::repetivel(e))
+                    throw;
+                recusa = motivo.mensagem;
+            }
+            if (!recusa.isEmpty())
+                throw ErroRecusa(QStringLiteral("O Pedido de Venda não foi gravado: o Item %1 - %2 não pôde ser "
+                                                "calculado com o pedido.\r\r")
+                                     .arg(item.produto)
+                                     .arg(item.descricaoProduto.trimmed()) +
+                                 recusa);
+        }
+    });
 }
 
 void Tfrmmov_pedido_venda_madereira::copiarPedidoEmpresa2(int numero)

@@ -29,6 +29,7 @@
 #include <QTest>
 
 #include <condition_variable>
+#include <optional>
 #include <mutex>
 #include <thread>
 #include <tuple>
@@ -140,9 +141,7 @@ protected:
         const db::Field f = t.query1->field(QString::fromLatin1(coluna));
         return f.isNull() ? QStringLiteral("<null>") : f.asString().trimmed();
     }
-    // An item whose product is chosen as the item grid chooses it, for the
-    // order's customer.
-    ItemPedidoVenda itemEscolhido(int numero, int produto, const char* natureza, int cliente, double quantidade)
+    static ItemPedidoVenda itemDoPedido(int numero, int produto, const char* natureza, double quantidade)
     {
         ItemPedidoVenda i;
         i.empresa = EmpresaAtual;
@@ -150,6 +149,13 @@ protected:
         i.produto = produto;
         i.naturezaOperacao = QString::fromLatin1(natureza);
         i.quantidade = quantidade;
+        return i;
+    }
+    // An item whose product is chosen as the item grid chooses it, for the
+    // order's customer.
+    ItemPedidoVenda itemEscolhido(int numero, int produto, const char* natureza, int cliente, double quantidade)
+    {
+        ItemPedidoVenda i = itemDoPedido(numero, produto, natureza, quantidade);
         db::Transaction tr(banco);
         tr.start();
         PedidoCamposItem pedido;
@@ -157,6 +163,18 @@ protected:
         PreencherProdutoItem(tr, i, pedido, ParametrosCamposItemAtual(), [](const QString&) { return true; });
         tr.commit();
         return i;
+    }
+    // A stored item of nature 5102 whose ICMS rate is not the customer's:
+    // the header save corrects it.
+    void itemComOutraAliquota(int numero, int produto, const char* descricao, double quantidade, double valor)
+    {
+        ItemPedidoVenda i = itemDoPedido(numero, produto, "5102", quantidade);
+        i.descricaoProduto = QString::fromLatin1(descricao);
+        i.tributo = "000";
+        i.aliquotaIcms = 7;
+        i.valor = valor;
+        const ResultadoItemPedido r = GravarItemPedidoVenda(banco, i, ParametrosItemPedidoAtual());
+        ASSERT_TRUE(r.gravado) << r.mensagem.toStdString();
     }
     QStringList impressoes;
 };
@@ -569,18 +587,7 @@ TEST_P(TelaPedidoVenda, TheHeaderSaveRecomputesEveryItemWithTheRateAndSharesItSt
         ASSERT_TRUE(t->gravarPedido(OrigemGravacaoPedido::Grade));
     };
     const auto novoItem = [&](double quantidade, double valor) {
-        ItemPedidoVenda i;
-        i.empresa = EmpresaAtual;
-        i.numero = 30;
-        i.produto = 40;
-        i.descricaoProduto = "CADEIRA";
-        i.naturezaOperacao = "5102";
-        i.tributo = "000";
-        i.aliquotaIcms = 7; // not the customer's rate: the header save corrects it
-        i.quantidade = quantidade;
-        i.valor = valor;
-        const ResultadoItemPedido r = GravarItemPedidoVenda(banco, i, ParametrosItemPedidoAtual());
-        ASSERT_TRUE(r.gravado) << r.mensagem.toStdString();
+        itemComOutraAliquota(30, 40, "CADEIRA", quantidade, valor);
         t->carregar(30); // as the grid does after each item
     };
     salvarCabecalho(10, 5, 3);
@@ -621,6 +628,107 @@ TEST_P(TelaPedidoVenda, TheHeaderSaveRecomputesEveryItemWithTheRateAndSharesItSt
     EXPECT_NEAR(cabecalho("VALOR_ICMS"), soma("VALOR_ICMS"), 0.005);
     EXPECT_NEAR(cabecalho("VALOR_IPI"), soma("VALOR_IPI"), 0.005);
     EXPECT_NEAR(cabecalho("TOTAL"), 350.5 + soma("VALOR_IPI") + 20 + 6 + 2.5, 0.005);
+}
+
+// The items' rates and shares go with the header in one save: an item that
+// cannot take them leaves nothing of that save stored, and the order stays
+// typed on screen to be stored again.
+TEST_P(TelaPedidoVenda, AnItemThatCannotBeRecomputedLeavesNothingOfTheHeadersSave)
+{
+    const QVariantMap e{{"E", EmpresaAtual}};
+    executar("UPDATE OR INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, ICMS_ORIGEM_ESTADO, ICMS_DESTINO_ESTADO) "
+             "VALUES (:E, 'SC', 17, 17)",
+             e);
+    executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, GERA_COMISSAO, GERA_DUPLICATA, INCIDE_ICMS, "
+             "CREDITO_DEBITO_ICMS, INCIDE_SUBSTITUICAO_TRIBUTARIA, TRIBUTO) "
+             "VALUES (:E, '5102', 'VENDA TRIBUTADA', '1', '1', '2', '2', '1', '000')",
+             e);
+    executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_PRODUTO, INATIVO, TRIBUTO) "
+             "VALUES (:E, 40, 'CADEIRA', '2', '1', '000')",
+             e);
+    executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_PRODUTO, INATIVO, TRIBUTO) "
+             "VALUES (:E, 41, 'BANCO', '2', '1', '000')",
+             e);
+    pedido(30, "Pendente");
+    executar("UPDATE PEDIDO_VENDA SET NATUREZA_OPERACAO = '5102', TOTAL = 0, NUMERO_PEDIDO = 'OC-30' "
+             "WHERE EMPRESA = :E AND NUMERO = 30",
+             e);
+    itemComOutraAliquota(30, 40, "CADEIRA", 3, 100);
+    itemComOutraAliquota(30, 41, "BANCO", 1, 50.5);
+    const auto item = [&](int seq, const char* c) {
+        return ler(QStringLiteral("SELECT %1 FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = 30 AND SEQ = :S").arg(c),
+                   {{"E", EmpresaAtual}, {"S", seq}})
+            .toDouble();
+    };
+    const QString naoGravado = QStringLiteral("O Pedido de Venda não foi gravado: o Item %1 não pôde ser calculado "
+                                              "com o pedido.\r\r");
+    struct Caso {
+        const char* caso;
+        QString evento, condicao; // a refusal of the database; none: the item rules refuse
+        const char* antes;        // set up before the save, undone after
+        const char* depois;
+        QString mensagem;
+    };
+    const Caso casos[] = {
+        {"the second item's row is refused", QStringLiteral("FOR IT_PEDIDO_VENDA BEFORE UPDATE"),
+         QStringLiteral("NEW.EMPRESA = %1 AND NEW.NUMERO = 30 AND NEW.SEQ = 2").arg(EmpresaAtual), nullptr, nullptr,
+         naoGravado.arg(QStringLiteral("41 - BANCO"))},
+        {"the items' nature now asks for ST none of them has", {}, {},
+         "UPDATE NATUREZA_OPERACAO SET INCIDE_SUBSTITUICAO_TRIBUTARIA = '2' WHERE EMPRESA = :E AND CADASTRO = '5102'",
+         "UPDATE NATUREZA_OPERACAO SET INCIDE_SUBSTITUICAO_TRIBUTARIA = '1' WHERE EMPRESA = :E AND CADASTRO = '5102'",
+         naoGravado.arg(QStringLiteral("40 - CADEIRA")) +
+             QStringLiteral("A Natureza de Operacão: 5102 exige a incidência de Subst. Tributária. Verifique...")},
+    };
+    auto t = abrir();
+    digitarESair(*t, t->edtnumero, QStringLiteral("30"));
+    ASSERT_EQ(campo(*t, "NUMERO"), QStringLiteral("30"));
+    digitarESair(*t, t->edtfrete, QStringLiteral("20"));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.caso);
+        if (c.antes)
+            executar(c.antes, e);
+        QStringList erros;
+        {
+            std::optional<testsupport::RecusaDoBanco> recusa;
+            if (!c.evento.isEmpty())
+                recusa.emplace([this](const QString& sql) { executar(sql); }, c.evento, c.condicao);
+            else
+                ui::Application::setExceptionHandler(
+                    [&erros](const std::exception& x) { erros << QString::fromUtf8(x.what()); });
+            ScriptedDialogs dialogos;
+            QTest::keyClick(t->focusWidget(), Qt::Key_F10);
+            QApplication::processEvents();
+            if (recusa)
+                erros = recusa->erros;
+            else
+                ui::Application::setExceptionHandler({});
+            // Nothing asked after a save that did not happen.
+            EXPECT_TRUE(dialogos.shown().empty());
+        }
+        if (c.depois)
+            executar(c.depois, e);
+        ASSERT_EQ(erros.size(), 1);
+        EXPECT_TRUE(erros.first().startsWith(c.mensagem)) << erros.first().toStdString();
+        // Neither the header nor any item took anything of that save.
+        EXPECT_EQ(coluna("VALOR_FRETE", 30).toDouble(), 0);
+        for (int seq : {1, 2}) {
+            EXPECT_DOUBLE_EQ(item(seq, "ALIQUOTA_ICMS"), 7);
+            EXPECT_DOUBLE_EQ(item(seq, "VALOR_FRETE_RATEADO"), 0);
+        }
+        // The order stays as typed.
+        EXPECT_EQ(campo(*t, "NUMERO"), QStringLiteral("30"));
+        EXPECT_EQ(campo(*t, "VALOR_FRETE").toDouble(), 20);
+    }
+    // Stored again once nothing refuses it: the header and every item.
+    ScriptedDialogs dialogos;
+    dialogos.answer(ui::Button::No);
+    QTest::mouseClick(t->btnGravar, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("Desejas Imprimir o Pedido do Cliente ? "));
+    EXPECT_EQ(coluna("VALOR_FRETE", 30).toDouble(), 20);
+    for (int seq : {1, 2})
+        EXPECT_DOUBLE_EQ(item(seq, "ALIQUOTA_ICMS"), 17);
+    EXPECT_NEAR(item(1, "VALOR_FRETE_RATEADO") + item(2, "VALOR_FRETE_RATEADO"), 20, 1e-9);
 }
 
 // Imported goods sold to another state take the interstate rate for imported

@@ -269,10 +269,11 @@ void Tfrmmov_pedido_venda_madereira::montarGradeItens()
         const db::Field f = dbpedido_venda->dados.field(kCampoProdutoItem);
         return f.value();
     });
-    // What does not read as a number is refused with the column's own message.
+    // What does not read as a number is refused with the column's own
+    // message where it has one; a price, with what was read (a thousands
+    // point typed there reads as a second comma).
     for (const auto& [coluna, mensagem] :
-         {std::pair{"QUANTIDADE", MensagemQuantidadeItem}, std::pair{"VALOR", MensagemValorDigitadoItem},
-          std::pair{"VALOR_PEDIDO", MensagemValorDigitadoItem},
+         {std::pair{"QUANTIDADE", MensagemQuantidadeItem},
           std::pair{"PERCENTUAL_DESCONTO_01", MensagemPercentualDescontoItem},
           std::pair{"PERCENTUAL_DESCONTO_02", MensagemPercentualDescontoItem}})
         d.setUnreadableMessage(QLatin1String(coluna), mensagem);

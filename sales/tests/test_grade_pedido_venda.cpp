@@ -675,8 +675,10 @@ TEST_P(GradePedidoVenda, OrderValueIsSplitIntoPriceAndFreightByThePriceList)
 }
 
 // A quantity, price, discount or order value typed negative or not as a
-// number is refused with the field's message: the item keeps what it had,
-// never a 0 taken without a word. Each case starts where the one before left.
+// number is refused with the field's message (a price that does not read,
+// with what was read: "." types "," there, so a thousands point makes it
+// unreadable, never a matter of its sign): the item keeps what it had, never
+// a 0 taken without a word. Each case starts where the one before left.
 TEST_P(GradePedidoVenda, ANegativeOrUnreadableNumberTypedOnAnItemIsRefused)
 {
     const QVariantMap e{{"E", EmpresaAtual}};
@@ -715,12 +717,15 @@ TEST_P(GradePedidoVenda, ANegativeOrUnreadableNumberTypedOnAnItemIsRefused)
         {"QUANTIDADE", "-2", quantidade, 2, 10, 0, 0, 20},
         {"QUANTIDADE", "2x", quantidade, 2, 10, 0, 0, 20},
         {"VALOR", "-5", valor, 2, 10, 0, 0, 20},
-        {"VALOR", "5x", valor, 2, 10, 0, 0, 20},
+        {"VALOR", "5x", QStringLiteral("'5x' não é um valor numérico válido para o campo Valor."), 2, 10, 0, 0, 20},
+        {"VALOR", "2.345,67", QStringLiteral("'2,345,67' não é um valor numérico válido para o campo Valor."), 2, 10, 0,
+         0, 20},
         {"VALOR", "10,05", {}, 2, 10.05, 0, 0, 20.1},
         {"PERCENTUAL_DESCONTO_01", "-1", desconto, 2, 10.05, 0, 0, 20.1},
         {"PERCENTUAL_DESCONTO_01", "10", abaixoDaLista, 2, 10.05, 10, 0, 18.09},
         {"VALOR_PEDIDO", "-11,50", valor, 2, 10.05, 10, 0, 18.09},
-        {"VALOR_PEDIDO", "l1,50", valor, 2, 10.05, 10, 0, 18.09},
+        {"VALOR_PEDIDO", "l1,50", QStringLiteral("'l1,50' não é um valor numérico válido para o campo Valor Pedido."), 2,
+         10.05, 10, 0, 18.09},
         {"VALOR_PEDIDO", "11,50", {}, 2, 10, 10, 11.5, 18},
     };
     for (const auto& c : casos) {

@@ -2,6 +2,7 @@
 #include "services/numeracao.h"
 
 #include "commercial/campos_comissao.h"
+#include "commercial/pagamento_comissao.h"
 
 #include "services/funcoes_negocio.h"
 #include "services/globais.h"
@@ -32,7 +33,11 @@ const char* CondicaoIntegral = "UDF_FORMAT_FLOAT(%1(COALESCE(I.VALOR, 0) + COALE
 
 QString SqlPassoEmpenho(PassoEmpenho passo, bool umVendedor)
 {
-    const QString vendedor = umVendedor ? QStringLiteral(" AND R.VENDEDOR = :VENDEDOR") : QString();
+    // A document whose commission the commission-control screen paid is not
+    // committed again through its titles.
+    const QString vendedor = (umVendedor ? QStringLiteral(" AND R.VENDEDOR = :VENDEDOR") : QString()) +
+                             QStringLiteral(" AND NOT ") + ComissaoPagaNoControle(QStringLiteral("R"),
+                                                                                   QStringLiteral("RE.FORNECEDOR"));
     // "+ 0": the titles are found by their commission index, never every
     // title of each representative through the salesperson index.
     const QString representante = QStringLiteral(

@@ -177,6 +177,14 @@ double ValorPagoControleComissao(db::Transaction& tr, int empresa, int fornecedo
     return p.isEmpty() || p.field(0).isNull() ? 0.0 : os::roundHalfAway(p.field(0).asDouble(), 2);
 }
 
+QString ComissaoPagaNoControle(const QString& titulo, const QString& fornecedor)
+{
+    return QStringLiteral("(%1.DOCUMENTO = 'CI' AND EXISTS (SELECT 1 FROM PAGAR PC WHERE PC.EMPRESA = %1.EMPRESA AND "
+                          "PC.DOCUMENTO = 'CR' AND PC.FORNECEDOR = %2 AND PC.NUMERO = %1.NUMERO AND PC.SERIE IN ('1', "
+                          "'CI') AND PC.REFERENCIA STARTING WITH '%3'))")
+        .arg(titulo, fornecedor, PrefixoReferenciaControle);
+}
+
 QList<ControleComissao> ListarControlesComissao(db::Transaction& tr, int empresa, int representante, int fornecedor)
 {
     // Listed while some "CI" instalment of the document, with its settlements,

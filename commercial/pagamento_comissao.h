@@ -47,6 +47,11 @@ struct ControleComissao {
 // supplier's "CR" titles written for it (2 decimals); a title not settled
 // yet counts nothing.
 double ValorPagoControleComissao(db::Transaction& tr, int empresa, int fornecedor, int numero);
+// An SQL condition true when the internal control document a "CI" title
+// (alias `titulo`) belongs to had its commission paid on this screen to the
+// supplier `fornecedor` (an SQL expression): the month's commitment leaves
+// such a title's commissions, paid once here.
+QString ComissaoPagaNoControle(const QString& titulo, const QString& fornecedor);
 
 // The representative's documents whose "CI" receivables hold commissions
 // not yet committed, with a commission above 0, by number.

@@ -125,6 +125,31 @@ TEST_P(PagamentoComissao, AmountSpreadOverTickedDocumentsAndOpenTitlesCountAsCom
               QStringLiteral("50"));
 }
 
+// A document whose commission this screen paid is not committed again by
+// the month's commitment, which takes its "CI" instalments' credited
+// commissions: one commission is paid once, whichever runs first.
+TEST_P(PagamentoComissao, ADocumentPaidHereIsNotCommittedAgainByTheMonth)
+{
+    controle(1, 1, {{1000, 6}}, 0, nullptr); // 60, paid here
+    controle(2, 1, {{300, 10}}, 0, nullptr); // 30, left to the month
+    for (int numero : {1, 2})
+        titulo("CI", numero, 1, "Fatura", {2024, 2, 1}, 500, 25);
+    QList<ControleComissao> docs = lista();
+    ASSERT_EQ(docs.size(), 2);
+    PedidoPagamentoComissao p = pedidoPagamento(60, docs);
+    p.documentos[1].marcado = false;
+    ASSERT_EQ(PagarComissaoControles(banco, p).creditados, QList<int>{1});
+    const ResultadoEmpenho r = EmpenharComissoes(banco, pedido());
+    EXPECT_EQ(r.linhas[1], 1);
+    EXPECT_EQ(statusTitulo("CI", 1), "Creditado/0");
+    EXPECT_EQ(statusTitulo("CI", 2), "Empenhado/1");
+    // Document 1's 60 paid here and document 2's instalment commission of
+    // 25 (its withholding under the minimum), nothing of document 1 twice.
+    EXPECT_EQ(ler("SELECT SUM(VALOR) FROM PAGAR WHERE EMPRESA = :E AND DOCUMENTO = 'CR' AND FORNECEDOR = 50",
+                  {{"E", EmpresaAtual}}),
+              QStringLiteral("85"));
+}
+
 TEST_P(PagamentoComissao, TwoStationsPayingOneDocumentFollowOneAnotherAndAFailureStoresNothing)
 {
     vendas();

@@ -5,6 +5,7 @@
 #include "purchasing/telas_purchasing.h"
 #include "purchasing/tests/fixtura_pedido_compra.h"
 #include "purchasing/umov_solicitacao_ordem_compra.h"
+#include "tests/support/consulta_roteirizada.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/telas_teste.h"
 #include "platform/ui/table_model.h"
@@ -108,6 +109,47 @@ TEST_P(TelaSolicitacao, NumeracaoExclusaoEUltimasCompras)
 // An entry launched on another station delivers an authorised line after
 // the screen loaded it: the line's quantity corrected on the screen keeps
 // the delivery.
+// Importar (F12 e o rótulo) grava a solicitação antes: o fornecedor digitado
+// e não deixado passa antes pela regra do campo, e a solicitação é gravada
+// com o nome dele, não com o do fornecedor mostrado antes.
+TEST_P(TelaSolicitacao, ImportarDeixaOFornecedorDigitadoAntesDeGravar)
+{
+    executar("INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME, CIDADE, REGIME_TRIBUTACAO) "
+             "VALUES (:E, 22, 'BETA METAIS', :C, 'Normal')",
+             {{"E", EmpresaAtual}, {"C", cidade}});
+    // The production order lookup answers no order.
+    RegistrarFormulario<ConsultaRoteirizada>(QStringLiteral("Tfrmcons_ordem_producao"));
+    ConsultaRoteirizada::escolher = 0;
+    ConsultaRoteirizada::aberturas = 0;
+    testsupport::ScriptedDialogs dialogos;
+    Tfrmmov_solicitacao_ordem_compra t;
+    telasteste::mostrar(t);
+    QLineEdit* fornecedor = t.edtfornecedor->codeEdit();
+    telasteste::digitarESair(fornecedor, QStringLiteral("10"), telasteste::Saida::Tab);
+    const struct {
+        const char* nome;
+        std::function<void()> acionar;
+        const char* digitado;
+        const char* gravado;
+    } caminhos[] = {
+        {"F12", [&t] { telasteste::teclaDeFuncao(&t, Qt::Key_F12); }, "22", "22|BETA METAIS"},
+        {"rótulo", [&t] { QTest::mouseClick(t.lblimportar, Qt::LeftButton); }, "10", "10|AÇO D'ÁGUA LTDA"},
+    };
+    for (const auto& c : caminhos) {
+        SCOPED_TRACE(c.nome);
+        fornecedor->setFocus();
+        telasteste::digitar(fornecedor, QString::fromLatin1(c.digitado));
+        c.acionar();
+        QTest::qWait(1);
+        EXPECT_EQ(ConsultaRoteirizada::aberturas, static_cast<int>(&c - caminhos) + 1);
+        EXPECT_EQ(ler("SELECT FORNECEDOR || '|' || NOME_FORNECEDOR FROM SOLICITACAO_ORDEM_COMPRA WHERE EMPRESA = :E "
+                      "AND NUMERO = 1",
+                      {{"E", EmpresaAtual}}),
+                  QString::fromUtf8(c.gravado));
+    }
+    RegistrarFormulario(QStringLiteral("Tfrmcons_ordem_producao"), nullptr);
+}
+
 TEST_P(TelaSolicitacao, LinhaGravadaMantemOEntreguePorOutraEstacao)
 {
     testsupport::ScriptedDialogs dialogos;

@@ -1,7 +1,9 @@
 #include "frames/menu_principal.h"
 
 #include "frames/formularios.h"
+#include "services/globais_vendas.h"
 #include "services/parsis.h"
+#include "services/sessao.h"
 #include "services/udm.h"
 #include "platform/db/query.h"
 #include "platform/ui/icons.h"
@@ -14,6 +16,25 @@
 #include <QToolButton>
 
 namespace {
+
+// A code handed from one screen to the next names a record of the company it
+// was taken in: after a login no screen is open to read it, and the next
+// company's screens would open their own record of that code.
+[[maybe_unused]] const bool valoresEntreguesSeguemLogin = [] {
+    RegistrarReinicioSessao(QStringLiteral("valores entregues"), [](const TrocaSessao& troca) {
+        if (troca.mudanca != MudancaSessao::Login)
+            return;
+        for (int* codigo : {&FornecedorAtual, &ClienteAtual, &MateriaPrimaHistorico, &MateriaPrimaAtual, &ProdutoAtual,
+                            &SequenciaDocumento, &ClienteRecibo})
+            *codigo = 0;
+        ValorDocumento = 0;
+        TipoDocumento.clear();
+        CnpjCpfDocumento.clear();
+        ConsultaHistoricoAutomatica = false;
+        ReiniciarGlobaisVendas();
+    });
+    return true;
+}();
 
 using Tipo = TipoEntradaMenu;
 using Acao = AcaoMenu;

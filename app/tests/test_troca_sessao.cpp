@@ -8,6 +8,8 @@
 #include "frames/protocolo_pesquisa.h"
 #include "frames/usenha.h"
 #include "parties/ucons_cliente.h"
+#include "products/ucad_produto.h"
+#include "products/ucad_produto_montagem.h"
 #include "products/ucons_produto.h"
 #include "services/globais.h"
 #include "services/mensagem_programas.h"
@@ -57,7 +59,8 @@ protected:
         usuario(primeira, "ANA", "A1");
         usuario(segunda, "BIA", "B2");
         UsuarioAtual = 1;
-        const QStringList telas{"frmcons_produto", "frmcons_cliente", "frmmov_conhecimento_transporte"};
+        const QStringList telas{"frmcons_produto", "frmcons_cliente", "frmmov_conhecimento_transporte",
+                                "frmcad_produto", "frmcad_produto_montagem"};
         concederAcesso(telas);
         EmpresaAtual = segunda;
         concederAcesso(telas);
@@ -408,6 +411,38 @@ TEST_P(TrocaDeEmpresa, WhatOneCompanysScreensChoseDoesNotServeTheNextCompany)
     ASSERT_EQ(ui::startFolder(), retornos);
     entrar(segunda, QStringLiteral("BIA"), QStringLiteral("B2"));
     EXPECT_NE(ui::startFolder(), retornos);
+}
+
+// The assembly screen leaves the product it showed for the next screen that
+// opens an item (the product register opened with F3 shows it); a login into
+// another company does not hand that code to the other company's screens,
+// where it names another product.
+TEST_P(TrocaDeEmpresa, AnItemHandedOnInOneCompanyIsNotOpenedInTheNext)
+{
+    testsupport::ScriptedDialogs dialogos;
+    MateriaPrimaAtual = 0;
+    abrirJanela();
+    {
+        Tfrmcad_produto_montagem t;
+        t.show();
+        QApplication::processEvents();
+        t.edtproduto->setFocus();
+        QTest::keyClicks(t.edtproduto, QStringLiteral("1"));
+        QTest::keyClick(t.edtproduto, Qt::Key_Tab);
+        ASSERT_EQ(t.edtdescricao_produto->text(), QStringLiteral("PARAFUSO X"));
+        t.close();
+    }
+    entrar(segunda, QStringLiteral("BIA"), QStringLiteral("B2"));
+    {
+        Tfrmcad_produto t;
+        t.show();
+        QApplication::processEvents();
+        // A new item, as when nothing was handed over.
+        EXPECT_EQ(t.query1->field("DESCRICAO").asString(), QString());
+        EXPECT_NE(t.query1->field("CADASTRO").asInt(), 1);
+        t.close();
+    }
+    MateriaPrimaAtual = 0;
 }
 
 KELMARIS_ON_BOTH_ENGINES(TrocaDeEmpresa);

@@ -18,6 +18,7 @@
 #include "tests/support/consultas_teste.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/recusa_banco.h"
+#include "tests/support/consulta_roteirizada.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/telas_teste.h"
 
@@ -1218,6 +1219,52 @@ TEST_P(TelaPedidoVenda, TheNextOrderShownWithTheCaretInTheCarrierKeepsItsDriver)
                   QStringLiteral("5|ABC1D23|1|1"));
         t->query1->cancel();
     }
+    EXPECT_TRUE(dialogos.shown().empty()) << dialogos.lastText().toStdString();
+}
+
+// Importing a quote (F11, its label) builds the order from what the header
+// holds: a representative typed and not left is left first, so the order
+// takes it with its own commission.
+TEST_P(TelaPedidoVenda, ImportingAQuoteLeavesTheRepresentativeBeingTypedFirst)
+{
+    executar("INSERT INTO REPRESENTANTE_VENDA (EMPRESA, CADASTRO, NOME, COMISSAO, INATIVO) "
+             "VALUES (:E, 9, 'ANA VENDAS', 3, '1')",
+             {{"E", EmpresaAtual}});
+    // The quote lookup answers no quote.
+    RegistrarFormulario<ConsultaRoteirizada>(QStringLiteral("Tfrmcons_orcamento"));
+    ConsultaRoteirizada::escolher = 0;
+    ConsultaRoteirizada::aberturas = 0;
+    ScriptedDialogs dialogos;
+    auto t = abrir();
+    digitarESair(*t, t->edtcliente->codeEdit(), QStringLiteral("11"));
+    ASSERT_EQ(campo(*t, "REPRESENTANTE"), QStringLiteral("7"));
+    const struct {
+        const char* nome;
+        std::function<void()> acionar;
+        const char* digitado;
+        const char* comissao;
+    } caminhos[] = {
+        {"F11", [&t] { telasteste::teclaDeFuncao(t.get(), Qt::Key_F11); }, "9", "3"},
+        {"the label",
+         [&t] {
+             QLabel* rotulo = t->lblimportar_orcamento;
+             QTest::mouseClick(rotulo, Qt::LeftButton, {}, QPoint(10, rotulo->height() / 2));
+         },
+         "7", "5"},
+    };
+    for (const auto& c : caminhos) {
+        SCOPED_TRACE(c.nome);
+        QLineEdit* representante = t->edtrepresentante->codeEdit();
+        focar(*t, representante);
+        telasteste::digitar(representante, QString::fromLatin1(c.digitado));
+        c.acionar();
+        QApplication::processEvents();
+        EXPECT_EQ(ConsultaRoteirizada::aberturas, static_cast<int>(&c - caminhos) + 1);
+        EXPECT_EQ(campo(*t, "REPRESENTANTE") + QLatin1Char('|') + campo(*t, "COMISSAO").left(1),
+                  QString::fromLatin1(c.digitado) + QLatin1Char('|') + QString::fromLatin1(c.comissao));
+    }
+    RegistrarFormulario(QStringLiteral("Tfrmcons_orcamento"), nullptr);
+    t->query1->cancel();
     EXPECT_TRUE(dialogos.shown().empty()) << dialogos.lastText().toStdString();
 }
 

@@ -7,4 +7,8 @@
 // takes the number again would show them as its own.
 PassoAtualizacao PassoLinhasDocumentosCompraExcluidos();
 
+// The orders' issue and number counted down, which the lookup's supplier
+// orders list by (newest first) through an index.
+PassoAtualizacao PassoOrdemPedidosCompra();
+
 void RegistrarAtualizacaoPurchasing();

@@ -57,6 +57,11 @@ CREATE TABLE PEDIDO_COMPRA (
     -- What is still to be billed of the pending lines at their price, kept by
     -- the lines' trigger, so that the lookup's status groups read no line.
     VALOR_PENDENTE DOUBLE PRECISION,
+    -- The issue (milliseconds, an order without one last) and the number
+    -- counted down, kept by the trigger below, so that a supplier's orders
+    -- list newest first through an ascending index of the lookup's order.
+    ORDEM_EMISSAO BIGINT,
+    ORDEM_NUMERO INTEGER,
     CONSTRAINT PK_PEDIDO_COMPRA PRIMARY KEY (EMPRESA, NUMERO)
 );
 -- The orders of the lookup: by issue date, by supplier, and a supplier's
@@ -65,8 +70,11 @@ CREATE INDEX IDXEMISSAO_PEDIDO_COMPRA ON PEDIDO_COMPRA (EMPRESA, EMISSAO, NUMERO
 CREATE DESCENDING INDEX IDXNUMERO_DESC_PEDIDO_COMPRA ON PEDIDO_COMPRA (EMPRESA, NUMERO);
 CREATE INDEX IDXFORNECEDOR_PEDIDO_COMPRA ON PEDIDO_COMPRA (EMPRESA, FORNECEDOR, NUMERO);
 CREATE INDEX IDXSTATUS_PEDIDO_COMPRA ON PEDIDO_COMPRA (EMPRESA, STATUS);
-CREATE INDEX IDXNOME_FORN_PEDIDO_COMPRA ON PEDIDO_COMPRA (EMPRESA, NOME_FORNECEDOR, NUMERO);
-CREATE INDEX IDXCNPJ_FORN_PEDIDO_COMPRA ON PEDIDO_COMPRA (EMPRESA, CNPJ_CPF_FORNECEDOR, NUMERO);
+-- The lookup's supplier orders: newest issue, then highest number first;
+-- its issue-date order: the supplier's name next.
+CREATE INDEX IDXNOME_FORN_PEDIDO_COMPRA ON PEDIDO_COMPRA (EMPRESA, NOME_FORNECEDOR, ORDEM_EMISSAO, ORDEM_NUMERO, NUMERO);
+CREATE INDEX IDXCNPJ_FORN_PEDIDO_COMPRA ON PEDIDO_COMPRA (EMPRESA, CNPJ_CPF_FORNECEDOR, ORDEM_EMISSAO, ORDEM_NUMERO, NUMERO);
+CREATE INDEX IDXEMISSAO_NOME_PEDIDO_COMPRA ON PEDIDO_COMPRA (EMPRESA, EMISSAO, NOME_FORNECEDOR, NUMERO);
 
 SET TERM ^ ;
 -- The order takes its supplier's name and CNPJ/CPF when written with a
@@ -84,6 +92,14 @@ BEGIN
         NEW.NOME_FORNECEDOR = COALESCE(NEW.NOME_FORNECEDOR, '');
         NEW.CNPJ_CPF_FORNECEDOR = COALESCE(NEW.CNPJ_CPF_FORNECEDOR, '');
     END
+END^
+-- The issue and number counted down for the lookup's orders.
+CREATE TRIGGER PEDIDO_COMPRA_ORDEM FOR PEDIDO_COMPRA ACTIVE BEFORE INSERT OR UPDATE POSITION 1
+AS
+BEGIN
+    NEW.ORDEM_EMISSAO = IIF(NEW.EMISSAO IS NULL, 9223372036854775807,
+                            -CAST(DATEDIFF(MILLISECOND FROM TIMESTAMP '0001-01-01 00:00:00' TO NEW.EMISSAO) AS BIGINT));
+    NEW.ORDEM_NUMERO = -NEW.NUMERO;
 END^
 -- A supplier registered, renamed, given another CNPJ/CPF or removed passes
 -- it on to its orders.

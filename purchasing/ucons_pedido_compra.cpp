@@ -91,6 +91,15 @@ DeclaracaoConsulta Tfrmcons_pedido_compra::declaracao(std::shared_ptr<QString> g
                       "CNPJ/CPF do Fornecedor"),
                 ordem("NUMERO", "Consultar pelo Número do Pedido ( F4 )", Qt::Key_F4, "s", "Nº do Pedido de Compra"),
                 ordem("EMISSAO", "Consultar pela Data da Emissão ( F5 )", Qt::Key_F5, "d", "Data da Emissão")};
+    // Equal values list as the lookup's order has them: a supplier's orders
+    // newest first (issue, then number, both counted down by the database),
+    // a day's orders by supplier.
+    for (const int o : {0, 1}) {
+        d.ordens[o].desempate = QStringLiteral("ORDEM_EMISSAO, ORDEM_NUMERO");
+        d.ordens[o].desempateSempre = true;
+    }
+    d.ordens[3].desempate = QStringLiteral("NOME_FORNECEDOR");
+    d.ordens[3].desempateSempre = true;
     d.ordemAoDigitar = OrdemDigitadaNomeOuNumero;
     d.ordemInicial = 2; // the number box, ticked when the lookup opens
     d.temNovo = false;

@@ -69,3 +69,38 @@ TEST_P(AtualizacaoCompras, LinesOfDeletedDocumentsGoAndDeletesTakeThemFromThenOn
 }
 
 KELMARIS_ON_BOTH_ENGINES(AtualizacaoCompras);
+
+// A database made before the orders kept their issue and number counted
+// down: the upgrade fills them for the stored orders (one without an issue
+// last), remakes the supplier indexes over them, and the database keeps them.
+TEST_P(AtualizacaoCompras, StoredOrdersGetTheirCountedDownIssueAndNumber)
+{
+    RegistrarAtualizacaoPurchasing();
+    db::Database banco = testsupport::modeloDesfeito(
+        engine(),
+        {"DROP TRIGGER PEDIDO_COMPRA_ORDEM", "DROP INDEX IDXEMISSAO_NOME_PEDIDO_COMPRA",
+         "DROP INDEX IDXNOME_FORN_PEDIDO_COMPRA", "DROP INDEX IDXCNPJ_FORN_PEDIDO_COMPRA",
+         "ALTER TABLE PEDIDO_COMPRA DROP ORDEM_EMISSAO", "ALTER TABLE PEDIDO_COMPRA DROP ORDEM_NUMERO"},
+        {"CREATE INDEX IDXNOME_FORN_PEDIDO_COMPRA ON PEDIDO_COMPRA (EMPRESA, NOME_FORNECEDOR, NUMERO);\n"
+         "CREATE INDEX IDXCNPJ_FORN_PEDIDO_COMPRA ON PEDIDO_COMPRA (EMPRESA, CNPJ_CPF_FORNECEDOR, NUMERO);\n"});
+    testsupport::concluirPassosMenos(banco, PassoOrdemPedidosCompra().id);
+    for (const char* pedido : {"1, '2026-03-05 08:00'", "2, '2026-03-05 08:00'", "3, '2026-03-06 00:00'", "4, NULL"})
+        runSql(banco, QStringLiteral("INSERT INTO PEDIDO_COMPRA (EMPRESA, NUMERO, EMISSAO) VALUES (1, %1)")
+                          .arg(QLatin1String(pedido)));
+    EXPECT_TRUE(VerificarEstadoEsquema(banco).pendentes.contains(PassoOrdemPedidosCompra().descricao));
+    EXPECT_GT(executarAtualizacao(banco), 0);
+    EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Atual);
+    const QString ordem = QStringLiteral("SELECT LIST(NUMERO, ' ') FROM (SELECT NUMERO FROM PEDIDO_COMPRA WHERE "
+                                         "EMPRESA = 1 ORDER BY ORDEM_EMISSAO, ORDEM_NUMERO)");
+    EXPECT_EQ(valor(banco, ordem), "3 2 1 4");
+    EXPECT_EQ(valor(banco, QStringLiteral("SELECT LIST(TRIM(RDB$FIELD_NAME), ',') FROM (SELECT RDB$FIELD_NAME FROM "
+                                          "RDB$INDEX_SEGMENTS WHERE RDB$INDEX_NAME = 'IDXNOME_FORN_PEDIDO_COMPRA' "
+                                          "ORDER BY RDB$FIELD_POSITION)")),
+              "EMPRESA,NOME_FORNECEDOR,ORDEM_EMISSAO,ORDEM_NUMERO,NUMERO");
+    // From then on the database keeps them.
+    runSql(banco, QStringLiteral("INSERT INTO PEDIDO_COMPRA (EMPRESA, NUMERO, EMISSAO) VALUES (1, 5, '2026-03-07')"));
+    runSql(banco, QStringLiteral("UPDATE PEDIDO_COMPRA SET EMISSAO = '2026-01-01' WHERE EMPRESA = 1 AND NUMERO = 3"));
+    EXPECT_EQ(valor(banco, ordem), "5 2 1 3 4");
+    EXPECT_EQ(executarAtualizacao(banco), 0);
+    banco.drop();
+}

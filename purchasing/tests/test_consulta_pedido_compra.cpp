@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTest>
 
 using namespace pedidocompra;
 
@@ -153,9 +154,10 @@ TEST_P(ConsultaPedidoCompra, GruposPendenteEStatusCalculado)
     EXPECT_EQ(numeros(c, "STATUS_PEDIDO"), (QStringList{"Pendente", "Liberado", "Faturado", "Cancelado", "Pendente"}));
     // A name value starting with "*" is a contains search, quotes and accents as typed.
     c.selecionarOrdem(0);
+    // One supplier's orders of one day: the highest number first.
     TextoPesquisa = QStringLiteral("*D'ÁGUA");
     c.listar();
-    EXPECT_EQ(numeros(c), (QStringList{"1", "2", "3", "4"}));
+    EXPECT_EQ(numeros(c), (QStringList{"4", "3", "2", "1"}));
     TextoPesquisa = QStringLiteral("*NORTE");
     c.listar();
     EXPECT_EQ(numeros(c), QStringList{"5"});
@@ -191,6 +193,56 @@ TEST_P(ConsultaPedidoCompra, JanelaDeslizaAntesDoNumeroProcurado)
     const QStringList antes = numeros(c);
     EXPECT_EQ(antes.last(), "49");
     EXPECT_FALSE(antes.contains("50"));
+}
+
+// Orders of equal value list as the lookup's order has them: a supplier's
+// newest issue first and, on the same issue, the highest number; a day's
+// orders by supplier. Each walks its index, sorting nothing.
+TEST_P(ConsultaPedidoCompra, EmpatesSeguemAOrdemDaConsultaPeloIndice)
+{
+    const QVariantMap e{{"E", EmpresaAtual}};
+    executar("INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME, CNPJ_CPF) VALUES (:E, 21, 'ALFA', '11.111.111/0001-11')", e);
+    executar("INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME, CNPJ_CPF) VALUES (:E, 22, 'BETA', '22.222.222/0001-22')", e);
+    for (const char* pedido : {"100, 22, '2026-03-05 08:00'", "101, 21, '2026-03-01 10:00'",
+                               "102, 21, '2026-03-05 08:00'", "103, 21, '2026-03-05 08:00'",
+                               "105, 21, '2026-02-01 09:00'"})
+        executar(QStringLiteral("INSERT INTO PEDIDO_COMPRA (EMPRESA, NUMERO, FORNECEDOR, EMISSAO, STATUS) "
+                                "VALUES (:E, %1, 'Pendente')")
+                     .arg(QLatin1String(pedido)),
+                 e);
+    Tfrmcons_pedido_compra c;
+    c.show();
+    QApplication::processEvents();
+    c.rbtodos->click();
+    const auto listados = [&] {
+        QStringList r;
+        for (const QString& n : numeros(c))
+            if (n.toInt() >= 100 && n.toInt() <= 105)
+                r << n;
+        return r;
+    };
+    const struct {
+        Qt::Key tecla;
+        int caixa;
+        const char* indice;
+        QStringList ordem;
+    } casos[] = {
+        {Qt::Key_F2, 0, "IDXNOME_FORN_PEDIDO_COMPRA", {"103", "102", "101", "105", "100"}},
+        {Qt::Key_F3, 1, "IDXCNPJ_FORN_PEDIDO_COMPRA", {"103", "102", "101", "105", "100"}},
+        {Qt::Key_F5, 3, "IDXEMISSAO_NOME_PEDIDO_COMPRA", {"105", "101", "102", "103", "100"}},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.indice);
+        QApplication::setActiveWindow(&c);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &c, k.tecla);
+        QApplication::processEvents();
+        ASSERT_TRUE(c.caixasOrdem.value(k.caixa)->isChecked());
+        EXPECT_EQ(listados(), k.ordem);
+        db::Transaction tr(banco);
+        const QString plano = db::Query(tr, c.janela().ultimoSql()).plan();
+        EXPECT_TRUE(plano.contains(QStringLiteral("ORDER ") + QLatin1String(k.indice))) << plano.toStdString();
+        EXPECT_FALSE(plano.contains(QStringLiteral("SORT"))) << plano.toStdString();
+    }
 }
 
 TEST_P(ConsultaPedidoCompra, NumeroSemTextoPercorreSoOIndiceDaOrdem)

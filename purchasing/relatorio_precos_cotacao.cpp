@@ -38,7 +38,7 @@ RelatorioPrecosCotacao::RelatorioPrecosCotacao(int numero, const QDate& data, co
 {
     QStringList nomes{QStringLiteral("PARTE"), QStringLiteral("MATERIA_PRIMA"), QStringLiteral("DESCRICAO"),
                       QStringLiteral("QUANTIDADE"), QStringLiteral("ULTIMO_VALOR"), QStringLiteral("ULTIMA_DATA"),
-                      QStringLiteral("FRETE"), QStringLiteral("ICMS_ULTIMA")};
+                      QStringLiteral("FRETE"), QStringLiteral("ICMS_ULTIMA"), QStringLiteral("FAIXA")};
     for (int s = 0; s < slotsPorParte; ++s)
         nomes << campo("NOME", s) << campo("PRECO", s) << campo("ICMS", s) << campo("LIQUIDO", s)
               << campo("MENOR", s);
@@ -47,6 +47,7 @@ RelatorioPrecosCotacao::RelatorioPrecosCotacao(int numero, const QDate& data, co
     const auto partes = PartesComparacao(static_cast<int>(precos.fornecedores.size()));
     for (std::size_t p = 0; p < partes.size(); ++p) {
         const auto [inicio, quantidade] = partes[p];
+        int faixa = 0;
         for (const LinhaPrecos& l : precos.linhas) {
             QVector<QVariant> linha;
             linha << static_cast<int>(p + 1) << l.materiaPrima << l.descricao << l.quantidade;
@@ -54,6 +55,8 @@ RelatorioPrecosCotacao::RelatorioPrecosCotacao(int numero, const QDate& data, co
                 linha << l.ultimaCompra->valor << l.ultimaCompra->data << l.ultimaCompra->frete << l.ultimaCompra->icms;
             else
                 linha << QVariant() << QVariant() << QVariant() << QVariant();
+            // Rows alternate white and silver, each part from white.
+            linha << (faixa++ % 2);
             for (int s = 0; s < slotsPorParte; ++s) {
                 const int i = inicio + s;
                 if (s >= quantidade || i >= static_cast<int>(l.precos.size())) {
@@ -142,6 +145,9 @@ RelatorioPrecosCotacao::RelatorioPrecosCotacao(int numero, const QDate& data, co
 
     report::Band& d = l.detail;
     d.height = 12;
+    d.addFilledRect(r(0, 0, larguraBanda, 12))
+        .setColor([](const report::Context&) { return QColor(Qt::lightGray); })
+        .setPrintWhen([](const report::Context& c) { return c.value(QStringLiteral("FAIXA")).toInt() == 1; });
     d.addField(r(7, 1, 52, 10), QStringLiteral("MATERIA_PRIMA"));
     d.addField(r(62, 1, 228, 10), QStringLiteral("DESCRICAO")).setPrintWhen(primeira);
     d.addField(r(292, 1, 56, 10), QStringLiteral("QUANTIDADE"), QStringLiteral(",0.00"), Qt::AlignRight)
@@ -174,7 +180,10 @@ RelatorioPrecosCotacao::RelatorioPrecosCotacao(int numero, const QDate& data, co
                           },
                           QString(), Qt::AlignRight)
                 .setPrintWhen(daParte);
-            // The lowest net price of the material stands out.
+            // The lowest net price of the material stands out, on yellow.
+            d.addFilledRect(r(x + o[2], 0, w[2], 12))
+                .setColor([](const report::Context&) { return QColor(Qt::yellow); })
+                .setPrintWhen([daParte, menor](const report::Context& c) { return daParte(c) && c.value(menor).toBool(); });
             d.addBox(r(x + o[2], 0, w[2], 12)).setPrintWhen([daParte, menor](const report::Context& c) {
                 return daParte(c) && c.value(menor).toBool();
             });

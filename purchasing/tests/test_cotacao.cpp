@@ -362,6 +362,56 @@ TEST(RegrasCotacao, ComparacaoImpressaTrazTodosOsFornecedores)
     }
 }
 
+// The comparison's rows alternate white and silver, each part from white,
+// and each material's lowest net price stands on a yellow box.
+TEST(RegrasCotacao, ComparacaoPintaAsFaixasEOMenorPrecoDeAmarelo)
+{
+    PrecosCotacao p;
+    p.existe = true;
+    const int n = 5; // two parts: four suppliers, then one
+    for (int f = 0; f < n; ++f)
+        p.fornecedores.push_back({f + 1, 100 + f, QStringLiteral("FORNECEDOR %1").arg(f + 1)});
+    // The cheapest of material 5 is supplier 1, of 6 supplier 5 (second part), of 7 supplier 4.
+    for (int m = 0; m < 3; ++m) {
+        LinhaPrecos l;
+        l.materiaPrima = 5 + m;
+        l.descricao = QStringLiteral("MATERIAL %1").arg(m);
+        for (int f = 0; f < n; ++f)
+            l.precos.push_back({f + 1, 100 + f, 10.0 + (f + m) % n, 0});
+        p.linhas.push_back(l);
+    }
+    RelatorioPrecosCotacao r(7, QDate(2026, 12, 3), p);
+    const auto doc = r.relatorio().generate();
+    ASSERT_EQ(doc->pageCount(), 2);
+    const QRgb prata = QColor(0xc0, 0xc0, 0xc0).rgba();
+    const QRgb amarelo = QColor(0xff, 0xff, 0x00).rgba();
+    std::vector<int> faixas, amarelos, marcados;
+    for (const auto& pagina : doc->pages) {
+        std::vector<QRectF> caixas;
+        int f = 0;
+        for (const auto& it : pagina.items)
+            if (it.type == report::Item::FilledRect && it.color == prata) {
+                ++f;
+                EXPECT_GT(it.w, doc->pageSize.width() * 0.9); // the whole band
+            } else if (it.type == report::Item::FilledRect && it.color == amarelo) {
+                caixas.push_back(it.rect());
+            }
+        // Each yellow box holds the lowest net price.
+        int dentro = 0;
+        for (const auto& it : pagina.items)
+            if (it.type == report::Item::Text && it.text == QStringLiteral("10,0000"))
+                for (const QRectF& c : caixas)
+                    dentro += c.contains(it.rect().center()) ? 1 : 0;
+        faixas.push_back(f);
+        amarelos.push_back(int(caixas.size()));
+        marcados.push_back(dentro);
+    }
+    // The second of three rows is silver in each part.
+    EXPECT_EQ(faixas, (std::vector<int>{1, 1}));
+    EXPECT_EQ(amarelos, (std::vector<int>{2, 1}));
+    EXPECT_EQ(marcados, (std::vector<int>{2, 1}));
+}
+
 TEST_P(Cotacao, PedidoPorFornecedorPrecosEComparacaoEmPdf)
 {
     executar("UPDATE FORNECEDOR SET EMAIL = 'vendas@' || CADASTRO || '.com.br' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});

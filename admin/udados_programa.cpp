@@ -12,6 +12,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLibrary>
+#include <QMouseEvent>
 
 namespace {
 
@@ -91,6 +92,13 @@ TPainelDadosPrograma::TPainelDadosPrograma(QWidget* parent) : QFrame(parent)
     linhas->addRow(QStringLiteral("CT-e:"), lbldata_cte);
     linhas->addRow(QStringLiteral("MDF-e:"), lbldata_mdfe);
     linhas->addRow(QStringLiteral("Schemas:"), lbldata_schemas);
+    // The two folders open with a click; the mouse over one turns it blue.
+    for (QLabel* pasta : {lblservidor, lbllocal}) {
+        pasta->setCursor(Qt::PointingHandCursor);
+        pasta->setMouseTracking(true);
+        pasta->installEventFilter(this);
+    }
+    abrirPasta = [](const QString& pasta) { AbrirArquivoLink(pasta); };
     setMouseTracking(true);
     installEventFilter(this);
     hide();
@@ -130,6 +138,26 @@ void TPainelDadosPrograma::AcompanharMouse(QWidget* widget)
 
 bool TPainelDadosPrograma::eventFilter(QObject* objeto, QEvent* evento)
 {
+    if (objeto == lblservidor || objeto == lbllocal) {
+        auto* pasta = static_cast<QLabel*>(objeto);
+        switch (evento->type()) {
+        case QEvent::Enter:
+        case QEvent::MouseMove:
+            pasta->setStyleSheet(QStringLiteral("color: blue;"));
+            return evento->type() == QEvent::MouseMove; // the panel's own move would turn it black
+        case QEvent::MouseButtonRelease: {
+            const auto* m = static_cast<QMouseEvent*>(evento);
+            if (m->button() == Qt::LeftButton && pasta->rect().contains(m->position().toPoint()) && abrirPasta) {
+                abrirPasta(pasta->text());
+                return true;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+        return QFrame::eventFilter(objeto, evento);
+    }
     if (evento->type() == QEvent::MouseMove)
         RestaurarCorRotulos(window());
     return QFrame::eventFilter(objeto, evento);

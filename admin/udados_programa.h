@@ -4,6 +4,8 @@
 #include <QFrame>
 #include <QString>
 
+#include <functional>
+
 class QLabel;
 
 // Date text of the newest file of the "schemas" folder of the program folder
@@ -27,6 +29,8 @@ public:
 
     // Folder whose files are dated; empty: the program's own folder.
     QString pastaPrograma;
+    // Opens a folder with the desktop (a click on the server or local folder).
+    std::function<void(const QString&)> abrirPasta;
 
     QLabel* lblservidor = nullptr;
     QLabel* lbllocal = nullptr;

@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QTest>
+
 namespace {
 
 void criarArquivo(const QString& caminho, const QDateTime& data)
@@ -65,6 +68,17 @@ TEST(DadosPrograma, ToggleFillsTheLabelsEachTimeItIsShown)
     painel.Alternar(janela.height(), janela.width(), 20, 41);
     EXPECT_TRUE(painel.isVisible());
     EXPECT_EQ(painel.lbldata_cte->text(), QStringLiteral("02/04/2024 07:00:00"));
+
+    // The mouse over a folder turns it blue; a click opens it.
+    QStringList abertas;
+    painel.abrirPasta = [&abertas](const QString& p) { abertas << p; };
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
+    QTest::mouseMove(painel.lblservidor, painel.lblservidor->rect().center());
+    QApplication::processEvents();
+    EXPECT_EQ(painel.lblservidor->styleSheet(), QStringLiteral("color: blue;"));
+    QTest::mouseClick(painel.lbllocal, Qt::LeftButton, {}, painel.lbllocal->rect().center());
+    QTest::mouseClick(painel.lblservidor, Qt::LeftButton, {}, painel.lblservidor->rect().center());
+    EXPECT_EQ(abertas, (QStringList{painel.lbllocal->text(), QStringLiteral("/srv/kelmaris/")}));
 
     RestaurarCorRotulos(&janela);
     EXPECT_EQ(favoritos->styleSheet(), QStringLiteral("color: black;"));

@@ -1,5 +1,6 @@
 #include "internal_control/umov_controle_interno_entrada.h"
 
+#include "frames/imagem_conferencia_item.h"
 #include "frames/formularios.h"
 #include "frames/grade_detalhe.h"
 #include "frames/menu_principal.h"
@@ -664,6 +665,9 @@ void Tfrmmov_controle_interno_entrada::montarItens(QWidget* pagina)
     dbitens->setModel(modelo);
     for (int i = 0; i < specs.size(); ++i)
         dbitens->setColumnWidth(i, specs[i].width);
+    // The checking state as an image: a tick once the item is checked.
+    dbitens->setItemDelegateForColumn(int(specs.size()) - 1, new ImagemConferenciaItem(dbitens));
+    dbitens->setColumnWidth(int(specs.size()) - 1, 26);
     dbitens->setMaximumHeight(170);
     keys().addAction({Qt::Key_Delete, Qt::ControlModifier, [] {}, false, dbitens});
     lbtotal_produto_lancado = new QLabel(pagina);

@@ -1,4 +1,6 @@
 #include "purchase_invoice/umov_nota_fiscal_compra.h"
+
+#include "frames/imagem_conferencia_item.h"
 #include "purchase_invoice/documento_entrada.h"
 #include "services/erros.h"
 
@@ -58,35 +60,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// Paints the items' checking state ("Conferido"/"Pendente") as an image in
-// place of its text; the text stays as the cell's tooltip.
-class ImagemConferenciaItem : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* pintor, const QStyleOptionViewItem& opcao, const QModelIndex& indice) const override
-    {
-        QStyleOptionViewItem o = opcao;
-        initStyleOption(&o, indice);
-        const QString estado = indice.data().toString().trimmed();
-        o.text.clear();
-        const QStyle* estilo = o.widget ? o.widget->style() : QApplication::style();
-        estilo->drawControl(QStyle::CE_ItemViewItem, &o, pintor, o.widget);
-        const QIcon icone = estilo->standardIcon(estado == QLatin1String("Conferido") ? QStyle::SP_DialogApplyButton
-                                                                                      : QStyle::SP_MessageBoxWarning);
-        const int lado = std::min(16, o.rect.height() - 2);
-        icone.paint(pintor, QRect(o.rect.left() + 3, o.rect.top() + 1, lado, lado));
-    }
-    bool helpEvent(QHelpEvent* evento, QAbstractItemView* vista, const QStyleOptionViewItem& opcao,
-                   const QModelIndex& indice) override
-    {
-        if (evento->type() == QEvent::ToolTip) {
-            QToolTip::showText(evento->globalPos(), indice.data().toString().trimmed(), vista);
-            return true;
-        }
-        return QStyledItemDelegate::helpEvent(evento, vista, opcao, indice);
-    }
-};
 
 const QString TelaNotaCompra = QStringLiteral("frmmov_nota_fiscal_compra");
 

@@ -557,7 +557,7 @@ QVariant ComposicaoProduto::materialDigitado(const QString& texto)
         .setValue(os::roundHalfAway(quantidade * q.field("COMPRA_CUSTO_MEDIO").asDouble(), 2));
     if (!ChavesTotaisComposicaoEmpresa().baseTecnica &&
         CompraMaterialSuperior60Dias(codigo, q.field(QStringLiteral("COMPRA_DATA")).asDate(), HojeEstacao()))
-        MensagemAtencao(QStringLiteral("Data da Ùltima Compra do Material é Superior a 60 Dias. Fazer Nova Cotação do Material."));
+        MensagemAtencao(QStringLiteral("Data da Ùltima Compra do Material é Inferior a 60 Dias. Fazer Nova Cotação do Material."));
     return codigo;
 }
 

@@ -372,7 +372,7 @@ TEST_P(ComposicaoTela, ColourGridRefusesInactiveMaterialsAndWarnsOfOldPurchases)
     // Bought 61 days ago: the material stays, with the warning.
     c.field("MATERIA_PRIMA").setText("24");
     EXPECT_EQ(c.field("MATERIA_PRIMA").asInt(), 24);
-    EXPECT_EQ(d.lastText(), u8("Data da Ùltima Compra do Material é Superior a 60 Dias. Fazer Nova Cotação do Material."));
+    EXPECT_EQ(d.lastText(), u8("Data da Ùltima Compra do Material é Inferior a 60 Dias. Fazer Nova Cotação do Material."));
     const size_t avisos = d.shown().size();
     c.field("MATERIA_PRIMA").setText("25");
     EXPECT_EQ(d.shown().size(), avisos);

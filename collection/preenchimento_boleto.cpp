@@ -104,7 +104,8 @@ enum class Nosso {
     Numero,          // n
     Numero5,         // Z5(n)
     Numero7,         // Z7(n)
-    Numero8,         // Z8(n)
+    Numero8,         // Z8(n): bank 341's boleto and remittance carry the
+                     // number in eight digits, which the convênio's forms exceed
 };
 enum class Convenio { Z6ou7, Largura001, Z6, Z5 };
 enum class Layout { Nenhum, Conta, ContaOuSicob, BancoBrasil, Cooperativa, Caixa };

@@ -149,7 +149,8 @@ bool TvqBanco021::LerRetorno(TvqCobranca& cobranca, const QStringList& retorno)
             {215, 227, Destino::ValorIOF}, {228, 240, Destino::ValorAbatimento}, {241, 253, Destino::ValorDesconto},
             {267, 279, Destino::ValorMoraJuros}, {280, 292, Destino::ValorOutrosCreditos},
         });
-        // The detail carries no occurrence of its own.
+        // The detail carries no occurrence of its own: each title is read as
+        // "other occurrences", none is taken for a settlement.
         t.TipoOcorrencia = toRetornoOutrasOcorrencias;
     });
 }

@@ -125,7 +125,8 @@ cnab::Campos TvqBanco275::DetalheRemessa(const TvqCobranca&, const TvqTitulo& t,
             {148, 149, lit(especie.isEmpty() ? QStringLiteral("99") : especie)},
             {150, 150, lit(Aceite(t.AceiteDocumento))},
             {151, 156, ddmmaa(t.DataDocumento)},
-            // Protest days in two digits, only beyond three days.
+            // Protest days in two digits, only beyond three days; a numeric
+            // field, zero-filled as the bank reads it ("05", never "5 ").
             {157, 158, diasProtesto > 3 ? num(diasProtesto) : lit(QStringLiteral("00"))},
             {159, 160, brancos()},
             {161, 161, lit(QStringLiteral("0"))},
@@ -172,7 +173,8 @@ bool TvqBanco275::LerRetorno(TvqCobranca& cobranca, const QStringList& retorno)
             {241, 253, Destino::ValorDesconto}, {267, 279, Destino::ValorMoraJuros},
             {280, 292, Destino::ValorOutrosCreditos}, {296, 301, Destino::DataCredito},
         });
-        // The detail carries no occurrence of its own.
+        // The detail carries no occurrence of its own: each title is read as
+        // "other occurrences", none is taken for a settlement.
         t.TipoOcorrencia = toRetornoOutrasOcorrencias;
     });
 }

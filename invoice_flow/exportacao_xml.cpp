@@ -197,7 +197,8 @@ void exportarCTe(db::Transaction& tr, const OpcoesExportacaoXml& opcoes, CopiaEx
 }
 
 // The period folder made afresh with its subfolders; the folder that could
-// not be made is returned (empty on success).
+// not be made is returned (empty on success). An earlier run's files never
+// stay: an invoice cancelled since would be packed under "Autorizada" too.
 QString prepararPeriodo(const QString& pastaPeriodo)
 {
     std::error_code erro;

@@ -1,7 +1,9 @@
 #pragma once
 // The XML files of a period's electronic documents (NF-e, their correction
 // letters, CT-e and theirs) gathered from the companions' folders into one
-// tree per period, sorted by status, and packed into a ZIP archive beside it.
+// tree per period, sorted by status, and packed into a ZIP archive beside it
+// (written by the program itself: no outside archiver is needed on a station,
+// and every mail client and accountant's system opens it).
 #include <QDate>
 #include <QString>
 

@@ -586,7 +586,9 @@ ChequeRecebido ExcluirChequeRecebido(db::Transaction& tr, int numero, EstornoExc
         del.setString("PENDENTE", ChequePendente);
         if (del.execute() != 1)
             throw AlteradoPorOutroUsuario(documentoCheque(numero));
-        // Its value leaves the account it arrived on, once.
+        // Its value leaves the account it arrived on, once: a deleted cheque
+        // is no longer the company's money, so its arrival's credit is reversed
+        // here, and the payments it made above reverse none of their own.
         lancarChegadaCheque(tr, c.contaCorrente, true, historicoEstornoCobranca(c),
                             referenciaChequeConta(c.cliente, c.titular), dataChegada(c), c.valor);
     });

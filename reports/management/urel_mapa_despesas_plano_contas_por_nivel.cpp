@@ -166,6 +166,9 @@ void Tfrmrel_mapa_despesas_plano_contas_por_nivel::montarConsulta(SqlRelatorio& 
             sql.parametro(QStringLiteral("SEGMENTO"), edtplano_contas->texto().mid(inicio - 1, tamanho));
         }
     }
+    // The summary by cost centre sums each account once: it prints no
+    // document, so a line per document would repeat the account with partial
+    // totals no reader could tell apart.
     if (resumido)
         sql << (centro ? QStringLiteral("GROUP BY D.CENTRO_CUSTO, CC.DESCRICAO, D.PLANO_CONTAS, PC.DESCRICAO")
                        : QStringLiteral("GROUP BY D.PLANO_CONTAS, PC.DESCRICAO"));

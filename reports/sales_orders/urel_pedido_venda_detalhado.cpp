@@ -163,7 +163,10 @@ void Tfrmrel_pedido_venda_detalhado::montarLayouts()
             {QStringLiteral("Quantidade"), QStringLiteral("à Faturar"), QStringLiteral("I_QUANTIDADE_A_FATURAR"), 958, 75, d,
              mascaraQtd}};
     };
-    // RESUMO: ordered, billed and to bill, in quantity and value.
+    // RESUMO: ordered, billed and to bill, in quantity and value. The billed
+    // and to-bill figures are each item's, worked out by the query (an item of
+    // quantity 0 divides nothing), and summed with the quantity's mask, so a
+    // fraction still to bill is printed, not rounded away.
     const auto resumo = [](const LayoutPedidos& lp, const QString& mascaraQtd) {
         report::Band& s = lp.layout->summary;
         const double h = lp.altura;

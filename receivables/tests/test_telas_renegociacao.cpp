@@ -7,6 +7,8 @@
 #include "receivables/umov_renegociacao_titulo_cliente.h"
 #include "services/relogio.h"
 #include "tests/support/dinheiro_teste.h"
+#include "frames/formularios.h"
+#include "tests/support/consulta_roteirizada.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/telas_teste.h"
@@ -233,6 +235,38 @@ TEST_P(TelasRenegociacao, PaymentConditionRefusesAnAccountOrBankNotOnFileWhereIt
                   QStringLiteral("0"));
         condicao.hide();
     }
+}
+
+// O cliente escolhido no "..." com o cursor em outro campo traz o vendedor e
+// a conta dele, como quando é digitado e o campo deixado.
+TEST_P(TelasRenegociacao, ClienteEscolhidoDeOutroCampoTrazVendedorEConta)
+{
+    ScriptedDialogs d;
+    concederAcesso({"frmmov_renegociacao_titulo_cliente"});
+    executar("UPDATE CLIENTE SET VENDEDOR = 4, PLANO_CONTAS = '03.01.01.01.001' WHERE EMPRESA = :E AND CADASTRO = :C",
+             {{"E", EmpresaAtual}, {"C", ClienteTelaRenegociacao}});
+    executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, VENDEDOR, PLANO_CONTAS) VALUES (:E, 72, 'OUTRO', 5, "
+             "'03.01.01.01.002')",
+             {{"E", EmpresaAtual}});
+    RegistrarFormulario<ConsultaRoteirizada>(QStringLiteral("Tfrmcons_cliente"));
+    Tfrmmov_renegociacao_titulo_cliente tela;
+    telasteste::mostrar(tela);
+    const auto valores = [&tela] {
+        const auto f = [&tela](const char* c) { return tela.query1->field(QString::fromLatin1(c)).asString().trimmed(); };
+        return f("CLIENTE") + "|" + f("VENDEDOR") + "|" + f("PLANO_CONTAS");
+    };
+    telasteste::digitarESair(tela.edtcliente->codeEdit(), QString::number(ClienteTelaRenegociacao),
+                             telasteste::Saida::Tab);
+    ASSERT_EQ(valores(), QStringLiteral("71|4|03.01.01.01.001"));
+    tela.edtobservacao->setFocus();
+    ConsultaRoteirizada::escolher = 72;
+    telasteste::clicar(tela.edtcliente->button());
+    QApplication::processEvents();
+    ConsultaRoteirizada::escolher = 0;
+    RegistrarFormulario(QStringLiteral("Tfrmcons_cliente"), nullptr);
+    EXPECT_EQ(valores(), QStringLiteral("72|5|03.01.01.01.002"));
+    EXPECT_TRUE(d.shown().empty()) << d.lastText().toStdString();
+    tela.query1->cancel();
 }
 
 TEST_P(TelasRenegociacao, SavingLinksTheChosenTitlesAndDeletingReopensThem)

@@ -4,6 +4,7 @@
 #include "printing/layouts_financeiros.h"
 
 #include "frames/formularios.h"
+#include "services/funcoes_arquivo.h"
 #include "services/globais.h"
 #include "services/mensagens.h"
 #include "services/parsis.h"
@@ -251,6 +252,7 @@ void montarLista(report::Layout& l, const ColunasImpressaoLista& c, const QStrin
 } // namespace
 
 RelatorioListaTabelaPreco::RelatorioListaTabelaPreco(int empresa, int numero, const QString& ordem, bool porEmail)
+    : empresa_(empresa)
 {
     tr_ = std::make_unique<db::Transaction>(dm->Interbase, db::readCommittedNoWait());
     tr_->start();
@@ -287,7 +289,11 @@ bool EnviarListaTabelaPrecoPorEmail(RelatorioListaTabelaPreco& lista, int numero
                         QDir::toNativeSeparators(pasta));
         return false;
     }
-    const QString arquivo = QDir(pasta).filePath(QStringLiteral("Lista_Tabela_Preco_%1.pdf").arg(numero));
+    // Lists of the same number in several companies: each company's in its
+    // own folder, so one being mailed is never replaced by another's.
+    const QString daEmpresa = PastaDaEmpresa(pasta, lista.empresa());
+    QDir().mkpath(daEmpresa);
+    const QString arquivo = QDir(daEmpresa).filePath(QStringLiteral("Lista_Tabela_Preco_%1.pdf").arg(numero));
     QString erro;
     if (!lista.relatorio().savePdf(arquivo, &erro)) {
         MensagemAtencao(erro);

@@ -33,15 +33,18 @@ public:
     ~RelatorioListaTabelaPreco();
     bool vazio() const;
     report::Report& relatorio() { return relatorio_; }
+    int empresa() const { return empresa_; }
 
 private:
+    int empresa_ = 0;
     std::unique_ptr<db::Transaction> tr_;
     std::unique_ptr<db::Query> dados_;
     FonteRegistros fonte_;
     report::Report relatorio_;
 };
 
-// The mail of a list: the PDF "Lista_Tabela_Preco_<n>.pdf" in the temporary
-// folder beside the server's data folder, handed to the mail program.
+// The mail of a list: the PDF "Lista_Tabela_Preco_<n>.pdf" in the list's
+// company's own folder of the temporary folder beside the server's data
+// folder, handed to the mail program.
 // False (told why) when that folder does not exist or the PDF failed.
 bool EnviarListaTabelaPrecoPorEmail(RelatorioListaTabelaPreco& lista, int numero, const QString& pastaServidor);

@@ -296,9 +296,16 @@ TEST_P(TelasCommercial, PrintedListPlacesItsColumnsByTheTwoParameters)
     dm->AbrirParametrosEmpresa();
     EXPECT_EQ(imagens(), 1);
 
-    // The mail: the PDF beside the data folder, handed with its subject.
+    // The mail: the PDF in the company's own folder of the temporary folder
+    // beside the data folder, handed with its subject; another company's list
+    // of the same number, being mailed from another station, stays as it is.
     QTemporaryDir raiz;
     ASSERT_TRUE(QDir(raiz.path()).mkpath("dados") && QDir(raiz.path()).mkpath("temp"));
+    const QString outra = raiz.path() + QStringLiteral("/temp/Empresa_%1").arg(EmpresaAtual + 1, 3, 10, QChar('0'));
+    ASSERT_TRUE(QDir().mkpath(outra));
+    QFile daOutra(outra + "/Lista_Tabela_Preco_7.pdf");
+    ASSERT_TRUE(daOutra.open(QIODevice::WriteOnly) && daOutra.write("OUTRA") == 5);
+    daOutra.close();
     QStringList entregue;
     DefinirEnvioEmailRelatorio([&entregue](const QString& assunto, const QString& corpo, const QStringList& para,
                                            const QStringList& anexos) {
@@ -306,9 +313,12 @@ TEST_P(TelasCommercial, PrintedListPlacesItsColumnsByTheTwoParameters)
     });
     RelatorioListaTabelaPreco mail(EmpresaAtual, 7, QStringLiteral("Descrição"), true);
     ASSERT_TRUE(EnviarListaTabelaPrecoPorEmail(mail, 7, raiz.path() + "/dados/"));
-    const QString pdf = QDir::toNativeSeparators(raiz.path() + "/temp/Lista_Tabela_Preco_7.pdf");
+    const QString pdf = QDir::toNativeSeparators(
+        raiz.path() + QStringLiteral("/temp/Empresa_%1/Lista_Tabela_Preco_7.pdf").arg(EmpresaAtual, 3, 10, QChar('0')));
     EXPECT_EQ(entregue, (QStringList{QStringLiteral("Lista da Tabela de Preço Nº  7"), QString(), QString(), pdf}));
     EXPECT_TRUE(QFileInfo(pdf).size() > 0);
+    ASSERT_TRUE(daOutra.open(QIODevice::ReadOnly));
+    EXPECT_EQ(daOutra.readAll(), QByteArray("OUTRA"));
     // No temporary folder: told, nothing handed over.
     ScriptedDialogs d;
     d.answerOk();

@@ -19,6 +19,7 @@
 #include "services/mensagens.h"
 #include "services/impressao_texto.h"
 #include "services/parsis.h"
+#include "services/repeticao.h"
 #include "sales/regras_item_pedido_venda.h"
 #include "sales/regras_pedido_venda.h"
 
@@ -64,6 +65,28 @@ int numeroNota(NotaFiscalVenda& n) { return n.query1.field(QStringLiteral("NUMER
                 g->irParaColuna(QStringLiteral("QUANTIDADE"));
         });
     throw ui::SilentAbort();
+}
+
+// The invoice's status read under its lock where an item is written or
+// removed: another station may have transmitted it since the screen found
+// it editable, and an authorised invoice keeps the items it was sent with.
+void recusarNotaBloqueada(NotaFiscalVenda& nota, GradeDetalhe& grade)
+{
+    const int numero = numeroNota(nota);
+    const auto q = repeticao::abrirComTrava(
+        nota.trnota, QStringLiteral("SELECT STATUS FROM NOTA WHERE EMPRESA = :E AND SERIE = :S AND NUMERO = :N"),
+        [&](db::Query& p) {
+            p.setInt(QStringLiteral("E"), nota.empresa());
+            p.setInt(QStringLiteral("S"), nota.serie());
+            p.setInt(QStringLiteral("N"), numero);
+        },
+        QStringLiteral("Nota Fiscal %1").arg(numero));
+    const QString status = q->isEmpty() ? QString() : q->field(0).asString().trimmed();
+    if (status_nota::Bloqueia(status))
+        recusar(ErroRecusaItem({QStringLiteral("Nota Fiscal %1. Impossível alterar os itens da referida Nota Fiscal.")
+                                    .arg(status),
+                                Efeito::Cancela}),
+                grade);
 }
 
 // A negative number typed: the rule does not run and the row stays as it was.
@@ -1132,6 +1155,7 @@ void ConfigurarGradeItens(GradeDetalhe& grade, NotaFiscalVenda& nota)
     d.antesEscrever = [&nota, &grade](bool inserindo, const DadosGradeDetalhe::ValorLinha& valor) {
         if (!nota.NotaEditavel)
             return;
+        recusarNotaBloqueada(nota, grade);
         const QVariantMap item = mapaDosValores(valor);
         const auto anterior = inserindo ? std::nullopt
                                         : LerItemNota(nota.trnota, nota.empresa(), nota.serie(), numeroNota(nota),
@@ -1143,7 +1167,8 @@ void ConfigurarGradeItens(GradeDetalhe& grade, NotaFiscalVenda& nota)
             recusar(e, grade);
         }
     };
-    d.antesRemover = [&nota](const DadosGradeDetalhe::ValorLinha& valor) {
+    d.antesRemover = [&nota, &grade](const DadosGradeDetalhe::ValorLinha& valor) {
+        recusarNotaBloqueada(nota, grade);
         // What the stored row moved goes back, whatever the screen shows.
         const int seq = valor(QStringLiteral("SEQ")).toInt();
         if (const auto gravado = LerItemNota(nota.trnota, nota.empresa(), nota.serie(), numeroNota(nota), seq))

@@ -1070,6 +1070,61 @@ TEST_P(TelaNotaFiscal, ItemTypedInTheGridMovesStockAndTotals)
     EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_NOTA WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), QStringLiteral("0"));
 }
 
+// Another station transmits the invoice while this one has it open as
+// pending: an item changed or deleted here afterwards is refused on the
+// stored status, and the authorised invoice keeps its items and stock.
+TEST_P(TelaNotaFiscal, TheItemsOfAnInvoiceTransmittedMeanwhileStayAsAuthorised)
+{
+    testsupport::ScriptedDialogs dialogos;
+    mesaComEstoqueControlado();
+    executar("UPDATE PRODUTO SET SALDO = 100 WHERE EMPRESA = :E AND CADASTRO = 10", {{"E", EmpresaAtual}});
+    Tfrmmov_nota_fiscal_venda t;
+    t.show();
+    digitarCliente(t);
+    digitarItemComCelulaAberta(t, QStringLiteral("10"), QStringLiteral("4"));
+    auto* g = t.dbnota_fiscal_produto;
+    const auto tecla = [](Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); };
+    for (int i = 0; i < 40 && g->currentIndex().row() == 0; ++i)
+        tecla(Qt::Key_Return);
+    QApplication::processEvents();
+    const auto itens = [&] {
+        return ler("SELECT LIST(PRODUTO || ':' || CAST(QUANTIDADE AS INTEGER)) || '|' || (SELECT CAST(SALDO AS INTEGER) "
+                   "FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = 10) FROM IT_NOTA WHERE EMPRESA = :E",
+                   {{"E", EmpresaAtual}});
+    };
+    ASSERT_EQ(itens(), QStringLiteral("10:4|96"));
+    const auto transmitir = [&] {
+        executar("UPDATE NOTA SET STATUS = 'NFE Autorizada' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    };
+    const QString recusa = QStringLiteral("Nota Fiscal NFE Autorizada. Impossível alterar os itens da referida Nota Fiscal.");
+
+    // Delete, the invoice transmitted while its question is read.
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(0, 0));
+    QApplication::processEvents();
+    dialogos.answer(ui::Button::Yes, transmitir).answerOk();
+    tecla(Qt::Key_Delete);
+    QApplication::processEvents();
+    EXPECT_EQ(dialogos.lastText(), recusa);
+    EXPECT_EQ(itens(), QStringLiteral("10:4|96"));
+
+    // The quantity typed again and the row left.
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(0, 0));
+    QApplication::processEvents();
+    for (int i = 0; i < 10 && g->modelo->column(g->currentIndex().column()).field != QLatin1String("QUANTIDADE"); ++i)
+        tecla(Qt::Key_Return);
+    ASSERT_EQ(g->modelo->column(g->currentIndex().column()).field, QStringLiteral("QUANTIDADE"));
+    telasteste::teclar(QApplication::focusWidget(), QStringLiteral("9"));
+    const size_t mostradas = dialogos.shown().size();
+    dialogos.answerOk();
+    for (int i = 0; i < 40 && dialogos.shown().size() == mostradas; ++i)
+        tecla(Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(dialogos.lastText(), recusa);
+    EXPECT_EQ(itens(), QStringLiteral("10:4|96"));
+}
+
 // An item row typed and not left goes into the invoice before the save
 // that follows, however "Gravar" is pressed: the click and F10 store the row
 // first, so the totals and the instalments the same save makes

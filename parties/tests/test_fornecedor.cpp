@@ -471,6 +471,16 @@ TEST_P(Fornecedores, TheNatureMatchesWhereTheSupplierIs)
     ConsultaRoteirizada::escolherTexto = QString();
     t.edtnatureza_operacao->runLookup(ui::Trigger::Key);
     EXPECT_EQ(t.query1->field("NATUREZA_OPERACAO").asString(), "2.102");
+    // Chosen with its "..." while the caret is in another field: held to the
+    // rule at once, as the field is never left.
+    telasparties::focarCampo(t, t.edtplano_contas->codeEdit());
+    ConsultaRoteirizada::escolherTexto = QStringLiteral("1.102");
+    d.answerOk();
+    telasteste::clicar(t.edtnatureza_operacao->button());
+    QApplication::processEvents();
+    EXPECT_EQ(d.lastText(), "O Fornecedor FORNECEDOR TESTE está cadastrado fora do estado \r"
+                            "Impossível utilizar a Natureza de Operação 1.102");
+    EXPECT_TRUE(t.query1->field("NATUREZA_OPERACAO").isNull());
     ConsultaRoteirizada::escolherTexto.reset();
     RegistrarTelasParties();
 

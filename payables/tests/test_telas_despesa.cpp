@@ -280,6 +280,37 @@ TEST_P(TelasDespesa, RateioConferidoNoBotao)
 // screen: this station's save of a new description is refused, names the
 // expense, and the stored row comes back to the screen; nothing of the other
 // station's change is undone.
+// A supplier chosen with its "..." while the caret is in another field
+// brings its account, as one typed and left does.
+TEST_P(TelasDespesa, FornecedorEscolhidoDeOutroCampoTrazSuaConta)
+{
+    executar("INSERT INTO PLANO_CONTAS (EMPRESA, CADASTRO, DESCRICAO, TIPO) VALUES (:E, '30.10.20.00.002', "
+             "'AGUA', 'Analítico')",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME, PLANO_CONTAS) VALUES (:E, 41, 'AGUA E ESGOTO', "
+             "'30.10.20.00.002')",
+             {{"E", EmpresaAtual}});
+    RegistrarFormulario<ConsultaRoteirizada>(QStringLiteral("Tfrmcons_fornecedor"));
+    ScriptedDialogs d;
+    Tfrmmov_despesa tela;
+    mostrar(tela);
+    const auto valores = [&tela] {
+        return tela.query1->field("FORNECEDOR").asString() + QLatin1Char('|') +
+               tela.query1->field("PLANO_CONTAS").asString().trimmed();
+    };
+    telasteste::digitarESair(tela.edtfornecedor->codeEdit(), QStringLiteral("40"), telasteste::Saida::Tab);
+    ASSERT_EQ(valores(), QStringLiteral("40|30.10.20.00.001"));
+    FocarNaPagina(tela.edtvalor);
+    ConsultaRoteirizada::escolher = 41;
+    telasteste::clicar(tela.edtfornecedor->button());
+    QApplication::processEvents();
+    ConsultaRoteirizada::escolher = 0;
+    RegistrarFormulario(QStringLiteral("Tfrmcons_fornecedor"), nullptr);
+    EXPECT_EQ(valores(), QStringLiteral("41|30.10.20.00.002"));
+    EXPECT_TRUE(d.shown().empty()) << d.lastText().toStdString();
+    tela.query1->cancel();
+}
+
 TEST_P(TelasDespesa, AnExpenseChangedByAnotherStationIsNotWrittenOver)
 {
     executar("INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME, PLANO_CONTAS) VALUES (:E, 41, 'AGUA E ESGOTO', "

@@ -19,7 +19,6 @@
 #include "services/mensagens.h"
 #include "services/impressao_texto.h"
 #include "services/parsis.h"
-#include "services/repeticao.h"
 #include "sales/regras_item_pedido_venda.h"
 #include "sales/regras_pedido_venda.h"
 
@@ -67,26 +66,11 @@ int numeroNota(NotaFiscalVenda& n) { return n.query1.field(QStringLiteral("NUMER
     throw ui::SilentAbort();
 }
 
-// The invoice's status read under its lock where an item is written or
-// removed: another station may have transmitted it since the screen found
-// it editable, and an authorised invoice keeps the items it was sent with.
+// An invoice another station transmitted meanwhile keeps its items.
 void recusarNotaBloqueada(NotaFiscalVenda& nota, GradeDetalhe& grade)
 {
-    const int numero = numeroNota(nota);
-    const auto q = repeticao::abrirComTrava(
-        nota.trnota, QStringLiteral("SELECT STATUS FROM NOTA WHERE EMPRESA = :E AND SERIE = :S AND NUMERO = :N"),
-        [&](db::Query& p) {
-            p.setInt(QStringLiteral("E"), nota.empresa());
-            p.setInt(QStringLiteral("S"), nota.serie());
-            p.setInt(QStringLiteral("N"), numero);
-        },
-        QStringLiteral("Nota Fiscal %1").arg(numero));
-    const QString status = q->isEmpty() ? QString() : q->field(0).asString().trimmed();
-    if (status_nota::Bloqueia(status))
-        recusar(ErroRecusaItem({QStringLiteral("Nota Fiscal %1. Impossível alterar os itens da referida Nota Fiscal.")
-                                    .arg(status),
-                                Efeito::Cancela}),
-                grade);
+    if (const QString recusa = nota.RecusaItensNotaTravada(); !recusa.isEmpty())
+        recusar(ErroRecusaItem({recusa, Efeito::Cancela}), grade);
 }
 
 // A negative number typed: the rule does not run and the row stays as it was.

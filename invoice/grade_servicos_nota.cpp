@@ -15,6 +15,7 @@
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace servicos_nota {
@@ -109,9 +110,19 @@ void configurarGradeServicos(GradeDetalhe& grade, NotaFiscalVenda& nota, std::fu
         if (PrepararServicoNota(nota.trnota, nota.empresa(), nota.serie(), numeroNotaServico(nota), s))
             MapaNaLinha(s, r);
     };
-    d.antesEscrever = [&nota](bool inserindo, const DadosGradeDetalhe::ValorLinha& valor) {
+    // An invoice another station transmitted meanwhile keeps its services.
+    const auto recusarBloqueada = [&nota, &grade] {
+        const QString recusa = nota.RecusaItensNotaTravada();
+        if (recusa.isEmpty())
+            return;
+        MensagemAtencao(recusa);
+        QTimer::singleShot(0, &grade, [g = &grade] { g->cancelar(); });
+        throw ui::SilentAbort();
+    };
+    d.antesEscrever = [&nota, recusarBloqueada](bool inserindo, const DadosGradeDetalhe::ValorLinha& valor) {
         if (!nota.NotaEditavel)
             return;
+        recusarBloqueada();
         QVariantMap s;
         for (const QString& c : colunas())
             s.insert(c, valor(c));
@@ -121,7 +132,8 @@ void configurarGradeServicos(GradeDetalhe& grade, NotaFiscalVenda& nota, std::fu
         LancarServicoNota(nota.trnota, nota.empresa(), nota.serie(), numeroNotaServico(nota), s,
                           anterior.value_or(QVariantMap()));
     };
-    d.antesRemover = [&nota](const DadosGradeDetalhe::ValorLinha& valor) {
+    d.antesRemover = [&nota, recusarBloqueada](const DadosGradeDetalhe::ValorLinha& valor) {
+        recusarBloqueada();
         const int seq = valor(QStringLiteral("SEQ")).toInt();
         if (const auto gravado = LerServicoNota(nota.trnota, nota.empresa(), nota.serie(), numeroNotaServico(nota), seq))
             EstornarServicoNota(nota.trnota, nota.empresa(), nota.serie(), numeroNotaServico(nota), *gravado);

@@ -668,6 +668,23 @@ void NotaFiscalVenda::camposAbertos(bool travar)
     }
 }
 
+QString NotaFiscalVenda::RecusaItensNotaTravada()
+{
+    const int numero = query1.field(QStringLiteral("NUMERO")).asInt();
+    const auto q = repeticao::abrirComTrava(
+        trnota, QStringLiteral("SELECT STATUS FROM NOTA WHERE EMPRESA = :E AND SERIE = :S AND NUMERO = :N"),
+        [&](db::Query& p) {
+            p.setInt(QStringLiteral("E"), empresa_);
+            p.setInt(QStringLiteral("S"), serie_);
+            p.setInt(QStringLiteral("N"), numero);
+        },
+        QStringLiteral("Nota Fiscal %1").arg(numero));
+    const QString status = q->isEmpty() ? QString() : q->field(0).asString().trimmed();
+    if (!status_nota::Bloqueia(status))
+        return {};
+    return QStringLiteral("Nota Fiscal %1. Impossível alterar os itens da referida Nota Fiscal.").arg(status);
+}
+
 void NotaFiscalVenda::LiberaEdicaoNota()
 {
     camposAbertos(false);

@@ -144,6 +144,10 @@ public:
     // The invoice is on the electronic path (UTILIZA_NFE and its series).
     bool CaminhoEletronico() const;
     void Excluir();
+    // Read under the invoice's lock where an item or service is written or
+    // removed: the refusal when another station has transmitted the invoice
+    // since it was found editable (empty: it may still change).
+    QString RecusaItensNotaTravada();
 
     // ---- Header fields ----
     // A customer chosen in its lookup (porBotao) or typed (code text).

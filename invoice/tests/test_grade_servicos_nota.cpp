@@ -131,6 +131,35 @@ TEST_P(GradeServicosNota, ServicoDigitadoGravadoEExcluido)
     EXPECT_DOUBLE_EQ(nota("TOTAL").toDouble(), 0);
 }
 
+// Another station transmits the invoice while this one has it open as
+// pending: a service deleted here while its question is read stays, as the
+// authorised invoice holds it.
+TEST_P(GradeServicosNota, AServiceOfAnInvoiceTransmittedMeanwhileStays)
+{
+    testsupport::ScriptedDialogs dialogos;
+    Tfrmmov_nota_fiscal_venda t;
+    auto* g = entrarNaGrade(t);
+    ASSERT_EQ(nota("COUNT(*)"), QStringLiteral("1"));
+    digitarNaGrade(QStringLiteral("20"));
+    for (int i = 0; i < 12 && g->currentIndex().row() == 0; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(ler("SELECT COUNT(*) FROM IT_NOTA_SERVICO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), QStringLiteral("1"));
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(0, 0));
+    QApplication::processEvents();
+    dialogos
+        .answer(ui::Button::Yes,
+                [&] { executar("UPDATE NOTA SET STATUS = 'NFE Autorizada' WHERE EMPRESA = :E", {{"E", EmpresaAtual}}); })
+        .answerOk();
+    QTest::keyClick(g, Qt::Key_Delete);
+    QApplication::processEvents();
+    EXPECT_EQ(dialogos.lastText(),
+              QStringLiteral("Nota Fiscal NFE Autorizada. Impossível alterar os itens da referida Nota Fiscal."));
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_NOTA_SERVICO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), QStringLiteral("1"));
+    EXPECT_DOUBLE_EQ(nota("TOTAL_SERVICO").toDouble(), 10.01);
+}
+
 TEST_P(GradeServicosNota, OnlyTheFreeTextServiceStopsOnItsDescriptionAndUnit)
 {
     testsupport::ScriptedDialogs dialogos;

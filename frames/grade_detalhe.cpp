@@ -3,6 +3,7 @@
 
 #include "frames/ponto_salvamento.h"
 #include "services/mensagens.h"
+#include "services/repeticao.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "platform/os/numbers.h"
@@ -473,12 +474,31 @@ bool GradeDetalhe::linhaDigitada() const
     return dados.state() != db::DatasetState::Insert || !linhaIntocada || !linhaIntocada(dados);
 }
 
-void GradeDetalhe::recusarPeloCabecalho(std::function<QString()> motivo, std::function<void()> mostrar)
+void GradeDetalhe::recusarPeloCabecalho(CabecalhoGravado cabecalho, std::function<QString(const QString& status)> motivo,
+                                        std::function<void()> mostrar)
 {
-    const auto conferir = [this, motivo = std::move(motivo), mostrar = std::move(mostrar)] {
+    const auto conferir = [this, cabecalho = std::move(cabecalho), motivo = std::move(motivo),
+                           mostrar = std::move(mostrar)] {
         if (recusadoPeloCabecalho_)
             throw ui::SilentAbort();
-        const QString recusa = motivo();
+        // Held until the row is committed: a station closing the parent
+        // meanwhile waits for it, or this row waits for that closing.
+        QString status;
+        bool gravado = false;
+        try {
+            repeticao::repetirNaTransacao(dados.transaction(), QStringLiteral("GRADE_DETALHE_CABECALHO"),
+                                          cabecalho.registro(), [&] {
+                                              const auto q = repeticao::abrirComTrava(
+                                                  dados.transaction(), cabecalho.sql, cabecalho.parametros,
+                                                  cabecalho.registro());
+                                              gravado = !q->isEmpty();
+                                              status = gravado ? q->field(0).asString().trimmed() : QString();
+                                          });
+        } catch (const ErroRegistroEmUso& e) {
+            MensagemAtencao(e.mensagem());
+            throw ui::SilentAbort();
+        }
+        const QString recusa = gravado ? motivo(status) : QString();
         if (recusa.isEmpty())
             return;
         recusadoPeloCabecalho_ = true;

@@ -134,12 +134,24 @@ public:
     // asks about hasInput() alone.
     bool linhaDigitada() const;
     // Rows are written and removed only while the stored parent takes them
-    // (another station may have moved it on since the grid was entered):
-    // motivo() says why it does not, read as stored now (empty: it does). A
-    // refusal is told once for what the same step posts, the row is not
-    // written, and mostrar() runs once the grid's step has ended (the screen
-    // shows its row again as stored).
-    void recusarPeloCabecalho(std::function<QString()> motivo, std::function<void()> mostrar);
+    // (another station may have moved it on since the grid was entered).
+    // The parent's row is read under its lock in the step that writes the
+    // row, so no station changes it until that row is committed: sql reads
+    // its status (first column; no row: not stored, nothing refused), with
+    // the key parametros binds; a row another station holds past the wait is
+    // told naming registro, and the row stays as typed. motivo(status) says
+    // why the parent does not take rows (empty: it does). A refusal is told
+    // once for what the same step posts, the row is not written, and
+    // mostrar() runs once the grid's step has ended (the screen shows its row
+    // again as stored). Rows kept by rules of their own (gravarLinha,
+    // removerLinha) read their parent in those rules.
+    struct CabecalhoGravado {
+        QString sql;
+        std::function<void(db::Query&)> parametros;
+        std::function<QString()> registro;
+    };
+    void recusarPeloCabecalho(CabecalhoGravado cabecalho, std::function<QString(const QString& status)> motivo,
+                              std::function<void()> mostrar);
 
     // The grid's keys on its screen. Enter ends the typing in the cell and
     // moves to the next column (past colunasPuladas and hidden columns; after

@@ -43,10 +43,19 @@ QString statusDe(db::Transaction& tr, int numero, QVariantMap* chave = nullptr)
 }
 
 // A reopened document whose titles stay ("Aberto") may still be corrected;
-// a closed one may not.
+// a closed one may not. Its row stays locked until the caller's step is
+// committed: a station closing it meanwhile makes the titles from the rows
+// as this step leaves them, or waits for it.
 void conferirAlteravel(db::Transaction& tr, int numero)
 {
-    const QString s = statusDe(tr, numero);
+    const auto q = repeticao::abrirComTrava(
+        tr, QStringLiteral("SELECT STATUS FROM CONTROLE_INTERNO_ENTRADA WHERE EMPRESA = :E AND NUMERO = :N"),
+        [numero](db::Query& q) {
+            q.setInt("E", EmpresaAtual);
+            q.setInt("N", numero);
+        },
+        QStringLiteral("Controle Interno de Entrada %1").arg(numero));
+    const QString s = q->isEmpty() ? QString() : q->field(0).asString();
     if (s == QStringLiteral("Lançada"))
         throw ErroCabecalhoEntrada(QStringLiteral("Nota Fiscal %1. Impossível alterar a referida Nota Fiscal...").arg(s));
 }

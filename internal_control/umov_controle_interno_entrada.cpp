@@ -539,6 +539,10 @@ void Tfrmmov_controle_interno_entrada::montarVencimentos(QWidget* pagina)
         } catch (const cabecalho_entrada_ci::ErroCabecalhoEntrada& e) {
             MensagemAtencao(e.mensagem());
             throw ui::SilentAbort();
+        } catch (const ErroRegistroEmUso& e) {
+            // Another station is closing the document: nothing was written.
+            MensagemAtencao(e.mensagem());
+            throw ui::SilentAbort();
         }
     };
     d.removerLinha = [this](const DadosGradeDetalhe::ValorLinha& valor) {
@@ -546,6 +550,10 @@ void Tfrmmov_controle_interno_entrada::montarVencimentos(QWidget* pagina)
         try {
             cabecalho_entrada_ci::ExcluirParcelaEntrada(tr, inteiro("NUMERO"), valor(QStringLiteral("SEQ")).toInt());
         } catch (const cabecalho_entrada_ci::ErroCabecalhoEntrada& e) {
+            MensagemAtencao(e.mensagem());
+            throw ui::SilentAbort();
+        } catch (const ErroRegistroEmUso& e) {
+            // Another station is closing the document: nothing was written.
             MensagemAtencao(e.mensagem());
             throw ui::SilentAbort();
         }

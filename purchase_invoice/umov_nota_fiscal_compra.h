@@ -254,7 +254,7 @@ private:
     bool gravarAntesDosDetalhes();
     void recusarDetalhesNotaLancada(GradeDetalhe* grade);
     std::optional<QString> statusGravado();
-    QString recusaNotaLancada();
+    static QString recusaNotaLancada(const QString& status);
     void reabrirLegislacao();
     void mostrarLegislacao(int codigo, bool conferirTipo);
     bool recarregarCabecalho(bool conferirStatus);

@@ -87,7 +87,13 @@ bool Tfrmmov_nota_fiscal_compra::gravarAntesDosDetalhes()
 // another station may have closed it since the grid was entered.
 void Tfrmmov_nota_fiscal_compra::recusarDetalhesNotaLancada(GradeDetalhe* grade)
 {
-    grade->recusarPeloCabecalho([this] { return recusaNotaLancada(); },
+    grade->recusarPeloCabecalho({QStringLiteral("SELECT STATUS FROM ENTRADA WHERE EMPRESA = :E AND NUMERO = :N"),
+                                 [this](db::Query& q) {
+                                     q.setInt(QStringLiteral("E"), EmpresaAtual);
+                                     q.setInt(QStringLiteral("N"), inteiro("NUMERO"));
+                                 },
+                                 [this] { return QStringLiteral("Nota Fiscal %1").arg(inteiro("NUMERO")); }},
+                                [](const QString& status) { return recusaNotaLancada(status); },
                                 [this] {
                                     carregar(inteiro("NUMERO"));
                                     focar(edtnumero);
@@ -585,24 +591,24 @@ std::optional<QString> Tfrmmov_nota_fiscal_compra::statusGravado()
 
 // A closed entry's detail rows stay as its closing left them: its payable
 // titles were made from them.
-QString Tfrmmov_nota_fiscal_compra::recusaNotaLancada()
+QString Tfrmmov_nota_fiscal_compra::recusaNotaLancada(const QString& status)
 {
-    const std::optional<QString> status = statusGravado();
-    if (!status || *status != nota_compra::Lancada)
+    if (status != nota_compra::Lancada)
         return {};
-    return QStringLiteral("Nota Fiscal %1. Impossível alterar a referida Nota Fiscal...").arg(*status);
+    return QStringLiteral("Nota Fiscal %1. Impossível alterar a referida Nota Fiscal...").arg(status);
 }
 
 // The header as stored (pending edits dropped); false, told, when there is
 // none or, with conferirStatus, when it can no longer change.
 bool Tfrmmov_nota_fiscal_compra::recarregarCabecalho(bool conferirStatus)
 {
-    if (!statusGravado()) {
+    const std::optional<QString> status = statusGravado();
+    if (!status) {
         MensagemAtencao(QStringLiteral("Nota Fiscal de Compra não Informado ou Inexistente. Verifique..."));
         limpar();
         return false;
     }
-    const QString recusa = conferirStatus ? recusaNotaLancada() : QString();
+    const QString recusa = conferirStatus ? recusaNotaLancada(*status) : QString();
     if (!recusa.isEmpty()) {
         MensagemAtencao(recusa);
         dbvencimentos->cancelar();

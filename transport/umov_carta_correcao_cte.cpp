@@ -361,7 +361,17 @@ void Tfrmmov_carta_correcao_cte::montarItens()
     });
     // Each entry written or removed meets the letter's status as stored then:
     // the companion may have sent it meanwhile.
-    g->recusarPeloCabecalho([this] { return recusaStatusGravado(); }, [this] { mostrarGravada(); });
+    g->recusarPeloCabecalho({QStringLiteral("SELECT STATUS FROM CARTA_CORRECAO_CTE WHERE EMPRESA = :E AND SERIE = :S "
+                                            "AND NUMERO = :N AND SEQ = :Q"),
+                             [this](db::Query& q) {
+                                 q.setInt(QStringLiteral("E"), EmpresaAtual);
+                                 q.setInt(QStringLiteral("S"), estado_->serie);
+                                 q.setInt(QStringLiteral("N"), paiAtual().toInt());
+                                 q.setInt(QStringLiteral("Q"), codigoDigitado());
+                             },
+                             [this] { return QStringLiteral("Carta de Correção %1").arg(codigoDigitado()); }},
+                            [](const QString& status) { return recusaStatusGravado(status); },
+                            [this] { mostrarGravada(); });
     // The letter is stored first (the checks of a grid's entry only); the
     // letter shown stays.
     g->aoEntrar = [this] {
@@ -486,19 +496,8 @@ void Tfrmmov_carta_correcao_cte::registroCarregado()
     reabrirItens();
 }
 
-QString Tfrmmov_carta_correcao_cte::recusaStatusGravado()
+QString Tfrmmov_carta_correcao_cte::recusaStatusGravado(const QString& status)
 {
-    db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
-    tr.start();
-    db::Query q(tr, QStringLiteral("SELECT STATUS FROM CARTA_CORRECAO_CTE WHERE EMPRESA = :E AND SERIE = :S AND "
-                                   "NUMERO = :N AND SEQ = :Q"));
-    q.setInt(QStringLiteral("E"), EmpresaAtual);
-    q.setInt(QStringLiteral("S"), estado_->serie);
-    q.setInt(QStringLiteral("N"), paiAtual().toInt());
-    q.setInt(QStringLiteral("Q"), codigoDigitado());
-    q.open();
-    const QString status = q.isEmpty() ? QString() : q.field(0).asString().trimmed();
-    tr.commit();
     if (status.isEmpty() || cce::PermissoesDaCarta(status).gravar)
         return {};
     return MensagemStatusCarta(status);

@@ -61,7 +61,7 @@ private:
     void montarItens();
     void reabrirItens();
     // Why the letter as stored now takes no entry (empty: it takes them).
-    QString recusaStatusGravado();
+    static QString recusaStatusGravado(const QString& status);
     // The letter shown again as stored, the CT-e number in focus.
     void mostrarGravada();
     void serieDigitada();

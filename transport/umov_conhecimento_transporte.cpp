@@ -501,7 +501,16 @@ GradeDetalhe* Tfrmmov_conhecimento_transporte::montarGrade(const QString& nome, 
     // Rows only while the CT-e may change; the header is saved first. Each
     // row written or removed meets the status as stored then.
     g->aoEntrar = [this] { return ConhecimentoEditavel() && GravarAntesDaGrade(*this); };
-    g->recusarPeloCabecalho([this] { return recusaStatusGravado(); }, [this] { mostrarGravado(); });
+    g->recusarPeloCabecalho({QStringLiteral("SELECT STATUS FROM CONHECIMENTO_TRANSPORTE WHERE EMPRESA = :E AND "
+                                            "SERIE = :S AND NUMERO = :N"),
+                             [this](db::Query& q) {
+                                 q.setInt(QStringLiteral("E"), EmpresaAtual);
+                                 q.setInt(QStringLiteral("S"), *serie_);
+                                 q.setInt(QStringLiteral("N"), codigoDigitado());
+                             },
+                             [this] { return QStringLiteral("Conhecimento %1").arg(codigoDigitado()); }},
+                            [](const QString& status) { return recusaStatusGravado(status); },
+                            [this] { mostrarGravado(); });
     g->definirColunas(colunas);
     return g;
 }
@@ -880,21 +889,12 @@ bool Tfrmmov_conhecimento_transporte::ConhecimentoEditavel() const
     return cte::PermissoesDoStatus(texto(QStringLiteral("STATUS"))).editar;
 }
 
-QString Tfrmmov_conhecimento_transporte::recusaStatusGravado()
+// Another station may have moved the bill on (generated, sent) while its
+// documents were being typed here: the save's own status rule decides.
+QString Tfrmmov_conhecimento_transporte::recusaStatusGravado(const QString& status)
 {
-    // Another station may have moved the bill on (generated, sent) while its
-    // documents were being typed here: the save's own status rule decides.
-    db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
-    tr.start();
-    db::Query q(tr, QStringLiteral("SELECT STATUS FROM CONHECIMENTO_TRANSPORTE WHERE EMPRESA = :E AND SERIE = :S AND "
-                                   "NUMERO = :N"));
-    q.setInt(QStringLiteral("E"), EmpresaAtual);
-    q.setInt(QStringLiteral("S"), *serie_);
-    q.setInt(QStringLiteral("N"), codigoDigitado());
-    q.open();
     CabecalhoCte c;
-    c.status = q.isEmpty() ? QString() : q.field(0).asString().trimmed();
-    tr.commit();
+    c.status = status;
     if (c.status.isEmpty())
         return {};
     const auto recusa = ConferirGravacaoCte(c, false, [](const QString&) { return true; });

@@ -111,7 +111,7 @@ public:
     void AjustarAbasConhecimento();
     bool ConhecimentoEditavel() const;
     // Why the bill as stored now takes no document row (empty: it takes them).
-    QString recusaStatusGravado();
+    static QString recusaStatusGravado(const QString& status);
     // The bill shown again as stored, the number in focus.
     void mostrarGravado();
     // Leaving "Número N.F.": the sales invoice imported into a new CT-e.

@@ -429,7 +429,12 @@ GradeDetalhe* Tfrmmov_manifesto_documento_fiscal::montarLista(const QString& nom
     // The header is saved first (its checks of a grid's entry only).
     g->aoEntrar = [this] { return GravarAntesDaGrade(*this); };
     // Each row written or removed meets the header's status as stored then.
-    g->recusarPeloCabecalho([this] { return recusaStatusGravado(); }, [this] { mostrarGravado(); });
+    g->recusarPeloCabecalho({QStringLiteral("SELECT STATUS FROM MANIFESTO_DOC_ELETRONICO WHERE EMPRESA = :EMPRESA AND "
+                                            "SERIE = :SERIE AND NUMERO = :NUMERO"),
+                             [this](db::Query& q) { vincularManifesto(q, EmpresaAtual, *serie_, codigoDigitado()); },
+                             [this] { return QStringLiteral("Manifesto %1").arg(codigoDigitado()); }},
+                            [](const QString& status) { return recusaStatusGravado(status); },
+                            [this] { mostrarGravado(); });
     g->definirColunas(colunas);
     // The first column is the row's own: a row without it is one nobody typed
     // into; Enter there on the empty last row and Up on the first row leave the grid.
@@ -807,18 +812,10 @@ int Tfrmmov_manifesto_documento_fiscal::contarLinhas(const QString& tabela)
     return q.field(0).asInt();
 }
 
-QString Tfrmmov_manifesto_documento_fiscal::recusaStatusGravado()
+// Another station may have moved the manifest on (its file generated and
+// sent) while its lists were being typed here.
+QString Tfrmmov_manifesto_documento_fiscal::recusaStatusGravado(const QString& status)
 {
-    // Another station may have moved the manifest on (its file generated and
-    // sent) while its lists were being typed here.
-    db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
-    tr.start();
-    db::Query q(tr, QStringLiteral("SELECT STATUS FROM MANIFESTO_DOC_ELETRONICO WHERE EMPRESA = :EMPRESA AND "
-                                   "SERIE = :SERIE AND NUMERO = :NUMERO"));
-    vincularManifesto(q, EmpresaAtual, *serie_, codigoDigitado());
-    q.open();
-    const QString status = q.isEmpty() ? QString() : q.field(0).asString().trimmed();
-    tr.commit();
     if (status.isEmpty() || mdfe::PermissoesDoManifesto(status).gravar)
         return {};
     return mdfe::MensagemStatusManifesto(status, false);

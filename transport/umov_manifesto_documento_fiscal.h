@@ -99,7 +99,7 @@ private:
     void montarPedagios();
     void reabrirListas();
     // Why the manifest as stored now takes no row (empty: it takes them).
-    QString recusaStatusGravado();
+    static QString recusaStatusGravado(const QString& status);
     // The manifest shown again as stored, the number in focus.
     void mostrarGravado();
     void transporteProprioAlterado();

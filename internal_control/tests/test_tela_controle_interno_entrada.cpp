@@ -13,6 +13,7 @@
 #include "services/lancamento_conta.h"
 #include "services/parsis.h"
 #include "services/relogio.h"
+#include "services/repeticao.h"
 #include "tests/support/consulta_roteirizada.h"
 #include "tests/support/dinheiro_teste.h"
 #include "tests/support/grade_teste.h"
@@ -22,6 +23,7 @@
 #include "tests/support/telas_teste.h"
 
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -1014,6 +1016,60 @@ TEST_P(TelaControleEntrada, AOrdemDePagamentoDevolveATelaDoDocumentoAoHistorico)
     ASSERT_NE(telaOrdem, telaDocumento);
     EXPECT_EQ(TelaAtual, telaDocumento);
     EXPECT_EQ(TituloTelaAtiva, t->windowTitle());
+}
+
+// The due dates are those the closing makes the payable titles from: a due
+// date typed while another station is closing the document waits for that
+// closing and is not written while it runs.
+TEST_P(TelaControleEntrada, UmVencimentoDigitadoEnquantoOutraEstacaoFechaODocumentoNaoEGravado)
+{
+    executar("INSERT INTO CONTROLE_INTERNO_ENTRADA (EMPRESA, NUMERO, FORNECEDOR, NOTA, SERIE, EMISSAO, RECEBIMENTO, "
+             "STATUS, PLANO_CONTAS, TOTAL_PRODUTO, TOTAL) VALUES (:E, 1, 62, 100, '1', '2026-03-05', '2026-03-06', "
+             "'Pendente', '02.01.01.01.001', 100, 100)",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO IT_CONTROLE_INTERNO_ENTRADA_VEN (EMPRESA, NUMERO, SEQ, EMISSAO, VENCIMENTO, DIAS, VALOR) "
+             "VALUES (:E, 1, 1, '2026-03-05', '2026-04-04', 30, 100)",
+             {{"E", EmpresaAtual}});
+    const auto vencimentos = [this] {
+        return ler("SELECT LIST(SEQ || ':' || DIAS || ':' || CAST(VALOR AS INTEGER), ' ') FROM "
+                   "IT_CONTROLE_INTERNO_ENTRADA_VEN WHERE EMPRESA = :E AND NUMERO = 1",
+                   {{"E", EmpresaAtual}});
+    };
+    const int prazo = PrazoEsperaRegistroMs, primeira = PrimeiraEsperaRegistroMs;
+    PrazoEsperaRegistroMs = 300;
+    PrimeiraEsperaRegistroMs = 50;
+    const auto restaurar = qScopeGuard([&] {
+        PrazoEsperaRegistroMs = prazo;
+        PrimeiraEsperaRegistroMs = primeira;
+    });
+    ScriptedDialogs d;
+    d.answerOk(); // the pending documents
+    auto t = abrir();
+    digitarESair(t->edtnumero, QStringLiteral("1"));
+    ASSERT_EQ(t->query1->field("NOTA").asInt(), 100);
+    FocarNaPagina(t->dbvencimentos);
+    QApplication::processEvents();
+    ASSERT_TRUE(t->dbvencimentos->hasFocus());
+    d.clear();
+
+    const db::Database estacaoB = open();
+    db::Transaction fechamento(estacaoB);
+    db::Query trava(fechamento, QStringLiteral("UPDATE CONTROLE_INTERNO_ENTRADA SET STATUS = 'Lançada' WHERE EMPRESA = "
+                                               ":E AND NUMERO = 1"));
+    trava.setInt("E", EmpresaAtual);
+    ASSERT_EQ(trava.execute(), 1);
+    d.answerOk();
+    telasteste::digitarNaCelula(t->dbvencimentos, t->dbvencimentos->model()->index(0, 4), QStringLiteral("60"),
+                                Qt::Key_Tab);
+    QTest::mouseClick(t->edtnumero, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(vencimentos(), QStringLiteral("1:30:100"));
+    ASSERT_EQ(d.shown().size(), 1u);
+    EXPECT_TRUE(d.lastText().startsWith(MensagemRegistroEmUso)) << d.lastText().toStdString();
+
+    // The closing goes on with the due dates it read.
+    fechamento.commit();
+    EXPECT_EQ(vencimentos(), QStringLiteral("1:30:100"));
 }
 
 KELMARIS_ON_BOTH_ENGINES(TelaControleEntrada);

@@ -31,6 +31,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <thread>
 
@@ -1093,6 +1094,18 @@ protected:
         {"cost-centre split", &Tfrmmov_nota_fiscal_compra::dbcentro_custo, 6, "200", Qt::Key_Down},
         {"referenced documents", &Tfrmmov_nota_fiscal_compra::dbnota_fiscal_referenciada, 1, "703", Qt::Key_Return},
     };
+    // Entry 5 shown, a click on the first row of the grid's column to type in.
+    GradeDetalhe* clicarNaPrimeiraLinha(Tfrmmov_nota_fiscal_compra& tela, const Grade& c)
+    {
+        mostrar(tela);
+        tela.carregar(5);
+        QApplication::processEvents();
+        GradeDetalhe* g = tela.*c.grade;
+        tela.pgcnota_fiscal->setCurrentWidget(g->parentWidget());
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, c.coluna)).center());
+        QApplication::processEvents();
+        return g;
+    }
 };
 
 TEST_P(DetalhesNotaLancada, AClosedEntrysDetailGridsAndRecalculationRefuseEveryChange)
@@ -1138,13 +1151,7 @@ TEST_P(DetalhesNotaLancada, ARowTypedWhileAnotherStationClosedTheEntryIsNotWritt
         ScriptedDialogs d;
         d.answerOk(); // the pending list
         Tfrmmov_nota_fiscal_compra tela;
-        mostrar(tela);
-        tela.carregar(5);
-        QApplication::processEvents();
-        GradeDetalhe* g = tela.*c.grade;
-        tela.pgcnota_fiscal->setCurrentWidget(g->parentWidget());
-        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, c.coluna)).center());
-        QApplication::processEvents();
+        GradeDetalhe* g = clicarNaPrimeiraLinha(tela, c);
         ASSERT_TRUE(g->hasFocus());
         d.clear();
         fechadaPorOutraEstacao();
@@ -1157,6 +1164,55 @@ TEST_P(DetalhesNotaLancada, ARowTypedWhileAnotherStationClosedTheEntryIsNotWritt
         EXPECT_EQ(d.lastText(), QString::fromUtf8(Lancada));
         // The entry is shown again as stored.
         EXPECT_EQ(tela.edtstatus->text(), QString::fromUtf8("Lançada"));
+    }
+}
+
+// Another station in the middle of closing the entry holds it: a row typed
+// here meanwhile waits for that closing and is not written while it runs
+// (the closing makes the titles from the rows it read), and once the
+// closing is committed the row is refused as on a closed entry.
+TEST_P(DetalhesNotaLancada, ARowTypedWhileAnotherStationIsClosingTheEntryWaitsForItAndIsRefused)
+{
+    const int prazo = PrazoEsperaRegistroMs, primeira = PrimeiraEsperaRegistroMs;
+    PrazoEsperaRegistroMs = 300;
+    PrimeiraEsperaRegistroMs = 50;
+    const auto restaurar = qScopeGuard([&] {
+        PrazoEsperaRegistroMs = prazo;
+        PrimeiraEsperaRegistroMs = primeira;
+    });
+    const db::Database estacaoB = open();
+    for (const Grade& c : Grades) {
+        SCOPED_TRACE(c.nome);
+        executar("UPDATE ENTRADA SET STATUS = 'Pendente' WHERE EMPRESA = :E AND NUMERO = 5", {{"E", EmpresaAtual}});
+        ScriptedDialogs d;
+        d.answerOk(); // the pending list
+        Tfrmmov_nota_fiscal_compra tela;
+        GradeDetalhe* g = clicarNaPrimeiraLinha(tela, c);
+        ASSERT_TRUE(g->hasFocus());
+        d.clear();
+        db::Transaction fechamento(estacaoB);
+        db::Query trava(fechamento, QStringLiteral("UPDATE ENTRADA SET STATUS = 'Lançada' WHERE EMPRESA = :E AND "
+                                                   "NUMERO = 5"));
+        trava.setInt("E", EmpresaAtual);
+        ASSERT_EQ(trava.execute(), 1);
+        d.answerOk();
+        telasteste::digitarNaCelula(g, g->model()->index(0, c.coluna), QString::fromLatin1(c.digitado), c.saida);
+        QApplication::processEvents();
+        EXPECT_EQ(detalhes(), Gravados);
+        ASSERT_EQ(d.shown().size(), 1u);
+        EXPECT_TRUE(d.lastText().startsWith(MensagemRegistroEmUso)) << d.lastText().toStdString();
+        EXPECT_TRUE(d.lastText().contains(QStringLiteral("Nota Fiscal 5"))) << d.lastText().toStdString();
+        // The row stays as typed, to be stored again once the closing ended.
+        EXPECT_TRUE(g->dados.isEditing());
+        fechamento.commit();
+        d.clear();
+        d.answerOk();
+        // Leaving the grid stores the row being typed.
+        QTest::mouseClick(tela.edtnumero, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(detalhes(), Gravados);
+        ASSERT_EQ(d.shown().size(), 1u);
+        EXPECT_EQ(d.lastText(), QString::fromUtf8(Lancada));
     }
 }
 

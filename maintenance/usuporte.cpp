@@ -372,12 +372,6 @@ int Tfrmsuporte::ExecutarFerramenta(const FerramentaSuporte& ferramenta)
     return ExecutarFerramentaSuporte(*dm, ferramenta, this, windowTitle());
 }
 
-int Tfrmsuporte::ProximoCodigoProduto()
-{
-    dm->trgeral->ensureActive();
-    return ProximoCodigoItem(*dm->trgeral, EmpresaAtual);
-}
-
 void Tfrmsuporte::iniciar(const QString& arquivo, int total)
 {
     gbprocessando->show();

@@ -44,8 +44,6 @@ public:
 
     // Runs a tool with this screen's processing panel.
     int ExecutarFerramenta(const FerramentaSuporte& ferramenta);
-    // The next product code of the current company.
-    int ProximoCodigoProduto();
 
     void Timer1Timer();
     void TelasdoSistema1Click();

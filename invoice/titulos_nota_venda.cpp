@@ -5,6 +5,9 @@
 #include "services/funcoes_negocio.h"
 #include "services/mensagens.h"
 #include "services/parsis.h"
+#include "treasury/forma_dinheiro.h"
+
+#include <algorithm>
 
 namespace titulos_nota_venda {
 
@@ -88,6 +91,17 @@ bool GerarTitulos(NotaFiscalVenda& nota, DocumentoVencimento& d, TabelaParcelas 
                                                "Valor da Entrada e os Vencimentos..."));
                 return false;
             }
+            // A down payment is received in cash into its account, through the
+            // company's cash form: told here, where the invoice can still be
+            // changed, never in the due-dates form, which could neither store
+            // it nor be left.
+            if (std::any_of(gerados.titulos.cbegin(), gerados.titulos.cend(),
+                            [](const TituloNota& t) { return t.tipo == TipoTituloNota::Entrada; }))
+                if (const QString recusa = RecusaFormaPagamentoDinheiro(trreceber, d.chave.empresa); !recusa.isEmpty()) {
+                    trreceber.rollback();
+                    MensagemAtencao(recusa);
+                    return false;
+                }
             CabecalhoTitulosNota c;
             c.emissao = d.emissao;
             c.referencia = d.referencia;

@@ -8,6 +8,7 @@
 #include "invoice_flow/umov_nota_fiscal_venda_vencimento.h"
 #include "platform/ui/data_controls.h"
 #include "services/mensagem_programas.h"
+#include "services/parsis.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/telas_teste.h"
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 
 #include <stdexcept>
 
@@ -464,6 +466,48 @@ TEST_P(BotaoVencimento, DownPaymentAboveTheTotalIsRefused)
     EXPECT_EQ(dialogos.lastText(), QStringLiteral("A Nota Fiscal geraria Títulos com Valor Zero ou Negativo. Verifique o "
                                                   "Valor da Entrada e os Vencimentos..."));
     EXPECT_EQ(contar("SELECT COUNT(*) FROM RECEBER WHERE EMPRESA = :E"), "0");
+}
+
+// A down payment is received in cash into its account, and that takes the
+// company's cash payment form. Without one, "Vencto" says where to set it
+// before any instalment is written or the due-dates form opens: there the
+// cash instalment could be neither stored nor left, and the configuration
+// is out of reach while the form is open. The invoice stays as typed.
+TEST_P(BotaoVencimento, ADownPaymentWithoutACashFormIsToldBeforeTheDueDatesOpen)
+{
+    nota("Pendente");
+    executar("UPDATE NOTA SET VALOR_ENTRADA = 200 WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    testsupport::ScriptedDialogs dialogos;
+    NumeroDocumento = 7;
+    Tfrmmov_nota_fiscal_venda t;
+    t.show();
+    int abertos = 0;
+    dialogos.onDialog([&](QDialog&) {
+        ++abertos;
+        return 0;
+    });
+    dialogos.answerOk();
+    QTest::mouseClick(t.btnvencimento, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(dialogos.lastText().startsWith(
+        QStringLiteral("A Forma de Pagamento da cobrança com dinheiro não está configurada")))
+        << dialogos.lastText().toStdString();
+    EXPECT_EQ(abertos, 0);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM IT_NOTA_PARCELA WHERE EMPRESA = :E"), "0");
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM NOTA WHERE EMPRESA = :E AND VALOR_ENTRADA = 200"), "1");
+    EXPECT_TRUE(t.isVisible());
+
+    // With the cash form set, the same click opens the due dates, the down
+    // payment first.
+    executar("INSERT INTO FORMA_PAGAMENTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_BAIXA) VALUES (:E, 1, 'DINHEIRO', "
+             "'Financeiro')",
+             {{"E", EmpresaAtual}});
+    ParsisEmpresaAtual().definir(parsis::Coluna::FORMA_PAGAMENTO_DINHEIRO, 1);
+    QTest::mouseClick(t.btnvencimento, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(abertos, 1);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM IT_NOTA_PARCELA WHERE EMPRESA = :E AND SEQ = 1 AND DIAS = 0 AND VALOR = 200"),
+              "1");
 }
 
 KELMARIS_ON_BOTH_ENGINES(BotaoVencimento);

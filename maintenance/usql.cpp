@@ -112,6 +112,8 @@ Tfrmsql::Tfrmsql(QWidget* parent) : QDialog(parent)
     connect(sbsair, &QToolButton::clicked, this, &QDialog::close);
 
     ui::Screen::declareButtonRole(sbsair, ui::Screen::ButtonRole::ClosesWindow);
+    // "Limpar" drops the statement being typed: the screen is cleared.
+    ui::Screen::declareButtonRole(sblimpar, ui::Screen::ButtonRole::ClosesWindow);
     auto* botoes = new QVBoxLayout;
     for (QToolButton* b : {sbexecutar, sblimpar, sbanterior, sbprimeiro, sbproximo, sbultimo})
         botoes->addWidget(b);

@@ -550,8 +550,9 @@ TEST_P(TelasCabem, NoTwoButtonsOfAScreenShareAMnemonic)
     EXPECT_TRUE(repetidas.isEmpty()) << repetidas.join(QLatin1Char('\n')).toStdString();
 }
 
-// A push button whose caption could either close the window or act on the
-// document ("Sair", "Fechar", "Limpar", "Cancelar") and that a click leaves
+// A button (a push button or a tool button) whose caption could either close
+// the window or act on the document ("Sair", "Fechar", "Limpar", "Cancelar")
+// and that a click leaves
 // the field alone for is one declared to close the window (or clear it): any
 // other takes the focus first, so the rule of the field being typed in runs
 // before it acts, or is declared to act on the document, which leaves the
@@ -567,8 +568,9 @@ TEST_P(TelasCabem, EveryButtonThatLeavesTheFieldAloneClosesTheWindow)
     mostrarCadaTela(classes, formularios, [&](const QString& classe, QWidget* tela, const QSize&) {
         if (!tela)
             return;
-        for (QPushButton* b : tela->findChildren<QPushButton*>())
-            if (b->window() == tela && legendas.contains(QString(b->text()).remove(QLatin1Char('&')).trimmed())
+        for (QAbstractButton* b : tela->findChildren<QAbstractButton*>())
+            if (b->window() == tela && !b->isCheckable()
+                && legendas.contains(QString(b->text()).remove(QLatin1Char('&')).trimmed())
                 && !(b->focusPolicy() & Qt::ClickFocus)
                 && ui::Screen::buttonRole(b) == ui::Screen::ButtonRole::Undeclared)
                 semPapel << classe + QStringLiteral(": ") + b->text();

@@ -668,9 +668,8 @@ void NotaFiscalVenda::camposAbertos(bool travar)
     }
 }
 
-QString NotaFiscalVenda::RecusaItensNotaTravada()
+std::optional<QString> NotaFiscalVenda::statusTravado(int numero)
 {
-    const int numero = query1.field(QStringLiteral("NUMERO")).asInt();
     const auto q = repeticao::abrirComTrava(
         trnota, QStringLiteral("SELECT STATUS FROM NOTA WHERE EMPRESA = :E AND SERIE = :S AND NUMERO = :N"),
         [&](db::Query& p) {
@@ -679,7 +678,15 @@ QString NotaFiscalVenda::RecusaItensNotaTravada()
             p.setInt(QStringLiteral("N"), numero);
         },
         QStringLiteral("Nota Fiscal %1").arg(numero));
-    const QString status = q->isEmpty() ? QString() : q->field(0).asString().trimmed();
+    if (q->isEmpty())
+        return std::nullopt;
+    return q->field(0).asString();
+}
+
+QString NotaFiscalVenda::RecusaItensNotaTravada()
+{
+    const QString status =
+        statusTravado(query1.field(QStringLiteral("NUMERO")).asInt()).value_or(QString()).trimmed();
     if (!status_nota::Bloqueia(status))
         return {};
     return QStringLiteral("Nota Fiscal %1. Impossível alterar os itens da referida Nota Fiscal.").arg(status);
@@ -1262,17 +1269,9 @@ void NotaFiscalVenda::Excluir()
             return;
         }
         // Another station may have transmitted it while the question was read.
-        auto cabecalho = repeticao::abrirComTrava(
-            trnota, QStringLiteral("SELECT STATUS FROM NOTA WHERE EMPRESA = :E AND SERIE = :S AND NUMERO = :N"),
-            [&](db::Query& q) {
-                q.setInt(QStringLiteral("E"), empresa_);
-                q.setInt(QStringLiteral("S"), serie_);
-                q.setInt(QStringLiteral("N"), numero);
-            },
-            QStringLiteral("Nota Fiscal %1").arg(numero));
-        const bool existe = !cabecalho->isEmpty();
-        const QString statusGravado = existe ? cabecalho->field(0).asString() : QString();
-        cabecalho.reset();
+        const std::optional<QString> gravado = statusTravado(numero);
+        const bool existe = gravado.has_value();
+        const QString statusGravado = gravado.value_or(QString());
         if (!existe) {
             trnota.rollbackRetaining();
             NumeroDocumento = 0;

@@ -205,6 +205,9 @@ public:
     QString MostraContasAdiantamento();
 
 private:
+    // The stored status of invoice `numero`, read under its lock in trnota
+    // (nothing: the invoice is gone).
+    std::optional<QString> statusTravado(int numero);
     // The first number of this company and series meeting the condition (on
     // :NUMERO, the typed number) in the order given, opened; false when none.
     bool navegarPara(const char* condicaoEOrdem, const QString& digitado);

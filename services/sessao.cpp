@@ -60,8 +60,14 @@ void ReiniciarEstadoSessao(const TrocaSessao& troca)
                           [] { VersaoSistema = ParsisEmpresaAtual().texto(parsis::Coluna::VERSAO); });
     // Update mode is held for the company it was switched on in: leaving
     // that company ends it there, as ending the program would.
+    // The new company's mode is checked as a start in it checks it: another
+    // station's ends the program now, this station's own left by a run that
+    // never ended is cleared.
     if (troca.mudanca == MudancaSessao::Login && troca.trocouEmpresa())
-        executarProtegido(QStringLiteral("modo atualização"), [] { LiberarModoAtualizacaoDeOutraEmpresa(); });
+        executarProtegido(QStringLiteral("modo atualização"), [] {
+            LiberarModoAtualizacaoDeOutraEmpresa();
+            VerificarModoAtualizacao();
+        });
     // A copy: a step may register or remove others while it runs.
     const std::vector<Passo> lista = passos();
     for (const Passo& p : lista)

@@ -445,4 +445,30 @@ TEST_P(TrocaDeEmpresa, AnItemHandedOnInOneCompanyIsNotOpenedInTheNext)
     MateriaPrimaAtual = 0;
 }
 
+// The start checks update mode in the start company: another station's
+// mode there ends the program at once, and this station's own mode left on
+// by a run that never ended is cleared. A login into a company checks it as
+// a start there would, not half a minute later by the watch.
+TEST_P(TrocaDeEmpresa, ALoginChecksTheCompanysUpdateModeAsTheStartDoes)
+{
+    testsupport::ScriptedDialogs dialogos;
+    int encerramentos = 0;
+    DefinirEncerramentoPrograma([&encerramentos](bool) { ++encerramentos; });
+    abrirJanela();
+    ASSERT_EQ(encerramentos, 0);
+
+    executar("UPDATE PARSIS SET MODO_ATUALIZACAO = '2', MODO_ATUALIZACAO_ESTACAO = 'OUTRA ESTACAO' WHERE EMPRESA = :E",
+             {{"E", segunda}});
+    entrar(segunda, QStringLiteral("BIA"), QStringLiteral("B2"));
+    EXPECT_EQ(encerramentos, 1);
+    EXPECT_EQ(modoGravado(segunda), QStringLiteral("2"));
+
+    encerramentos = 0;
+    executar("UPDATE PARSIS SET MODO_ATUALIZACAO = '2', MODO_ATUALIZACAO_ESTACAO = :S WHERE EMPRESA = :E",
+             {{"S", EstacaoModoAtualizacao()}, {"E", primeira}});
+    entrar(primeira, QStringLiteral("ANA"), QStringLiteral("A1"));
+    EXPECT_EQ(encerramentos, 0);
+    EXPECT_EQ(modoGravado(primeira), QStringLiteral("1"));
+}
+
 KELMARIS_ON_BOTH_ENGINES(TrocaDeEmpresa);

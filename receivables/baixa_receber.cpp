@@ -1515,6 +1515,10 @@ bool BaixarTituloPeloCheque(db::Transaction& tr, const ChaveTitulo& chave, int c
     for (const LinhaPagamento& l : linhas)
         if (l.chequeRecebido == cheque)
             return false;
+    // The cheque pays the whole title, on its link's item: a title another
+    // station received meanwhile is refused, as the due dates refuse it.
+    if (!linhas.isEmpty())
+        throw ErroReceber(MensagemTituloAlterado(t));
     const auto ch = LerSituacaoChequeBaixa(tr, cheque, true);
     if (!ch)
         throw ErroReceber(QStringLiteral("O Cheque Nº %1 foi alterado por outro usuário. Nada foi gravado. Verifique...")
@@ -1532,9 +1536,6 @@ bool BaixarTituloPeloCheque(db::Transaction& tr, const ChaveTitulo& chave, int c
         q.open();
         item = q.field(0).asInt();
     }
-    for (const LinhaPagamento& l : linhas)
-        if (l.item == item)
-            item = 0;
     if (item <= 0)
         item = std::max(proximoItem(tr, QStringLiteral("IT_RECEBER"), chave),
                         proximoItem(tr, QStringLiteral("IT_RECEBER_CHEQUE_RECEBIDO"), chave));

@@ -791,6 +791,37 @@ TEST_P(VencimentosCheque, TitulosAcompanhamOsChequesEOFechamentoBaixaUmaVez)
     EXPECT_THROW(gravar(d, ModoVencimentosCheque::Titulos, gravados[1]), ErroReceber);
 }
 
+// Another station pays part of a cheque's title while the due dates are
+// open: closing them does not settle that title with the cheque on top of
+// it (a second payment of the whole value, under another item than the
+// cheque's link, which the cheque's deletion would then leave behind); the
+// closing is refused, naming the title, and writes nothing.
+TEST_P(VencimentosCheque, FechamentoRecusaTituloPagoEnquantoOsVencimentosEstavamAbertos)
+{
+    executar("UPDATE OR INSERT INTO BANCO (CADASTRO, NOME) VALUES (1, 'BANCO UM') MATCHING (CADASTRO)");
+    const DocumentoTitulos d = documento(100);
+    const ChequeVencimento c = gravar(d, ModoVencimentosCheque::Titulos, folha(301, 100, 30));
+    {
+        db::Transaction tr(banco, db::readCommittedNoWait());
+        const auto t = LerTitulo(tr, ChaveTitulo{QStringLiteral("RT"), ClienteCh, 500, 1, c.seq});
+        ASSERT_TRUE(t);
+        PedidoLinha p;
+        p.lido = *t;
+        p.linha.data = HojeCheques;
+        p.linha.valor = 40;
+        p.linha.conta = ContaCaixaCh;
+        p.linha.formaPagamento = FormaCheque;
+        GravarLinhaTitulo(tr, p);
+        tr.commit();
+    }
+    EXPECT_THROW(fechar(d, ModoVencimentosCheque::Titulos, ContaCaixaCh), ErroReceber);
+    EXPECT_EQ(linhas("SELECT ITEM || ':' || CAST(VALOR AS NUMERIC(10,2)) || ':' || COALESCE(CHEQUE_RECEBIDO, 0) FROM "
+                     "IT_RECEBER WHERE EMPRESA = :E AND NUMERO = 500",
+                     {{"E", EmpresaAtual}}),
+              QStringList{"1:40.00:0"});
+    EXPECT_TRUE(testedinheiro::tituloConsistente(banco, EmpresaAtual, QStringLiteral("RT"), ClienteCh, 500, 1, c.seq));
+}
+
 TEST_P(VencimentosCheque, ChequesDoAdiantamentoJaNascemLigados)
 {
     executar("UPDATE OR INSERT INTO BANCO (CADASTRO, NOME) VALUES (1, 'BANCO UM') MATCHING (CADASTRO)");

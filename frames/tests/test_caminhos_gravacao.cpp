@@ -95,9 +95,13 @@ public:
         };
         grade->aoEntrar = [this] { return GravarAntesDaGrade(*this); };
         grade->aoSairColuna = [this](const QString& campo) {
+            auto& linha = grade->dados;
+            if (campo == QLatin1String("PRODUTO") && linha.field(QStringLiteral("PRODUTO")).asInt() == 99) {
+                MensagemAtencao(QStringLiteral("Produto 99 recusado"));
+                return false;
+            }
             if (campo != QLatin1String("QUANTIDADE"))
                 return true;
-            auto& linha = grade->dados;
             const double quantidade = linha.field(QStringLiteral("QUANTIDADE")).asDouble();
             if (quantidade < 0) {
                 MensagemAtencao(QStringLiteral("Quantidade negativa"));
@@ -114,6 +118,8 @@ public:
         adicionarAbaixoDoFormulario(grade);
         montar();
         grade->definirTeclas(keys());
+        // The product's lookup answers the code the test sets.
+        grade->colunaCodigo(QStringLiteral("PRODUTO"), [this] { return produtoEscolhido; });
 
         // Stores of the screen's own, each declared to act on the document: a
         // key with its label, and a button that closes the document (its
@@ -133,6 +139,7 @@ public:
     GradeDetalhe* grade = nullptr;
     QLabel* rotulo = nullptr;
     QPushButton* btnfechar = nullptr;
+    QString produtoEscolhido;
 
 protected:
     void registroCarregado() override
@@ -350,6 +357,62 @@ TEST_P(CaminhosGravacao, EveryWayOffAGridRowRunsTheCellsRuleFirst)
         c.sair(t);
         QTest::qWait(1);
         EXPECT_EQ(itens(), (QStringList{QStringLiteral("40|3|30"), QStringLiteral("41|1|10")}));
+        EXPECT_EQ(d.shown().size(), 1u);
+        t.close();
+    }
+}
+
+// A product taken into a row's cell from its lookup (F4 in the cell, the
+// cell's "...") goes through the cell's rule as one typed there: refused, the
+// row keeps what it held and the cursor stays in the cell.
+TEST_P(CaminhosGravacao, ACodeTakenIntoACellFromItsLookupGoesThroughTheCellsRule)
+{
+    const struct {
+        const char* nome;
+        std::function<void(TelaCaminhos&, QWidget* editor)> escolher;
+    } caminhos[] = {
+        {"F4 in the cell", [](TelaCaminhos&, QWidget* editor) { QTest::keyClick(editor, Qt::Key_F4); }},
+        {"the cell's ...",
+         [](TelaCaminhos&, QWidget* editor) {
+             auto* botao = editor->parentWidget()->findChild<QToolButton*>(QStringLiteral("ellipsis"));
+             ASSERT_NE(botao, nullptr);
+             QTest::mouseClick(botao, Qt::LeftButton);
+         }},
+    };
+    for (const auto& c : caminhos) {
+        SCOPED_TRACE(c.nome);
+        executar("DELETE FROM IT_BAIXA_ESTOQUE_PRODUTO WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+        executar("DELETE FROM BAIXA_ESTOQUE_PRODUTO WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+        executar("INSERT INTO BAIXA_ESTOQUE_PRODUTO (EMPRESA, NUMERO, FUNCIONARIO) VALUES (:E, 1, 5)",
+                 {{"E", EmpresaAtual}});
+        executar("INSERT INTO IT_BAIXA_ESTOQUE_PRODUTO (EMPRESA, NUMERO, SEQ, PRODUTO, QUANTIDADE, CENTRO_CUSTO) "
+                 "VALUES (:E, 1, 1, 40, 1, 10)",
+                 {{"E", EmpresaAtual}});
+        ScriptedDialogs d;
+        TelaCaminhos t;
+        telasteste::mostrar(t);
+        telasteste::digitarESair(t.edtCadastro, QStringLiteral("1"), telasteste::Saida::Tab);
+        for (const auto& [escolhido, itensDepois, recusado] :
+             {std::tuple{"99", QStringList{QStringLiteral("40|1|10")}, true},
+              std::tuple{"42", QStringList{QStringLiteral("42|1|10")}, false}}) {
+            SCOPED_TRACE(escolhido);
+            t.produtoEscolhido = QString::fromLatin1(escolhido);
+            QLineEdit* editor = telasteste::abrirCelula(t.grade, t.grade->model()->index(0, 0));
+            ASSERT_NE(editor, nullptr);
+            c.escolher(t, editor);
+            QApplication::processEvents();
+            if (recusado)
+                d.answerOk();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            QTest::qWait(1);
+            EXPECT_EQ(itens(), itensDepois);
+            if (recusado) {
+                EXPECT_EQ(d.lastText(), QStringLiteral("Produto 99 recusado"));
+                EXPECT_EQ(t.grade->currentIndex().row(), 0);
+                EXPECT_EQ(t.grade->currentIndex().column(), 0);
+                t.grade->cancelar();
+            }
+        }
         EXPECT_EQ(d.shown().size(), 1u);
         t.close();
     }

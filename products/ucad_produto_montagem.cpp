@@ -210,7 +210,10 @@ Tfrmcad_produto_montagem::Tfrmcad_produto_montagem(QWidget* parent)
     auto* botoes = new QHBoxLayout;
     lblcadastra_produto_processo = new QLabel(QStringLiteral("<a href=\"#\">Duplicar Registro ( Ctrl + F12 )</a>"), this);
     lblcadastra_produto_processo->setObjectName(QStringLiteral("lblcadastra_produto_processo"));
-    connect(lblcadastra_produto_processo, &QLabel::linkActivated, this, [this] { DuplicarMontagem(); });
+    // The clone is made from what is stored: the field being typed in is
+    // left first, by the label and by Ctrl+F12.
+    connect(lblcadastra_produto_processo, &QLabel::linkActivated, this,
+            [this] { runAction(QStringLiteral("duplicar"), ui::Trigger::Button); });
     botoes->addWidget(lblcadastra_produto_processo);
     botoes->addStretch();
     btnGravar = new QPushButton(QStringLiteral("&Gravar"), this);
@@ -224,7 +227,8 @@ Tfrmcad_produto_montagem::Tfrmcad_produto_montagem(QWidget* parent)
     v->addLayout(botoes);
     declareAction(QStringLiteral("gravar"), {[this](ui::Trigger) { btnGravarClick(); }, btnGravar});
     declareAction(QStringLiteral("sair"), {[this](ui::Trigger) { btnSairClick(); }, btnSair, Qt::Key_Escape});
-    keys().addAction({Qt::Key_F12, Qt::ControlModifier, [this] { DuplicarMontagem(); }});
+    declareAction(QStringLiteral("duplicar"), {[this](ui::Trigger) { DuplicarMontagem(); }, nullptr, 0, false, true});
+    keys().addAction({Qt::Key_F12, Qt::ControlModifier, [this] { runAction(QStringLiteral("duplicar"), ui::Trigger::Key); }});
 
     // Enter on the empty new last line goes on to the next grid.
     const auto paraGrade = [this](int pagina, QWidget* alvo) {

@@ -5,6 +5,7 @@
 #include "invoice/chave_acesso.h"
 #include "invoice/nota_fiscal_venda.h"
 #include "invoice/referencias_nota.h"
+#include "invoice/registro_nota.h"
 #include "invoice_flow/importacao_nota_referenciada.h"
 #include "platform/db/query.h"
 #include "platform/ui/data_controls.h"
@@ -346,6 +347,22 @@ QWidget* PaginaReferenciasNota(NotaFiscalVenda& nota, ui::DataSource* cabecalho,
         return QStringLiteral("Desejas Realmente Excluir a Nota Fiscal Referenciada Nº ") +
                g->dados.field(QStringLiteral("NUMERO_NOTA_FISCAL")).asString() + QStringLiteral(" ?");
     };
+    // They go into the invoice's file: another station may have transmitted
+    // it since the grid was entered.
+    g->recusarPeloCabecalho(
+        {QStringLiteral("SELECT STATUS FROM NOTA WHERE EMPRESA = :E AND SERIE = :S AND NUMERO = :N"),
+         [&nota](db::Query& q) {
+             q.setInt(QStringLiteral("E"), nota.empresa());
+             q.setInt(QStringLiteral("S"), nota.serie());
+             q.setInt(QStringLiteral("N"), numeroNotaReferencia(nota));
+         },
+         [&nota] { return QStringLiteral("Nota Fiscal %1").arg(numeroNotaReferencia(nota)); }},
+        [](const QString& status) {
+            return status_nota::Bloqueia(status)
+                       ? QStringLiteral("Nota Fiscal %1. Impossível alterar a referida Nota Fiscal.").arg(status)
+                       : QString();
+        },
+        [&nota] { nota.AbrirCabecalho(numeroNotaReferencia(nota)); });
     g->aoEntrar = [&nota, acoes] {
         if (!nota.NotaEditavel)
             return true;

@@ -292,6 +292,37 @@ TEST(ReferenciasNotaChave, OnlyInvoiceKeysNameADocument)
     EXPECT_FALSE(DocumentoDaChave(QString(), empresa));
 }
 
+// The referenced documents go into the authorised invoice's file: a row
+// typed while another station transmitted the invoice and got it authorised
+// is not written, and the invoice is shown again as stored.
+TEST_P(GradeReferencias, ARowTypedWhileAnotherStationGotTheInvoiceAuthorisedIsNotWritten)
+{
+    testsupport::ScriptedDialogs dialogos;
+    Tfrmmov_nota_fiscal_venda t;
+    auto* g = abrir(t, QStringLiteral("01"));
+    ASSERT_EQ(g->dados.state(), db::DatasetState::Insert);
+    const auto tipo = [g](int coluna, const char* texto) {
+        telasteste::digitarNaCelula(g, g->model()->index(g->model()->rowCount() - 1, coluna),
+                                    QString::fromLatin1(texto), Qt::Key_Tab);
+    };
+    tipo(Serie, "1");
+    tipo(Numero, "5");
+    tipo(Emissao, "01/03/2026");
+    tipo(CnpjCpf, "11222333000181");
+    executar("UPDATE NOTA SET STATUS = 'NFE Autorizada' WHERE EMPRESA = :E AND NUMERO <> 345", {{"E", EmpresaAtual}});
+    dialogos.answerOk();
+    telasteste::digitarNaCelula(g, g->model()->index(g->model()->rowCount() - 1, Estado), QStringLiteral("SC"),
+                                Qt::Key_Return);
+    // Past the state's name: on to the next row, which stores this one.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM IT_NOTA_REFERENCIADA WHERE EMPRESA = :E"), QStringLiteral("0"));
+    ASSERT_EQ(dialogos.shown().size(), 1u);
+    EXPECT_EQ(dialogos.lastText(),
+              QStringLiteral("Nota Fiscal NFE Autorizada. Impossível alterar a referida Nota Fiscal."));
+    EXPECT_FALSE(t.nota().NotaEditavel);
+}
+
 KELMARIS_ON_BOTH_ENGINES(GradeReferencias);
 
 } // namespace

@@ -14,7 +14,8 @@ QString RecusaFormaPagamentoDinheiro(db::Transaction& tr, int empresa)
         return {};
     return QStringLiteral("A Forma de Pagamento da cobrança com dinheiro não está configurada: o valor pago em "
                           "dinheiro não seria lançado na conta. Informe o campo ") +
-           OndeSeConfigura({{QStringLiteral("Forma Pagto"), {}, {},
+           // One of several "Forma Pagto" there: named by the description beside it.
+           OndeSeConfigura({{QStringLiteral("Forma Pagto"), QStringLiteral("Descrição da F. P. na Cobrança com Dinheiro"), {},
                              {QStringLiteral("Financeiro"), QStringLiteral("Situação Título e Forma Pagto")},
                              QStringLiteral("Configurações do Sistema...")}}) +
            QStringLiteral(" e grave novamente.");

@@ -489,9 +489,13 @@ TEST_P(BotaoVencimento, ADownPaymentWithoutACashFormIsToldBeforeTheDueDatesOpen)
     dialogos.answerOk();
     QTest::mouseClick(t.btnvencimento, Qt::LeftButton);
     QApplication::processEvents();
-    EXPECT_TRUE(dialogos.lastText().startsWith(
-        QStringLiteral("A Forma de Pagamento da cobrança com dinheiro não está configurada")))
-        << dialogos.lastText().toStdString();
+    // The configuration holds several "Forma Pagto": the one meant is named
+    // by the description beside it.
+    EXPECT_EQ(dialogos.lastText(),
+              QStringLiteral("A Forma de Pagamento da cobrança com dinheiro não está configurada: o valor pago em "
+                             "dinheiro não seria lançado na conta. Informe o campo \"Forma Pagto\" ao lado de "
+                             "\"Descrição da F. P. na Cobrança com Dinheiro\" na aba \"Situação Título e Forma Pagto\" "
+                             "da aba \"Financeiro\" da tela \"Configurações do Sistema...\" e grave novamente."));
     EXPECT_EQ(abertos, 0);
     EXPECT_EQ(contar("SELECT COUNT(*) FROM IT_NOTA_PARCELA WHERE EMPRESA = :E"), "0");
     EXPECT_EQ(contar("SELECT COUNT(*) FROM NOTA WHERE EMPRESA = :E AND VALOR_ENTRADA = 200"), "1");

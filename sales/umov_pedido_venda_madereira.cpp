@@ -784,6 +784,25 @@ void Tfrmmov_pedido_venda_madereira::montarVencimentos(QWidget* pagina)
         return true;
     };
     g->aoEntrar = [this] { return gravarPedido(OrigemGravacaoPedido::Grade); };
+    // Another station may bill or cancel the order while its instalments
+    // are typed here: its save's status rule decides each row.
+    g->recusarPeloCabecalho({QStringLiteral("SELECT STATUS FROM PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N"),
+                             [this](db::Query& q) {
+                                 q.setInt(QStringLiteral("E"), EmpresaAtual);
+                                 q.setInt(QStringLiteral("N"), inteiro("NUMERO"));
+                             },
+                             [this] { return QStringLiteral("Pedido de Venda %1").arg(inteiro("NUMERO")); }},
+                            [](const QString& status) {
+                                const Parsis& p = ParsisEmpresaAtual();
+                                return MotivoNaoAlterarPedido(status, p.PERMITE_ALTERAR_PEDIDO_FATURADO(),
+                                                              p.PERMITE_ALTERAR_PEDIDO_PROGRAM());
+                            },
+                            [this] {
+                                const int numero = inteiro("NUMERO");
+                                desfazerAlteracoes();
+                                carregar(numero);
+                                FocarNaPagina(edtnumero);
+                            });
     g->definirColunas({
         {QStringLiteral("SEQ"), QStringLiteral("Parcela"), 60, Qt::AlignCenter, {}, {}, {}, true},
         {QStringLiteral("EMISSAO"), QStringLiteral("Emissão"), 90},

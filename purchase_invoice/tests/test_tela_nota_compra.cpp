@@ -1213,6 +1213,7 @@ TEST_P(DetalhesNotaLancada, ARowTypedWhileAnotherStationIsClosingTheEntryWaitsFo
         EXPECT_EQ(detalhes(), Gravados);
         ASSERT_EQ(d.shown().size(), 1u);
         EXPECT_EQ(d.lastText(), QString::fromUtf8(Lancada));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return tela.edtstatus->text() == QString::fromUtf8("Lançada"); }, 2000));
     }
 }
 

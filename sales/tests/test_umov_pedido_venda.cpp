@@ -385,6 +385,39 @@ TEST_P(TelaPedidoVenda, TheInstalmentGridStoresTheOrderSilentlyFirst)
               (QStringList{"1|30", "3|30", "4|60"}));
 }
 
+// The instalments of an order another station cancelled (or billed) since
+// its grid was entered stay as stored: the row typed is refused as the
+// order's save refuses it, and the order is shown again.
+TEST_P(TelaPedidoVenda, AnInstalmentTypedWhileAnotherStationCancelledTheOrderIsNotWritten)
+{
+    parametro(QStringLiteral("USA_VENCIMENTO_PEDIDO_VENDA"), QStringLiteral("2"));
+    pedido(20, "Pendente");
+    executar("INSERT INTO IT_PEDIDO_VENDA_VENCIMENTO (EMPRESA, NUMERO, SEQ, EMISSAO, VENCIMENTO, DIAS, VALOR) VALUES "
+             "(:E, 20, 1, '2024-01-05', '2024-02-04', 30, 100)",
+             {{"E", EmpresaAtual}});
+    const auto parcelas = [this] {
+        return linhas("SELECT SEQ, DIAS FROM IT_PEDIDO_VENDA_VENCIMENTO WHERE EMPRESA = :E AND NUMERO = 20",
+                      {{"E", EmpresaAtual}});
+    };
+    auto t = abrir();
+    t->carregar(20);
+    ScriptedDialogs dialogos;
+    focar(*t, t->dbvencimento);
+    ASSERT_TRUE(dialogos.shown().empty());
+    executar("UPDATE PEDIDO_VENDA SET STATUS = 'Cancelado' WHERE EMPRESA = :E AND NUMERO = 20", {{"E", EmpresaAtual}});
+    dialogos.answerOk();
+    telasteste::digitarNaCelula(t->dbvencimento, t->dbvencimento->model()->index(0, 3), QStringLiteral("45"),
+                                Qt::Key_Tab);
+    QTest::mouseClick(t->edtnumero, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(parcelas(), QStringList{QStringLiteral("1|30")});
+    ASSERT_EQ(dialogos.shown().size(), 1u);
+    EXPECT_EQ(dialogos.lastText(),
+              QStringLiteral("Pedido de Venda Cancelado. Impossível alterar o referido Pedido de Venda..."));
+    // Shown again as stored once the grid's step has ended.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return campo(*t, "STATUS") == QStringLiteral("Cancelado"); }, 2000));
+}
+
 TEST_P(TelaPedidoVenda, DeleteTakesDueDatesItemsAndHeaderOrRefusesByStatus)
 {
     pedido(20, "Pendente");

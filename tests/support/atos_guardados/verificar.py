@@ -13,6 +13,10 @@ hook many screens define) with the reason the guard is not needed there (the act
 leaves it open, ...). A line of that list that no place needs any more fails
 too.
 
+It also holds every detail grid entered through aoEntrar to its document's
+status where each row is written (see conferir_grades; grades_sem_recusa.txt
+lists the grids that need no such check, with the reason).
+
 Usage: verificar.py <source root> [--listar]   (--listar prints every act
 with the paths found to it and the guard each one asks)
 """
@@ -140,6 +144,55 @@ def linha(texto, pos):
     return texto.count("\n", 0, pos) + 1
 
 
+# A detail grid entered through aoEntrar (its document stored first) writes
+# its rows later, one by one: a status checked on entering may have changed
+# by then. Each such grid declares recusarPeloCabecalho on itself (or is
+# handed to a function that does), which reads the document's status under
+# its lock where each row is written; or grades_sem_recusa.txt beside this
+# script names it (file:grid) with the reason its rows need no such check.
+GRADE_ENTRADA = re.compile(r"(?<![\w>.])(\w+)\s*(?:->|\.)\s*aoEntrar\s*=(?!=)")
+RECUSA = re.compile(r"\brecusarPeloCabecalho\s*\(")
+
+
+def conferir_grades(arquivos, listar):
+    declaram = {nome for texto, funcs, _ in arquivos.values() for nome, a, b in funcs
+                if RECUSA.search(texto, a, b)}
+    lista = os.path.join(AQUI, "grades_sem_recusa.txt")
+    listadas = {}
+    with open(lista, encoding="utf-8") as f:
+        for n, l in enumerate(f, 1):
+            l = l.strip()
+            if not l or l.startswith("#"):
+                continue
+            partes = [p.strip() for p in l.split("|")]
+            if len(partes) < 2 or not partes[1]:
+                return [f"{lista}:{n}: a line is 'file:grid | reason'"]
+            listadas[partes[0]] = n
+    falhas = []
+    usadas = set()
+    for arquivo, (texto, _, _) in sorted(arquivos.items()):
+        for grade in sorted({m.group(1) for m in GRADE_ENTRADA.finditer(texto)}):
+            chave = f"{arquivo}:{grade}"
+            g = re.escape(grade)
+            propria = re.search(rf"(?<![\w>.]){g}\s*(?:->|\.)\s*recusarPeloCabecalho\s*\(", texto)
+            entregue = any(m.group(1) in declaram for m in re.finditer(rf"\b(\w+)\s*\(\s*{g}\s*\)", texto))
+            if propria or entregue:
+                situacao = "refused by its document's status where each row is written"
+            elif chave in listadas:
+                usadas.add(chave)
+                situacao = "listed"
+            else:
+                falhas.append(f"{chave}: a grid entered through aoEntrar writes its rows without "
+                              "recusarPeloCabecalho and is not in grades_sem_recusa.txt")
+                continue
+            if listar:
+                print(f"  grid {chave}: {situacao}")
+    for chave, n in listadas.items():
+        if chave not in usadas:
+            falhas.append(f"{lista}:{n}: '{chave}' needs no line any more")
+    return falhas
+
+
 def main():
     raiz = sys.argv[1]
     listar = "--listar" in sys.argv
@@ -243,6 +296,7 @@ def main():
     for chave, n in excecoes.items():
         if chave not in usadas:
             falhas.append(f"{lista}:{n}: no path needs '{chave[0]} | {chave[1]}' any more")
+    falhas += conferir_grades(arquivos, listar)
     for f in falhas:
         print(f)
     return 1 if falhas else 0

@@ -2,6 +2,7 @@
 
 #include "commercial/campos_comissao.h"
 
+#include "services/funcoes_negocio.h"
 #include "services/globais.h"
 #include "services/sistema.h"
 #include "treasury/titulos_pagar.h"
@@ -159,12 +160,49 @@ std::optional<RepresentantePagamentoComissao> LerRepresentanteComissao(db::Trans
     return r;
 }
 
+double ComissaoEmpenhadaControle(db::Transaction& tr, int empresa, int numero)
+{
+    tr.ensureActive();
+    // Each committed row counts what the commitment added for it: the
+    // instalment's invoice commission, or the settlement's (measured against
+    // the whole title in the full-settlement mode).
+    const QString documento = QStringLiteral(
+        " JOIN CONTROLE_INTERNO C ON C.EMPRESA = R.EMPRESA AND C.NUMERO = R.NUMERO AND C.CLIENTE = R.CLIENTE "
+        "WHERE R.EMPRESA = :EMPRESA AND R.DOCUMENTO = 'CI' AND R.NUMERO = :NUMERO AND R.SERIE = 1 AND ");
+    const QString consultas[] = {
+        QStringLiteral("SELECT R.VALOR AS V, R.COMISSAO_REAL, R.PERC_COMISSAO_DESCONTO_IC, "
+                       "R.VALOR_COMISSAO_FATURA AS COMISSAO FROM RECEBER R") +
+            documento + QStringLiteral("R.STATUS_COMISSAO_FATURA = :EMPENHADO"),
+        QStringLiteral("SELECT CASE WHEN R.TIPO_COMISSAO = :INTEGRAL THEN R.VALOR ELSE I.VALOR END AS V, "
+                       "R.COMISSAO_REAL, R.PERC_COMISSAO_DESCONTO_IC, I.VALOR_COMISSAO_LIQUIDACAO AS COMISSAO "
+                       "FROM IT_RECEBER I JOIN RECEBER R ON R.EMPRESA = I.EMPRESA AND R.DOCUMENTO = I.DOCUMENTO AND "
+                       "R.CLIENTE = I.CLIENTE AND R.NUMERO = I.NUMERO AND R.SERIE = I.SERIE AND R.SEQ = I.SEQ") +
+            documento + QStringLiteral("I.STATUS_COMISSAO_LIQUIDACAO = :EMPENHADO")};
+    double total = 0;
+    for (const QString& sql : consultas) {
+        db::Query q(tr, sql);
+        q.setInt(QStringLiteral("EMPRESA"), empresa);
+        q.setInt(QStringLiteral("NUMERO"), numero);
+        q.setString(QStringLiteral("EMPENHADO"), QStringLiteral("Empenhado"));
+        if (sql.contains(QStringLiteral(":INTEGRAL")))
+            q.setString(QStringLiteral("INTEGRAL"), TipoComissaoLiquidacaoIntegral);
+        q.open();
+        for (q.first(); !q.eof(); q.next())
+            total += ComissaoLinhaEmpenho(q.field(QStringLiteral("V")).asDouble(),
+                                          q.field(QStringLiteral("COMISSAO_REAL")).asDouble(),
+                                          q.field(QStringLiteral("PERC_COMISSAO_DESCONTO_IC")).asDouble(),
+                                          q.field(QStringLiteral("COMISSAO")).asDouble());
+    }
+    return os::roundHalfAway(total, 2);
+}
+
 double ValorPagoControleComissao(db::Transaction& tr, int empresa, int fornecedor, int numero)
 {
     tr.ensureActive();
     // What the payables settled of the document's titles plus what they still
     // owe: a title written here and not settled yet is already committed, so
     // paying the document again before it is settled never pays it twice.
+    // What the month's commitment took of its instalments was paid there.
     const QString condicao = QString::fromLatin1(CondicaoTitulosControle) + QStringLiteral(" AND P.NUMERO = :NUMERO");
     db::Query p(tr, QStringLiteral("SELECT COALESCE((") + QString::fromLatin1(SomaLiquidacoesTitulosControle) +
                         condicao + QStringLiteral("), 0) + COALESCE((SELECT SUM(P.SALDO) FROM PAGAR P WHERE ") +
@@ -174,7 +212,8 @@ double ValorPagoControleComissao(db::Transaction& tr, int empresa, int fornecedo
     p.setString(QStringLiteral("PREFIXO"), PrefixoReferenciaControle);
     p.setInt(QStringLiteral("NUMERO"), numero);
     p.open();
-    return p.isEmpty() || p.field(0).isNull() ? 0.0 : os::roundHalfAway(p.field(0).asDouble(), 2);
+    const double titulos = p.isEmpty() || p.field(0).isNull() ? 0.0 : p.field(0).asDouble();
+    return os::roundHalfAway(titulos + ComissaoEmpenhadaControle(tr, empresa, numero), 2);
 }
 
 QString ComissaoPagaNoControle(const QString& titulo, const QString& fornecedor)

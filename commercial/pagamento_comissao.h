@@ -43,9 +43,13 @@ struct ControleComissao {
     double saldo() const;
 };
 
-// What has been paid of a document's commission: the settlements of the
-// supplier's "CR" titles written for it (2 decimals); a title not settled
-// yet counts nothing.
+// What the month's commitment took of a document's commission: the
+// committed commissions of its "CI" instalments and their settlements, as
+// the commitment counted them (2 decimals).
+double ComissaoEmpenhadaControle(db::Transaction& tr, int empresa, int numero);
+// What covers a document's commission on the payment screen: the supplier's
+// "CR" titles written for it, settled or still open, and what the month's
+// commitment took of it (2 decimals).
 double ValorPagoControleComissao(db::Transaction& tr, int empresa, int fornecedor, int numero);
 // An SQL condition true when the internal control document a "CI" title
 // (alias `titulo`) belongs to had its commission paid on this screen to the

@@ -55,6 +55,19 @@ protected:
                  "STATUS_COMISSAO_FATURA) VALUES (:E, 'CI', 7, :N, 1, 1, :T, :T, 'Creditado')",
                  {{"E", EmpresaAtual}, {"N", numero}, {"T", total}});
     }
+    // The payables screen the payment opens, an empty window noting the
+    // supplier it was opened on.
+    void contasPagar(int* fornecedorAberto = nullptr)
+    {
+        RegistrarFormulario(QStringLiteral("Tfrmmov_contas_pagar"), [fornecedorAberto] {
+            if (fornecedorAberto)
+                *fornecedorAberto = FornecedorAtual;
+            auto* w = new QDialog;
+            w->setObjectName(QStringLiteral("frmmov_contas_pagar"));
+            return w;
+        });
+        concederAcesso({QStringLiteral("frmmov_contas_pagar")});
+    }
     struct Mensagem {
         QString assunto, corpo;
         QStringList para, anexos;
@@ -219,13 +232,7 @@ TEST_P(TelasComissao, PaymentOfTickedDocumentsOpensTheSuppliersPayables)
     controle(12, 300, 10); // 30
     controle(13, 500, 10); // 50
     int fornecedorAberto = -1;
-    RegistrarFormulario(QStringLiteral("Tfrmmov_contas_pagar"), [&fornecedorAberto] {
-        fornecedorAberto = FornecedorAtual;
-        auto* w = new QDialog;
-        w->setObjectName(QStringLiteral("frmmov_contas_pagar"));
-        return w;
-    });
-    concederAcesso({QStringLiteral("frmmov_contas_pagar")});
+    contasPagar(&fornecedorAberto);
 
     ScriptedDialogs d;
     Tfrmmov_pagamento_comissao_representante t;
@@ -269,6 +276,75 @@ TEST_P(TelasComissao, PaymentOfTickedDocumentsOpensTheSuppliersPayables)
               (QStringList{"11:Creditado", "12:Pendente", "13:Creditado"}));
     // The screen starts over.
     EXPECT_EQ(t.tbtemp->recordCount(), 0);
+}
+
+// The month committed part of a document's instalments before its
+// commission is paid here: the screen counts what the month committed as
+// paid and pays only the rest, so the document's commission is paid once.
+TEST_P(TelasComissao, APaymentHerePaysOnlyWhatTheMonthDidNotCommitOfTheDocument)
+{
+    const struct {
+        int numero;
+        const char* tipo;
+        double total, comissao; // one item at 6 %
+    } docs[] = {{21, "Fatura", 1000, 60}, {22, "Liquidação", 500, 30}};
+    for (const auto& d : docs) {
+        const double total = d.total;
+        executar("INSERT INTO CONTROLE_INTERNO (EMPRESA, NUMERO, NUMERO_PEDIDO, EMISSAO, CLIENTE, REPRESENTANTE, "
+                 "TOTAL_PRODUTO, TOTAL) VALUES (:E, :N, :N, '2024-02-01', 7, 1, :T, :T)",
+                 {{"E", EmpresaAtual}, {"N", d.numero}, {"T", total}});
+        executar("INSERT INTO IT_CONTROLE_INTERNO (EMPRESA, NUMERO, SEQ, QUANTIDADE, TOTAL, PERCENTUAL_COMISSAO) "
+                 "VALUES (:E, :N, 1, 3, :T, 6)",
+                 {{"E", EmpresaAtual}, {"N", d.numero}, {"T", total}});
+        // Two instalments, the second falling after February's commitment.
+        titulo("CI", d.numero, 1, d.tipo, {2024, 2, 1}, total / 2, d.comissao / 2, {}, 0, 1);
+        titulo("CI", d.numero, 1, d.tipo, {2024, 3, 1}, total / 2, d.comissao / 2, {}, 0, 2);
+    }
+    // The settlement mode: the first instalment received in February (the
+    // second one in March, below).
+    executar("UPDATE RECEBER SET STATUS_COMISSAO_FATURA = 'Creditado' WHERE EMPRESA = :E AND NUMERO = 22",
+             {{"E", EmpresaAtual}});
+    liquidacao("CI", 22, 1, {2024, 2, 10}, 250, 15);
+    EmpenharComissoes(banco, pedido());
+    ASSERT_EQ(statusTitulo("CI", 21), "Empenhado/1");
+    ASSERT_EQ(statusLiquidacao("CI", 22, 1), "Empenhado/1");
+    ASSERT_EQ(titulosComissao(), QStringList{"50|22024|1|1|45|45|45"});
+    // The second instalment of the settlement mode received in March.
+    executar("INSERT INTO IT_RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, ITEM, DATA, VALOR, "
+             "FORMA_PAGAMENTO, VALOR_COMISSAO_LIQUIDACAO, STATUS_COMISSAO_LIQUIDACAO) VALUES (:E, 'CI', 7, 22, 1, 2, 1, "
+             "'2024-03-05', 250, 1, 15, 'Creditado')",
+             {{"E", EmpresaAtual}});
+
+    contasPagar();
+    ScriptedDialogs d;
+    Tfrmmov_pagamento_comissao_representante t;
+    telasteste::mostrar(t);
+    telasteste::digitar(t.representante->edit, QStringLiteral("1"));
+    telasteste::clicar(t.btnfiltrar);
+    ASSERT_EQ(t.tbtemp->recordCount(), 2);
+    EXPECT_EQ(t.edttotal_comissao->text(), "90,00");
+    EXPECT_EQ(t.edtsaldo->text(), "45,00");
+    t.edtvalor_a_pagar->setFocus();
+    telasteste::digitar(t.edtvalor_a_pagar, QStringLiteral("100,00"));
+    d.answerOk().answer(ui::Button::Yes);
+    telasteste::aoAbrirModal([](QWidget* janela) { janela->close(); });
+    telasteste::clicar(t.btnGravar);
+    ASSERT_GE(d.shown().size(), 2u);
+    EXPECT_EQ(d.shown()[d.shown().size() - 2].text,
+              "O Valor de R$ 55,00 não será utilizado: ultrapassa o Saldo dos Controles Internos marcados.");
+    EXPECT_EQ(linhas("SELECT NUMERO, SEQ, VALOR FROM PAGAR WHERE EMPRESA = :E AND DOCUMENTO = 'CR' AND NUMERO < 100 "
+                     "ORDER BY NUMERO",
+                     {{"E", EmpresaAtual}}),
+              (QStringList{"21|1|30", "22|1|15"}));
+    EXPECT_EQ(linhas("SELECT NUMERO || ':' || STATUS_COMISSAO_REPRESENTANTE FROM CONTROLE_INTERNO WHERE EMPRESA = :E "
+                     "ORDER BY NUMERO",
+                     {{"E", EmpresaAtual}}),
+              (QStringList{"21:Creditado", "22:Creditado"}));
+
+    // March's commitment leaves the rest of both documents to this payment:
+    // each document's commission paid once in all.
+    EmpenharComissoes(banco, pedido({2024, 2, 16}, {2024, 3, 15}));
+    EXPECT_EQ(titulosComissao(), (QStringList{"50|21|1|1|30|30|30", "50|22|1|1|15|15|15", "50|22024|1|1|45|45|45"}));
 }
 
 TEST_P(TelasComissao, StatementsOfInternalControlCommissionOnTheirScreens)

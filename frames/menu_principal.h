@@ -23,6 +23,14 @@ inline int MateriaPrimaHistorico = 0;
 // An item handed to the item screens (F3 on an item field: the item to
 // show, below 1 a new one), and a product line handed to its satellites.
 inline int MateriaPrimaAtual = 0;
+// The item handed to an item register as it opens, given up there: an
+// opener that hands none gets a new item, not the one shown before.
+inline int TomarMateriaPrimaAtual()
+{
+    const int codigo = MateriaPrimaAtual;
+    MateriaPrimaAtual = 0;
+    return codigo;
+}
 inline int ProdutoAtual = 0;
 inline int SequenciaDocumento = 0;
 // The product screen and the customer cost sheet: the composition total, the

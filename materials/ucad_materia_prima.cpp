@@ -933,11 +933,13 @@ void Tfrmcad_materia_prima::prepararTela()
 
 void Tfrmcad_materia_prima::iniciarRegistro()
 {
-    if (MateriaPrimaAtual < 1) {
+    // Opened with F3 from another screen: the item handed over, or a new one.
+    const int item = TomarMateriaPrimaAtual();
+    if (item < 1) {
         limpar();
         return;
     }
-    carregar(MateriaPrimaAtual);
+    carregar(item);
 }
 
 void Tfrmcad_materia_prima::screenShown()

@@ -743,11 +743,12 @@ void Tfrmcad_produto::aplicarChaves()
 void Tfrmcad_produto::iniciarRegistro()
 {
     // Opened with F3 from another screen: the item handed over, or a new one.
-    if (MateriaPrimaAtual < 1) {
+    const int item = TomarMateriaPrimaAtual();
+    if (item < 1) {
         limpar();
         return;
     }
-    carregar(MateriaPrimaAtual);
+    carregar(item);
 }
 
 void Tfrmcad_produto::valoresPadrao(db::RecordSet& registro)

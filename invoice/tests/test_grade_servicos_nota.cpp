@@ -2,12 +2,19 @@
 // its quantity, the row stored with the header's service totals, and its
 // deletion giving them back.
 #include "frames/grade_detalhe.h"
+#include "frames/menu_principal.h"
 #include "invoice/umov_nota_fiscal_venda.h"
 #include "platform/ui/data_controls.h"
+#include "products/telas_products.h"
+#include "products/ucad_produto.h"
+#include "sales/telas_sales.h"
+#include "sales/umov_termo_garantia.h"
 #include "services/mensagem_programas.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/telas_teste.h"
+
+#include <QLineEdit>
 
 #include <QApplication>
 #include <QTabWidget>
@@ -213,6 +220,57 @@ TEST_P(GradeServicosNota, ATypedUnitValueKeepsItsDecimals)
                   {{"E", EmpresaAtual}}),
               QStringLiteral("10.0050/25.01"))
         << "2.5 x 10.005 = 25.0125";
+}
+
+// F3 on a service opens the product register on it; the next screen whose F3
+// hands the register no item (the warranty term's product) opens a new one,
+// not the service seen before.
+TEST_P(GradeServicosNota, TheItemF3ShowedIsNotOpenedAgainByTheNextRegisterOpening)
+{
+    testsupport::ScriptedDialogs dialogos;
+    RegistrarTelasProducts();
+    RegistrarTelasSales();
+    concederAcesso({QStringLiteral("frmcad_produto"), QStringLiteral("frmmov_termo_garantia")});
+    MateriaPrimaAtual = 0;
+    int aberto = -1;
+    QString descricao;
+    const auto verRegistro = [&] {
+        telasteste::aoAbrirModal([&](QWidget* janela) {
+            auto* cadastro = qobject_cast<Tfrmcad_produto*>(janela);
+            if (cadastro) {
+                aberto = cadastro->query1->field("CADASTRO").asInt();
+                descricao = cadastro->query1->field("DESCRICAO").asString();
+            }
+            const auto antes = dialogos.shown().size();
+            janela->close();
+            EXPECT_EQ(dialogos.shown().size(), antes) << "closed as it opened";
+        });
+    };
+    {
+        Tfrmmov_nota_fiscal_venda t;
+        auto* g = entrarNaGrade(t);
+        digitarNaGrade(QStringLiteral("20"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_EQ(g->dados.field("SERVICO").asInt(), 20);
+        for (int i = 0; i < 6 && g->currentIndex().column() > 0; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+        verRegistro();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
+        QApplication::processEvents();
+        ASSERT_EQ(aberto, 20);
+        ASSERT_EQ(descricao, QStringLiteral("MONTAGEM"));
+        dialogos.answer(ui::Button::No);
+        t.close();
+    }
+    Tfrmmov_termo_garantia termo;
+    telasteste::mostrar(termo);
+    aberto = -1;
+    verRegistro();
+    telasteste::teclaNoCampo(termo.edtproduto, Qt::Key_F3);
+    QApplication::processEvents();
+    EXPECT_NE(aberto, 20);
+    EXPECT_EQ(descricao, QString()) << "a new item";
+    termo.close();
 }
 
 KELMARIS_ON_BOTH_ENGINES(GradeServicosNota);

@@ -4,6 +4,7 @@
 // entry closed into its titles and the company's copy of the file; then the
 // supplier's next file matching its items by itself. And the relate dialog's
 // own buttons: a material registered from the item, edited, or looked up.
+#include "frames/cadastro_base.h"
 #include "frames/menu_principal.h"
 #include "frames/uprogresso.h"
 #include "materials/telas_materials.h"
@@ -326,7 +327,9 @@ TEST_P(ImportacaoXmlPonta, RelateDialogEditsLooksUpAndRegistersMaterials)
         // meanwhile, it is shown active and relates.
         bool editou = false;
         telasteste::aoAbrirModal([&](QWidget* janela) {
-            editou = CadastroEdicaoXml && !CadastroNovoXml && MateriaPrimaAtual == Inativo;
+            auto* registro = qobject_cast<TfrmCadastroBase*>(janela);
+            editou = CadastroEdicaoXml && !CadastroNovoXml && registro &&
+                     registro->query1->field("CADASTRO").asInt() == Inativo;
             executar("UPDATE PRODUTO SET INATIVO = '1' WHERE EMPRESA = :E AND CADASTRO = :P",
                      {{"E", EmpresaAtual}, {"P", Inativo}});
             janela->close();

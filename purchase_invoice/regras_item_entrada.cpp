@@ -1,4 +1,5 @@
 #include "purchase_invoice/regras_item_entrada.h"
+#include "services/mensagens.h"
 
 #include "services/numeracao.h"
 #include "purchase_invoice/regras_nota_compra.h"
@@ -58,8 +59,14 @@ AceiteMaterial ConferirMaterial(const ProdutoItem& p, bool naoFiltrarTipoProduto
     if (p.inativo != QLatin1String("1"))
         return {false, p.inativo == QLatin1String("2") ? item + QStringLiteral("  está inativo.") : QString()};
     if (!naoFiltrarTipoProduto && p.tipoMateriaPrima != QLatin1String("2"))
+        // A sale coming back brings a product: the entry takes one where its
+        // nature says so.
         return {false, item + QStringLiteral("\r não está cadastrado como Material.\rPressione a Tecla F4 para "
-                                             "Selecionar outro Material.")};
+                                             "Selecionar outro Material.\rUm Produto (a devolução de uma venda) é "
+                                             "lançado quando a Natureza de Operação da Nota Fiscal tem marcado "
+                                             "\"Não Filtrar Tipo de Produto/Material\"") +
+                           NaTela({QStringLiteral("Outras Opções")}, QStringLiteral("Cadastro da Natureza de Operação...")) +
+                           QLatin1Char('.')};
     if (!geraSpedFiscal)
         return {true, {}};
     bool ok = false;

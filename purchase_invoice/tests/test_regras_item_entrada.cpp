@@ -39,8 +39,11 @@ TEST(RegrasItemEntrada, MaterialAcceptedOrRefused)
          "novo código."},
         {"inexistente", [](ProdutoItem& p) { p.existe = false; }, false, false, false, ""},
         {"inativo", [](ProdutoItem& p) { p.inativo = "2"; }, false, false, false, "  está inativo."},
+        // A product (a sale coming back) is told where the entry takes one.
         {"nao material", [](ProdutoItem& p) { p.tipoMateriaPrima = "1"; }, false, false, false,
-         " não está cadastrado como Material.\rPressione a Tecla F4 para Selecionar outro Material."},
+         " não está cadastrado como Material.\rPressione a Tecla F4 para Selecionar outro Material.\rUm Produto (a "
+         "devolução de uma venda) é lançado quando a Natureza de Operação da Nota Fiscal tem marcado \"Não Filtrar "
+         "Tipo de Produto/Material\" na aba \"Outras Opções\" da tela \"Cadastro da Natureza de Operação...\"."},
         {"nao material sem filtro", [](ProdutoItem& p) { p.tipoMateriaPrima = "1"; }, true, false, true, ""},
         {"tipo 9 sem NCM", [](ProdutoItem& p) { p.tipoItemProduto = "9", p.classificacaoFiscal = ""; }, false, true,
          true, ""},

@@ -272,7 +272,7 @@ Tfrmmov_nota_fiscal_venda_vencimento::Tfrmmov_nota_fiscal_venda_vencimento(const
     });
     resize(1000, 640);
 
-    PermiteAlterarParcelas = !regras_->NotaAutorizada() || UsuarioAdministrador || UsuarioResponsavelFinanceiro();
+    PermiteAlterarParcelas = !regras_->NotaAutorizada() || alteraNotaAutorizada();
     lerNota();
     carregar();
 }
@@ -520,7 +520,7 @@ bool Tfrmmov_nota_fiscal_venda_vencimento::gravarLinha()
         return true;
     bool limpar = false;
     ParcelaNota p = parcelas_[linha];
-    if (!regras_->GravarParcela(p, novas_[linha], &limpar)) {
+    if (!regras_->GravarParcelaDigitada(p, novas_[linha], alteraNotaAutorizada(), &limpar)) {
         // The row's changes are dropped, as the rolled-back dataset would.
         carregar();
         if (limpar)
@@ -573,6 +573,13 @@ void Tfrmmov_nota_fiscal_venda_vencimento::entrouColuna(int linha, int coluna)
     }
 }
 
+// The user may change an authorised invoice's instalments: not only the
+// invoice pending when the form opened.
+bool Tfrmmov_nota_fiscal_venda_vencimento::alteraNotaAutorizada() const
+{
+    return UsuarioAdministrador || UsuarioResponsavelFinanceiro() || senhaDigitada_;
+}
+
 bool Tfrmmov_nota_fiscal_venda_vencimento::liberarParcelas()
 {
     if (!PermiteAlterarParcelas && SolicitarSenhaPrevencao())
@@ -612,7 +619,7 @@ void Tfrmmov_nota_fiscal_venda_vencimento::btnExcluirClick()
     // asks everywhere, unless it was just typed here for the instalments.
     if (!senhaDigitada_ && regras_->ParcelaComPagamentos(parcela) && !SenhaExclusaoTitulo())
         return;
-    regras_->ExcluirParcela(parcela);
+    regras_->ExcluirParcelaDigitada(parcela, alteraNotaAutorizada());
     carregar();
     dbreceber->setFocus();
 }

@@ -89,6 +89,7 @@ private:
     // The instalments of an authorised invoice change (typed, deleted) only
     // for a user allowed to, or with the administrator's password.
     bool liberarParcelas();
+    bool alteraNotaAutorizada() const;
     bool entrarGrade();
     QString celula(int linha, int coluna) const;
     void teclaEnterGrade();

@@ -10,6 +10,7 @@
 #include "services/lancamento_conta.h"
 #include "services/mensagens.h"
 #include "services/parsis.h"
+#include "services/repeticao.h"
 #include "services/funcoes_negocio.h"
 #include "services/retencao_cheque.h"
 #include "services/sistema.h"
@@ -226,6 +227,48 @@ bool VencimentoNota::recusar(const QString& mensagem, bool* limpar, bool limparD
     if (limpar)
         *limpar = limparDepois;
     return false;
+}
+
+QString VencimentoNota::recusaNotaAutorizada(bool alteraAutorizada)
+{
+    QString status;
+    try {
+        repeticao::repetirNaTransacao(tr_, QStringLiteral("PARCELA_NOTA_CABECALHO"),
+                                      QStringLiteral("Nota Fiscal %1").arg(doc_.chave.numero), [&] {
+                                          const auto q = repeticao::abrirComTrava(
+                                              tr_,
+                                              QStringLiteral("SELECT STATUS FROM NOTA WHERE EMPRESA = :E AND "
+                                                             "SERIE = :S AND NUMERO = :N"),
+                                              [this](db::Query& n) {
+                                                  n.setInt(QStringLiteral("E"), doc_.chave.empresa);
+                                                  n.setInt(QStringLiteral("S"), doc_.chave.serie);
+                                                  n.setInt(QStringLiteral("N"), doc_.chave.numero);
+                                              },
+                                              QStringLiteral("Nota Fiscal %1").arg(doc_.chave.numero));
+                                          status = q->isEmpty() ? QString() : q->field(0).asString().trimmed();
+                                      });
+    } catch (const ErroRegistroEmUso& e) {
+        return e.mensagem();
+    }
+    if (status != QLatin1String("NFE Autorizada") || alteraAutorizada)
+        return {};
+    return QStringLiteral("Nota Fiscal ") + status + QStringLiteral(". Impossível alterar a referida Nota Fiscal.");
+}
+
+bool VencimentoNota::GravarParcelaDigitada(ParcelaNota& p, bool nova, bool alteraAutorizada, bool* limpar)
+{
+    if (limpar)
+        *limpar = false;
+    if (const QString recusa = recusaNotaAutorizada(alteraAutorizada); !recusa.isEmpty())
+        return recusar(recusa, limpar, false);
+    return GravarParcela(p, nova, limpar);
+}
+
+bool VencimentoNota::ExcluirParcelaDigitada(const ParcelaNota& p, bool alteraAutorizada)
+{
+    if (const QString recusa = recusaNotaAutorizada(alteraAutorizada); !recusa.isEmpty())
+        return recusar(recusa, nullptr, false);
+    return ExcluirParcela(p);
 }
 
 QString VencimentoNota::nomeCliente()

@@ -74,6 +74,12 @@ public:
     bool GravarParcela(ParcelaNota& p, bool nova, bool* limpar = nullptr);
     // Deletes the instalment after reversing its payments; false when refused.
     bool ExcluirParcela(const ParcelaNota& p);
+    // The same for what the user typed or deleted on the form: the invoice is
+    // locked first, until the row is committed, and an invoice authorised
+    // meanwhile refuses the change unless alteraAutorizada (the user may
+    // change an authorised invoice's instalments).
+    bool GravarParcelaDigitada(ParcelaNota& p, bool nova, bool alteraAutorizada, bool* limpar);
+    bool ExcluirParcelaDigitada(const ParcelaNota& p, bool alteraAutorizada);
     // Payments stored on the instalment (its title's, or its own before the
     // authorisation): deleting it then deletes them.
     bool ParcelaComPagamentos(const ParcelaNota& p);
@@ -93,6 +99,8 @@ private:
     static bool alteradaDesdeMostrada(const ParcelaNota& p, const ParcelaNota& guardada);
     void definirChave(db::Query& q) const;
     bool recusar(const QString& mensagem, bool* limpar, bool limparDepois);
+    // Why the invoice, read under its lock, takes no change of the form now.
+    QString recusaNotaAutorizada(bool alteraAutorizada);
     void gravarPagamentoAVista(ParcelaNota& p);
     QString nomeCliente();
     void registrarLogParcela(const ParcelaNota& p, const QString& status);

@@ -102,6 +102,17 @@ protected:
                  {{"E", EmpresaAtual}});
     }
     QString contar(const char* sql) { return ler(QString::fromUtf8(sql), {{"E", EmpresaAtual}}); }
+    // Down from the stored row opens a new one: 30 days typed, on to its value.
+    void novaParcelaDeTrintaDias()
+    {
+        grade->setFocus();
+        grade->setCurrentCell(0, Tfrmmov_nota_fiscal_venda_vencimento::Emissao);
+        tecla(Qt::Key_Down);
+        tecla(Qt::Key_Return);
+        digitar(QStringLiteral("30"));
+        tecla(Qt::Key_Return);
+        tecla(Qt::Key_Return);
+    }
 
     std::unique_ptr<Tfrmmov_nota_fiscal_venda_vencimento> tela;
     QTableWidget* grade = nullptr;
@@ -159,14 +170,8 @@ TEST_P(TelaVencimentoNota, AValueShownWithItsThousandsDotReadsBackAsShown)
 {
     testsupport::ScriptedDialogs dialogos;
     abrir(1834.56);
-    grade->setFocus();
-    grade->setCurrentCell(0, T::Emissao);
-    tecla(Qt::Key_Down);
+    novaParcelaDeTrintaDias();
     ASSERT_EQ(tela->linhas(), 2);
-    tecla(Qt::Key_Return);
-    digitar(QStringLiteral("30"));
-    tecla(Qt::Key_Return);
-    tecla(Qt::Key_Return);
     EXPECT_EQ(celula(1, T::Valor), QStringLiteral("1.234,56"));
     EXPECT_DOUBLE_EQ(tela->parcela(1)["VALOR"].toDouble(), 1234.56);
     // Its last digit typed again.
@@ -513,6 +518,50 @@ TEST_P(TelaVencimentoNota, DeletingAnInstalmentOfAnAuthorisedInvoiceAsksThePassw
     EXPECT_EQ(dialogos.lastText(), QStringLiteral("Confirma a exclusão permanente das parcelas?"));
     EXPECT_EQ(contar(titulos), "0");
     EXPECT_EQ(contar(pagamentos), "0");
+}
+
+// The form let the instalments change because the invoice was not yet
+// authorised: another station transmitting it meanwhile makes them part of
+// the authorised NF-e. A row typed, or deleted while its question is read,
+// after that is refused as the invoice's own save refuses it, unless the
+// user is let change an authorised invoice's instalments.
+TEST_P(TelaVencimentoNota, InstalmentsOfAnInvoiceAuthorisedMeanwhileStayAsStored)
+{
+    UsuarioAdministrador = false;
+    const QString autorizada = QStringLiteral("Nota Fiscal NFE Autorizada. Impossível alterar a referida Nota Fiscal.");
+    const auto autorizarNaOutraEstacao = [this] {
+        executar("UPDATE NOTA SET STATUS = 'NFE Autorizada' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    };
+    const char* titulos =
+        "SELECT LIST(SEQ || ':' || CAST(VALOR AS NUMERIC(15, 2)), ' ') FROM RECEBER WHERE EMPRESA = :E";
+    {
+        SCOPED_TRACE("a row typed");
+        abrir(1000);
+        testsupport::ScriptedDialogs dialogos;
+        novaParcelaDeTrintaDias();
+        ASSERT_EQ(tela->linhas(), 2);
+        ASSERT_EQ(coluna(), T::Valor);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        digitar(QStringLiteral("300"));
+        autorizarNaOutraEstacao();
+        dialogos.answerOk();
+        for (int i = 0; i < 3; ++i)
+            tecla(Qt::Key_Return);
+        EXPECT_EQ(contar(titulos), "1:600.00");
+        ASSERT_EQ(dialogos.shown().size(), 1u);
+        EXPECT_EQ(dialogos.lastText(), autorizada);
+    }
+    executar("UPDATE NOTA SET STATUS = 'Faturada' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    {
+        SCOPED_TRACE("a row deleted");
+        abrir(900);
+        testsupport::ScriptedDialogs dialogos;
+        dialogos.answer(ui::Button::Yes, autorizarNaOutraEstacao).answerOk();
+        telasteste::acionar(tela->btnExcluir, telasteste::Acionamento::Tecla, Qt::Key_F6);
+        EXPECT_EQ(contar(titulos), "1:600.00");
+        ASSERT_EQ(dialogos.shown().size(), 2u);
+        EXPECT_EQ(dialogos.lastText(), autorizada);
+    }
 }
 
 // Deleting a paid instalment deletes its title with the payments and their

@@ -4,6 +4,7 @@
 #include "platform/db/transaction.h"
 #include "platform/os/numbers.h"
 #include "sales/acoes_pedido_venda.h"
+#include "services/funcoes_texto.h"
 #include "services/repeticao.h"
 
 #include <algorithm>
@@ -32,7 +33,7 @@ void vincularTitulo(db::Query& q, int empresa, const NotaReferenciada& n)
 
 QVector<NotaReferenciada> LerReferenciadas(db::Transaction& tr, int empresa, int numeroEntrada)
 {
-    db::Query q(tr, QStringLiteral("SELECT R.SERIE_NOTA_FISCAL, R.NUMERO_NOTA_FISCAL, N.CLIENTE FROM "
+    db::Query q(tr, QStringLiteral("SELECT R.SERIE_NOTA_FISCAL, R.NUMERO_NOTA_FISCAL, N.CLIENTE, N.CNPJ_CPF_CLIENTE FROM "
                                    "IT_ENTRADA_NOTA_REFERENCIADA R LEFT JOIN NOTA N ON N.EMPRESA = R.EMPRESA AND "
                                    "N.SERIE = R.SERIE_NOTA_FISCAL AND N.NUMERO = R.NUMERO_NOTA_FISCAL WHERE R.EMPRESA = "
                                    ":EMPRESA AND R.NUMERO = :NUMERO ORDER BY R.SEQ"));
@@ -41,8 +42,27 @@ QVector<NotaReferenciada> LerReferenciadas(db::Transaction& tr, int empresa, int
     q.open();
     QVector<NotaReferenciada> r;
     for (q.first(); !q.eof(); q.next())
-        r << NotaReferenciada{q.field("SERIE_NOTA_FISCAL").asInt(), q.field("NUMERO_NOTA_FISCAL").asInt(), q.field("CLIENTE").asInt()};
+        r << NotaReferenciada{q.field("SERIE_NOTA_FISCAL").asInt(), q.field("NUMERO_NOTA_FISCAL").asInt(),
+                              q.field("CLIENTE").asInt(), q.field("CNPJ_CPF_CLIENTE").asString().trimmed()};
     return r;
+}
+
+QStringList SepararReferenciadasDeOutroCliente(QVector<NotaReferenciada>& referenciadas, const QString& cnpjEmitente)
+{
+    QStringList avisos;
+    const QString emitente = ExtrairDigitos(cnpjEmitente);
+    for (NotaReferenciada& n : referenciadas) {
+        const QString cliente = ExtrairDigitos(n.cnpjCliente);
+        if (n.numero <= 0 || emitente.isEmpty() || cliente.isEmpty() || cliente == emitente)
+            continue;
+        avisos << QStringLiteral("A NF-e %1 Série %2 referenciada é do cliente de CNPJ/CPF %3, não do emitente desta "
+                                 "devolução (%4). Os títulos e o pedido de venda dessa nota não serão alterados.")
+                      .arg(n.numero)
+                      .arg(n.serie)
+                      .arg(n.cnpjCliente, cnpjEmitente.trimmed());
+        n.numero = 0;
+    }
+    return avisos;
 }
 
 QVector<ItemDevolvido> LerItensDevolvidos(db::Transaction& tr, int empresa, int numeroEntrada)

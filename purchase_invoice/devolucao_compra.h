@@ -21,7 +21,13 @@ struct NotaReferenciada {
     int serie = 0;
     int numero = 0;
     int cliente = 0; // from NOTA (0 when the invoice is not on file)
+    QString cnpjCliente; // the customer's CNPJ/CPF as the invoice holds it
 };
+// The return's issuer against each referenced invoice's customer: the
+// message for each invoice of another customer (both CNPJ/CPF known and
+// different), which is then left out of `referenciadas` (its number set to 0)
+// so that neither its titles nor its order are touched.
+QStringList SepararReferenciadasDeOutroCliente(QVector<NotaReferenciada>& referenciadas, const QString& cnpjEmitente);
 // Every referenced row of the entry, in SEQ order (purchase references too,
 // as rows with serie and numero 0).
 QVector<NotaReferenciada> LerReferenciadas(db::Transaction& tr, int empresa, int numeroEntrada);

@@ -645,7 +645,10 @@ namespace {
 void devolver(db::Transaction& tr, Contexto& c, const Interacao& ui, const QTime& hora, Escrita& e)
 {
     using namespace devolucao_compra;
-    const QVector<NotaReferenciada> referenciadas = LerReferenciadas(tr, c.empresa, c.nota.numero);
+    QVector<NotaReferenciada> referenciadas = LerReferenciadas(tr, c.empresa, c.nota.numero);
+    // Only the issuer's own invoices are settled and give their orders back.
+    for (const QString& aviso : SepararReferenciadasDeOutroCliente(referenciadas, c.nota.cnpjCpfFornecedor))
+        ui.avisar(aviso);
     const QVector<ItemDevolvido> itens = LerItensDevolvidos(tr, c.empresa, c.nota.numero);
     if (ui.confirmar(QStringLiteral("Deseja baixar, na forma de devolução, os títulos a receber referentes à NF-e "
                                     "original?"))) {

@@ -588,6 +588,52 @@ TEST_P(DevolucaoCompraBanco, ReturnSettlesTheSalesInvoiceAndChangesItsOrderOnce)
     EXPECT_TRUE(testedinheiro::tituloConsistente(banco, EmpresaAtual, "NF", ClienteDevolucao, 500, 1, 1));
 }
 
+// A return naming a sales invoice of another customer than its issuer (a
+// reference typed or sent by mistake) settles nothing of that invoice and
+// leaves its order; the issuer's own invoice, its CNPJ written in another
+// form, is settled.
+TEST_P(DevolucaoCompraBanco, AReturnSettlesOnlyTheInvoicesOfItsOwnIssuer)
+{
+    notaVenda();
+    devolucao(1, 150);
+    fc::Parametros par;
+    par.formaPagamentoDevolucao = 4;
+    const struct {
+        const char* cnpjCliente;
+        bool baixa;
+    } casos[] = {{"99.888.777/0001-66", false}, {"11222333000181", true}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.cnpjCliente);
+        executar("UPDATE NOTA SET CNPJ_CPF_CLIENTE = :C WHERE EMPRESA = :E AND NUMERO = 500",
+                 {{"E", EmpresaAtual}, {"C", QString::fromLatin1(c.cnpjCliente)}});
+        Usuario u;
+        u.numero = QStringLiteral("601");
+        u.respostas = {true, true, true, true};
+        ASSERT_TRUE(fechar(1, u, par)) << qPrintable(u.avisos.join('|'));
+        if (c.baixa) {
+            EXPECT_EQ(parcelas().toStdString(), "1:0.00:100.00:BAIXA POR DEVOLUÇÃO 2:50.00:50.00:BAIXA POR DEVOLUÇÃO");
+            EXPECT_EQ(linha("SELECT STATUS FROM PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = 30"), "Pendente");
+            continue;
+        }
+        EXPECT_TRUE(u.avisos.contains(QStringLiteral(
+            "A NF-e 500 Série 1 referenciada é do cliente de CNPJ/CPF 99.888.777/0001-66, não do emitente desta "
+            "devolução (11.222.333/0001-81). Os títulos e o pedido de venda dessa nota não serão alterados.")))
+            << qPrintable(u.avisos.join('|'));
+        EXPECT_EQ(parcelas().toStdString(), "1:100.00:0.00:- 2:100.00:0.00:-");
+        EXPECT_EQ(linha("SELECT STATUS || ':' || (SELECT CAST(QUANTIDADE_FATURADA AS INTEGER) FROM IT_PEDIDO_VENDA I "
+                        "WHERE I.EMPRESA = P.EMPRESA AND I.NUMERO = 30) FROM PEDIDO_VENDA P WHERE EMPRESA = :E AND "
+                        "NUMERO = 30"),
+                  "Faturado:10");
+        // Open again for the next case, the order still to be changed.
+        db::Transaction tr(banco, db::readCommittedNoWait());
+        Usuario r;
+        fc::Reabrir(tr, EmpresaAtual, 1, par, r.interacao());
+        tr.commit();
+        executar("UPDATE ENTRADA SET DEVOLUCAO_PEDIDO_VENDA = '1' WHERE EMPRESA = :E AND NUMERO = 1",
+                 {{"E", EmpresaAtual}});
+    }
+}
+
 // Deleting a closed return gives each order what the return took: the
 // billed quantity it took off (never more than the line held) and the status
 // from before it, with the cancellation remark the return wrote.

@@ -3,6 +3,7 @@
 #include "services/sessao.h"
 
 #include "services/erros.h"
+#include "frames/cadastros.h"
 #include "frames/formularios.h"
 #include "services/funcoes_texto.h"
 #include "services/globais.h"
@@ -328,12 +329,10 @@ bool Tfrmparsis::saindo() const
 
 void Tfrmparsis::recusar(ui::DataLineEdit* campo, const QString& mensagem, bool selecionar)
 {
-    MensagemAtencao(mensagem);
-    QTimer::singleShot(0, campo, [campo, selecionar] {
-        campo->setFocus();
-        if (selecionar)
-            campo->selectAll();
-    });
+    // Counted as refused: a button clicked to leave the field is not pressed.
+    RecusarCodigoDigitado(campo, mensagem);
+    if (selecionar)
+        QTimer::singleShot(0, campo, [campo] { campo->selectAll(); });
 }
 
 void Tfrmparsis::edtcnpjExit()

@@ -261,6 +261,55 @@ TEST_P(TelaParsis, DocumentsAreMaskedAndCheckedOnLeaving)
     EXPECT_EQ(linha()["CNPJ"], QVariant());
 }
 
+// A document refused on leaving its field for a click on "Gravar": the click
+// stores nothing, the message is told once and the focus stays in the field.
+TEST_P(TelaParsis, ADocumentRefusedOnLeavingStopsTheSaveClickedAfterIt)
+{
+    using D = Documento;
+    const CasoDocumento casos[] = {
+        {D::Empresa, "12345", "11.222.333/0001-81", "C.N.P.J. ou C.P.F. Inválido. Verifique..."},
+        {D::Empresa, "11222333000182", "11.222.333/0001-81", "C.N.P.J.  inválido.  Verifique..."},
+        {D::CpfContabilista, "52998224726", "529.982.247-25", "C.P.F.  inválido.  Verifique..."},
+        {D::CnpjContabilidade, "5299822", "11.222.333/0001-81", "C.N.P.J. inválido.  Verifique..."},
+    };
+    executar("INSERT INTO PARSIS (EMPRESA, INSTITUICAO, CNPJ, CODIGO_CIDADE, INATIVO, GERA_SPED_FISCAL, "
+             "CPF_CONTABILISTA, CNPJ_CONTABILIDADE) VALUES (:E, 'EMPRESA DOC', '11.222.333/0001-81', :C, '1', '2', "
+             "'529.982.247-25', '11.222.333/0001-81')",
+             {{"E", EmpresaAtual}, {"C", cidadeSaoPaulo}});
+    for (const CasoDocumento& c : casos) {
+        SCOPED_TRACE(c.digitado);
+        const char* coluna = c.campo == D::Empresa ? "CNPJ" : c.campo == D::CpfContabilista ? "CPF_CONTABILISTA"
+                                                                                           : "CNPJ_CONTABILIDADE";
+        ScriptedDialogs dialogos;
+        dialogos.answerOk();
+        Tfrmparsis tela;
+        tela.show();
+        QApplication::setActiveWindow(&tela);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&tela));
+        ui::DataLineEdit* campo = c.campo == D::Empresa           ? tela.edtcnpj
+                                  : c.campo == D::CpfContabilista ? tela.edtcpf_contabilista
+                                                                  : tela.edtcnpj_contabilidade;
+        campo->setFocus();
+        campo->selectAll();
+        QTest::keyClicks(campo, c.digitado);
+        QTest::mouseClick(tela.btnGravar, Qt::LeftButton);
+        QTest::qWait(1);
+        ASSERT_EQ(dialogos.shown().size(), 1u);
+        EXPECT_EQ(dialogos.lastText(), QString::fromUtf8(c.mensagem));
+        EXPECT_TRUE(tela.isVisible()) << "the save did not close the screen";
+        EXPECT_EQ(tela.focusWidget(), campo);
+        db::Database outra = open();
+        db::Transaction tr(outra);
+        db::Query q(tr, QString("SELECT %1 FROM PARSIS WHERE EMPRESA = :E").arg(coluna));
+        q.setInt("E", EmpresaAtual);
+        q.open();
+        EXPECT_EQ(q.field(0).asString(), QString(c.armazenado)) << "the refused document was not stored";
+        tr.commit();
+        tela.Carregar(); // drop the typing
+        tela.close();
+    }
+}
+
 TEST_P(TelaParsis, WithoutSpedTheAccountantDataIsHiddenAndKept)
 {
     executar("INSERT INTO PARSIS (EMPRESA, INSTITUICAO, CNPJ, CODIGO_CIDADE, INATIVO, GERA_SPED_FISCAL, "

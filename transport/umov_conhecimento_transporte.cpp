@@ -1231,8 +1231,7 @@ void Tfrmmov_conhecimento_transporte::conferirCnpjCpfNotaPapel()
         definir(QStringLiteral("CNPJ_CPF_NF_ANULACAO"), r.texto);
     if (r.recusa.isEmpty())
         return;
-    MensagemAtencao(r.recusa);
-    FocarNaPagina(edtcnpj_cpf_nf_anulacao);
+    RecusarCodigoDigitado(edtcnpj_cpf_nf_anulacao, r.recusa);
 }
 
 void Tfrmmov_conhecimento_transporte::conferirChave(ui::DataLineEdit* campo)
@@ -1241,8 +1240,7 @@ void Tfrmmov_conhecimento_transporte::conferirChave(ui::DataLineEdit* campo)
     const QString recusa = ConferirChaveDigitadaCte(campo->field().asString());
     if (recusa.isEmpty())
         return;
-    MensagemAtencao(recusa);
-    FocarNaPagina(campo);
+    RecusarCodigoDigitado(campo, recusa);
 }
 
 // ---------------------------------------------------------------- invoice import

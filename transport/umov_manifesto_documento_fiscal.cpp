@@ -917,8 +917,7 @@ void Tfrmmov_manifesto_documento_fiscal::responsavelCiotSaiu()
     if (btnSair->hasFocus() || btnlimpar->hasFocus())
         return;
     definir(QStringLiteral("CNPJ_RESPONSAVEL_EMISSAO_CIOT"), r.esvaziar ? QVariant() : QVariant(r.formatado));
-    MensagemAtencao(r.recusa);
-    FocarNaPagina(edtcnpj_cpf_responsavel_ciot);
+    RecusarCodigoDigitado(edtcnpj_cpf_responsavel_ciot, r.recusa);
 }
 
 void Tfrmmov_manifesto_documento_fiscal::mostrarColunasDocumento()

@@ -636,6 +636,18 @@ TEST_P(ConhecimentoTransporte, EmissaoDeHojeEChaveAnteriorSomenteDigitos)
     entrar(tela.edtchave_acesso_doc_anterior, comSeparadores);
     EXPECT_EQ(tela.query1->field("CHAVE_ACESSO_DOC_ANTERIOR").asString(), chave);
     EXPECT_TRUE(d.shown().empty());
+    // A key refused on leaving for a click on "Gravar" stops the click: the
+    // message once, the focus kept in the field and nothing stored.
+    d.answerOk();
+    digitarESair(tela.edtchave_acesso_doc_anterior, chave.left(43), telasteste::Saida::Clique, tela.btnGravar);
+    QTest::qWait(1);
+    ASSERT_EQ(d.shown().size(), 1u);
+    EXPECT_EQ(d.lastText(), "Chave de acesso inválida. Verifique...");
+    EXPECT_EQ(tela.focusWidget(), tela.edtchave_acesso_doc_anterior);
+    EXPECT_EQ(linhas("SELECT COALESCE(CHAVE_ACESSO_DOC_ANTERIOR, '-') FROM CONHECIMENTO_TRANSPORTE WHERE EMPRESA = :E "
+                     "AND NUMERO = 8",
+                     {{"E", EmpresaAtual}}),
+              QStringList{"-"});
     d.answer(ui::Button::No); // leave without saving
     tela.close();
 }
@@ -671,6 +683,22 @@ TEST_P(ConhecimentoTransporte, SubstitutoAnuladoPorNotaFiscalDePapel)
     d.answerOk();
     entrar(tela.edtcnpj_cpf_nf_anulacao, "1122233300018");
     EXPECT_EQ(d.lastText(), "C.N.P.J.  ou  C.P.F.  inválido.  Verifique...");
+    // Refused on leaving for a click on "Gravar", it stops the click: the
+    // message once, the focus kept in the field and nothing stored.
+    const auto cnpjGuardado = [this] {
+        return linhas("SELECT COALESCE(CNPJ_CPF_NF_ANULACAO, '-') FROM CONHECIMENTO_TRANSPORTE WHERE EMPRESA = :E AND "
+                      "SERIE = 1 AND NUMERO = 9",
+                      {{"E", EmpresaAtual}});
+    };
+    const QStringList antes = cnpjGuardado();
+    const size_t avisos = d.shown().size();
+    d.answerOk();
+    digitarESair(tela.edtcnpj_cpf_nf_anulacao, "1122233300018", telasteste::Saida::Clique, tela.btnGravar);
+    QTest::qWait(1);
+    ASSERT_EQ(d.shown().size(), avisos + 1);
+    EXPECT_EQ(d.lastText(), "C.N.P.J.  ou  C.P.F.  inválido.  Verifique...");
+    EXPECT_EQ(tela.focusWidget(), tela.edtcnpj_cpf_nf_anulacao);
+    EXPECT_EQ(cnpjGuardado(), antes);
     entrar(tela.edtcnpj_cpf_nf_anulacao, "11222333000181");
     EXPECT_EQ(tela.edtcnpj_cpf_nf_anulacao->text(), "11.222.333/0001-81");
     entrar(tela.edtmodelo_nf_anulacao->codeEdit(), "01");

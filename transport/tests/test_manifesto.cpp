@@ -419,6 +419,34 @@ TEST_P(Manifesto, DocumentoDeManifestoAutorizadoNoMeioDaDigitacaoERecusado)
     }
 }
 
+// The CIOT's responsible CNPJ refused on leaving for a click on "Gravar"
+// stops the click: the message once, the focus kept in the field and the
+// manifest not stored with it.
+TEST_P(Manifesto, ResponsavelCiotRecusadoParaOCliqueEmGravar)
+{
+    manifestoComDocumento(mdfe::Pendente);
+    executar("INSERT INTO IT_MANIFESTO_CONDUTOR (EMPRESA, SERIE, NUMERO, SEQ, CONDUTOR) VALUES (:E, 1, 1, 1, 1)",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO IT_MANIFESTO_CID_CARREGA (EMPRESA, SERIE, NUMERO, SEQ, CIDADE) VALUES (:E, 1, 1, 1, 4209102)",
+             {{"E", EmpresaAtual}});
+    ScriptedDialogs d;
+    Tfrmmov_manifesto_documento_fiscal tela;
+    ASSERT_NO_FATAL_FAILURE(abrirManifesto(tela, mdfe::Pendente));
+    const QString antes = manifesto("CNPJ_RESPONSAVEL_EMISSAO_CIOT");
+    FocarNaPagina(tela.edtcnpj_cpf_responsavel_ciot);
+    QApplication::processEvents();
+    d.answerOk();
+    telasteste::digitarESair(tela.edtcnpj_cpf_responsavel_ciot, "11222333000182", telasteste::Saida::Clique,
+                             tela.btnGravar);
+    QTest::qWait(1);
+    ASSERT_EQ(d.shown().size(), 1u);
+    EXPECT_EQ(d.lastText(), "C.N.P.J.  inválido.  Verifique...");
+    EXPECT_EQ(tela.focusWidget(), tela.edtcnpj_cpf_responsavel_ciot);
+    EXPECT_EQ(manifesto("CNPJ_RESPONSAVEL_EMISSAO_CIOT"), antes);
+    EXPECT_EQ(manifesto("STATUS"), mdfe::Pendente);
+    tela.close();
+}
+
 TEST_P(Manifesto, CatalogoDeCamposNumeradoEProtegido)
 {
     ScriptedDialogs d;

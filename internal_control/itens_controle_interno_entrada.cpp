@@ -54,15 +54,21 @@ struct Cabecalho {
     QString status;
 };
 
+// Locked until the line's step is committed: a station closing the document
+// meanwhile waits for the line, or the line for the closing.
 Cabecalho lerCabecalho(db::Transaction& tr, int empresa, int numero)
 {
-    db::Query q(tr, QStringLiteral(
-                        "SELECT NOTA, SERIE, FORNECEDOR, RECEBIMENTO, STATUS, PERC_APROV_CREDITO_ICMS, TOTAL_PRODUTO, "
-                        "VALOR_DESCONTO, VALOR_DESCONTO_PRODUTO, VALOR_FRETE, VALOR_CONHEC_FRETE, VALOR_DESPESA "
-                        "FROM CONTROLE_INTERNO_ENTRADA WHERE EMPRESA = :E AND NUMERO = :N"));
-    q.setInt("E", empresa);
-    q.setInt("N", numero);
-    q.open();
+    const auto trava = repeticao::abrirComTrava(
+        tr,
+        QStringLiteral("SELECT NOTA, SERIE, FORNECEDOR, RECEBIMENTO, STATUS, PERC_APROV_CREDITO_ICMS, TOTAL_PRODUTO, "
+                       "VALOR_DESCONTO, VALOR_DESCONTO_PRODUTO, VALOR_FRETE, VALOR_CONHEC_FRETE, VALOR_DESPESA "
+                       "FROM CONTROLE_INTERNO_ENTRADA WHERE EMPRESA = :E AND NUMERO = :N"),
+        [&](db::Query& q) {
+            q.setInt("E", empresa);
+            q.setInt("N", numero);
+        },
+        QStringLiteral("Controle Interno de Entrada %1").arg(numero));
+    db::Query& q = *trava;
     if (q.isEmpty())
         throw ErroControleEntrada(QStringLiteral("Nota Fiscal de Compra não Informado ou Inexistente. Verifique..."));
     const QVariantMap m = linha(q);

@@ -5,6 +5,7 @@
 // leaves everything as it was.
 #include "internal_control/itens_controle_interno_entrada.h"
 
+#include "platform/db/error.h"
 #include "platform/ui/dialogs.h"
 #include "purchase_invoice/custo_compra_entrada.h"
 #include "services/relogio.h"
@@ -328,6 +329,39 @@ TEST_P(LinhasControleEntrada, MaterialPresoPorOutraEstacaoRecusaOGravar)
     outra.detach();
     EXPECT_EQ(material(M), antesM);
     EXPECT_EQ(linhas(1), "0");
+}
+
+// A line is written under the document's lock, taken where its status is
+// read: another station closing the document meanwhile waits for the line
+// (and closes with it), it does not close under it.
+TEST_P(LinhasControleEntrada, OutraEstacaoNaoFechaODocumentoEnquantoUmaLinhaEGravada)
+{
+    documento(1);
+    db::Database outra = open();
+    bool fechou = false;
+    PassoTesteLinhaEntrada = [&](const QString& p) {
+        if (p != QLatin1String("linha"))
+            return;
+        db::Transaction fechamento(outra, db::readCommittedNoWait());
+        db::Query q(fechamento, "UPDATE CONTROLE_INTERNO_ENTRADA SET STATUS = 'Lançada' WHERE EMPRESA = :E AND "
+                                "NUMERO = 1");
+        q.setInt("E", EmpresaAtual);
+        try {
+            q.execute();
+            fechamento.commit();
+            fechou = true;
+        } catch (const db::Error& e) {
+            EXPECT_TRUE(e.isLockConflict()) << e.what();
+        }
+    };
+    gravar(1, linha(M, 5, 50));
+    PassoTesteLinhaEntrada = nullptr;
+    outra.detach();
+    EXPECT_FALSE(fechou);
+    EXPECT_EQ(linhas(1), "1");
+    EXPECT_EQ(ler("SELECT STATUS FROM CONTROLE_INTERNO_ENTRADA WHERE EMPRESA = :E AND NUMERO = 1",
+                  {{"E", EmpresaAtual}}),
+              QStringLiteral("Pendente"));
 }
 
 TEST_P(LinhasControleEntrada, QuantidadesDoPedidoDeCompra)

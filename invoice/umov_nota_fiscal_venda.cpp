@@ -306,10 +306,9 @@ void Tfrmmov_nota_fiscal_venda::montar()
             p.texto = r.texto == ReferenciaNota::Descricao ? e->descriptionText()
                       : r.texto == ReferenciaNota::Proprio  ? e->codeEdit()->text()
                                                             : QString();
-            TransportadoraPesquisa = nota_->query1.field(QStringLiteral("TRANSPORTADORA")).asInt();
-            const QString classe = QString::fromLatin1(r.consulta);
-            const RespostaPesquisa resposta =
-                Pesquisar(p, [&classe] { AbrirFormulario(classe, nullptr, true); });
+            // The plate and driver lookups list the invoice's carrier's.
+            const RespostaPesquisa resposta = PesquisarNaTransportadora(
+                QString::fromLatin1(r.consulta), p, nota_->query1.field(QStringLiteral("TRANSPORTADORA")).asInt());
             guardarTitulo();
             if (r.respostaTexto || resposta.escolheu())
                 r.escolher(*nota_, resposta);

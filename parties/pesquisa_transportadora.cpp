@@ -8,7 +8,8 @@
 
 namespace {
 
-RespostaPesquisa pesquisarComTransportadora(const QString& classe, PedidoPesquisa pedido, int atual, int restrita)
+RespostaPesquisa pesquisarComTransportadora(const QString& classe, const PedidoPesquisa& pedido, int atual,
+                                           int restrita)
 {
     struct Volta {
         ~Volta()
@@ -19,20 +20,30 @@ RespostaPesquisa pesquisarComTransportadora(const QString& classe, PedidoPesquis
     } volta;
     TransportadoraAtual = atual;
     TransportadoraPesquisa = restrita;
-    pedido.modo = QStringLiteral("n");
     return Pesquisar(pedido, [&classe] { AbrirFormulario(classe, nullptr, true); });
+}
+
+PedidoPesquisa porNome(PedidoPesquisa pedido = {})
+{
+    pedido.modo = QStringLiteral("n");
+    return pedido;
 }
 
 } // namespace
 
+RespostaPesquisa PesquisarNaTransportadora(const QString& classe, const PedidoPesquisa& pedido, int transportadora)
+{
+    return pesquisarComTransportadora(classe, pedido, transportadora, 0);
+}
+
 RespostaPesquisa PesquisarPlacaTransportadora(int transportadora)
 {
-    return pesquisarComTransportadora(QStringLiteral("Tfrmcons_transportadora_placa"), {}, transportadora, 0);
+    return pesquisarComTransportadora(QStringLiteral("Tfrmcons_transportadora_placa"), porNome(), transportadora, 0);
 }
 
 RespostaPesquisa PesquisarMotoristaTransportadora(int transportadora)
 {
-    return pesquisarComTransportadora(QStringLiteral("Tfrmcons_transportadora_motorista"), {}, transportadora, 0);
+    return pesquisarComTransportadora(QStringLiteral("Tfrmcons_transportadora_motorista"), porNome(), transportadora, 0);
 }
 
 RespostaPesquisa PesquisarVeiculoTransportadora(int restrita, TipoVeiculoPesquisa tipo)
@@ -42,12 +53,12 @@ RespostaPesquisa PesquisarVeiculoTransportadora(int restrita, TipoVeiculoPesquis
         pedido.filtro.tipo = TipoVeiculoTracao;
     else if (tipo == TipoVeiculoPesquisa::Reboque)
         pedido.filtro.tipo = TipoVeiculoReboque;
-    return pesquisarComTransportadora(QStringLiteral("Tfrmcons_veiculo_transportadora"), pedido, 0, restrita);
+    return pesquisarComTransportadora(QStringLiteral("Tfrmcons_veiculo_transportadora"), porNome(pedido), 0, restrita);
 }
 
 RespostaPesquisa PesquisarCondutorTransportadora(int restrita)
 {
-    return pesquisarComTransportadora(QStringLiteral("Tfrmcons_condutor_transportadora"), {}, 0, restrita);
+    return pesquisarComTransportadora(QStringLiteral("Tfrmcons_condutor_transportadora"), porNome(), 0, restrita);
 }
 
 QString TituloTransportadora(int transportadora)

@@ -12,6 +12,9 @@ inline int TransportadoraPesquisa = 0;
 // in the filter's kind (FiltroPesquisaEstruturado::tipo).
 enum class TipoVeiculoPesquisa { Todos, Tracao, Reboque };
 
+// A lookup the caller asks for with its own request, the carrier whose plates
+// or drivers it lists handed to it for this lookup only.
+RespostaPesquisa PesquisarNaTransportadora(const QString& classe, const PedidoPesquisa& pedido, int transportadora);
 // The plates of one carrier: the chosen plate in RespostaPesquisa::texto
 // (empty when none was chosen).
 RespostaPesquisa PesquisarPlacaTransportadora(int transportadora);

@@ -3,6 +3,7 @@
 // closed invoice opening locked.
 #include "invoice/umov_nota_fiscal_venda.h"
 #include "frames/cadastro_base.h"
+#include "frames/consulta_base.h"
 #include "frames/formularios.h"
 #include "frames/grade_detalhe.h"
 #include "frames/protocolo_pesquisa.h"
@@ -11,6 +12,8 @@
 #include "invoice/itens_nota.h"
 #include "invoice/tests/importacao_f12_teste.h"
 #include "invoice_flow/telas_invoice_flow.h"
+#include "parties/pesquisa_transportadora.h"
+#include "parties/telas_parties.h"
 #include "invoice_flow/umov_nota_fiscal_venda_importacao_remessa_industrializacao.h"
 #include "invoice_flow/umov_nota_fiscal_venda_opcao_importacao.h"
 #include "products/telas_products.h"
@@ -1928,6 +1931,61 @@ TEST_P(TelaNotaFiscal, ATypedPlateTakesItsVehiclesStateAndDriver)
     QTest::keyClick(placa, Qt::Key_Tab);
     EXPECT_EQ(transporte(), QStringLiteral("AAA1111|SC|MARIA"));
     EXPECT_TRUE(dialogos.shown().empty()) << qPrintable(dialogos.lastText());
+}
+
+// F4 in the plate and driver fields lists the vehicles and drivers of the
+// invoice's carrier, and the carrier handed to those lookups outlives neither.
+TEST_P(TelaNotaFiscal, ThePlateAndDriverLookupsListTheInvoicesCarrier)
+{
+    RegistrarTelasParties();
+    concederAcesso({QStringLiteral("frmcons_transportadora_placa"), QStringLiteral("frmcons_transportadora_motorista")});
+    for (const auto& [cadastro, nome] : {std::pair{21, "T21"}, std::pair{22, "T22"}})
+        inserirNaEmpresa("TRANSPORTADORA", {{"CADASTRO", cadastro}, {"NOME", nome}});
+    for (int seq : {1, 2})
+        inserirNaEmpresa("IT_TRANSPORTADORA_MOTORISTA",
+                         {{"CADASTRO", 21}, {"SEQ", seq}, {"NOME", seq == 1 ? "JOAO" : "MARIA"}});
+    inserirNaEmpresa("IT_TRANSPORTADORA_MOTORISTA", {{"CADASTRO", 22}, {"SEQ", 1}, {"NOME", "OUTRO"}});
+    for (const auto& [cadastro, interno, placa] :
+         {std::tuple{21, 1, "AAA1111"}, std::tuple{21, 2, "BBB0001"}, std::tuple{22, 1, "ZZZ0001"}})
+        inserirNaEmpresa("IT_TRANSPORTADORA_VEICULO", {{"CADASTRO", cadastro}, {"CODIGO_INTERNO", interno},
+                                                       {"TIPO", "Tração"}, {"PLACA", placa}, {"ESTADO_PLACA", "SC"},
+                                                       {"MOTORISTA", 1}});
+    testsupport::ScriptedDialogs dialogos;
+    Tfrmmov_nota_fiscal_venda t;
+    telasteste::mostrar(t);
+    digitarCliente(t);
+    QLineEdit* transportadora = t.edttransportadora->codeEdit();
+    FocarNaPagina(transportadora);
+    telasteste::digitar(transportadora, QStringLiteral("21"));
+    QTest::keyClick(transportadora, Qt::Key_Tab);
+    ASSERT_EQ(t.nota().query1.field("TRANSPORTADORA").asInt(), 21);
+    const struct {
+        ui::DataCodeEdit* campo;
+        const char* titulo;
+        int linhas;
+    } casos[] = {
+        {t.edtplaca, "Consulta das Placas da Transportadora: ( 21 ) T21", 2},
+        {t.edtmotorista, "( 21 ) T21", 2},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.titulo);
+        QString titulo;
+        int linhas = -1;
+        telasteste::aoAbrirModal([&](QWidget* janela) {
+            auto* lista = qobject_cast<TfrmConsultaBase*>(janela);
+            titulo = janela->windowTitle();
+            if (lista)
+                linhas = lista->janela().rowCount();
+            janela->close();
+        });
+        FocarNaPagina(c.campo->codeEdit());
+        QTest::keyClick(c.campo->codeEdit(), Qt::Key_F4);
+        QApplication::processEvents();
+        EXPECT_TRUE(titulo.endsWith(QString::fromUtf8(c.titulo))) << qPrintable(titulo);
+        EXPECT_EQ(linhas, c.linhas);
+        EXPECT_EQ(TransportadoraAtual, 0);
+        EXPECT_EQ(TransportadoraPesquisa, 0);
+    }
 }
 
 // The next invoice shown by a step with the caret in "Placa" keeps the

@@ -5,11 +5,24 @@
 #include "platform/os/numbers.h"
 #include "sales/acoes_pedido_venda.h"
 #include "services/funcoes_texto.h"
+#include "services/mensagens.h"
 #include "services/repeticao.h"
 
 #include <algorithm>
 
 namespace devolucao_compra {
+
+QString MensagemSemForma()
+{
+    return QStringLiteral("Forma de pagamento para baixa de devolução não configurada. Os títulos referentes à NF-e "
+                          "original não serão alterados. Informe o campo ") +
+           OndeSeConfigura({{QStringLiteral("Forma Pagto"),
+                             QStringLiteral("Descrição da Forma de Pagamento para Baixa de Devolução"),
+                             {},
+                             {QStringLiteral("Vendas"), QStringLiteral("Nota Fiscal"), QStringLiteral("NF-e 1")},
+                             QStringLiteral("Configurações do Sistema...")}}) +
+           QLatin1Char('.');
+}
 
 namespace {
 
@@ -86,7 +99,7 @@ ResultadoBaixa BaixarTitulosDevolucao(db::Transaction& tr, int empresa, const QV
     tr.ensureActive();
     ResultadoBaixa r;
     if (formaPagamento <= 0) {
-        r.mensagem = MensagemSemForma;
+        r.mensagem = MensagemSemForma();
         return r;
     }
     if (referenciadas.size() > 1 || referenciadas.isEmpty() || referenciadas.first().numero <= 0) {

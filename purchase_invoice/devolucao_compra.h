@@ -45,9 +45,8 @@ inline const QString MensagemNaoRelacionou = QStringLiteral(
     "NF-e original deverão ser baixados/estornados manualmente.");
 inline const QString MensagemComPagamentos = QStringLiteral(
     "Os títulos referentes à NF-e original já têm pagamentos. Os mesmos deverão ser baixados/estornados manualmente.");
-inline const QString MensagemSemForma = QStringLiteral(
-    "Forma de pagamento para baixa de devolução não configurada. Os títulos referentes à NF-e original não serão "
-    "alterados.");
+// The return's payment form is not set: said with where it is set.
+QString MensagemSemForma();
 
 struct ResultadoBaixa {
     QString mensagem;  // a refusal (nothing settled)

@@ -757,7 +757,12 @@ TEST_P(DevolucaoCompraBanco, ReturnRefusals)
     };
     const devolucao_compra::NotaReferenciada nota{1, 500, ClienteDevolucao};
     EXPECT_EQ(baixar(250, 4, {nota}), devolucao_compra::MensagemNaoRelacionou);
-    EXPECT_EQ(baixar(50, 0, {nota}), devolucao_compra::MensagemSemForma);
+    // The missing setting is named with where it is set.
+    EXPECT_EQ(baixar(50, 0, {nota}),
+              QStringLiteral("Forma de pagamento para baixa de devolução não configurada. Os títulos referentes à NF-e "
+                             "original não serão alterados. Informe o campo \"Forma Pagto\" ao lado de \"Descrição da "
+                             "Forma de Pagamento para Baixa de Devolução\" na aba \"NF-e 1\" da aba \"Nota Fiscal\" da "
+                             "aba \"Vendas\" da tela \"Configurações do Sistema...\"."));
     EXPECT_EQ(baixar(50, 4, {nota, nota}), devolucao_compra::MensagemNaoRelacionou);
     EXPECT_EQ(baixar(50, 4, {}), devolucao_compra::MensagemNaoRelacionou);
     EXPECT_EQ(parcelas().toStdString(), "1:100.00:0.00:- 2:100.00:0.00:-");

@@ -205,19 +205,11 @@ void Tfrmcad_materia_prima_acerto_sped_fiscal::pesquisarPatrimonioPrincipal()
     const RespostaPesquisa r = PesquisarMateriaPrima(windowTitle(), false);
     if (!r.escolheu())
         return;
-    const std::optional<ItemLidoMateria> item = LerItemMateria(*trquery1, r.codigo);
-    // A code no longer stored leaves the field as it was.
-    if (!item)
-        return;
+    // The code chosen meets the field's own rule, as one typed there does.
     if (!query1->isEditing())
         query1->edit();
-    if (item->inativo == QLatin1String("1")) {
-        query1->field(QStringLiteral("PATRIMONIO_PRINCIPAL")).setValue(r.codigo);
-    } else {
-        MensagemAtencao(MensagemItemInativoMateria(item->descricao));
-        query1->field(QStringLiteral("PATRIMONIO_PRINCIPAL")).setNull();
-    }
-    mostrarPatrimonioPrincipal();
+    query1->field(QStringLiteral("PATRIMONIO_PRINCIPAL")).setValue(r.codigo);
+    saiuPatrimonioPrincipal();
 }
 
 bool Tfrmcad_materia_prima_acerto_sped_fiscal::verificarCampos()

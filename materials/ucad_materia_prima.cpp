@@ -1157,16 +1157,10 @@ void Tfrmcad_materia_prima::pesquisarMaterialPrimario()
     const RespostaPesquisa r = PesquisarMateriaPrima(windowTitle(), true);
     if (!r.escolheu())
         return;
-    const std::optional<ItemLidoMateria> item = LerItemMateria(*trquery1, r.codigo);
+    // The code chosen meets the field's own rule, as one typed there does.
     editarSeNavegando();
-    if (item && item->inativo == QLatin1String("1")) {
-        query1->field(QStringLiteral("MATERIAL_PRIMARIO")).setValue(r.codigo);
-    } else {
-        if (item)
-            MensagemAtencao(MensagemItemInativoMateria(item->descricao));
-        query1->field(QStringLiteral("MATERIAL_PRIMARIO")).setNull();
-    }
-    lerItemVinculado("MATERIAL_PRIMARIO", edtdescricao_material_primario, edtunidade_material_primario);
+    query1->field(QStringLiteral("MATERIAL_PRIMARIO")).setValue(r.codigo);
+    saiuMaterialPrimario();
 }
 
 void Tfrmcad_materia_prima::saiuPatrimonioPrincipal()
@@ -1191,18 +1185,10 @@ void Tfrmcad_materia_prima::pesquisarPatrimonioPrincipal()
     const RespostaPesquisa r = PesquisarMateriaPrima(windowTitle(), false);
     if (!r.escolheu())
         return;
-    const std::optional<ItemLidoMateria> item = LerItemMateria(*trquery1, r.codigo);
-    // A code no longer stored leaves the field as it was.
-    if (!item)
-        return;
+    // The code chosen meets the field's own rule, as one typed there does.
     editarSeNavegando();
-    if (item->inativo == QLatin1String("1")) {
-        query1->field(QStringLiteral("PATRIMONIO_PRINCIPAL")).setValue(r.codigo);
-    } else {
-        MensagemAtencao(MensagemItemInativoMateria(item->descricao));
-        query1->field(QStringLiteral("PATRIMONIO_PRINCIPAL")).setNull();
-    }
-    lerItemVinculado("PATRIMONIO_PRINCIPAL", edtdescricao_patrimonio_principal, nullptr);
+    query1->field(QStringLiteral("PATRIMONIO_PRINCIPAL")).setValue(r.codigo);
+    saiuPatrimonioPrincipal();
 }
 
 // ---- Save and delete ---------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include "services/mensagens.h"
 #include "services/relogio.h"
 #include "platform/db/query.h"
+#include "tests/support/consulta_roteirizada.h"
 #include "tests/support/consultas_teste.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
@@ -728,6 +729,72 @@ TEST_P(CadastroMateriaPrima, UnitLookupOpensOverARefusedOrEmptiedUnit)
     QApplication::processEvents();
     EXPECT_TRUE(d.shown().empty()) << d.lastText().toStdString();
     EXPECT_EQ(QApplication::focusWidget(), t->edtunidade->codeEdit());
+}
+
+// A code chosen with F4 in "Material" (primary material) or "Bem Principal"
+// meets the field's own rule, as one typed there does: an item configured
+// only as a product (its row changed after the listing was read) or inactive
+// is refused with the rule's message and the field emptied, and one deleted
+// since is emptied without a word.
+TEST_P(CadastroMateriaPrima, ACodeChosenInTheItemLookupsMeetsTheFieldsRule)
+{
+    RegistrarFormulario<ConsultaRoteirizada>(QStringLiteral("Tfrmcons_materia_prima"));
+    item(987401, "CHAPA");
+    item(987402, "PARAFUSO", "2", "1"); // a product only
+    item(987403, "ARRUELA");
+    executar("UPDATE PRODUTO SET INATIVO = '2' WHERE EMPRESA = :E AND CADASTRO = 987403", {{"E", EmpresaAtual}});
+    item(987404, "BOBINA");
+    ScriptedDialogs d;
+    auto t = abrir(987401);
+    telasteste::mostrar(*t);
+    const QString somenteProduto = ucMateria("O Item  PARAFUSO\restá configurado somente como Produto.\r"
+                                             "Para utilizá-lo no Material Primário, configure-o para Material.");
+    const QString inativo = ucMateria("O Item  ARRUELA  está inativo.");
+    const struct {
+        const char* nome;
+        ui::DataLineEdit* campo;
+        QLineEdit* descricao;
+        int escolhido;
+        QString mensagem; // empty: taken
+    } casos[] = {
+        {"primary material, product only", t->edtmaterial_primario, t->edtdescricao_material_primario, 987402,
+         somenteProduto},
+        {"primary material, inactive", t->edtmaterial_primario, t->edtdescricao_material_primario, 987403, inativo},
+        {"primary material, taken", t->edtmaterial_primario, t->edtdescricao_material_primario, 987404, QString()},
+        {"main asset, inactive", t->edtpatrimonio_principal, t->edtdescricao_patrimonio_principal, 987403, inativo},
+        {"main asset, taken", t->edtpatrimonio_principal, t->edtdescricao_patrimonio_principal, 987404, QString()},
+        // Deleted since the listing: emptied without a word, as a typed unknown code is.
+        {"main asset, no longer stored", t->edtpatrimonio_principal, t->edtdescricao_patrimonio_principal, 987499,
+         QString()},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        d.clear();
+        QApplication::setActiveWindow(t.get());
+        FocarNaPagina(c.campo);
+        QApplication::processEvents();
+        if (!c.mensagem.isEmpty())
+            d.answerOk();
+        ConsultaRoteirizada::escolher = c.escolhido;
+        d.onDialog([](QDialog& consulta) { return consulta.exec(); });
+        telasteste::tecla(c.campo, Qt::Key_F4);
+        QApplication::processEvents();
+        if (c.escolhido == 987499) {
+            EXPECT_TRUE(d.shown().empty()) << d.lastText().toStdString();
+            EXPECT_TRUE(t->query1->field(c.campo->fieldName()).isNull());
+            EXPECT_EQ(c.descricao->text(), QString());
+        } else if (c.mensagem.isEmpty()) {
+            EXPECT_TRUE(d.shown().empty()) << d.lastText().toStdString();
+            EXPECT_EQ(t->query1->field(c.campo->fieldName()).asInt(), c.escolhido);
+            EXPECT_EQ(c.descricao->text(), QStringLiteral("BOBINA"));
+        } else {
+            EXPECT_EQ(d.shown().size(), 1u);
+            EXPECT_EQ(d.lastText(), c.mensagem);
+            EXPECT_TRUE(t->query1->field(c.campo->fieldName()).isNull());
+            EXPECT_EQ(c.descricao->text(), QString());
+        }
+    }
+    ConsultaRoteirizada::escolher = 0;
 }
 
 TEST_P(CadastroMateriaPrima, ManualDuplicateStartsWithoutStockCostOrPurchaseHistory)

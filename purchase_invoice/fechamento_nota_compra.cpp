@@ -14,6 +14,7 @@
 #include "services/parsis.h"
 #include "services/programas_companheiros.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace fechamento_compra {
@@ -433,6 +434,54 @@ QString AvisoEstoqueNaoMovimentado(const QVector<ItemSemEstoque>& itens, bool en
 
 // ---- reading ---------------------------------------------------------------------
 
+namespace {
+QVector<Vencimento> lerVencimentos(db::Transaction& tr, int empresa, int numero)
+{
+    db::Query v(tr, QStringLiteral("SELECT SEQ, EMISSAO, VENCIMENTO, DIAS, VALOR, DOCUMENTO FROM IT_ENTRADA_VENCIMENTO "
+                                   "WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO ORDER BY SEQ"));
+    v.setInt("EMPRESA", empresa);
+    v.setInt("NUMERO", numero);
+    v.open();
+    QVector<Vencimento> r;
+    for (v.first(); !v.eof(); v.next())
+        r << Vencimento{v.field("SEQ").asInt(), v.field("EMISSAO").asDate(),
+                        v.field("VENCIMENTO").asDate(),
+                        v.field("DIAS").asInt(), v.field("VALOR").asDouble(), v.field("DOCUMENTO").asString().trimmed()};
+    return r;
+}
+
+QVector<LinhaRateio> lerRateio(db::Transaction& tr, int empresa, int numero)
+{
+    db::Query cc(tr, QStringLiteral("SELECT SEQ, VALOR, PERCENTUAL FROM IT_ENTRADA_CENTRO_CUSTO WHERE EMPRESA = :EMPRESA "
+                                    "AND NUMERO = :NUMERO ORDER BY SEQ"));
+    cc.setInt("EMPRESA", empresa);
+    cc.setInt("NUMERO", numero);
+    cc.open();
+    QVector<LinhaRateio> r;
+    for (cc.first(); !cc.eof(); cc.next())
+        r << LinhaRateio{cc.field("SEQ").asInt(), cc.field("VALOR").asDouble(), cc.field("PERCENTUAL").asDouble()};
+    return r;
+}
+
+// The due dates and split the checks read are those stored under the lock:
+// the titles are made from them.
+bool detalhesComoLidos(db::Transaction& tr, const Contexto& c, int numero)
+{
+    const QVector<Vencimento> v = lerVencimentos(tr, c.empresa, numero);
+    const QVector<LinhaRateio> r = lerRateio(tr, c.empresa, numero);
+    const auto dinheiro = [](double a, double b) { return os::roundMoney(a) == os::roundMoney(b); };
+    return std::equal(v.cbegin(), v.cend(), c.vencimentos.cbegin(), c.vencimentos.cend(),
+                      [&](const Vencimento& a, const Vencimento& b) {
+                          return a.seq == b.seq && a.emissao == b.emissao && a.vencimento == b.vencimento &&
+                                 a.dias == b.dias && dinheiro(a.valor, b.valor) && a.documento == b.documento;
+                      }) &&
+           std::equal(r.cbegin(), r.cend(), c.rateio.cbegin(), c.rateio.cend(),
+                      [&](const LinhaRateio& a, const LinhaRateio& b) {
+                          return a.seq == b.seq && dinheiro(a.valor, b.valor) && a.percentual == b.percentual;
+                      });
+}
+} // namespace
+
 std::optional<Contexto> LerContexto(db::Transaction& tr, int empresa, int numero, const Parametros& par)
 {
     tr.ensureActive();
@@ -519,23 +568,8 @@ std::optional<Contexto> LerContexto(db::Transaction& tr, int empresa, int numero
         c.itens << i;
     }
 
-    db::Query v(tr, QStringLiteral("SELECT SEQ, EMISSAO, VENCIMENTO, DIAS, VALOR, DOCUMENTO FROM IT_ENTRADA_VENCIMENTO "
-                                   "WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO ORDER BY SEQ"));
-    v.setInt("EMPRESA", empresa);
-    v.setInt("NUMERO", numero);
-    v.open();
-    for (v.first(); !v.eof(); v.next())
-        c.vencimentos << Vencimento{v.field("SEQ").asInt(), v.field("EMISSAO").asDate(),
-                                    v.field("VENCIMENTO").asDate(),
-                                    v.field("DIAS").asInt(), v.field("VALOR").asDouble(), v.field("DOCUMENTO").asString().trimmed()};
-
-    db::Query cc(tr, QStringLiteral("SELECT SEQ, VALOR, PERCENTUAL FROM IT_ENTRADA_CENTRO_CUSTO WHERE EMPRESA = :EMPRESA "
-                                    "AND NUMERO = :NUMERO ORDER BY SEQ"));
-    cc.setInt("EMPRESA", empresa);
-    cc.setInt("NUMERO", numero);
-    cc.open();
-    for (cc.first(); !cc.eof(); cc.next())
-        c.rateio << LinhaRateio{cc.field("SEQ").asInt(), cc.field("VALOR").asDouble(), cc.field("PERCENTUAL").asDouble()};
+    c.vencimentos = lerVencimentos(tr, empresa, numero);
+    c.rateio = lerRateio(tr, empresa, numero);
 
     if (numeroPedido > 0) {
         db::Query p(tr, QStringLiteral("SELECT * FROM PEDIDO_COMPRA WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"));
@@ -733,7 +767,7 @@ Escrita Gravar(db::Transaction& tr, Contexto& c, const Interacao& ui, const QTim
         trava.setInt("EMPRESA", c.empresa);
         trava.setInt("NUMERO", n.numero);
         trava.setString("STATUS", n.status);
-        if (trava.execute() != 1)
+        if (trava.execute() != 1 || !detalhesComoLidos(tr, c, n.numero))
             throw ErroFechamento(QStringLiteral("A Nota Fiscal de Entrada %1 foi alterada por outro usuário. "
                                                 "Verifique...")
                                      .arg(n.numero));

@@ -162,6 +162,33 @@ TEST_P(FechamentoCompraBanco, AnOrderLineBilledByAnotherEntryRefusesTheSecondClo
     EXPECT_EQ(faturado(), "4.000 6.000");
 }
 
+// The titles are made from the due dates (and the split) the closing's
+// checks read: a due date another station changed while the closing's
+// questions were read refuses the closing instead of titles that miss it.
+TEST_P(FechamentoCompraBanco, ADueDateChangedWhileTheClosingAskedRefusesIt)
+{
+    entrada(1);
+    Usuario u;
+    db::Transaction tr(banco, db::readCommittedNoWait());
+    auto c = fc::LerContexto(tr, EmpresaAtual, 1, {});
+    ASSERT_TRUE(c);
+    ASSERT_FALSE(fc::Conferir(*c, u.interacao())) << qPrintable(u.avisos.join('|'));
+    c->hoje = HojeFechamento;
+    executar("UPDATE IT_ENTRADA_VENCIMENTO SET VALOR = 40 WHERE EMPRESA = :E AND NUMERO = 1 AND SEQ = 2",
+             {{"E", EmpresaAtual}});
+    try {
+        fc::Gravar(tr, *c, u.interacao(), QTime(10, 15), {});
+        tr.commit();
+        ADD_FAILURE() << "closed";
+    } catch (const fc::ErroFechamento& e) {
+        tr.rollback();
+        EXPECT_EQ(e.mensagem(), "A Nota Fiscal de Entrada 1 foi alterada por outro usuário. Verifique...");
+    }
+    EXPECT_EQ(status(1), "Pendente");
+    EXPECT_EQ(linha("SELECT COUNT(*) FROM PAGAR WHERE EMPRESA = :E"), "0");
+    EXPECT_EQ(faturado(), "0.000 0.000");
+}
+
 TEST_P(FechamentoCompraBanco, TitlesWithEveryColumnUnderEachSwitch)
 {
     entrada(1);

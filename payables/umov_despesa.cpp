@@ -351,6 +351,7 @@ void Tfrmmov_despesa::prepararTela()
 void Tfrmmov_despesa::registroCarregado()
 {
     armazenada_.reset();
+    RamoCentroCustoDoRegistro(*this, QStringLiteral("CODIGO_PLANO_CONTA_DESPESA"));
     if (query1->state() == db::DatasetState::Insert) {
         PrepararLancamentoNovo(*this);
     } else {

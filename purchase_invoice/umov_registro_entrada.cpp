@@ -658,6 +658,7 @@ void Tfrmmov_registro_entrada::screenShown()
 
 void Tfrmmov_registro_entrada::registroCarregado()
 {
+    RamoCentroCustoDoRegistro(*this, QStringLiteral("CODIGO_PLANO_CONTA_DESPESA"));
     const int n = numeroRegistro();
     if (n != itensDe_ || n == 0) {
         dbproduto->reabrir([n](db::Query& q) {

@@ -200,12 +200,32 @@ void AplicarDescricaoPadrao(TfrmCadastroBase& tela, const QVariant& codigo, int 
     tela.dsquery->reload();
 }
 
-void PrepararRamoCentroCusto(TfrmCadastroBase& tela, const QString& colunaConta)
+namespace {
+
+void esquecerRamo()
 {
-    tela.dsquery->storeAll();
     PlanoContasSelecionado.clear();
     PlanoContasInicial.clear();
     PlanoContasFinal.clear();
+}
+
+} // namespace
+
+void PrepararRamoCentroCusto(TfrmCadastroBase& tela, const QString& colunaConta)
+{
+    tela.dsquery->storeAll();
+    RamoCentroCustoDoRegistro(tela, colunaConta);
+}
+
+void RamoCentroCustoDoRegistro(TfrmCadastroBase& tela, const QString& colunaConta)
+{
+    // The branch is this screen's: another screen's lookups and typing do
+    // not continue it once the screen is gone.
+    if (!tela.property("ramoCentroCusto").toBool()) {
+        tela.setProperty("ramoCentroCusto", true);
+        QObject::connect(&tela, &QObject::destroyed, [] { esquecerRamo(); });
+    }
+    esquecerRamo();
     const db::Field f = tela.query1->field(QStringLiteral("CENTRO_CUSTO"));
     const int centro = f.asInt();
     if (centro <= 0)

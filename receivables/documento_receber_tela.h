@@ -96,6 +96,9 @@ void AplicarDescricaoPadrao(TfrmCadastroBase& tela, const QVariant& codigo, int 
 // account in `colunaConta` (CODIGO_PLANO_CONTA_RECEITA or _DESPESA), into
 // PlanoContasSelecionado, PlanoContasInicial and PlanoContasFinal.
 void PrepararRamoCentroCusto(TfrmCadastroBase& tela, const QString& colunaConta);
+// The same from the record as it was read, without taking the fields' typing
+// first: the branch of each record shown; forgotten when the screen goes.
+void RamoCentroCustoDoRegistro(TfrmCadastroBase& tela, const QString& colunaConta);
 
 // The cost centre field: leaving it, or choosing in its lookup, prepares
 // the account branch from its account in `colunaConta`.

@@ -112,6 +112,7 @@ void Tfrmmov_receita::prepararTela()
 void Tfrmmov_receita::registroCarregado()
 {
     armazenada_.reset();
+    RamoCentroCustoDoRegistro(*this, QStringLiteral("CODIGO_PLANO_CONTA_RECEITA"));
     if (query1->state() == db::DatasetState::Insert) {
         PrepararLancamentoNovo(*this);
     } else {

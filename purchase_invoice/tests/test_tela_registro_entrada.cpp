@@ -403,6 +403,48 @@ TEST_P(TelaRegistroEntrada, TypedDriverAndAccountUnderTheCostCentre)
     tela.close();
 }
 
+// The cost centre's branch belongs to the register it was read for: the
+// next register shown, on this screen or on another, continues no branch its
+// own cost centre does not give, and the account typed in full stands.
+TEST_P(TelaRegistroEntrada, TheCostCentresBranchFollowsTheRegisterShown)
+{
+    ScriptedDialogs d;
+    const auto contaDigitada = [this](Tfrmmov_registro_entrada& tela) {
+        codigo(tela.edtplano_contas, "03.01.02.00.001");
+        return tela.edtplano_contas->codeEdit()->text() + QLatin1Char('|') + tela.edtplano_contas->descriptionText();
+    };
+    const auto centroGravado = [this](Tfrmmov_registro_entrada& tela) {
+        telasteste::mostrar(tela);
+        codigo(tela.edtcentro_custo, "4");
+        ASSERT_EQ(PlanoContasFinal, "03.01.99.99.999");
+        codigo(tela.edtfornecedor, "40");
+        ASSERT_TRUE(GravarAntesDaGrade(tela));
+    };
+    {
+        Tfrmmov_registro_entrada tela;
+        centroGravado(tela);
+        tela.close();
+    }
+    {
+        // Another screen after it.
+        Tfrmmov_registro_entrada tela;
+        telasteste::mostrar(tela);
+        EXPECT_EQ(contaDigitada(tela), "03.01.02.00.001|COMPRA DE GRAOS");
+        d.answer(ui::Button::No);
+        tela.close();
+    }
+    // A new register on the same screen.
+    Tfrmmov_registro_entrada tela;
+    centroGravado(tela);
+    telasteste::clicar(tela.btnlimpar);
+    QApplication::processEvents();
+    ASSERT_EQ(tela.edtcentro_custo->codeEdit()->text(), "");
+    EXPECT_EQ(contaDigitada(tela), "03.01.02.00.001|COMPRA DE GRAOS");
+    d.answer(ui::Button::No);
+    tela.close();
+    EXPECT_EQ(d.shown().size(), 2u) << qPrintable(d.lastText());
+}
+
 TEST_P(TelaRegistroEntrada, PrintoutTotalsAndEmptyRegister)
 {
     executar("INSERT INTO REGISTRO_ENTRADA (EMPRESA, NUMERO, EMISSAO, FORNECEDOR, TICKET_BALANCA, PROPRIEDADE) VALUES "

@@ -6,9 +6,13 @@
 #include "fiscal_books/tests/fixture_sped.h"
 #include "fiscal_books/ucad_materia_prima_acerto_sped_fiscal.h"
 #include "fiscal_books/ucad_produto_acerto_sped_fiscal.h"
+#include "frames/cadastros.h"
+#include "frames/formularios.h"
+#include "tests/support/consulta_roteirizada.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/telas_teste.h"
 
+#include <QApplication>
 #include <QTabWidget>
 
 namespace {
@@ -149,6 +153,51 @@ TEST_P(AcertoMateriaSped, BemPrincipalInativoOuInexistenteEsvaziado)
         EXPECT_EQ(d.lastText(), c.mensagem);
         EXPECT_EQ(t.query1->field("PATRIMONIO_PRINCIPAL").value().isNull(), c.fica.isNull());
         EXPECT_EQ(t.edtdescricao_patrimonio_principal->text().isEmpty(), c.fica.isNull());
+        t.close();
+    }
+}
+
+// The main asset chosen with F4 goes through the field's own rule: an
+// inactive item is refused with its message, one deleted since the listing
+// empties the field, an active one takes the place of the one there.
+TEST_P(AcertoMateriaSped, BemPrincipalEscolhidoNaPesquisaPassaPelaRegraDoCampo)
+{
+    RegistrarFormulario<ConsultaRoteirizada>(QStringLiteral("Tfrmcons_materia_prima"));
+    const struct {
+        int principal;
+        QString mensagem;
+        bool fica;
+    } casos[] = {
+        {30, QStringLiteral("O Item  Arruela lisa  está inativo."), false},
+        {999, QString(), false},
+        {10, QString(), true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.principal);
+        testsupport::ScriptedDialogs d;
+        Tfrmcad_materia_prima_acerto_sped_fiscal t;
+        telasteste::mostrar(t);
+        t.carregar(10);
+        FocarNaPagina(t.edtpatrimonio_principal);
+        QApplication::processEvents();
+        const auto escolher = [&](int codigo) {
+            ConsultaRoteirizada::escolher = codigo;
+            d.onDialog([](QDialog& consulta) { return consulta.exec(); });
+            telasteste::tecla(t.edtpatrimonio_principal, Qt::Key_F4);
+            QApplication::processEvents();
+        };
+        escolher(20); // the field holds an item first
+        ASSERT_EQ(t.query1->field("PATRIMONIO_PRINCIPAL").asInt(), 20);
+        if (!c.mensagem.isEmpty())
+            d.answerOk();
+        escolher(c.principal);
+        EXPECT_EQ(d.lastText(), c.mensagem);
+        EXPECT_EQ(t.query1->field("PATRIMONIO_PRINCIPAL").isNull(), !c.fica);
+        if (c.fica)
+            EXPECT_EQ(t.query1->field("PATRIMONIO_PRINCIPAL").asInt(), c.principal);
+        EXPECT_EQ(t.edtdescricao_patrimonio_principal->text().isEmpty(), !c.fica);
+        ConsultaRoteirizada::escolher = 0;
+        t.query1->cancel();
         t.close();
     }
 }

@@ -3,6 +3,7 @@
 #include "hr/custo_hora.h"
 #include "payables/exclusao_titulos_pagar.h"
 #include "services/parsis.h"
+#include "services/repeticao.h"
 #include "treasury/custo_centro_custo.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
@@ -62,6 +63,32 @@ int FolhaDoPeriodo(db::Transaction& tr, int empresa, int ano, int mes, int centr
     q.setInt("EXCETO", exceto);
     q.open();
     return q.isEmpty() ? 0 : q.field(0).asInt();
+}
+
+int HorasDoPeriodoTravado(db::Transaction& tr, int empresa, int ano, int mes, int centro, int exceto)
+{
+    int achado = 0;
+    const QString registro = QStringLiteral("Centro de Custo %1").arg(centro);
+    repeticao::repetirNaTransacao(tr, QStringLiteral("HORAS_CENTRO_CUSTO"), registro, [&] {
+        repeticao::abrirComTrava(
+            tr, QStringLiteral("SELECT CADASTRO FROM CENTRO_CUSTO WHERE EMPRESA = :E AND CADASTRO = :C"),
+            [&](db::Query& q) {
+                q.setInt(QStringLiteral("E"), empresa);
+                q.setInt(QStringLiteral("C"), centro);
+            },
+            registro);
+        db::Query q(tr, QStringLiteral("SELECT FIRST 1 NUMERO FROM HORAS_TRABALHADAS_CENTRO_CUSTO WHERE EMPRESA = "
+                                       ":EMPRESA AND ANO = :ANO AND MES = :MES AND CENTRO_CUSTO = :CENTRO AND NUMERO <> "
+                                       ":EXCETO ORDER BY NUMERO"));
+        q.setInt("EMPRESA", empresa);
+        q.setInt("ANO", ano);
+        q.setInt("MES", mes);
+        q.setInt("CENTRO", centro);
+        q.setInt("EXCETO", exceto);
+        q.open();
+        achado = q.isEmpty() ? 0 : q.field(0).asInt();
+    });
+    return achado;
 }
 
 double TotalPagoFolha(db::Transaction& tr, int empresa, int fornecedor, int numero)

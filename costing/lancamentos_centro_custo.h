@@ -26,6 +26,11 @@ inline const QString DocumentoFolhaPagamento = QStringLiteral("FP");
 double TotalSalario(const QList<double>& valores);
 // Another entry of the company for that year, month and centre (0: none).
 int FolhaDoPeriodo(db::Transaction& tr, int empresa, int ano, int mes, int centro, int exceto);
+// Another hours row of the company for that year, month and centre (0: none),
+// read after the centre's row is locked in `tr`, where the row is stored: two
+// stations storing one period meet at that lock, and the later one finds the
+// earlier's.
+int HorasDoPeriodoTravado(db::Transaction& tr, int empresa, int ano, int mes, int centro, int exceto);
 // What the entry's titles have been paid.
 double TotalPagoFolha(db::Transaction& tr, int empresa, int fornecedor, int numero);
 // The net salary may change unless paid titles hang on a stored one.

@@ -2,6 +2,7 @@
 
 #include "costing/campos_centro_custo.h"
 #include "costing/lancamentos_centro_custo.h"
+#include "services/erros.h"
 #include "services/funcoes_texto.h"
 #include "services/globais.h"
 #include "services/mensagens.h"
@@ -14,6 +15,12 @@
 #include <QLabel>
 
 namespace {
+
+QString mensagemPeriodoLancado(int numero)
+{
+    return QStringLiteral("O Centro de Custo já possui Horas Trabalhadas lançadas neste Mês ( Número %1 ). Verifique...")
+        .arg(numero);
+}
 
 struct Medida {
     const char* rotulo;
@@ -90,6 +97,18 @@ Tfrmmov_horas_trabalhadas_centro_custo::Tfrmmov_horas_trabalhadas_centro_custo(Q
             query1->field(QStringLiteral("DATA")).setDate(HojeEstacao());
     });
 
+    // The period checked at the save is looked for again where the row is
+    // stored, under the centre's lock: another station may have stored it since.
+    query1->aposEscrever = [this](bool inserindo) {
+        if (!inserindo)
+            return;
+        const int outro = centrocusto::HorasDoPeriodoTravado(
+            *trquery1, EmpresaAtual, query1->field(QStringLiteral("ANO")).asInt(),
+            query1->field(QStringLiteral("MES")).asInt(), query1->field(QStringLiteral("CENTRO_CUSTO")).asInt(),
+            query1->field(QStringLiteral("NUMERO")).asInt());
+        if (outro > 0)
+            throw ErroRecusa(mensagemPeriodoLancado(outro));
+    };
     edtcentro_custo = AdicionarCentroCusto(*this, [this] { saiuCentro(); });
     exigirTexto(edtcentro_custo->codeEdit(), QStringLiteral("Centro de Custo"), QStringLiteral("CENTRO_CUSTO"));
     exigirTexto(edtano, QStringLiteral("Ano"), QStringLiteral("ANO"));
@@ -245,9 +264,7 @@ bool Tfrmmov_horas_trabalhadas_centro_custo::verificarCampos()
     q.setInt("CENTRO", query1->field(QStringLiteral("CENTRO_CUSTO")).asInt());
     q.open();
     if (!q.isEmpty()) {
-        MensagemAtencao(QStringLiteral("O Centro de Custo já possui Horas Trabalhadas lançadas neste Mês ( Número %1 ). "
-                                       "Verifique...")
-                            .arg(q.field(0).asInt()));
+        MensagemAtencao(mensagemPeriodoLancado(q.field(0).asInt()));
         focar(edtcentro_custo->codeEdit());
         return false;
     }

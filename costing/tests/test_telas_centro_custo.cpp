@@ -9,18 +9,28 @@
 #include "costing/umov_depreciacao_centro_custo.h"
 #include "costing/umov_horas_trabalhadas_centro_custo.h"
 #include "costing/umov_lancamento_salarios_centro_custo.h"
+#include "costing/lancamentos_centro_custo.h"
 #include "frames/grade_detalhe.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+#include "services/repeticao.h"
 #include "services/relogio.h"
 #include "platform/ui/dialogs.h"
 #include "tests/support/modulo_teste.h"
+#include "tests/support/confirmacao_atrasada.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/tratador_programa.h"
 #include "tests/support/tela_modal_teste.h"
+#include "tests/support/telas_teste.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+
+#include <chrono>
+#include <thread>
 
 using testsupport::ScriptedDialogs;
 using telasteste::digitar;
@@ -181,6 +191,37 @@ TEST_P(TelasCentroCusto, HoursRowDeletedByItsKeyLeavesASamePeriodTwin)
     d.answer(ui::Button::No);
     EXPECT_TRUE(t->close());
     EXPECT_EQ(ler("SELECT COUNT(*) FROM HORAS_TRABALHADAS_CENTRO_CUSTO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "2");
+}
+
+// Another station stores the same centre and month while this one saves its
+// new row: the period is looked for again where the row is stored, after the
+// other station's store, and this row is refused.
+TEST_P(TelasCentroCusto, HoursOfAPeriodStoredMeanwhileByAnotherStationAreNotStoredTwice)
+{
+    ScriptedDialogs d;
+    auto t = abrir<Tfrmmov_horas_trabalhadas_centro_custo>();
+    mes(t->cbmes, QStringLiteral("Mar"));
+    preencher(t->edtcentro_custo->codeEdit(), "6");
+    ASSERT_FALSE(LinhaGuardada(*t));
+
+    db::Database outraEstacao = open();
+    db::Transaction trB(outraEstacao, db::readCommittedNoWait());
+    ASSERT_EQ(centrocusto::HorasDoPeriodoTravado(trB, EmpresaAtual, 2026, 3, 6, 0), 0);
+    db::Query insB(trB, QStringLiteral("INSERT INTO HORAS_TRABALHADAS_CENTRO_CUSTO (EMPRESA, NUMERO, ANO, MES, "
+                                       "CENTRO_CUSTO, CUSTO_FIXO_APROVADO) VALUES (:E, 9, 2026, 3, 6, 30)"));
+    insB.setInt(QStringLiteral("E"), EmpresaAtual);
+    insB.execute();
+    testsupport::ConfirmacaoAtrasada commitB(trB);
+    const testsupport::TratadorDoPrograma tratador;
+    d.answerOk();
+    telasteste::teclaDeFuncao(t.get(), Qt::Key_F10);
+    QApplication::processEvents();
+    commitB.esperar();
+    EXPECT_EQ(d.lastText(), "O Centro de Custo já possui Horas Trabalhadas lançadas neste Mês ( Número 9 ). Verifique...");
+    EXPECT_EQ(ler("SELECT LIST(NUMERO) FROM HORAS_TRABALHADAS_CENTRO_CUSTO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}),
+              "9");
+    d.answer(ui::Button::No);
+    EXPECT_TRUE(t->close());
 }
 
 TEST_P(TelasCentroCusto, DepreciationChecksValueThenAccountAndOneRowPerPeriod)

@@ -15,6 +15,7 @@
 #include "services/repeticao.h"
 #include "platform/db/transaction.h"
 #include "platform/db/query.h"
+#include "tests/support/confirmacao_atrasada.h"
 #include "tests/support/scripted_dialogs.h"
 
 #include <QCheckBox>
@@ -819,19 +820,13 @@ TEST_P(Transportadoras, APlateStoredMeanwhileByAnotherStationIsNotStoredTwice)
     insB.setInt(QStringLiteral("E"), EmpresaAtual);
     insB.setInt(QStringLiteral("C"), codigo);
     insB.execute();
-    std::thread commitB([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
-        trB.commit();
-    });
-    PrazoEsperaRegistroMs = 20000;
-    PrimeiraEsperaRegistroMs = 100;
+    testsupport::ConfirmacaoAtrasada commitB(trB);
     d.answerOk();
     // State, driver, tare and capacities passed over: the row is left.
     for (int i = 0; i < 5; ++i)
         telasparties::pressionar(t, Qt::Key_Return);
     QApplication::processEvents();
-    commitB.join();
-    ReiniciarEsperaRegistro();
+    commitB.esperar();
     EXPECT_EQ(d.lastText(),
               QStringLiteral("Placa já cadastrada na transportadora TRANSPORTES RAPIDO ( %1 ). Verifique...").arg(codigo));
     EXPECT_EQ(linhas("SELECT CODIGO_INTERNO, TIPO, PLACA FROM IT_TRANSPORTADORA_VEICULO WHERE EMPRESA = :E AND "

@@ -20,7 +20,9 @@
 #include "tests/support/consulta_roteirizada.h"
 #include "tests/support/dinheiro_teste.h"
 #include "tests/support/modulo_teste.h"
+#include "tests/support/confirmacao_atrasada.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/tratador_programa.h"
 #include "tests/support/senha_prevencao_teste.h"
 #include "tests/support/telas_teste.h"
 
@@ -43,11 +45,7 @@ const QDate HojeTelaCompra(2024, 6, 10);
 constexpr int CaixaTela = 1;
 }
 
-// The program's handler of what a screen's action throws, while it lives.
-struct TratadorDoPrograma {
-    TratadorDoPrograma() { ui::Application::setExceptionHandler([](const std::exception& e) { TraduzirErroBanco(e); }); }
-    ~TratadorDoPrograma() { ui::Application::setExceptionHandler({}); }
-};
+using testsupport::TratadorDoPrograma;
 
 class TelaNotaCompra : public TesteComModulo {
 protected:
@@ -253,17 +251,11 @@ TEST_P(TelaNotaCompra, TheSameSupplierInvoiceIsNeverEnteredTwice)
                                        "VALUES (:E, 50, 123, '1', 40, 'Pendente')"));
     insB.setInt(QStringLiteral("E"), EmpresaAtual);
     insB.execute();
-    std::thread commitB([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
-        trB.commit();
-    });
-    PrazoEsperaRegistroMs = 20000;
-    PrimeiraEsperaRegistroMs = 100;
+    testsupport::ConfirmacaoAtrasada commitB(trB);
     d.answerOk();
     telasteste::teclaDeFuncao(tela.get(), Qt::Key_F10);
     QApplication::processEvents();
-    commitB.join();
-    ReiniciarEsperaRegistro();
+    commitB.esperar();
     EXPECT_EQ(d.lastText(), MensagemNotaJaLancada(QStringLiteral("123"), QStringLiteral("1"),
                                                   QStringLiteral("FORNECEDOR UM")));
     EXPECT_EQ(ler("SELECT LIST(NUMERO) FROM ENTRADA WHERE EMPRESA = :E AND NOTA = 123", {{"E", EmpresaAtual}}), "50");

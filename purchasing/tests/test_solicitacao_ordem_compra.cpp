@@ -10,6 +10,7 @@
 #include "purchasing/urel_mapa_solicitacao_compra_por_estrutura.h"
 #include "tests/support/dinheiro_teste.h"
 #include "tests/support/pdf_teste.h"
+#include "tests/support/confirmacao_atrasada.h"
 #include "tests/support/scripted_dialogs.h"
 #include "services/repeticao.h"
 
@@ -260,20 +261,9 @@ TEST_P(Solicitacao, AMaterialStoredMeanwhileByAnotherStationIsNotRequestedTwice)
         insB.setInt(QStringLiteral("E"), EmpresaAtual);
         insB.setInt(QStringLiteral("N"), c.numeroB);
         insB.execute();
-        std::thread commitB([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(400));
-            trB.commit();
-        });
-        PrazoEsperaRegistroMs = 20000;
-        PrimeiraEsperaRegistroMs = 100;
-        ResultadoItem r;
-        try {
-            r = item(3, 7, 2);
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << e.what();
-        }
-        commitB.join();
-        ReiniciarEsperaRegistro();
+        testsupport::ConfirmacaoAtrasada commitB(trB);
+        const ResultadoItem r = item(3, 7, 2);
+        commitB.esperar();
         EXPECT_FALSE(r.gravado);
         EXPECT_EQ(r.mensagem, c.mensagem);
         EXPECT_EQ(ler("SELECT LIST(NUMERO || '/' || SEQ) FROM IT_SOLICITACAO_ORDEM_COMPRA WHERE EMPRESA = :E",

@@ -735,12 +735,17 @@ double NumeroNaoNegativo(const db::Typed& digitado)
 
 std::optional<double> NumeroNaoNegativo(const QString& texto, const QString& campo)
 {
+    return NumeroNaoNegativo(texto, campo, mensagemNegativo(campo));
+}
+
+std::optional<double> NumeroNaoNegativo(const QString& texto, const QString& campo, const QString& mensagemNegativo)
+{
     bool ok = false;
     const double v = ui::readTypedNumber(texto, campo, &ok).value_or(0);
     if (!ok)
         return std::nullopt;
     if (v < 0) {
-        MensagemAtencao(mensagemNegativo(campo));
+        MensagemAtencao(mensagemNegativo);
         return std::nullopt;
     }
     return v;

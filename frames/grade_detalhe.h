@@ -260,4 +260,6 @@ double NumeroNaoNegativo(const db::Typed& digitado);
 // The same typed into a plain grid's cell or a plain edit: what does not read
 // or is negative is told, naming the field, and answers nothing.
 std::optional<double> NumeroNaoNegativo(const QString& texto, const QString& campo);
+// The same, a negative one told with the column's own message.
+std::optional<double> NumeroNaoNegativo(const QString& texto, const QString& campo, const QString& mensagemNegativo);
 

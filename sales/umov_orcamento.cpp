@@ -4,7 +4,6 @@
 #include "frames/campos_dialogo.h"
 #include "frames/formularios.h"
 #include "frames/grade_detalhe.h"
-#include "platform/ui/value_text.h"
 #include "frames/menu_principal.h"
 #include "frames/protocolo_pesquisa.h"
 #include "frames/relatorio_base.h"
@@ -999,17 +998,12 @@ std::optional<double> Tfrmmov_orcamento::numeroDaCelula(int linha, int coluna, c
                                                         const QString& negativo)
 {
     const QTableWidgetItem* titulo = dborcamento->horizontalHeaderItem(coluna);
-    bool ok = false;
-    const double lido = ui::readTypedNumber(texto, titulo ? titulo->text() : QString(), &ok).value_or(0);
-    std::optional<double> v;
-    if (ok) {
-        v = NumeroDigitadoItem(lido, casas);
-        if (!v)
-            MensagemAtencao(negativo);
-    }
-    if (!v)
+    const std::optional<double> v = NumeroNaoNegativo(texto, titulo ? titulo->text() : QString(), negativo);
+    if (!v) {
         voltarACelula(linha, coluna);
-    return v;
+        return std::nullopt;
+    }
+    return NumeroDigitadoItem(*v, casas);
 }
 
 void Tfrmmov_orcamento::voltarACelula(int linha, int coluna)

@@ -22,6 +22,7 @@
 #include "platform/ui/table_model.h"
 #include "sales/acoes_pedido_venda.h"
 #include "sales/pedido_venda.h"
+#include "frames/grade_detalhe.h"
 #include "sales/regras_item_pedido_venda.h"
 #include "sales/regras_pedido_venda.h"
 #include "sales/ucons_produto_cores.h"
@@ -1537,13 +1538,16 @@ void Tfrmmov_pedido_venda_faccao::itemDigitado(int linha, int coluna, const QStr
     case ColQuantidade:
     case ColValor: {
         const bool quantidade = coluna == ColQuantidade;
-        const std::optional<double> v = LerNumeroDigitadoItem(texto, quantidade ? 3 : 5);
-        if (!v) {
+        // What does not read is told as read, with the column's title.
+        const std::optional<double> lido =
+            NumeroNaoNegativo(texto, RxDBGrid1->model()->headerData(coluna, Qt::Horizontal).toString(),
+                              quantidade ? MensagemQuantidadeDigitadaItem : MensagemValorDigitadoItem);
+        if (!lido) {
             tr.commit();
-            MensagemAtencao(quantidade ? MensagemQuantidadeDigitadaItem : MensagemValorDigitadoItem);
             mostrarLinha(linha);
             return;
         }
+        const std::optional<double> v = NumeroDigitadoItem(*lido, quantidade ? 3 : 5);
         if (quantidade) {
             item.quantidade = *v;
             break;

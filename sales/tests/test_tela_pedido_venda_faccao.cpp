@@ -606,10 +606,17 @@ TEST_P(TelaPedidoFaccao, ANegativeOrUnreadableQuantityOrPriceIsRefused)
         double quantidade, valor;
     } casos[] = {
         {Tfrmmov_pedido_venda_faccao::ColQuantidade, "-3", quantidade, 4, 15},
-        {Tfrmmov_pedido_venda_faccao::ColQuantidade, "3x", quantidade, 4, 15},
+        // What does not read is told as read, with the column's title.
+        {Tfrmmov_pedido_venda_faccao::ColQuantidade, "3x",
+         QStringLiteral("'3x' não é um valor numérico válido para o campo %1.")
+             .arg(t.RxDBGrid1->model()->headerData(Tfrmmov_pedido_venda_faccao::ColQuantidade, Qt::Horizontal).toString()),
+         4, 15},
         {Tfrmmov_pedido_venda_faccao::ColQuantidade, "2.5", {}, 2.5, 15},
         {Tfrmmov_pedido_venda_faccao::ColValor, "-15", valor, 2.5, 15},
-        {Tfrmmov_pedido_venda_faccao::ColValor, "1S", valor, 2.5, 15},
+        {Tfrmmov_pedido_venda_faccao::ColValor, "1S",
+         QStringLiteral("'1S' não é um valor numérico válido para o campo %1.")
+             .arg(t.RxDBGrid1->model()->headerData(Tfrmmov_pedido_venda_faccao::ColValor, Qt::Horizontal).toString()),
+         2.5, 15},
         {Tfrmmov_pedido_venda_faccao::ColValor, "16", {}, 2.5, 16},
         {Tfrmmov_pedido_venda_faccao::ColValor, "1234,5", {}, 2.5, 1234.5},
     };

@@ -383,6 +383,9 @@ void Tfrmkelmaris::ExecutarEntradaMenu(const EntradaMenu& entrada, QObject* reme
             dm->AbrirParametrosEmpresa();
         return;
     }
+    // The menu hands no document: a number a former screen left (a print,
+    // a call opened from the agenda) would open that record of another kind.
+    NumeroDocumento = 0;
     if (entrada.novoCadastro == NovoCadastroMenu::Liga)
         PermiteNovoCadastro = true;
     else if (entrada.novoCadastro == NovoCadastroMenu::Desliga)
@@ -393,15 +396,11 @@ void Tfrmkelmaris::ExecutarEntradaMenu(const EntradaMenu& entrada, QObject* reme
                             .arg(QString::fromUtf8(entrada.legenda)));
         return;
     case AcaoMenu::Padrao:
+    case AcaoMenu::NovoDocumento:
         abrir(classe, remetente);
         break;
     case AcaoMenu::NotaFiscalCompra:
-        NumeroDocumento = 0;
         FornecedorAtual = 0;
-        abrir(classe, remetente);
-        break;
-    case AcaoMenu::NovoDocumento:
-        NumeroDocumento = 0;
         abrir(classe, remetente);
         break;
     case AcaoMenu::HistoricoMaterial:

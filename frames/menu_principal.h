@@ -60,7 +60,7 @@ enum class AcaoMenu : unsigned char {
     Nenhuma,
     Padrao,              // opens its form class, the entry as sender, modal
     NotaFiscalCompra,    // NumeroDocumento and FornecedorAtual := 0
-    NovoDocumento,       // NumeroDocumento := 0
+    NovoDocumento,       // a new document (every menu entry hands NumeroDocumento 0)
     HistoricoMaterial,   // MateriaPrimaHistorico := 0
     HistoricoCliente,    // ClienteAtual := 0
     BaixaContasReceber,  // ModoAbertura := "Baixar"

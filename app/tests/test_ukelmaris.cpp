@@ -11,7 +11,11 @@
 #include "services/udm.h"
 #include "admin/uprivilegio_acesso.h"
 #include "app/ukelmaris.h"
+#include "frames/cadastro_base.h"
 #include "treasury/telas_treasury.h"
+#include "parties/telas_parties.h"
+#include "purchase_invoice/telas_purchase_invoice.h"
+#include "purchasing/telas_purchasing.h"
 #include "frames/usenha.h"
 #include "platform/db/query.h"
 #include "platform/os/desktop.h"
@@ -37,6 +41,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QUuid>
 #include <atomic>
 #include <thread>
@@ -505,6 +510,56 @@ TEST_P(JanelaPrincipal, CompanionMessageOpensItsDocumentWithoutHoldingTheSender)
     EXPECT_EQ(abertas.back().first, QString("frmmov_manifesto_documento_fiscal"));
     EXPECT_TRUE(respondidoAntesDeFechar);
     EXPECT_EQ(NumeroDocumento, 77);
+}
+
+// A screen the menu opens is handed no document: the number a former screen
+// left (here the call the agenda opened) does not open the purchase order or
+// the entry register of that number for editing.
+TEST_P(JanelaPrincipal, AScreenTheMenuOpensIsNotHandedTheNumberAFormerScreenLeft)
+{
+    RegistrarTelasParties();
+    RegistrarTelasPurchasing();
+    RegistrarTelasPurchaseInvoice();
+    concederTelas({"frmmov_servico_atendimento_cliente", "frmmov_ordem_compra", "frmmov_registro_entrada"});
+    executar(QString("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME) VALUES (%1, 1, 'MARIA')").arg(EmpresaAtual));
+    executar(QString("INSERT INTO SERVICO_ATENDIMENTO_CLIENTE (EMPRESA, NUMERO, DATA_AGENDAMENTO, CLIENTE, "
+                     "USUARIO_SISTEMA, STATUS) VALUES (%1, 7, '2026-12-10 00:00:00', 1, 1, 'Pendente')")
+                 .arg(EmpresaAtual));
+    executar(QString("INSERT INTO ORDEM_COMPRA (EMPRESA, NUMERO) VALUES (%1, 7)").arg(EmpresaAtual));
+    executar(QString("INSERT INTO REGISTRO_ENTRADA (EMPRESA, NUMERO) VALUES (%1, 7)").arg(EmpresaAtual));
+    testsupport::ScriptedDialogs dialogos;
+    QMap<QString, int> numeroAberto; // form name -> number of the record it showed
+    podeFechar = [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* tela = qobject_cast<TfrmCadastroBase*>(modal))
+            numeroAberto[modal->objectName()] =
+                tela->query1->state() == db::DatasetState::Insert ? 0 : tela->query1->field("NUMERO").asInt();
+        return true;
+    };
+    abrirJanela();
+    QTreeWidget* agenda = janela->pnlagendamento->tviagendamento;
+    ASSERT_EQ(agenda->topLevelItemCount(), 1);
+    agenda->expandAll();
+    QApplication::processEvents();
+    QTreeWidgetItem* chamado = agenda->topLevelItem(0)->child(0);
+    ASSERT_NE(chamado, nullptr);
+    ASSERT_EQ(chamado->text(0), QString("SAC 7: MARIA"));
+    const QPoint ponto = agenda->visualItemRect(chamado).center();
+    QTest::mouseClick(agenda->viewport(), Qt::LeftButton, {}, ponto);
+    QTest::mouseDClick(agenda->viewport(), Qt::LeftButton, {}, ponto);
+    QApplication::processEvents();
+    ASSERT_EQ(abertas.size(), 1u);
+    EXPECT_EQ(abertas.back().first, QString("frmmov_servico_atendimento_cliente"));
+    EXPECT_EQ(numeroAberto.value("frmmov_servico_atendimento_cliente", -1), 7) << "the call double-clicked";
+
+    for (const char* entrada : {"mov_ordem_compra", "mov_registro_entrada"}) {
+        SCOPED_TRACE(entrada);
+        const QString formulario = QString("frm") + entrada;
+        janela->Item(entrada)->trigger();
+        QApplication::processEvents();
+        ASSERT_EQ(abertas.back().first, formulario);
+        EXPECT_EQ(numeroAberto.value(formulario, -1), 0) << "a new record, not number 7";
+    }
 }
 
 TEST_P(JanelaPrincipal, MirrorAskedOnlyWhenCompanyAndUserBothAllow)

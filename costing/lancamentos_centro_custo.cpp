@@ -3,7 +3,7 @@
 #include "hr/custo_hora.h"
 #include "payables/exclusao_titulos_pagar.h"
 #include "services/parsis.h"
-#include "services/repeticao.h"
+#include "services/procura_travada.h"
 #include "treasury/custo_centro_custo.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
@@ -65,18 +65,28 @@ int FolhaDoPeriodo(db::Transaction& tr, int empresa, int ano, int mes, int centr
     return q.isEmpty() ? 0 : q.field(0).asInt();
 }
 
+namespace {
+
+// Runs `procurar` after locking the centre's row in `tr`.
+void procurarComCentroTravado(db::Transaction& tr, const QString& savepoint, int empresa, int centro,
+                              const std::function<void()>& procurar)
+{
+    repeticao::procurarSobTrava(
+        tr, savepoint, QStringLiteral("Centro de Custo %1").arg(centro),
+        QStringLiteral("SELECT CADASTRO FROM CENTRO_CUSTO WHERE EMPRESA = :E AND CADASTRO = :C"),
+        [&](db::Query& q) {
+            q.setInt(QStringLiteral("E"), empresa);
+            q.setInt(QStringLiteral("C"), centro);
+        },
+        procurar);
+}
+
+} // namespace
+
 int HorasDoPeriodoTravado(db::Transaction& tr, int empresa, int ano, int mes, int centro, int exceto)
 {
     int achado = 0;
-    const QString registro = QStringLiteral("Centro de Custo %1").arg(centro);
-    repeticao::repetirNaTransacao(tr, QStringLiteral("HORAS_CENTRO_CUSTO"), registro, [&] {
-        repeticao::abrirComTrava(
-            tr, QStringLiteral("SELECT CADASTRO FROM CENTRO_CUSTO WHERE EMPRESA = :E AND CADASTRO = :C"),
-            [&](db::Query& q) {
-                q.setInt(QStringLiteral("E"), empresa);
-                q.setInt(QStringLiteral("C"), centro);
-            },
-            registro);
+    procurarComCentroTravado(tr, QStringLiteral("HORAS_CENTRO_CUSTO"), empresa, centro, [&] {
         db::Query q(tr, QStringLiteral("SELECT FIRST 1 NUMERO FROM HORAS_TRABALHADAS_CENTRO_CUSTO WHERE EMPRESA = "
                                        ":EMPRESA AND ANO = :ANO AND MES = :MES AND CENTRO_CUSTO = :CENTRO AND NUMERO <> "
                                        ":EXCETO ORDER BY NUMERO"));
@@ -88,6 +98,31 @@ int HorasDoPeriodoTravado(db::Transaction& tr, int empresa, int ano, int mes, in
         q.open();
         achado = q.isEmpty() ? 0 : q.field(0).asInt();
     });
+    return achado;
+}
+
+int DepreciacaoDoPeriodo(db::Transaction& tr, int empresa, std::optional<int> ano, int mes, int centro,
+                         const QString& planoContas, int exceto)
+{
+    db::Query q(tr, QStringLiteral("SELECT FIRST 1 NUMERO FROM DEPRECIACAO WHERE EMPRESA = :EMPRESA AND ANO IS NOT "
+                                   "DISTINCT FROM :ANO AND MES = :MES AND CENTRO_CUSTO = :CENTRO AND PLANO_CONTAS = "
+                                   ":PLANO AND NUMERO <> :EXCETO ORDER BY NUMERO"));
+    q.setInt("EMPRESA", empresa);
+    q.setValue("ANO", ano ? QVariant(*ano) : QVariant());
+    q.setInt("MES", mes);
+    q.setInt("CENTRO", centro);
+    q.setString("PLANO", planoContas);
+    q.setInt("EXCETO", exceto);
+    q.open();
+    return q.isEmpty() ? 0 : q.field(0).asInt();
+}
+
+int DepreciacaoDoPeriodoTravada(db::Transaction& tr, int empresa, std::optional<int> ano, int mes, int centro,
+                                const QString& planoContas, int exceto)
+{
+    int achado = 0;
+    procurarComCentroTravado(tr, QStringLiteral("DEPRECIACAO_CENTRO_CUSTO"), empresa, centro,
+                             [&] { achado = DepreciacaoDoPeriodo(tr, empresa, ano, mes, centro, planoContas, exceto); });
     return achado;
 }
 

@@ -31,6 +31,13 @@ int FolhaDoPeriodo(db::Transaction& tr, int empresa, int ano, int mes, int centr
 // stations storing one period meet at that lock, and the later one finds the
 // earlier's.
 int HorasDoPeriodoTravado(db::Transaction& tr, int empresa, int ano, int mes, int centro, int exceto);
+// Another depreciation row of the company for that year (none: a row without
+// year), month, centre and account (0: none); the locked form reads it after
+// the centre's row is locked in `tr`, where the row is stored.
+int DepreciacaoDoPeriodo(db::Transaction& tr, int empresa, std::optional<int> ano, int mes, int centro,
+                         const QString& planoContas, int exceto);
+int DepreciacaoDoPeriodoTravada(db::Transaction& tr, int empresa, std::optional<int> ano, int mes, int centro,
+                                const QString& planoContas, int exceto);
 // What the entry's titles have been paid.
 double TotalPagoFolha(db::Transaction& tr, int empresa, int fornecedor, int numero);
 // The net salary may change unless paid titles hang on a stored one.

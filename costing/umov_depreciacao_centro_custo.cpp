@@ -1,6 +1,8 @@
 #include "costing/umov_depreciacao_centro_custo.h"
 
 #include "costing/campos_centro_custo.h"
+#include "costing/lancamentos_centro_custo.h"
+#include "services/erros.h"
 #include "services/funcoes_texto.h"
 #include "services/globais.h"
 #include "services/mensagens.h"
@@ -60,6 +62,19 @@ Tfrmmov_depreciacao_centro_custo::Tfrmmov_depreciacao_centro_custo(QWidget* pare
     edtplano_contas = adicionarPlanoContas(plano);
     edtplano_contas->setObjectName(QStringLiteral("edtplano_contas"));
     exigirTexto(edtplano_contas->codeEdit(), QStringLiteral("Plano de Contas"), QStringLiteral("PLANO_CONTAS"));
+
+    // The period checked at the save is looked for again where the row is
+    // stored, under the centre's lock: another station may have stored it since.
+    query1->aposEscrever = [this](bool inserindo) {
+        if (!inserindo)
+            return;
+        const db::Field ano = query1->field(QStringLiteral("ANO"));
+        if (centrocusto::DepreciacaoDoPeriodoTravada(
+                *trquery1, EmpresaAtual, ano.isNull() ? std::nullopt : std::optional(ano.asInt()),
+                query1->field(QStringLiteral("MES")).asInt(), query1->field(QStringLiteral("CENTRO_CUSTO")).asInt(),
+                query1->field(QStringLiteral("PLANO_CONTAS")).asString(), query1->field(QStringLiteral("NUMERO")).asInt()))
+            throw ErroRecusa(mensagemDuplicada);
+    };
     montar();
 }
 
@@ -80,16 +95,9 @@ void Tfrmmov_depreciacao_centro_custo::antesGravar()
 int Tfrmmov_depreciacao_centro_custo::linhaDoPeriodo()
 {
     const db::Field ano = query1->field(QStringLiteral("ANO"));
-    db::Query q(*trquery1, QStringLiteral("SELECT FIRST 1 NUMERO FROM DEPRECIACAO WHERE EMPRESA = :EMPRESA AND ANO "
-                                          "IS NOT DISTINCT FROM :ANO AND MES = :MES AND CENTRO_CUSTO = :CENTRO AND "
-                                          "PLANO_CONTAS = :PLANO ORDER BY NUMERO"));
-    q.setInt("EMPRESA", EmpresaAtual);
-    q.setValue("ANO", ano.isNull() ? QVariant() : QVariant(ano.asInt()));
-    q.setInt("MES", cbmes->currentIndex() + 1);
-    q.setInt("CENTRO", query1->field(QStringLiteral("CENTRO_CUSTO")).asInt());
-    q.setString("PLANO", query1->field(QStringLiteral("PLANO_CONTAS")).asString());
-    q.open();
-    return q.isEmpty() ? 0 : q.field(0).asInt();
+    return centrocusto::DepreciacaoDoPeriodo(*trquery1, EmpresaAtual, ano.isNull() ? std::nullopt : std::optional(ano.asInt()),
+                                             cbmes->currentIndex() + 1, query1->field(QStringLiteral("CENTRO_CUSTO")).asInt(),
+                                             query1->field(QStringLiteral("PLANO_CONTAS")).asString(), 0);
 }
 
 void Tfrmmov_depreciacao_centro_custo::saiuPlanoContas()

@@ -30,6 +30,7 @@
 #include <QTest>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 using testsupport::ScriptedDialogs;
@@ -92,6 +93,25 @@ protected:
         QTest::qWait(QApplication::keyboardInputInterval() + 50);
         lista->setFocus();
         telasteste::teclar(lista, nome);
+    }
+    // Another station, on a connection of its own, finds the period free
+    // under its lock and stores `insercao`, committing a moment after this
+    // station presses F10 on `tela`, whose save then waits for that lock.
+    void salvarEnquantoOutraEstacaoGuarda(QWidget& tela, ScriptedDialogs& d,
+                                          const std::function<int(db::Transaction&)>& procurar, const char* insercao)
+    {
+        db::Database outraEstacao = open();
+        db::Transaction trB(outraEstacao, db::readCommittedNoWait());
+        ASSERT_EQ(procurar(trB), 0);
+        db::Query insB(trB, QString::fromUtf8(insercao));
+        insB.setInt(QStringLiteral("E"), EmpresaAtual);
+        insB.execute();
+        testsupport::ConfirmacaoAtrasada commitB(trB);
+        const testsupport::TratadorDoPrograma tratador;
+        d.answerOk();
+        telasteste::teclaDeFuncao(&tela, Qt::Key_F10);
+        QApplication::processEvents();
+        commitB.esperar();
     }
     void linhaHoras(int numero, int centro, double custo)
     {
@@ -204,19 +224,10 @@ TEST_P(TelasCentroCusto, HoursOfAPeriodStoredMeanwhileByAnotherStationAreNotStor
     preencher(t->edtcentro_custo->codeEdit(), "6");
     ASSERT_FALSE(LinhaGuardada(*t));
 
-    db::Database outraEstacao = open();
-    db::Transaction trB(outraEstacao, db::readCommittedNoWait());
-    ASSERT_EQ(centrocusto::HorasDoPeriodoTravado(trB, EmpresaAtual, 2026, 3, 6, 0), 0);
-    db::Query insB(trB, QStringLiteral("INSERT INTO HORAS_TRABALHADAS_CENTRO_CUSTO (EMPRESA, NUMERO, ANO, MES, "
-                                       "CENTRO_CUSTO, CUSTO_FIXO_APROVADO) VALUES (:E, 9, 2026, 3, 6, 30)"));
-    insB.setInt(QStringLiteral("E"), EmpresaAtual);
-    insB.execute();
-    testsupport::ConfirmacaoAtrasada commitB(trB);
-    const testsupport::TratadorDoPrograma tratador;
-    d.answerOk();
-    telasteste::teclaDeFuncao(t.get(), Qt::Key_F10);
-    QApplication::processEvents();
-    commitB.esperar();
+    salvarEnquantoOutraEstacaoGuarda(
+        *t, d, [](db::Transaction& tr) { return centrocusto::HorasDoPeriodoTravado(tr, EmpresaAtual, 2026, 3, 6, 0); },
+        "INSERT INTO HORAS_TRABALHADAS_CENTRO_CUSTO (EMPRESA, NUMERO, ANO, MES, CENTRO_CUSTO, CUSTO_FIXO_APROVADO) "
+        "VALUES (:E, 9, 2026, 3, 6, 30)");
     EXPECT_EQ(d.lastText(), "O Centro de Custo já possui Horas Trabalhadas lançadas neste Mês ( Número 9 ). Verifique...");
     EXPECT_EQ(ler("SELECT LIST(NUMERO) FROM HORAS_TRABALHADAS_CENTRO_CUSTO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}),
               "9");
@@ -269,6 +280,36 @@ TEST_P(TelasCentroCusto, DepreciationChecksValueThenAccountAndOneRowPerPeriod)
     EXPECT_TRUE(LinhaGuardada(*t));
     t->close();
     EXPECT_EQ(ler("SELECT COUNT(*) FROM DEPRECIACAO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "2");
+}
+
+// Another station stores the same centre, account and month while this one
+// saves its new row: the period is looked for again where the row is stored,
+// after the other station's store, and this row is refused.
+TEST_P(TelasCentroCusto, DepreciationOfAPeriodStoredMeanwhileByAnotherStationIsNotStoredTwice)
+{
+    ScriptedDialogs d;
+    auto t = abrir<Tfrmmov_depreciacao_centro_custo>();
+    preencher(t->edtano, "2026");
+    mes(t->cbmes, QStringLiteral("Mar"));
+    preencher(t->edtvalor, "120");
+    preencher(t->edtcentro_custo->codeEdit(), "5");
+    preencher(t->edtplano_contas->codeEdit(), "30102000001");
+    ASSERT_FALSE(LinhaGuardada(*t));
+
+    salvarEnquantoOutraEstacaoGuarda(
+        *t, d,
+        [](db::Transaction& tr) {
+            return centrocusto::DepreciacaoDoPeriodoTravada(tr, EmpresaAtual, 2026, 3, 5,
+                                                            QStringLiteral("30.10.20.00.001"), 0);
+        },
+        "INSERT INTO DEPRECIACAO (EMPRESA, NUMERO, ANO, MES, VALOR, CENTRO_CUSTO, PLANO_CONTAS) VALUES (:E, 9, 2026, "
+        "3, 80, 5, '30.10.20.00.001')");
+    EXPECT_EQ(d.lastText(),
+              "Já existe Depreciação lançada para o Centro de Custos e Plano de Contas informado. Verifique!");
+    EXPECT_EQ(linhas("SELECT NUMERO, VALOR FROM DEPRECIACAO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}),
+              QStringList{"9|80"});
+    d.answer(ui::Button::No);
+    EXPECT_TRUE(t->close());
 }
 
 TEST_P(TelasCentroCusto, PayrollEntryKeepsTheSumOfItsLinesAndOneEntryPerPeriod)

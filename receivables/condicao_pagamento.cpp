@@ -395,8 +395,8 @@ ResultadoReceber GravarTituloCarteira(db::Transaction& tr, const DocumentoTitulo
         if (linha.seq > 0) {
             auto q = repeticao::abrirComTrava(
                 tr,
-                QStringLiteral("SELECT DATA_RECEBIMENTO, VALOR_RECEBIDO, VALOR_DESPESA, TIPO_COMISSAO, COMISSAO_REAL "
-                               "FROM RECEBER WHERE ")
+                QStringLiteral("SELECT DATA_RECEBIMENTO, VALOR_RECEBIDO, VALOR_DESPESA, TIPO_COMISSAO, COMISSAO_REAL, "
+                               "VALOR_COMISSAO_FATURA, STATUS_COMISSAO_FATURA FROM RECEBER WHERE ")
                     + ChaveDocumentoCondicao + QStringLiteral(" AND SEQ = :SEQ"),
                 [&](db::Query& p) {
                     VincularDocumentoTitulos(p, doc);
@@ -413,6 +413,8 @@ ResultadoReceber GravarTituloCarteira(db::Transaction& tr, const DocumentoTitulo
             s.valorDespesa = q->field("VALOR_DESPESA").asDouble();
             s.tipoComissao = q->field("TIPO_COMISSAO").asString();
             s.comissaoReal = q->field("COMISSAO_REAL").asDouble();
+            s.valorComissaoFatura = q->field("VALOR_COMISSAO_FATURA").asDouble();
+            s.statusComissaoFatura = q->field("STATUS_COMISSAO_FATURA").asString().trimmed();
             armazenado = s;
         }
         if (!linha.vencimento.isValid())
@@ -447,6 +449,13 @@ ResultadoReceber GravarTituloCarteira(db::Transaction& tr, const DocumentoTitulo
         t.numeroBoleto = linha.numeroBoleto.trimmed();
         t.conta = linha.conta;
         t.valorDespesa = armazenado ? armazenado->valorDespesa : 0;
+        // A commission the representative's payable already holds stays as
+        // stored: crediting it again would have it committed twice.
+        if (armazenado && (armazenado->statusComissaoFatura == QLatin1String("Empenhado")
+                           || armazenado->statusComissaoFatura == QLatin1String("Liquidado"))) {
+            t.valorComissaoFatura = armazenado->valorComissaoFatura;
+            t.statusComissaoFatura = armazenado->statusComissaoFatura;
+        }
         t.saldo = t.saldoLiquido = os::roundMoney(t.valor + t.valorDespesa);
         if (armazenado) {
             db::Query u(tr, QStringLiteral(

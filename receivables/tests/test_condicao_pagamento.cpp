@@ -293,6 +293,23 @@ TEST_P(CondicaoPagamento, PortfolioRowsAreStoredUnderLockAndReceivedOnesRefused)
     ASSERT_EQ(r.logs.size(), 1);
     EXPECT_EQ(r.logs[0].referencia, QStringLiteral("RT Cliente..: 70 Numero..: 8 Serie..: 1 Parc.: 2 Saldo..: 42,00"));
     EXPECT_EQ(r.logs[0].status, QStringLiteral("Alteração"));
+
+    // A commission the representative's payable already holds stays as it is
+    // when the row is saved again: the next commitment would pay it twice.
+    for (const char* status : {"Empenhado", "Liquidado"}) {
+        SCOPED_TRACE(status);
+        executar("UPDATE RECEBER SET STATUS_COMISSAO_FATURA = :S WHERE EMPRESA = :E AND DOCUMENTO = 'RT' AND "
+                 "NUMERO = 8 AND SEQ = 2",
+                 {{"E", EmpresaAtual}, {"S", QString::fromLatin1(status)}});
+        {
+            db::Transaction tr(banco, db::readCommittedNoWait());
+            GravarTituloCarteira(tr, d, linha(2, 50, QDate(2024, 5, 2)));
+            tr.commit();
+        }
+        EXPECT_EQ(lerTitulo("CAST(VALOR_COMISSAO_FATURA AS NUMERIC(15, 3)) || '|' || STATUS_COMISSAO_FATURA", "RT", 8, 2),
+                  QStringLiteral("4.000|") + QString::fromLatin1(status));
+        EXPECT_EQ(valorTitulo("VALOR", "RT", 8, 2), 50);
+    }
 }
 
 TEST_P(CondicaoPagamento, RenegotiationLinksTitlesAndItsDeletionReopensThem)

@@ -482,6 +482,7 @@ void TfrmMovimentoBase::mostrarTotal()
         total = t.isEmpty() || t.field(0).isNull() ? 0.0 : t.field(0).asDouble();
     }
     edttotal->setText(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(total, 'f', mov_.casasTotal));
+    totalMostrado();
 }
 
 bool TfrmMovimentoBase::gravarItem()

@@ -137,6 +137,8 @@ protected:
     virtual RegrasItemMovimento regrasItem() = 0;
     // The remark of the history row.
     virtual QString observacaoMovimento() const { return {}; }
+    // After every showing of the header total, the same figure again too.
+    virtual void totalMostrado() {}
     // Builds the grid; call at the end of the final constructor, after montar().
     void montarGrade(const QList<ui::ColumnSpec>& colunas);
     void reabrirItens();

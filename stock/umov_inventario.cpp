@@ -142,17 +142,21 @@ Tfrmmov_inventario::Tfrmmov_inventario(QWidget* parent)
     lbaviso_total->setObjectName(QStringLiteral("lbaviso_total"));
     lbaviso_total->setStyleSheet(QStringLiteral("color: red"));
     adicionarCampo(QString(), lbaviso_total);
-    // The total shown follows every stored row, a load and the import alike.
-    if (edttotal)
-        connect(edttotal, &QLineEdit::textChanged, this, [this] {
-            const int numero = numeroDocumento();
-            if (numero <= 0) {
-                lbaviso_total->clear();
-                return;
-            }
-            trquery1->ensureActive();
-            lbaviso_total->setText(AvisoTotalInventario(*trquery1, EmpresaAtual, numero));
-        });
+}
+
+// The notice follows every showing of the total (a stored row, a load, the
+// import), also when the figure stays the same.
+void Tfrmmov_inventario::totalMostrado()
+{
+    if (!lbaviso_total)
+        return;
+    const int numero = numeroDocumento();
+    if (numero <= 0) {
+        lbaviso_total->clear();
+        return;
+    }
+    trquery1->ensureActive();
+    lbaviso_total->setText(AvisoTotalInventario(*trquery1, EmpresaAtual, numero));
 }
 
 void Tfrmmov_inventario::btnimprimirClick()

@@ -37,6 +37,7 @@ public:
 protected:
     RegrasItemMovimento regrasItem() override { return RegrasInventario(); }
     QString observacaoMovimento() const override;
+    void totalMostrado() override;
 };
 
 // The import's filter; closed by "Sair" or Esc it answers nothing (no import).

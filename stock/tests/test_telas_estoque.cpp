@@ -448,6 +448,27 @@ TEST_P(TelasEstoque, MaterialEnteredRequisitionedInventoriedAndItsLedgerChecked)
 // corrected before it leave the list, the message says which went, where it
 // stopped and why, and the rest stay listed, so "Gravar" again corrects each
 // item once.
+// A new inventory typed and filled by F12, negative balances included.
+void importarComNegativos(Tfrmmov_inventario& t, ScriptedDialogs& d)
+{
+    telasteste::digitar(t.edtreferencia, "CONTAGEM");
+    telasteste::digitar(t.edtdata_inicial, "01/03/2024");
+    telasteste::digitar(t.edtdata_final, "31/03/2024");
+    d.answer(ui::Button::Yes);
+    d.onDialog([](QDialog& janela) {
+        auto* f = qobject_cast<Tfrmmov_inventario_filtro*>(&janela);
+        if (!f)
+            return int(QDialog::Rejected);
+        f->cbnegativo->setChecked(true);
+        f->filtrar();
+        return int(QDialog::Accepted);
+    });
+    d.answerOk();
+    t.edtreferencia->setFocus();
+    QTest::keyClick(t.edtreferencia, Qt::Key_F12);
+    QApplication::processEvents();
+}
+
 // An import that takes an item of negative balance: the header total sums the
 // positive values, and the screen says what it left out; the screen says the
 // inventory moves no stock.
@@ -462,27 +483,27 @@ TEST_P(TelasEstoque, TheInventorySaysWhatItsTotalLeavesOutAndThatItMovesNoStock)
     EXPECT_EQ(t->lbaviso_estoque->text(),
               QStringLiteral("O inventário registra as quantidades e valores contados; não altera o estoque dos produtos."));
     EXPECT_TRUE(t->lbaviso_total->text().isEmpty());
-    telasteste::digitar(t->edtreferencia, "CONTAGEM");
-    telasteste::digitar(t->edtdata_inicial, "01/03/2024");
-    telasteste::digitar(t->edtdata_final, "31/03/2024");
-    d.answer(ui::Button::Yes);
-    d.onDialog([](QDialog& janela) {
-        auto* f = qobject_cast<Tfrmmov_inventario_filtro*>(&janela);
-        if (!f)
-            return int(QDialog::Rejected);
-        f->cbnegativo->setChecked(true);
-        f->filtrar();
-        return int(QDialog::Accepted);
-    });
-    d.answerOk();
-    t->edtreferencia->setFocus();
-    QTest::keyClick(t->edtreferencia, Qt::Key_F12);
-    QApplication::processEvents();
+    importarComNegativos(*t, d);
     EXPECT_EQ(d.lastText(), QStringLiteral("Importação dos Produtos e Materiais Concluída. Verifique..."));
     EXPECT_EQ(t->edttotal->text(), QStringLiteral("1.012,34"));
     EXPECT_EQ(t->lbaviso_total->text(), QStringLiteral("O R$ Total soma os itens de valor positivo: 1 item de valor "
                                                        "negativo (R$ -292,50) fica de fora."));
     EXPECT_EQ(saldo(2), -6);
+}
+
+// An import whose only item has a negative value leaves the total at 0,00,
+// as it was: the screen still says what the total leaves out.
+TEST_P(TelasEstoque, AnInventoryOfANegativeItemAloneSaysItsTotalLeavesItOut)
+{
+    item(2, "CADEIRA", "P", -2, {{"PRECO_CUSTO", 48.75}});
+    ScriptedDialogs d;
+    auto t = abrir<Tfrmmov_inventario>();
+    QApplication::setActiveWindow(t.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(t.get()));
+    importarComNegativos(*t, d);
+    EXPECT_EQ(t->edttotal->text(), QStringLiteral("0,00"));
+    EXPECT_EQ(t->lbaviso_total->text(), QStringLiteral("O R$ Total soma os itens de valor positivo: 1 item de valor "
+                                                       "negativo (R$ -97,50) fica de fora."));
 }
 
 TEST_P(TelasEstoque, AStoppedLedgerCorrectionSaysWhatWasCorrectedAndKeepsTheRest)

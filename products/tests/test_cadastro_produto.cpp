@@ -9,6 +9,7 @@
 #include "frames/protocolo_pesquisa.h"
 #include "frames/uselecao_cadastro_novo.h"
 #include "products/saldo_produto.h"
+#include "services/lancamento_estoque.h"
 #include "products/telas_products.h"
 #include "products/ucad_produto.h"
 #include "platform/ui/table_model.h"
@@ -19,6 +20,7 @@
 #include "tests/support/scripted_dialogs.h"
 #include "services/numeracao.h"
 #include "tests/support/telas_teste.h"
+#include "tests/support/tratador_programa.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -270,6 +272,92 @@ TEST_P(CadastroProduto, BarCodeBalancesMoveTheProductBalance)
     // The header's save after the grids keeps the stored balance.
     t->gravar(ui::Trigger::Program);
     EXPECT_EQ(saldo(4), "1");
+}
+
+// A bar code's balance another station's sale moved after the grid was read
+// is never written back: the row stored from the grid is refused and shown
+// as stored, and what is typed on it then keeps the sale (the item's too).
+TEST_P(CadastroProduto, BarCodeRowStoredAfterAnotherStationsSaleKeepsTheSale)
+{
+    ScriptedDialogs d;
+    testsupport::TratadorDoPrograma tratador;
+    parsis("USA_CODIGO_BARRA_PRODUTO, UTILIZA_MULTIPLO_CODIGO_BARRA", "'2', '2'");
+    item(9, "BERMUDA", "2", "1", 10);
+    executar("INSERT INTO PRODUTO_CODIGO_BARRA (EMPRESA, PRODUTO, SEQ, CODIGO_BARRA, DESCRICAO, SALDO) "
+             "VALUES (:E, 9, 1, '789123', 'BERMUDA', 10)",
+             {{"E", EmpresaAtual}});
+    auto t = abrir(9);
+    t->pc->setCurrentWidget(t->tscodigo_barra);
+    GradeDetalhe* g = t->dbcodigo_barra;
+    ASSERT_EQ(g->model()->rowCount(), 1);
+    const auto* m = static_cast<const ui::DataTableModel*>(g->model());
+    const auto coluna = [m](const char* campo) {
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (m->column(c).field == QLatin1String(campo))
+                return c;
+        return -1;
+    };
+    const auto saldos = [this] {
+        return ler("SELECT SALDO FROM PRODUTO_CODIGO_BARRA WHERE EMPRESA = :E AND PRODUTO = 9 AND SEQ = 1",
+                   {{"E", EmpresaAtual}}) +
+               "|" + saldo(9);
+    };
+    const auto descricao = [this] {
+        return ler("SELECT DESCRICAO FROM PRODUTO_CODIGO_BARRA WHERE EMPRESA = :E AND PRODUTO = 9 AND SEQ = 1",
+                   {{"E", EmpresaAtual}});
+    };
+    // The row is stored as the user leaves it (Enter past its last column, or
+    // Insert, which opens the next one).
+    const auto gravarLinha = [g] {
+        QTest::keyClick(g, Qt::Key_Insert);
+        QApplication::processEvents();
+    };
+    const auto venda = [this](double quantidade) {
+        db::Database outra = open();
+        db::Transaction tr(outra);
+        LancarSaidaEstoqueCodigoBarra(tr, 9, 0, QStringLiteral("789123"), QString(), quantidade, 0,
+                                      QStringLiteral("Venda"), QDateTime::currentDateTime());
+        tr.commit();
+    };
+    struct Caso {
+        double venda;
+        const char* campo;
+        const char* texto;
+        const char* antes;
+        double mostrado;
+        const char* depois;
+        const char* descricao;
+    };
+    for (const Caso& c : {Caso{2, "DESCRICAO", "BERMUDA AZUL", "8|8", 8, "8|8", "BERMUDA AZUL"},
+                          Caso{1, "SALDO", "15", "7|7", 7, "15|15", "BERMUDA AZUL"}}) {
+        SCOPED_TRACE(c.campo);
+        const QString lida = descricao();
+        const size_t avisos = d.shown().size();
+        // The other station sells while the user types in the row.
+        QLineEdit* editor = telasteste::abrirCelula(g, g->model()->index(0, coluna(c.campo)));
+        ASSERT_NE(editor, nullptr);
+        venda(c.venda);
+        d.answerOk();
+        editor->selectAll();
+        telasteste::teclar(editor, QString::fromUtf8(c.texto));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        gravarLinha();
+        EXPECT_EQ(d.shown().size(), avisos + 1);
+        EXPECT_EQ(d.lastText(), uc("O registro foi alterado por outro usuário. Os dados atuais serão carregados."));
+        EXPECT_EQ(saldos(), c.antes);
+        EXPECT_EQ(descricao(), lida);
+        g->cancelar();
+        ASSERT_EQ(g->model()->rowCount(), 1);
+        EXPECT_EQ(g->dados.field("SALDO").asDouble(), c.mostrado);
+        // Typed again on the row as stored, it is taken.
+        telasteste::digitarNaCelula(g, g->model()->index(0, coluna(c.campo)), QString::fromUtf8(c.texto));
+        gravarLinha();
+        g->cancelar();
+        EXPECT_EQ(d.shown().size(), avisos + 1) << d.lastText().toStdString();
+        EXPECT_EQ(saldos(), c.depois);
+        EXPECT_EQ(descricao(), c.descricao);
+    }
 }
 
 // Codes typed with the company importing their fields: each colour and size

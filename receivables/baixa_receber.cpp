@@ -1052,6 +1052,23 @@ ResultadoReceber GravarAlteracao(db::Transaction& tr, const TituloAlterado& a, c
         atual.titulo.descontoConcedido = t.descontoConcedido;
         atual.titulo.valorDespesa = t.valorDespesa;
         atual.titulo.numeroRenegociacao = t.numeroRenegociacao;
+        // A commission status the user left as read is the stored one: a
+        // commitment another station made meanwhile is never undone.
+        if (atual.titulo.statusComissaoFatura == a.lastStatusComissao)
+            atual.titulo.statusComissaoFatura = t.statusComissaoFatura;
+        QList<ItemComissaoAlteracao> itensAtuais = itens;
+        {
+            db::Query s(tr, QStringLiteral("SELECT ITEM, STATUS_COMISSAO_LIQUIDACAO, DATA_COMISSAO_EMPENHADA FROM "
+                                           "IT_RECEBER WHERE ")
+                                + ChaveSql);
+            VincularChaveTitulo(s, chave);
+            for (s.open(); !s.eof(); s.next())
+                for (ItemComissaoAlteracao& i : itensAtuais)
+                    if (i.item == s.field(0).asInt() && i.status == i.statusLido) {
+                        i.status = s.field(1).isNull() ? QString() : s.field(1).asString().trimmed();
+                        i.dataEmpenho = s.field(2).isNull() ? QDate() : s.field(2).asDate();
+                    }
+        }
         if (os::roundMoney(atual.titulo.saldo) == os::roundMoney(t.saldo)) {
             atual.titulo.saldo = t.saldo;
             atual.titulo.saldoLiquido = t.saldoLiquido;
@@ -1066,7 +1083,7 @@ ResultadoReceber GravarAlteracao(db::Transaction& tr, const TituloAlterado& a, c
         soma.setInt("NUMERO", chave.numero);
         soma.setInt("SERIE", chave.serie);
         soma.open();
-        const ResultadoAlteracao res = RegrasAntesGravarAlteracao(atual, temLinhas, soma.field(0).asDouble(), itens);
+        const ResultadoAlteracao res = RegrasAntesGravarAlteracao(atual, temLinhas, soma.field(0).asDouble(), itensAtuais);
         if (!res.semDataEmpenho.isEmpty())
             throw ErroReceber(QStringLiteral("Data de Empenho não Informada ou Inválida. Verifique..."));
         const Titulo& n = res.titulo;

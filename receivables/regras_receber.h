@@ -271,6 +271,7 @@ struct ItemComissaoAlteracao {
     double valor = 0;
     QString status;
     QDate dataEmpenho;
+    QString statusLido; // as read, before the user's edit
 };
 struct TituloAlterado {
     Titulo titulo;          // as edited
@@ -278,6 +279,7 @@ struct TituloAlterado {
     double lastComissao = 0;
     QString lastTipoComissao;
     double lastBase = 0;
+    QString lastStatusComissao;
 };
 // The rules run before the alteration is saved. temLinhas: the title has
 // payment lines; somaDocumento: VALOR of every title of the document, as

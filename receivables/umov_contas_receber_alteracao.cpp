@@ -309,7 +309,8 @@ void Tfrmmov_contas_receber_alteracao::carregar()
     for (int i = 0; i < linhas.size(); ++i) {
         const LinhaPagamento& l = linhas[i];
         const auto forma = LerFormaPagamentoReceber(tr, l.formaPagamento);
-        itens_.append({l.item, forma && forma->geraComissao, l.baseComissao, l.valorComissao, l.statusComissao, QDate()});
+        itens_.append({l.item, forma && forma->geraComissao, l.baseComissao, l.valorComissao, l.statusComissao, QDate(),
+                          l.statusComissao});
         const QStringList v = {QString::number(l.item), dataAlteracao(l.data), FormatarValorReceber(l.valor),
                                FormatarValorReceber(l.juros), FormatarValorReceber(l.desconto), QString::number(l.conta),
                                forma ? forma->descricao : QString(),
@@ -419,6 +420,7 @@ bool Tfrmmov_contas_receber_alteracao::gravar()
     a.lastComissao = lido_.comissaoReal;
     a.lastTipoComissao = lido_.tipoComissao;
     a.lastBase = lido_.baseComissaoLiquidacao;
+    a.lastStatusComissao = lido_.statusComissaoFatura;
     t.emissao = lerDataAlteracao(edtemissao);
     if (!t.emissao.isValid())
         return recusar(QStringLiteral("Data de emissão do título não informado ou inválido. Verifique..."), edtemissao);

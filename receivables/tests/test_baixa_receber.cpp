@@ -283,6 +283,77 @@ TEST_P(BaixaReceber, UmaComissaoEmpenhadaPrendeOPagamentoEOTitulo)
 // A bank fee posted while the company informed fees is reversed once: a
 // change made after the switch was turned off reverses it with the line and
 // posts none, so removing the line later does not reverse it again.
+// The alteration of a title read before another station committed its
+// commission (on the invoice, or on a payment line with its date): the
+// commitment stays; a status the user changed on the screen is still written.
+TEST_P(BaixaReceber, AlteracaoNaoDesfazComissaoEmpenhadaPorOutraEstacao)
+{
+    const QString data = HojeReceber.toString(Qt::ISODate);
+    const struct {
+        int numero;
+        const char* tipo;
+        const char* empenho;
+        QString depois;
+    } casos[] = {
+        {75, "Fatura", "UPDATE RECEBER SET STATUS_COMISSAO_FATURA = 'Empenhado' WHERE EMPRESA = :E AND NUMERO = :N",
+         QStringLiteral("Empenhado||")},
+        {76, "Liquidação",
+         "UPDATE IT_RECEBER SET STATUS_COMISSAO_LIQUIDACAO = 'Empenhado', DATA_COMISSAO_EMPENHADA = :D WHERE EMPRESA "
+         "= :E AND NUMERO = :N",
+         QStringLiteral("|Empenhado|") + data},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.tipo);
+        const Titulo t = criarTitulo(c.numero, 1000);
+        operar([&](db::Transaction& tr) { return GravarLinhaTitulo(tr, linha(t, 500)); });
+        const bool fatura = QString::fromUtf8(c.tipo) == QLatin1String("Fatura");
+        executar("UPDATE RECEBER SET TIPO_COMISSAO = :T, COMISSAO_REAL = 5, STATUS_COMISSAO_FATURA = :S WHERE "
+                 "EMPRESA = :E AND NUMERO = :N",
+                 {{"E", EmpresaAtual}, {"N", c.numero}, {"T", QString::fromUtf8(c.tipo)},
+                  {"S", fatura ? QVariant(QStringLiteral("Creditado")) : QVariant()}});
+        executar("UPDATE IT_RECEBER SET STATUS_COMISSAO_LIQUIDACAO = :S WHERE EMPRESA = :E AND NUMERO = :N",
+                 {{"E", EmpresaAtual}, {"N", c.numero}, {"S", fatura ? QVariant() : QVariant(QStringLiteral("Creditado"))}});
+        // Station A reads the title and its line.
+        TituloAlterado a;
+        a.titulo = titulo(c.numero);
+        a.lastValor = a.titulo.valor;
+        a.lastComissao = a.titulo.comissaoReal;
+        a.lastTipoComissao = a.titulo.tipoComissao;
+        a.lastBase = a.titulo.baseComissaoLiquidacao;
+        a.lastStatusComissao = a.titulo.statusComissaoFatura;
+        const QString linhaLida = fatura ? QString() : QStringLiteral("Creditado");
+        const ItemComissaoAlteracao lida{1, true, 500, 25, linhaLida, QDate(), linhaLida};
+        // Station B commits the commission.
+        if (fatura)
+            executar(c.empenho, {{"E", EmpresaAtual}, {"N", c.numero}});
+        else
+            executar(c.empenho, {{"E", EmpresaAtual}, {"N", c.numero}, {"D", QDateTime(HojeReceber, QTime(0, 0))}});
+        // A changes the due date and saves.
+        a.titulo.vencimento = HojeReceber.addDays(20);
+        operar([&](db::Transaction& tr) { return GravarAlteracao(tr, a, {lida}, QString()); });
+        const QString comissoes =
+            QStringLiteral("SELECT COALESCE(R.STATUS_COMISSAO_FATURA, '') || '|' || "
+                           "COALESCE(I.STATUS_COMISSAO_LIQUIDACAO, '') || '|' || "
+                           "COALESCE(CAST(CAST(I.DATA_COMISSAO_EMPENHADA AS DATE) AS VARCHAR(10)), '') FROM RECEBER R "
+                           "JOIN IT_RECEBER I ON I.EMPRESA = R.EMPRESA AND I.DOCUMENTO = R.DOCUMENTO AND I.CLIENTE = "
+                           "R.CLIENTE AND I.NUMERO = R.NUMERO AND I.SERIE = R.SERIE AND I.SEQ = R.SEQ WHERE "
+                           "R.EMPRESA = :E AND R.NUMERO = :N");
+        EXPECT_EQ(ler(comissoes, {{"E", EmpresaAtual}, {"N", c.numero}}), c.depois);
+        EXPECT_EQ(titulo(c.numero).vencimento, HojeReceber.addDays(20));
+    }
+
+    // What the user changed on the screen is written over what was read.
+    TituloAlterado a;
+    a.titulo = titulo(75);
+    a.lastValor = a.titulo.valor;
+    a.lastComissao = a.titulo.comissaoReal;
+    a.lastTipoComissao = a.titulo.tipoComissao;
+    a.lastStatusComissao = a.titulo.statusComissaoFatura;
+    a.titulo.statusComissaoFatura = QStringLiteral("Creditado");
+    operar([&](db::Transaction& tr) { return GravarAlteracao(tr, a, {}, QString()); });
+    EXPECT_EQ(titulo(75).statusComissaoFatura, QStringLiteral("Creditado"));
+}
+
 TEST_P(BaixaReceber, TarifaEstornadaUmaVezDepoisDeDesligada)
 {
     ParsisEmpresaAtual().definir(parsis::Coluna::INFORMA_TARIFA_BOLETO_RECEBER, QStringLiteral("2"));

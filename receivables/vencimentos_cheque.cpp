@@ -6,6 +6,7 @@
 #include "services/globais.h"
 #include "services/parsis.h"
 #include "services/relogio.h"
+#include "services/procura_travada.h"
 #include "services/repeticao.h"
 #include "treasury/cheques_recebidos.h"
 #include "platform/db/query.h"
@@ -116,7 +117,13 @@ ChequeVencimento GravarChequeVencimento(db::Transaction& tr, const DocumentoTitu
         c.dataBaixa = q->field("DATA_BAIXA").asDate();
         c.seq = q->field("SEQ").asInt();
     }
-    const QString erro = ConferirChequeVencimento(tr, c);
+    // Two stations storing one cheque meet at its bank's lock; the later one
+    // finds the earlier's cheque in the checks.
+    QString erro;
+    repeticao::procurarSobTrava(
+        tr, QStringLiteral("FOLHA_CHEQUE_VENCIMENTO"), QStringLiteral("Banco %1").arg(c.banco),
+        QStringLiteral("SELECT CADASTRO FROM BANCO WHERE CADASTRO = :C"),
+        [&](db::Query& q) { q.setInt(QStringLiteral("C"), c.banco); }, [&] { erro = ConferirChequeVencimento(tr, c); });
     if (!erro.isEmpty())
         throw ErroReceber(erro);
     const bool novo = c.numero <= 0;

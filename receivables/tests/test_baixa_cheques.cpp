@@ -933,12 +933,16 @@ TEST_P(VencimentosChequeServidor, DuasEstacoesComAMesmaFolhaSoUmaLinha)
     db::Transaction a(banco, db::readCommittedNoWait());
     GravarChequeVencimento(a, d, ModoVencimentosCheque::Adiantamento, folha(601, 100, 10));
     {
-        // Station B, while A's cheque is not committed: refused at once.
+        // Station B, while A's cheque is not committed: refused when its
+        // wait for A ends.
         const db::Database outra = testsupport::openServer();
         db::Transaction b(outra, db::readCommittedNoWait());
         DocumentoTitulos outro = d;
         outro.numero = 9;
+        PrazoEsperaRegistroMs = 500;
+        PrimeiraEsperaRegistroMs = 50;
         EXPECT_ANY_THROW(GravarChequeVencimento(b, outro, ModoVencimentosCheque::Adiantamento, folha(601, 100, 10)));
+        ReiniciarEsperaRegistro();
         b.rollback();
     }
     a.commit();

@@ -10,14 +10,17 @@
 #include "receivables/umov_contas_receber_filtro.h"
 #include "receivables/regras_receber.h"
 #include "receivables/uselecao_cheque_recebido_valor_maior_saldo.h"
+#include "receivables/vencimentos_cheque.h"
 #include "services/lancamento_conta.h"
 #include "services/parsis.h"
 #include "services/relogio.h"
+#include "tests/support/confirmacao_atrasada.h"
 #include "tests/support/consulta_roteirizada.h"
 #include "tests/support/dinheiro_teste.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/telas_teste.h"
+#include "tests/support/tratador_programa.h"
 #include "tests/support/tela_modal_teste.h"
 
 #include <QApplication>
@@ -710,6 +713,45 @@ TEST_P(TelasChequesReceber, GravarDosVencimentosGuardaOChequeDigitado)
     }
     EXPECT_EQ(titulosQuitados(501), "1");
     EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, 1), 160);
+}
+
+// Another station stores the same cheque on another advance while this one
+// stores its typed cheque: the cheque is looked for again where it is
+// stored, after the other station's commit, and this one is refused with the
+// check's own words (the sheet's key alone would tell a number taken), the
+// grid left open.
+TEST_P(TelasChequesReceber, ChequeGuardadoAoMesmoTempoPorOutraEstacaoNaoSeRepete)
+{
+    ScriptedDialogs d;
+    using Grade = Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque;
+    Grade g(documento("AR", 7, 0), ModoVencimentosCheque::Adiantamento);
+    telasteste::mostrar(g);
+    digitarChequeDoVencimento(g, 300, QStringLiteral("15/07/2024"), QStringLiteral("120,00"));
+
+    db::Database outraEstacao = open();
+    db::Transaction trB(outraEstacao, db::readCommittedNoWait());
+    ChequeVencimento mesmo;
+    mesmo.banco = 1;
+    mesmo.agencia = QStringLiteral("0001");
+    mesmo.numeroConta = QStringLiteral("55");
+    mesmo.numeroCheque = 300;
+    mesmo.emissao = HojeTelasCheques;
+    mesmo.vencimento = HojeTelasCheques.addDays(10);
+    mesmo.valor = 120;
+    GravarChequeVencimento(trB, documento("AR", 9, 0), ModoVencimentosCheque::Adiantamento, mesmo);
+    testsupport::ConfirmacaoAtrasada commitB(trB);
+    const testsupport::TratadorDoPrograma tratador;
+    d.answerOk();
+    telasteste::clicar(g.btnGravar);
+    commitB.esperar();
+    EXPECT_EQ(d.lastText(), QStringLiteral("O Nr. do Cheque 300 BANCO UM já se encontra lançado no sistema"));
+    EXPECT_TRUE(g.isVisible());
+    EXPECT_EQ(ler("SELECT LIST(NUMBER) FROM CHEQUE_RECEBIDO WHERE EMPRESA = :E AND NUMERO_CHEQUE = 300",
+                  {{"E", EmpresaAtual}}),
+              "9");
+    telasteste::clicar(g.btnlimpar);
+    telasteste::clicar(g.btnGravar);
+    EXPECT_FALSE(g.isVisible());
 }
 
 // Every way out of the cheque due dates with a cheque typed and not entered

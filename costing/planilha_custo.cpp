@@ -5,6 +5,7 @@
 #include "platform/db/transaction.h"
 #include "frames/formularios.h"
 #include "platform/os/numbers.h"
+#include "services/repeticao.h"
 #include "services/sistema.h"
 
 #include <QDateTime>
@@ -412,6 +413,7 @@ std::optional<PlanilhaCustoProduto> CarregarPlanilhaCusto(db::Transaction& tr, i
     p.descricaoProduto = h.field(QStringLiteral("DESCRICAO_PRODUTO")).asString();
     p.referencia = h.field(QStringLiteral("REFERENCIA")).asString();
     p.inativo = h.field(QStringLiteral("INATIVO")).asString();
+    p.inativoLido = p.inativo;
     p.totalIpi = h.field("TOTAL_IPI").asDouble();
     p.valores.precoVenda = opcional(h, "PRECO_VENDA");
     for (const ColunaValor& c : ColunasValores)
@@ -509,16 +511,29 @@ ResultadoGravacaoPlanilha GerarNovaVersaoPlanilha(db::Transaction& tr, int empre
     r.recusa = recusaVariaveis(tr, empresa, planilha);
     if (!r.recusa.isEmpty())
         return r;
-    db::Query inativa(tr, QStringLiteral("UPDATE PLANILHA_CUSTO_PRODUTO SET INATIVO = '2' WHERE EMPRESA = :EMPRESA AND "
-                                         "NUMERO = :NUMERO"));
-    inativa.setInt(QStringLiteral("EMPRESA"), empresa);
-    inativa.setInt(QStringLiteral("NUMERO"), planilha.numero);
-    if (inativa.execute() == 0) {
+    const auto armazenada = repeticao::abrirComTrava(
+        tr, QStringLiteral("SELECT INATIVO FROM PLANILHA_CUSTO_PRODUTO WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"),
+        [&](db::Query& q) {
+            q.setInt(QStringLiteral("EMPRESA"), empresa);
+            q.setInt(QStringLiteral("NUMERO"), planilha.numero);
+        },
+        QStringLiteral("Planilha de Custo Nº %1").arg(planilha.numero));
+    if (armazenada->isEmpty()) {
         r.recusa = QStringLiteral("A Planilha de Custo Nº %1 não foi salvo no sistema.\nPara Gerar uma Nova Planilha de "
                                   "Custo é necessário salvar a Planilha de Custos Atual. Verifique...")
                        .arg(planilha.numero);
         return r;
     }
+    if (armazenada->field(0).asString() != planilha.inativoLido) {
+        r.recusa = QStringLiteral("A Planilha de Custo Nº %1 foi alterada por outro usuário. Verifique...")
+                       .arg(planilha.numero);
+        return r;
+    }
+    db::Query inativa(tr, QStringLiteral("UPDATE PLANILHA_CUSTO_PRODUTO SET INATIVO = '2' WHERE EMPRESA = :EMPRESA AND "
+                                         "NUMERO = :NUMERO"));
+    inativa.setInt(QStringLiteral("EMPRESA"), empresa);
+    inativa.setInt(QStringLiteral("NUMERO"), planilha.numero);
+    inativa.execute();
     PlanilhaCustoProduto nova = planilha;
     nova.inativo = QStringLiteral("1"); // the new version is the active one
     const int numero = ProximoNumeroPlanilha(tr, empresa);

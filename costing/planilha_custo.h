@@ -76,6 +76,8 @@ struct PlanilhaCustoProduto {
     QString descricaoProduto;
     QString referencia;
     QString inativo = QStringLiteral("1");
+    // INATIVO as stored when the sheet was read, whatever the screen marks.
+    QString inativoLido = QStringLiteral("1");
     custos::ValoresPlanilha valores;
     double totalIpi = 0;
     // The labour, fixed-cost, consumption, depreciation and occasional-cost
@@ -110,7 +112,9 @@ struct ResultadoGravacaoPlanilha {
 ResultadoGravacaoPlanilha GravarPlanilhaCusto(db::Transaction& tr, int empresa, const PlanilhaCustoProduto& planilha,
                                               bool nova, bool atualizarPrecoCusto);
 // A new version: the stored sheet set inactive, a copy stored active under a
-// new number issued hoje. Not committed.
+// new number issued hoje. Not committed. Refused when the stored sheet (read
+// locked) is no longer active or inactive as it was read: another station
+// made its new version meanwhile.
 ResultadoGravacaoPlanilha GerarNovaVersaoPlanilha(db::Transaction& tr, int empresa,
                                                   const PlanilhaCustoProduto& planilha, const QDate& hoje,
                                                   bool atualizarPrecoCusto);

@@ -242,6 +242,48 @@ TEST_P(TelasCustos, SheetDeletedByClickOrF6IsTheNumberTyped)
         });
 }
 
+// "Novo" on a sheet another station has meanwhile replaced by a new version
+// is refused, leaving one active version; the sheet shown as stored then
+// gives its new version.
+TEST_P(TelasCustos, NewVersionOfASheetAnotherStationAlreadyReplacedIsRefused)
+{
+    fixture();
+    executar("INSERT INTO PLANILHA_CUSTO_PRODUTO (EMPRESA, NUMERO, EMISSAO, PRODUTO, INATIVO) VALUES (:E, 10, "
+             "'2026-03-02', 100, '1')",
+             {{"E", EmpresaAtual}});
+    const auto ativas = [this] {
+        return linhas("SELECT NUMERO FROM PLANILHA_CUSTO_PRODUTO WHERE EMPRESA = :E AND PRODUTO = 100 AND INATIVO = '1' "
+                      "ORDER BY NUMERO",
+                      {{"E", EmpresaAtual}});
+    };
+    ScriptedDialogs d;
+    telasteste::abrirModal<Tfrmmov_planilha_custo_produto>(
+        QStringLiteral("Tfrmmov_planilha_custo_produto"), [&](Tfrmmov_planilha_custo_produto& tela) {
+            telasteste::digitarESair(tela.edtnumero, QStringLiteral("10"), telasteste::Saida::Tab);
+            ASSERT_EQ(tela.edtdescricao_produto->text(), "MESA");
+            // Another station generates the new version of sheet 10 first.
+            {
+                db::Database outra = open();
+                db::Transaction tr(outra);
+                const auto p = CarregarPlanilhaCusto(tr, EmpresaAtual, 10);
+                ASSERT_TRUE(p);
+                EXPECT_EQ(GerarNovaVersaoPlanilha(tr, EmpresaAtual, *p, QDate(2026, 4, 1), false).numero, 11);
+                tr.commit();
+            }
+            d.answer(ui::Button::Yes).answer(ui::Button::No).answerOk();
+            tela.btnnovo->click();
+            EXPECT_EQ(d.lastText(), QString::fromUtf8("A Planilha de Custo Nº 10 foi alterada por outro usuário. "
+                                                      "Verifique..."));
+            EXPECT_EQ(ativas(), QStringList{"11"});
+            // The version the other station made, shown, gives the next one.
+            telasteste::digitarESair(tela.edtnumero, QStringLiteral("11"), telasteste::Saida::Tab);
+            d.answer(ui::Button::Yes).answer(ui::Button::No);
+            tela.btnnovo->click();
+            EXPECT_EQ(ativas(), QStringList{"12"});
+            tela.close();
+        });
+}
+
 TEST_P(TelasCustos, RegistersWorkOutTheUnitCostAndKeepCostsInUse)
 {
     fixture();

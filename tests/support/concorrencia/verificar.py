@@ -10,6 +10,12 @@ and this check):
 - status: a function that asks the user a question and then deletes or sets
   a status without the stored status in its WHERE nor a lock: another
   station may have moved the record while the question was shown.
+- columns: an UPDATE writing, from a parameter, a column other writers keep
+  (balances, billed and produced quantities, statuses, totals) without
+  naming it in its WHERE: a value the screen read earlier may be written
+  over another station's change, unless it was read under a lock in the
+  same transaction, is derived there from stored rows, or is the screen's
+  own. Named by the table and the columns.
 Each finding fails unless concorrencia.txt beside this script names its kind,
 file and function with the reason it holds; a line no finding needs any more
 fails too.
@@ -54,11 +60,14 @@ def main():
     conhecidos = lista()
     achados = [('existence', arquivo, funcao, linha, '') for arquivo, linha, funcao in v.existencias(raiz)]
     achados += [('status', arquivo, funcao, linha, sql[:80]) for arquivo, linha, funcao, sql in v.status(raiz)]
+    achados += [('columns', arquivo, cols, linha, sql[:80]) for arquivo, linha, cols, sql in v.colunas(raiz)]
     usados, falhas = set(), []
     for tipo, arquivo, funcao, linha, sql in achados:
         chave = (tipo, arquivo, funcao)
         if chave in conhecidos:
             usados.add(chave)
+        elif tipo == 'columns':
+            falhas.append(f'{arquivo}:{linha}: {funcao} escritas de um valor lido antes, sem conferir o gravado: {sql}')
         elif tipo == 'existence':
             falhas.append(f'{arquivo}:{linha}: {funcao} procura o que já está gravado fora da gravação e sem trava')
         else:

@@ -376,6 +376,24 @@ bool gravarCabecalho(db::Transaction& tr, int empresa, int numero, const Planilh
     return q.execute() > 0;
 }
 
+// The stored sheet read locked: why it cannot be written over, when it is
+// gone (ausente) or another station made it active or inactive since it was read.
+QString recusaArmazenada(db::Transaction& tr, int empresa, const PlanilhaCustoProduto& p, const QString& ausente)
+{
+    const auto armazenada = repeticao::abrirComTrava(
+        tr, QStringLiteral("SELECT INATIVO FROM PLANILHA_CUSTO_PRODUTO WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"),
+        [&](db::Query& q) {
+            q.setInt(QStringLiteral("EMPRESA"), empresa);
+            q.setInt(QStringLiteral("NUMERO"), p.numero);
+        },
+        QStringLiteral("Planilha de Custo Nº %1").arg(p.numero));
+    if (armazenada->isEmpty())
+        return ausente;
+    if (armazenada->field(0).asString() != p.inativoLido)
+        return QStringLiteral("A Planilha de Custo Nº %1 foi alterada por outro usuário. Verifique...").arg(p.numero);
+    return QString();
+}
+
 QString recusaVariaveis(db::Transaction& tr, int empresa, const PlanilhaCustoProduto& p)
 {
     for (const custos::LinhaVariavel& l : p.variaveis)
@@ -492,6 +510,11 @@ ResultadoGravacaoPlanilha GravarPlanilhaCusto(db::Transaction& tr, int empresa, 
     r.recusa = recusaVariaveis(tr, empresa, planilha);
     if (!r.recusa.isEmpty())
         return r;
+    if (!nova) {
+        r.recusa = recusaArmazenada(tr, empresa, planilha, MensagemPlanilhaExcluida.arg(planilha.numero));
+        if (!r.recusa.isEmpty())
+            return r;
+    }
     const int numero = nova ? ProximoNumeroPlanilha(tr, empresa) : planilha.numero;
     if (!gravarCabecalho(tr, empresa, numero, planilha, nova, planilha.emissao)) {
         r.recusa = MensagemPlanilhaExcluida.arg(numero);
@@ -511,24 +534,13 @@ ResultadoGravacaoPlanilha GerarNovaVersaoPlanilha(db::Transaction& tr, int empre
     r.recusa = recusaVariaveis(tr, empresa, planilha);
     if (!r.recusa.isEmpty())
         return r;
-    const auto armazenada = repeticao::abrirComTrava(
-        tr, QStringLiteral("SELECT INATIVO FROM PLANILHA_CUSTO_PRODUTO WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"),
-        [&](db::Query& q) {
-            q.setInt(QStringLiteral("EMPRESA"), empresa);
-            q.setInt(QStringLiteral("NUMERO"), planilha.numero);
-        },
-        QStringLiteral("Planilha de Custo Nº %1").arg(planilha.numero));
-    if (armazenada->isEmpty()) {
-        r.recusa = QStringLiteral("A Planilha de Custo Nº %1 não foi salvo no sistema.\nPara Gerar uma Nova Planilha de "
-                                  "Custo é necessário salvar a Planilha de Custos Atual. Verifique...")
-                       .arg(planilha.numero);
+    r.recusa = recusaArmazenada(
+        tr, empresa, planilha,
+        QStringLiteral("A Planilha de Custo Nº %1 não foi salvo no sistema.\nPara Gerar uma Nova Planilha de Custo é "
+                       "necessário salvar a Planilha de Custos Atual. Verifique...")
+            .arg(planilha.numero));
+    if (!r.recusa.isEmpty())
         return r;
-    }
-    if (armazenada->field(0).asString() != planilha.inativoLido) {
-        r.recusa = QStringLiteral("A Planilha de Custo Nº %1 foi alterada por outro usuário. Verifique...")
-                       .arg(planilha.numero);
-        return r;
-    }
     db::Query inativa(tr, QStringLiteral("UPDATE PLANILHA_CUSTO_PRODUTO SET INATIVO = '2' WHERE EMPRESA = :EMPRESA AND "
                                          "NUMERO = :NUMERO"));
     inativa.setInt(QStringLiteral("EMPRESA"), empresa);

@@ -106,7 +106,8 @@ struct ResultadoGravacaoPlanilha {
 };
 // Stores the sheet in the caller's transaction (not committed): a new sheet
 // (nova) under the company's highest number + 1 taken now, a stored one
-// under its number, every line again with fresh SEQ values. A variable-cost
+// under its number (refused, as a new version is, when another station
+// replaced it meanwhile), every line again with fresh SEQ values. A variable-cost
 // line whose code is not registered refuses the whole save. atualizarPrecoCusto
 // writes PRODUTO.PRECO_CUSTO = TOTAL_MATERIA_PRIMA (three decimals).
 ResultadoGravacaoPlanilha GravarPlanilhaCusto(db::Transaction& tr, int empresa, const PlanilhaCustoProduto& planilha,

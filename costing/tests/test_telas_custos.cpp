@@ -242,10 +242,11 @@ TEST_P(TelasCustos, SheetDeletedByClickOrF6IsTheNumberTyped)
         });
 }
 
-// "Novo" on a sheet another station has meanwhile replaced by a new version
-// is refused, leaving one active version; the sheet shown as stored then
-// gives its new version.
-TEST_P(TelasCustos, NewVersionOfASheetAnotherStationAlreadyReplacedIsRefused)
+// A sheet another station has meanwhile replaced by a new version is neither
+// saved back active ("Gravar", F10) nor given a version of its own ("Novo"):
+// both are refused, leaving one active version; the sheet shown as stored
+// then gives its new version.
+TEST_P(TelasCustos, ASheetAnotherStationAlreadyReplacedIsNeitherSavedNorVersioned)
 {
     fixture();
     executar("INSERT INTO PLANILHA_CUSTO_PRODUTO (EMPRESA, NUMERO, EMISSAO, PRODUTO, INATIVO) VALUES (:E, 10, "
@@ -259,27 +260,39 @@ TEST_P(TelasCustos, NewVersionOfASheetAnotherStationAlreadyReplacedIsRefused)
     ScriptedDialogs d;
     telasteste::abrirModal<Tfrmmov_planilha_custo_produto>(
         QStringLiteral("Tfrmmov_planilha_custo_produto"), [&](Tfrmmov_planilha_custo_produto& tela) {
-            telasteste::digitarESair(tela.edtnumero, QStringLiteral("10"), telasteste::Saida::Tab);
-            ASSERT_EQ(tela.edtdescricao_produto->text(), "MESA");
-            // Another station generates the new version of sheet 10 first.
-            {
-                db::Database outra = open();
-                db::Transaction tr(outra);
-                const auto p = CarregarPlanilhaCusto(tr, EmpresaAtual, 10);
-                ASSERT_TRUE(p);
-                EXPECT_EQ(GerarNovaVersaoPlanilha(tr, EmpresaAtual, *p, QDate(2026, 4, 1), false).numero, 11);
-                tr.commit();
+            struct Caso {
+                QPushButton* botao;
+                telasteste::Acionamento como;
+                Qt::Key tecla;
+                int substituida;
+            };
+            int versao = 10;
+            for (const Caso& c : {Caso{tela.btnGravar, telasteste::Acionamento::Tecla, Qt::Key_F10, 10},
+                                  Caso{tela.btnnovo, telasteste::Acionamento::Clique, Qt::Key_unknown, 11}}) {
+                SCOPED_TRACE(c.botao->text().toStdString());
+                telasteste::digitarESair(tela.edtnumero, QString::number(c.substituida), telasteste::Saida::Tab);
+                ASSERT_EQ(tela.edtdescricao_produto->text(), "MESA");
+                // Another station generates the new version of the sheet first.
+                {
+                    db::Database outra = open();
+                    db::Transaction tr(outra);
+                    const auto p = CarregarPlanilhaCusto(tr, EmpresaAtual, c.substituida);
+                    ASSERT_TRUE(p);
+                    versao = GerarNovaVersaoPlanilha(tr, EmpresaAtual, *p, QDate(2026, 4, 1), false).numero;
+                    tr.commit();
+                }
+                d.answer(ui::Button::Yes).answer(ui::Button::No).answerOk();
+                telasteste::acionar(c.botao, c.como, c.tecla);
+                EXPECT_EQ(d.lastText(), QString::fromUtf8("A Planilha de Custo Nº %1 foi alterada por outro usuário. "
+                                                          "Verifique...")
+                                            .arg(c.substituida));
+                EXPECT_EQ(ativas(), QStringList{QString::number(versao)});
             }
-            d.answer(ui::Button::Yes).answer(ui::Button::No).answerOk();
-            tela.btnnovo->click();
-            EXPECT_EQ(d.lastText(), QString::fromUtf8("A Planilha de Custo Nº 10 foi alterada por outro usuário. "
-                                                      "Verifique..."));
-            EXPECT_EQ(ativas(), QStringList{"11"});
             // The version the other station made, shown, gives the next one.
-            telasteste::digitarESair(tela.edtnumero, QStringLiteral("11"), telasteste::Saida::Tab);
+            telasteste::digitarESair(tela.edtnumero, QString::number(versao), telasteste::Saida::Tab);
             d.answer(ui::Button::Yes).answer(ui::Button::No);
             tela.btnnovo->click();
-            EXPECT_EQ(ativas(), QStringList{"12"});
+            EXPECT_EQ(ativas(), QStringList{QString::number(versao + 1)});
             tela.close();
         });
 }

@@ -17,12 +17,15 @@
 #include "services/funcoes_texto.h"
 #include "services/globais.h"
 #include "services/impressao_texto.h"
+#include "services/erros.h"
 #include "services/mensagem_programas.h"
 #include "services/mensagens.h"
+#include "services/numeracao.h"
 #include "services/parsis.h"
 #include "services/sistema.h"
 #include "services/udm.h"
 #include "platform/db/query.h"
+#include "platform/db/transaction.h"
 #include "platform/ui/file_dialogs.h"
 
 #include <QFile>
@@ -121,6 +124,18 @@ Tfrmcad_produto::Tfrmcad_produto(QWidget* parent)
 
     montar();
     SaldoPorDiferencaItem(*this, [this] { return saldoMostrado_; }, QString::fromLatin1(HistoricoSaldoCadastroProduto));
+    // A unique reference is looked for again where the row is stored, under
+    // the company's reference lock: another station may have stored it since
+    // the save's check.
+    query1->aposEscrever = [this, saldo = std::move(query1->aposEscrever)](bool inserindo) {
+        if (ParametroAtivo(QStringLiteral("USA_REFERENCIA_UNICA_PRODUTO"))) {
+            if (const auto outro = DonoDaReferenciaTravada(*trquery1, EmpresaAtual,
+                                                           query1->field(QStringLiteral("REFERENCIA")).asString().trimmed(),
+                                                           query1->field(QStringLiteral("CADASTRO")).asInt()))
+                throw ErroRecusa(outro->second);
+        }
+        saldo(inserindo);
+    };
     connect(this, &TfrmCadastroBase::registroExcluido, this, [](const QVariant& codigo) {
         // The photo goes only once the item is gone.
         RemoverFotosProduto(EmpresaAtual, codigo.toInt());
@@ -1031,16 +1046,17 @@ void Tfrmcad_produto::saiuPercentualLucro()
     definir("PRECO_VENDA", PrecoVendaPeloCusto(valor("PRECO_CUSTO"), 0, valor("PERCENTUAL_LUCRO"), true));
 }
 
-std::optional<std::pair<int, QString>> Tfrmcad_produto::donoDaReferencia(const QString& referencia)
+std::optional<std::pair<int, QString>> DonoDaReferencia(db::Transaction& tr, int empresa, const QString& referencia,
+                                                        int exceto)
 {
     if (referencia.isEmpty())
         return std::nullopt;
-    trquery1->ensureActive();
-    db::Query q(*trquery1, QStringLiteral("SELECT FIRST 1 CADASTRO, DESCRICAO FROM PRODUTO WHERE EMPRESA = :EMPRESA "
-                                          "AND REFERENCIA = :REFERENCIA AND CADASTRO <> :CADASTRO ORDER BY CADASTRO"));
-    q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
+    tr.ensureActive();
+    db::Query q(tr, QStringLiteral("SELECT FIRST 1 CADASTRO, DESCRICAO FROM PRODUTO WHERE EMPRESA = :EMPRESA "
+                                   "AND REFERENCIA = :REFERENCIA AND CADASTRO <> :CADASTRO ORDER BY CADASTRO"));
+    q.setInt(QStringLiteral("EMPRESA"), empresa);
     q.setString(QStringLiteral("REFERENCIA"), referencia);
-    q.setInt(QStringLiteral("CADASTRO"), query1->field(QStringLiteral("CADASTRO")).asInt());
+    q.setInt(QStringLiteral("CADASTRO"), exceto);
     q.open();
     if (q.isEmpty())
         return std::nullopt;
@@ -1049,6 +1065,20 @@ std::optional<std::pair<int, QString>> Tfrmcad_produto::donoDaReferencia(const Q
                                QStringLiteral(" já se encontra Cadastrado no Produto ( ") + QString::number(dono) +
                                QStringLiteral(" ) ") + q.field(1).asString().trimmed() +
                                QStringLiteral(". Verifique...")};
+}
+
+std::optional<std::pair<int, QString>> DonoDaReferenciaTravada(db::Transaction& tr, int empresa,
+                                                               const QString& referencia, int exceto)
+{
+    if (referencia.isEmpty())
+        return std::nullopt;
+    TravarNumeracao(tr, QStringLiteral("REFERENCIA_PRODUTO_%1").arg(empresa), QStringLiteral("Referência do Produto"));
+    return DonoDaReferencia(tr, empresa, referencia, exceto);
+}
+
+std::optional<std::pair<int, QString>> Tfrmcad_produto::donoDaReferencia(const QString& referencia)
+{
+    return DonoDaReferencia(*trquery1, EmpresaAtual, referencia, query1->field(QStringLiteral("CADASTRO")).asInt());
 }
 
 void Tfrmcad_produto::saiuReferencia()

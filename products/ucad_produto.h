@@ -48,6 +48,19 @@ public:
     virtual void custo();
 };
 
+namespace db {
+class Transaction;
+}
+// Another item of the company holding the reference (none when empty): its
+// code and the message naming it. The locked form reads it after taking the
+// company's reference lock in `tr`, where the row is stored: two stations
+// storing one reference meet at that lock, and the later one finds the
+// earlier's item.
+std::optional<std::pair<int, QString>> DonoDaReferencia(db::Transaction& tr, int empresa, const QString& referencia,
+                                                        int exceto);
+std::optional<std::pair<int, QString>> DonoDaReferenciaTravada(db::Transaction& tr, int empresa,
+                                                               const QString& referencia, int exceto);
+
 using FabricaExtensaoCadastroProduto = std::function<std::unique_ptr<ExtensaoCadastroProduto>(Tfrmcad_produto&)>;
 // The extension every product screen created from here on gets.
 void DefinirExtensaoCadastroProduto(FabricaExtensaoCadastroProduto fabrica);

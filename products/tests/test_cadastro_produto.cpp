@@ -15,6 +15,8 @@
 #include "platform/ui/table_model.h"
 #include "services/mensagens.h"
 #include "platform/db/query.h"
+#include "platform/db/transaction.h"
+#include "tests/support/confirmacao_atrasada.h"
 #include "tests/support/consultas_teste.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
@@ -78,6 +80,26 @@ protected:
                       {{"E", EmpresaAtual}, {"C", codigo}});
     }
     // A screen opened as F3 from another screen does: the item handed over, or a new one.
+    // Unique references on; items 10 and 20; item 20 shown with "R-100"
+    // typed in its reference, the field left by Tab.
+    std::unique_ptr<Tfrmcad_produto> abrirComReferenciaDigitada()
+    {
+        parsis("USA_REFERENCIA_UNICA_PRODUTO", "'2'");
+        item(10, "PARAFUSO");
+        item(20, "ARRUELA");
+        auto t = abrir(20);
+        telasteste::mostrar(*t);
+        QLineEdit* referencia = t->edtreferencia->codeEdit();
+        FocarNaPagina(referencia);
+        telasteste::digitar(referencia, QStringLiteral("R-100"));
+        QTest::keyClick(referencia, Qt::Key_Tab);
+        return t;
+    }
+    QStringList referencias()
+    {
+        return linhas("SELECT CADASTRO, COALESCE(REFERENCIA, '-') FROM PRODUTO WHERE EMPRESA = :E ORDER BY CADASTRO",
+                      {{"E", EmpresaAtual}});
+    }
     std::unique_ptr<Tfrmcad_produto> abrir(int codigo = 0)
     {
         MateriaPrimaAtual = codigo;
@@ -571,19 +593,8 @@ TEST_P(CadastroProduto, APriceTypedWithAPointIsReadAsTypedOrRefused)
 TEST_P(CadastroProduto, AUniqueReferenceIsCheckedAgainAtTheSave)
 {
     ScriptedDialogs d;
-    parsis("USA_REFERENCIA_UNICA_PRODUTO", "'2'");
-    item(10, "PARAFUSO");
-    item(20, "ARRUELA");
-    const auto referencias = [this] {
-        return linhas("SELECT CADASTRO, COALESCE(REFERENCIA, '-') FROM PRODUTO WHERE EMPRESA = :E ORDER BY CADASTRO",
-                      {{"E", EmpresaAtual}});
-    };
-    auto t = abrir(20);
-    telasteste::mostrar(*t);
+    auto t = abrirComReferenciaDigitada();
     QLineEdit* referencia = t->edtreferencia->codeEdit();
-    FocarNaPagina(referencia);
-    telasteste::digitar(referencia, QStringLiteral("R-100"));
-    QTest::keyClick(referencia, Qt::Key_Tab);
     executar("UPDATE PRODUTO SET REFERENCIA = 'R-100' WHERE EMPRESA = :E AND CADASTRO = 10", {{"E", EmpresaAtual}});
     d.answerOk();
     telasteste::mnemonico(t->btnGravar);
@@ -598,6 +609,30 @@ TEST_P(CadastroProduto, AUniqueReferenceIsCheckedAgainAtTheSave)
     telasteste::mnemonico(t->btnGravar);
     EXPECT_EQ(d.shown().size(), 2u);
     EXPECT_EQ(t->query1->field("CADASTRO").asInt(), 10);
+    EXPECT_EQ(referencias(), (QStringList{"10|R-100", "20|-"}));
+}
+
+// Another station gives the same unique reference to another item while this
+// one saves: the reference is looked for again where the row is stored, after
+// the other station's commit, and this save is refused with the check's words.
+TEST_P(CadastroProduto, AUniqueReferenceStoredMeanwhileByAnotherStationIsNotStoredTwice)
+{
+    ScriptedDialogs d;
+    auto t = abrirComReferenciaDigitada();
+
+    db::Database outraEstacao = open();
+    db::Transaction trB(outraEstacao, db::readCommittedNoWait());
+    ASSERT_FALSE(DonoDaReferenciaTravada(trB, EmpresaAtual, QStringLiteral("R-100"), 10));
+    db::Query updB(trB, QStringLiteral("UPDATE PRODUTO SET REFERENCIA = 'R-100' WHERE EMPRESA = :E AND CADASTRO = 10"));
+    updB.setInt(QStringLiteral("E"), EmpresaAtual);
+    updB.execute();
+    testsupport::ConfirmacaoAtrasada commitB(trB);
+    const testsupport::TratadorDoPrograma tratador;
+    d.answerOk();
+    telasteste::mnemonico(t->btnGravar);
+    QApplication::processEvents();
+    commitB.esperar();
+    EXPECT_EQ(d.lastText(), "A Referencia R-100 já se encontra Cadastrado no Produto ( 10 ) PARAFUSO. Verifique...");
     EXPECT_EQ(referencias(), (QStringList{"10|R-100", "20|-"}));
 }
 

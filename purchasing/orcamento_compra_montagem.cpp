@@ -1,4 +1,5 @@
 #include "purchasing/orcamento_compra_montagem.h"
+#include "services/erros.h"
 #include "services/numeracao.h"
 
 #include "platform/db/database.h"
@@ -189,7 +190,7 @@ void EscreverCabecalho(db::Transaction& tr, int empresa, const Lista& l, bool in
 } // namespace
 
 int GravarLista(const db::Database& banco, int empresa, Lista lista, bool novo, bool numeroEscolhido,
-                const QList<Item>& itens)
+                const QList<Item>& itens, const std::optional<Lista>& lida)
 {
     db::Transaction tr(banco);
     tr.start();
@@ -202,6 +203,15 @@ int GravarLista(const db::Database& banco, int empresa, Lista lista, bool novo, 
             EscreverCabecalho(tr, empresa, lista, true);
         });
     } else {
+        // The stored list locked and compared with the one the screen read:
+        // another station's change or deletion since is never written over.
+        db::Query trava(tr, QStringLiteral("UPDATE ORCAMENTO_COMPRA_MONTAGEM SET NUMERO = NUMERO WHERE EMPRESA = "
+                                           ":EMPRESA AND NUMERO = :NUMERO"));
+        compras::Chave(trava, empresa, lista.numero);
+        if (trava.execute() != 1 || (lida && LerLista(tr, empresa, lista.numero) != lida))
+            throw ErroRecusa(QStringLiteral("A Lista de Montagem %1 foi alterada ou excluída por outro usuário. "
+                                            "Verifique...")
+                                 .arg(lista.numero));
         EscreverCabecalho(tr, empresa, lista, false);
     }
     db::Query apagar(tr, QStringLiteral("DELETE FROM IT_ORCAMENTO_COMPRA_MONTAGEM WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"));

@@ -20,6 +20,7 @@ namespace montagemcompra {
 struct Filtro {
     int orcamentoInicial = 0, orcamentoFinal = 0;
     QDate dataInicial, dataFinal;
+    bool operator==(const Filtro&) const = default;
 };
 enum class Faixa { Numeros, Numero, Datas };
 Faixa FaixaDoFiltro(const Filtro& f);
@@ -51,6 +52,7 @@ struct Lista {
     Filtro filtro;
     QString status = QStringLiteral("Pendente");
     QString observacao;
+    bool operator==(const Lista&) const = default;
 };
 int ProximoNumeroMontagem(db::Transaction& tr, int empresa);
 std::optional<Lista> LerLista(db::Transaction& tr, int empresa, int numero);
@@ -58,9 +60,11 @@ QList<Item> LerItens(db::Transaction& tr, int empresa, int numero);
 // A new list (novo) takes its number when inserted: `numero` when free and
 // chosen, else the next free one (a number another station took meanwhile
 // is drawn again once); a stored one is updated. The rows replace the
-// list's stored rows. Returns the number stored.
+// list's stored rows. Returns the number stored. A stored list is written
+// only while it is still `lida`, the list the screen read (ErroRecusa
+// otherwise).
 int GravarLista(const db::Database& banco, int empresa, Lista lista, bool novo, bool numeroEscolhido,
-                const QList<Item>& itens);
+                const QList<Item>& itens, const std::optional<Lista>& lida = std::nullopt);
 void ExcluirLista(const db::Database& banco, int empresa, int numero);
 
 } // namespace montagemcompra

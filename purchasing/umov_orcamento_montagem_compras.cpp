@@ -9,6 +9,7 @@
 #include "platform/db/query.h"
 #include "platform/os/numbers.h"
 #include "platform/ui/dialogs.h"
+#include "services/erros.h"
 #include "platform/ui/key_filter.h"
 #include "printing/uimprimir_dos.h"
 #include "purchasing/leitura_registro.h"
@@ -231,6 +232,7 @@ void Tfrmmov_orcamento_montagem_compras::limpar()
 {
     tr_->ensureActive();
     itens_.clear();
+    lida_.reset();
     novo_ = true;
     numeroEscolhido_ = false;
     data_ = HojeEstacao();
@@ -254,6 +256,7 @@ void Tfrmmov_orcamento_montagem_compras::mostrar(int n)
     edtnumero->setText(QString::number(n));
     novo_ = false;
     numeroEscolhido_ = true;
+    lida_ = l;
     data_ = l->data;
     cbstatus->setCurrentText(l->status.isEmpty() ? QStringLiteral("Pendente") : l->status);
     meobservacao_produto->setPlainText(l->observacao);
@@ -285,6 +288,7 @@ void Tfrmmov_orcamento_montagem_compras::saiuNumero()
     }
     const QString observacao = meobservacao_produto->toPlainText();
     itens_.clear();
+    lida_.reset();
     novo_ = true;
     data_ = HojeEstacao();
     if (n > proximo && !PerguntarCadastroNovo()) {
@@ -350,7 +354,17 @@ bool Tfrmmov_orcamento_montagem_compras::gravar(bool imprimirDepois)
         return false;
     }
     const bool eraNovo = novo_;
-    const int n = montagemcompra::GravarLista(dm->Interbase, EmpresaAtual, l, novo_, numeroEscolhido_, itens_);
+    int n = 0;
+    try {
+        n = montagemcompra::GravarLista(dm->Interbase, EmpresaAtual, l, novo_, numeroEscolhido_, itens_, lida_);
+    } catch (const ErroRecusa& e) {
+        // Another station changed or deleted the list: what is stored now is shown.
+        MensagemAtencao(e.mensagem());
+        mostrar(l.numero);
+        return false;
+    }
+    lida_ = l;
+    lida_->numero = n;
     const QString referencia = edtdata_inicial->text() + QStringLiteral(" à ") + edtdata_final->text() +
                                QStringLiteral(" ( %1 )").arg(n);
     GravarLogSistema(UsuarioAtual, TelaAtual, referencia, eraNovo ? QStringLiteral("Inclusão") : QStringLiteral("Alteração"),

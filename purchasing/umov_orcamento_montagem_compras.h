@@ -70,6 +70,7 @@ private:
     QStandardItemModel* modeloItens_ = nullptr;
     QStandardItemModel* modeloAgrupados_ = nullptr;
     QList<montagemcompra::Item> itens_;
+    std::optional<montagemcompra::Lista> lida_; // the stored list as shown
     bool novo_ = true;
     bool numeroEscolhido_ = false;
     bool digitou_ = false;

@@ -3,6 +3,16 @@
 // stored with its rows.
 #include "purchasing/orcamento_compra_montagem.h"
 #include "purchasing/tests/fixtura_pedido_compra.h"
+#include "purchasing/telas_purchasing.h"
+#include "purchasing/umov_orcamento_montagem_compras.h"
+#include "services/erros.h"
+#include "tests/support/scripted_dialogs.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
 
 namespace montagemcompra {
 namespace {
@@ -117,10 +127,108 @@ TEST_P(MontagemCompra, FiltroQuantidadesEGravacao)
     EXPECT_EQ(LerLista(tr, EmpresaAtual, 1)->observacao, QStringLiteral("COMPRAR ATÉ SEXTA"));
     EXPECT_EQ(ProximoNumeroMontagem(tr, EmpresaAtual), 3);
     tr.commit();
+
+    // Two stations with the list open: the second save, made on what it read
+    // before the first one's, is refused naming the list, and what the first
+    // stored stays; so is a save of a list deleted meanwhile, leaving no rows.
+    const auto lerAgora = [&] {
+        db::Transaction t(banco);
+        const std::optional<Lista> r = LerLista(t, EmpresaAtual, 1);
+        t.commit();
+        return r;
+    };
+    const std::optional<Lista> lidaA = lerAgora(), lidaB = lerAgora();
+    ASSERT_TRUE(lidaA && lidaB);
+    Lista deB = *lidaB;
+    deB.status = QStringLiteral("Confirmado");
+    GravarLista(banco, EmpresaAtual, deB, false, true, faixa.mid(2), lidaB);
+    Lista deA = *lidaA;
+    deA.observacao = QStringLiteral("OUTRA");
+    const QString recusa =
+        QStringLiteral("A Lista de Montagem 1 foi alterada ou excluída por outro usuário. Verifique...");
+    try {
+        GravarLista(banco, EmpresaAtual, deA, false, true, faixa, lidaA);
+        ADD_FAILURE() << "saved over another station's list";
+    } catch (const ErroRecusa& e) {
+        EXPECT_EQ(e.mensagem(), recusa);
+    }
+    EXPECT_EQ(lerAgora()->status, QStringLiteral("Confirmado"));
+    EXPECT_EQ(lerAgora()->observacao, QStringLiteral("COMPRAR ATÉ SEXTA"));
+    ExcluirLista(banco, EmpresaAtual, 2);
+    const std::optional<Lista> lidaDois = Lista{2, l.data, l.filtro, QStringLiteral("Pendente"), l.observacao};
+    try {
+        GravarLista(banco, EmpresaAtual, *lidaDois, false, true, faixa, lidaDois);
+        ADD_FAILURE() << "saved a deleted list";
+    } catch (const ErroRecusa& e) {
+        EXPECT_EQ(e.mensagem(), QStringLiteral("A Lista de Montagem 2 foi alterada ou excluída por outro usuário. "
+                                               "Verifique..."));
+    }
+    EXPECT_EQ(ler(QStringLiteral("SELECT COUNT(*) FROM IT_ORCAMENTO_COMPRA_MONTAGEM WHERE EMPRESA = :E AND NUMERO = 2"),
+                  {{"E", EmpresaAtual}}),
+              QStringLiteral("0"));
     ExcluirLista(banco, EmpresaAtual, 1);
     EXPECT_EQ(ler(QStringLiteral("SELECT COUNT(*) FROM IT_ORCAMENTO_COMPRA_MONTAGEM WHERE EMPRESA = :E AND NUMERO = 1"),
                   {{"E", EmpresaAtual}}),
               QStringLiteral("0"));
+}
+
+// On the screen: a list another station confirmed after it was shown is not
+// saved over; the refusal names it and the screen shows what is stored.
+TEST_P(MontagemCompra, TelaRecusaListaAlteradaPorOutraEstacao)
+{
+    Lista l;
+    l.data = QDate(2026, 12, 14);
+    l.filtro = {10, 13, {}, {}};
+    l.observacao = QStringLiteral("COMPRAR ATÉ SEXTA");
+    ASSERT_EQ(GravarLista(banco, EmpresaAtual, l, true, false, filtrar(l.filtro)), 1);
+    UsuarioAtual = 1;
+    RegistrarTelasPurchasing();
+    concederAcesso({QStringLiteral("frmmov_orcamento_montagem_compras")});
+    testsupport::ScriptedDialogs dialogos;
+    auto t = std::make_unique<Tfrmmov_orcamento_montagem_compras>();
+    t->show();
+    QApplication::setActiveWindow(t.get());
+    QApplication::processEvents();
+    t->edtnumero->setFocus();
+    QTest::keyClick(t->edtnumero, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(t->edtnumero, QStringLiteral("1"));
+    QTest::keyClick(t->edtnumero, Qt::Key_Tab);
+    QApplication::processEvents();
+    ASSERT_EQ(t->meobservacao_produto->toPlainText(), QStringLiteral("COMPRAR ATÉ SEXTA"));
+    {
+        db::Transaction tr(banco);
+        const std::optional<Lista> lida = LerLista(tr, EmpresaAtual, 1);
+        tr.commit();
+        Lista outra = *lida;
+        outra.status = QStringLiteral("Confirmado");
+        GravarLista(banco, EmpresaAtual, outra, false, true, filtrar(l.filtro), lida);
+    }
+    t->meobservacao_produto->setFocus();
+    t->meobservacao_produto->moveCursor(QTextCursor::End);
+    QTest::keyClicks(t->meobservacao_produto, QStringLiteral(" OU SABADO"));
+    dialogos.answerOk();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+    QApplication::processEvents();
+    EXPECT_EQ(dialogos.lastText(),
+              QStringLiteral("A Lista de Montagem 1 foi alterada ou excluída por outro usuário. Verifique..."));
+    EXPECT_EQ(ler(QStringLiteral("SELECT STATUS || '|' || CAST(OBSERVACAO AS VARCHAR(200)) FROM "
+                                 "ORCAMENTO_COMPRA_MONTAGEM WHERE EMPRESA = :E AND NUMERO = 1"),
+                  {{"E", EmpresaAtual}}),
+              QStringLiteral("Confirmado|COMPRAR ATÉ SEXTA"));
+    EXPECT_EQ(t->cbstatus->currentText(), QStringLiteral("Confirmado"));
+    EXPECT_EQ(t->meobservacao_produto->toPlainText(), QStringLiteral("COMPRAR ATÉ SEXTA"));
+
+    // Typed again over what is shown now, it is saved.
+    t->meobservacao_produto->setFocus();
+    t->meobservacao_produto->moveCursor(QTextCursor::End);
+    QTest::keyClicks(t->meobservacao_produto, QStringLiteral(" OU SABADO"));
+    dialogos.answer(ui::Button::No);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+    QApplication::processEvents();
+    EXPECT_EQ(ler(QStringLiteral("SELECT STATUS || '|' || CAST(OBSERVACAO AS VARCHAR(200)) FROM "
+                                 "ORCAMENTO_COMPRA_MONTAGEM WHERE EMPRESA = :E AND NUMERO = 1"),
+                  {{"E", EmpresaAtual}}),
+              QStringLiteral("Confirmado|COMPRAR ATÉ SEXTA OU SABADO"));
 }
 
 KELMARIS_ON_BOTH_ENGINES(MontagemCompra);

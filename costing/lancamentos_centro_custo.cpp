@@ -101,6 +101,14 @@ int HorasDoPeriodoTravado(db::Transaction& tr, int empresa, int ano, int mes, in
     return achado;
 }
 
+int FolhaDoPeriodoTravada(db::Transaction& tr, int empresa, int ano, int mes, int centro, int exceto)
+{
+    int achado = 0;
+    procurarComCentroTravado(tr, QStringLiteral("FOLHA_CENTRO_CUSTO"), empresa, centro,
+                             [&] { achado = FolhaDoPeriodo(tr, empresa, ano, mes, centro, exceto); });
+    return achado;
+}
+
 int DepreciacaoDoPeriodo(db::Transaction& tr, int empresa, std::optional<int> ano, int mes, int centro,
                          const QString& planoContas, int exceto)
 {

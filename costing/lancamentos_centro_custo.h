@@ -26,6 +26,9 @@ inline const QString DocumentoFolhaPagamento = QStringLiteral("FP");
 double TotalSalario(const QList<double>& valores);
 // Another entry of the company for that year, month and centre (0: none).
 int FolhaDoPeriodo(db::Transaction& tr, int empresa, int ano, int mes, int centro, int exceto);
+// The same read after the centre's row is locked in `tr`, before the entry
+// is stored: two stations storing one period meet at that lock.
+int FolhaDoPeriodoTravada(db::Transaction& tr, int empresa, int ano, int mes, int centro, int exceto);
 // Another hours row of the company for that year, month and centre (0: none),
 // read after the centre's row is locked in `tr`, where the row is stored: two
 // stations storing one period meet at that lock, and the later one finds the

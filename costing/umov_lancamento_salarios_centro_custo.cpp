@@ -5,8 +5,10 @@
 #include "frames/usenha.h"
 #include "frames/colunas_cadastro_grade.h"
 #include "frames/formularios.h"
+#include "frames/ponto_salvamento.h"
 #include "frames/protocolo_pesquisa.h"
 #include "payables/regras_despesa.h"
+#include "services/erros.h"
 #include "services/funcoes_texto.h"
 #include "services/globais.h"
 #include "services/mensagens.h"
@@ -18,6 +20,15 @@
 #include <QPushButton>
 
 namespace {
+
+QString mensagemFolhaLancada(int numero, int ano, int mes)
+{
+    return QStringLiteral("O Centro de Custo já possui Folha de Pagamento Lançada no Sistema. Verifique...\n"
+                          "Nº Lançamento      ==>  %1\nAno                   ==>  %2\nMês                   ==>  %3")
+        .arg(numero)
+        .arg(ano)
+        .arg(mes);
+}
 
 const QString tituloFolha = QStringLiteral("Lançamento Folha Pagamento por Centro de Custo...");
 
@@ -174,13 +185,25 @@ void Tfrmmov_lancamento_salarios_centro_custo::saiuCentro()
     const int ano = query1->field(QStringLiteral("ANO")).asInt();
     const int mes = query1->field(QStringLiteral("MES")).asInt();
     carregar(outro);
-    MensagemAtencao(QStringLiteral("O Centro de Custo já possui Folha de Pagamento Lançada no Sistema. Verifique...\n"
-                                   "Nº Lançamento      ==>  %1\nAno                   ==>  %2\n"
-                                   "Mês                   ==>  %3")
-                        .arg(outro)
-                        .arg(ano)
-                        .arg(mes));
+    MensagemAtencao(mensagemFolhaLancada(outro, ano, mes));
     RxDBGrid1->setFocus();
+}
+
+void Tfrmmov_lancamento_salarios_centro_custo::antesGravar()
+{
+    TfrmMovimentoBase::antesGravar();
+    if (query1->state() != db::DatasetState::Insert)
+        return;
+    // The period checked above is looked for again under the centre's lock,
+    // kept until the entry is stored: another station may have stored it
+    // since, and the period's key would only tell a number taken.
+    PontoSalvamento passo(*trquery1, "FOLHA_PERIODO");
+    const int ano = query1->field(QStringLiteral("ANO")).asInt();
+    const int mes = query1->field(QStringLiteral("MES")).asInt();
+    if (const int outro = centrocusto::FolhaDoPeriodoTravada(*trquery1, EmpresaAtual, ano, mes,
+                                                             query1->field(QStringLiteral("CENTRO_CUSTO")).asInt(), 0))
+        throw ErroRecusa(mensagemFolhaLancada(outro, ano, mes));
+    passo.concluir();
 }
 
 bool Tfrmmov_lancamento_salarios_centro_custo::verificarCampos()
@@ -194,12 +217,7 @@ bool Tfrmmov_lancamento_salarios_centro_custo::verificarCampos()
     // Another station may have stored the period since the centre was typed.
     if (const int outro =
             centrocusto::FolhaDoPeriodo(*trquery1, EmpresaAtual, ano, mes, centro, LinhaGuardada(*this) ? numero : 0)) {
-        MensagemAtencao(QStringLiteral("O Centro de Custo já possui Folha de Pagamento Lançada no Sistema. Verifique...\n"
-                                       "Nº Lançamento      ==>  %1\nAno                   ==>  %2\n"
-                                       "Mês                   ==>  %3")
-                            .arg(outro)
-                            .arg(ano)
-                            .arg(mes));
+        MensagemAtencao(mensagemFolhaLancada(outro, ano, mes));
         focar(edtcentro_custo->codeEdit());
         return false;
     }

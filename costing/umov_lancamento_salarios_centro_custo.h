@@ -23,6 +23,7 @@ protected:
     RegrasItemMovimento regrasItem() override;
     void valoresPadrao(db::RecordSet& r) override;
     bool verificarCampos() override;
+    void antesGravar() override;
     bool podeExcluir() override;
     void excluirDetalhes(db::Transaction& tr) override;
     QString referenciaLog(const QVariant& codigo) const override;

@@ -312,6 +312,31 @@ TEST_P(TelasCentroCusto, DepreciationOfAPeriodStoredMeanwhileByAnotherStationIsN
     EXPECT_TRUE(t->close());
 }
 
+// Another station stores a payroll entry of the same centre and month while
+// this one saves its new entry: the period is looked for again under the
+// centre's lock before the entry is stored, and this one is told so in the
+// check's words (the period's key alone would tell a number taken).
+TEST_P(TelasCentroCusto, PayrollOfAPeriodStoredMeanwhileByAnotherStationIsToldInTheChecksWords)
+{
+    ScriptedDialogs d;
+    auto t = abrir<Tfrmmov_lancamento_salarios_centro_custo>();
+    preencher(t->edtcentro_custo->codeEdit(), "5");
+    // Leaving the salary stores the entry before its lines: it is saved by F10.
+    t->edtsalario_liquido->setFocus();
+    digitar(t->edtsalario_liquido, "1800");
+    ASSERT_FALSE(LinhaGuardada(*t));
+    salvarEnquantoOutraEstacaoGuarda(
+        *t, d, [](db::Transaction& tr) { return centrocusto::FolhaDoPeriodoTravada(tr, EmpresaAtual, 2026, 3, 5, 0); },
+        "INSERT INTO FOLHA_PAGAMENTO (EMPRESA, NUMERO, ANO, MES, CENTRO_CUSTO, SALARIO_LIQUIDO) VALUES (:E, 9, 2026, 3, "
+        "5, 700)");
+    EXPECT_EQ(d.lastText(), "O Centro de Custo já possui Folha de Pagamento Lançada no Sistema. Verifique...\n"
+                            "Nº Lançamento      ==>  9\nAno                   ==>  2026\nMês                   ==>  3");
+    EXPECT_EQ(linhas("SELECT NUMERO, SALARIO_LIQUIDO FROM FOLHA_PAGAMENTO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}),
+              QStringList{"9|700"});
+    d.answer(ui::Button::No);
+    EXPECT_TRUE(t->close());
+}
+
 TEST_P(TelasCentroCusto, PayrollEntryKeepsTheSumOfItsLinesAndOneEntryPerPeriod)
 {
     ScriptedDialogs d;

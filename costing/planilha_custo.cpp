@@ -6,6 +6,7 @@
 #include "frames/formularios.h"
 #include "platform/os/numbers.h"
 #include "services/repeticao.h"
+#include "treasury/cheques_comum.h"
 #include "services/sistema.h"
 
 #include <QDateTime>
@@ -336,16 +337,33 @@ void gravarLinhas(db::Transaction& tr, int empresa, int numero, const PlanilhaCu
     }
 }
 
+// The header columns a save writes.
+const QStringList& colunasCabecalho()
+{
+    static const QStringList colunas = [] {
+        QStringList l{QStringLiteral("EMISSAO"), QStringLiteral("PRODUTO"), QStringLiteral("INATIVO"),
+                      QStringLiteral("TOTAL_IPI"), QStringLiteral("PRECO_VENDA")};
+        for (const ColunaValor& c : ColunasValores)
+            l << QString::fromLatin1(c.coluna);
+        return l << ColunasMantidasPlanilha();
+    }();
+    return colunas;
+}
+
+QVariantMap cabecalhoDaLinha(db::Query& q)
+{
+    QVariantMap m;
+    for (const QString& c : colunasCabecalho())
+        m.insert(c, q.field(c).value());
+    return m;
+}
+
 // Inserts or updates the header under numero; false when there was no
 // header to update.
 bool gravarCabecalho(db::Transaction& tr, int empresa, int numero, const PlanilhaCustoProduto& p, bool inserir,
                      const QDate& emissao)
 {
-    QStringList colunas{QStringLiteral("EMISSAO"), QStringLiteral("PRODUTO"), QStringLiteral("INATIVO"),
-                        QStringLiteral("TOTAL_IPI"), QStringLiteral("PRECO_VENDA")};
-    for (const ColunaValor& c : ColunasValores)
-        colunas << QString::fromLatin1(c.coluna);
-    colunas << ColunasMantidasPlanilha();
+    const QStringList& colunas = colunasCabecalho();
     QString sql;
     if (inserir) {
         QStringList parametros;
@@ -377,19 +395,17 @@ bool gravarCabecalho(db::Transaction& tr, int empresa, int numero, const Planilh
 }
 
 // The stored sheet read locked: why it cannot be written over, when it is
-// gone (ausente) or another station made it active or inactive since it was read.
+// gone (ausente) or another station changed any column a save writes since
+// it was read.
 QString recusaArmazenada(db::Transaction& tr, int empresa, const PlanilhaCustoProduto& p, const QString& ausente)
 {
-    const auto armazenada = repeticao::abrirComTrava(
-        tr, QStringLiteral("SELECT INATIVO FROM PLANILHA_CUSTO_PRODUTO WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"),
-        [&](db::Query& q) {
-            q.setInt(QStringLiteral("EMPRESA"), empresa);
-            q.setInt(QStringLiteral("NUMERO"), p.numero);
-        },
-        QStringLiteral("Planilha de Custo Nº %1").arg(p.numero));
-    if (armazenada->isEmpty())
+    static const QString sql = QStringLiteral("SELECT ") + colunasCabecalho().join(QStringLiteral(", ")) +
+                               QStringLiteral(" FROM PLANILHA_CUSTO_PRODUTO WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO");
+    const auto armazenada = LerLinhaEmpresaTravada(tr, sql, p.numero, cabecalhoDaLinha,
+                                                   QStringLiteral("Planilha de Custo Nº %1").arg(p.numero), empresa);
+    if (!armazenada)
         return ausente;
-    if (armazenada->field(0).asString() != p.inativoLido)
+    if (*armazenada != p.cabecalhoLido)
         return QStringLiteral("A Planilha de Custo Nº %1 foi alterada por outro usuário. Verifique...").arg(p.numero);
     return QString();
 }
@@ -431,7 +447,7 @@ std::optional<PlanilhaCustoProduto> CarregarPlanilhaCusto(db::Transaction& tr, i
     p.descricaoProduto = h.field(QStringLiteral("DESCRICAO_PRODUTO")).asString();
     p.referencia = h.field(QStringLiteral("REFERENCIA")).asString();
     p.inativo = h.field(QStringLiteral("INATIVO")).asString();
-    p.inativoLido = p.inativo;
+    p.cabecalhoLido = cabecalhoDaLinha(h);
     p.totalIpi = h.field("TOTAL_IPI").asDouble();
     p.valores.precoVenda = opcional(h, "PRECO_VENDA");
     for (const ColunaValor& c : ColunasValores)

@@ -76,8 +76,9 @@ struct PlanilhaCustoProduto {
     QString descricaoProduto;
     QString referencia;
     QString inativo = QStringLiteral("1");
-    // INATIVO as stored when the sheet was read, whatever the screen marks.
-    QString inativoLido = QStringLiteral("1");
+    // Every header column a save writes, as stored when the sheet was read,
+    // whatever the screen shows since (empty: not read).
+    QVariantMap cabecalhoLido;
     custos::ValoresPlanilha valores;
     double totalIpi = 0;
     // The labour, fixed-cost, consumption, depreciation and occasional-cost
@@ -107,15 +108,15 @@ struct ResultadoGravacaoPlanilha {
 // Stores the sheet in the caller's transaction (not committed): a new sheet
 // (nova) under the company's highest number + 1 taken now, a stored one
 // under its number (refused, as a new version is, when another station
-// replaced it meanwhile), every line again with fresh SEQ values. A variable-cost
+// changed or replaced it meanwhile), every line again with fresh SEQ values. A variable-cost
 // line whose code is not registered refuses the whole save. atualizarPrecoCusto
 // writes PRODUTO.PRECO_CUSTO = TOTAL_MATERIA_PRIMA (three decimals).
 ResultadoGravacaoPlanilha GravarPlanilhaCusto(db::Transaction& tr, int empresa, const PlanilhaCustoProduto& planilha,
                                               bool nova, bool atualizarPrecoCusto);
 // A new version: the stored sheet set inactive, a copy stored active under a
 // new number issued hoje. Not committed. Refused when the stored sheet (read
-// locked) is no longer active or inactive as it was read: another station
-// made its new version meanwhile.
+// locked) is no longer as it was read: another station changed it or made
+// its new version meanwhile.
 ResultadoGravacaoPlanilha GerarNovaVersaoPlanilha(db::Transaction& tr, int empresa,
                                                   const PlanilhaCustoProduto& planilha, const QDate& hoje,
                                                   bool atualizarPrecoCusto);

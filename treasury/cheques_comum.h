@@ -41,6 +41,25 @@ std::optional<Lido> LerLinhaEmpresa(db::Transaction& tr, const QString& sql, int
     return daLinha(q);
 }
 
+// The company's row with this number, locked until the caller's transaction
+// ends, read by `daLinha`; none when there is none.
+template <class Lido>
+std::optional<Lido> LerLinhaEmpresaTravada(db::Transaction& tr, const QString& sql, int numero,
+                                           Lido (*daLinha)(db::Query&), const QString& registro,
+                                           int empresa = EmpresaAtual)
+{
+    const std::unique_ptr<db::Query> q = repeticao::abrirComTrava(
+        tr, sql,
+        [&](db::Query& p) {
+            p.setInt("EMPRESA", empresa);
+            p.setInt("NUMERO", numero);
+        },
+        registro);
+    if (q->isEmpty())
+        return std::nullopt;
+    return daLinha(*q);
+}
+
 // Whether the current company's row with this number, locked until the
 // caller's transaction ends and read by `daLinha`, is still the copy a
 // screen loaded: false when another station changed or deleted it since, and
@@ -49,14 +68,8 @@ template <class Lido>
 bool LinhaEmpresaComoLida(db::Transaction& tr, const QString& sql, int numero, Lido (*daLinha)(db::Query&),
                           const Lido& lido, const QString& registro)
 {
-    const std::unique_ptr<db::Query> q = repeticao::abrirComTrava(
-        tr, sql,
-        [&](db::Query& p) {
-            p.setInt("EMPRESA", EmpresaAtual);
-            p.setInt("NUMERO", numero);
-        },
-        registro);
-    return !q->isEmpty() && daLinha(*q) == lido;
+    const std::optional<Lido> armazenada = LerLinhaEmpresaTravada(tr, sql, numero, daLinha, registro);
+    return armazenada && *armazenada == lido;
 }
 
 // The company's next free number in `tabela` (a program constant).

@@ -108,7 +108,7 @@ TEST_P(CustosBanco, NewSheetTakesTheNextNumberWhenAnotherStationTookIt)
 
     // A new version: the old one inactive, the copy active and dated today.
     tr.start();
-    p.numero = 2;
+    p = *CarregarPlanilhaCusto(tr, EmpresaAtual, 2);
     const ResultadoGravacaoPlanilha v = GerarNovaVersaoPlanilha(tr, EmpresaAtual, p, QDate(2026, 4, 1), false);
     tr.commit();
     EXPECT_EQ(v.numero, 3);

@@ -297,6 +297,63 @@ TEST_P(TelasCustos, ASheetAnotherStationAlreadyReplacedIsNeitherSavedNorVersione
         });
 }
 
+// A price or percentage another station stores on a sheet this one has open
+// is not written over by "Gravar" (F10) from the copy shown: the save is
+// refused and the other station's value stays.
+TEST_P(TelasCustos, SavingASheetAnotherStationChangedMeanwhileKeepsItsChange)
+{
+    fixture();
+    struct Caso {
+        int numero;
+        const char* coluna;
+        double outraEstacao;
+    };
+    const Caso casos[] = {{10, "PERCENTUAL_LUCRO", 35}, {11, "PRECO_VENDA", 180.5},
+                          {12, "PERCENTUAL_MAO_OBRA_DIRETA", 7}};
+    for (const Caso& c : casos)
+        executar("INSERT INTO PLANILHA_CUSTO_PRODUTO (EMPRESA, NUMERO, EMISSAO, PRODUTO, INATIVO, PERCENTUAL_LUCRO, "
+                 "PRECO_VENDA, PERCENTUAL_MAO_OBRA_DIRETA) VALUES (:E, :N, '2026-03-02', 100, '1', 20, 150, 5)",
+                 {{"E", EmpresaAtual}, {"N", c.numero}});
+    ScriptedDialogs d;
+    telasteste::abrirModal<Tfrmmov_planilha_custo_produto>(
+        QStringLiteral("Tfrmmov_planilha_custo_produto"), [&](Tfrmmov_planilha_custo_produto& tela) {
+            for (const Caso& c : casos) {
+                SCOPED_TRACE(c.coluna);
+                const QString coluna = QString::fromLatin1(c.coluna);
+                const auto armazenado = [&] {
+                    return linhas(QStringLiteral("SELECT %1 FROM PLANILHA_CUSTO_PRODUTO WHERE EMPRESA = :E AND "
+                                                 "NUMERO = :N")
+                                      .arg(coluna),
+                                  {{"E", EmpresaAtual}, {"N", c.numero}});
+                };
+                telasteste::digitarESair(tela.edtnumero, QString::number(c.numero), telasteste::Saida::Tab);
+                ASSERT_EQ(tela.edtdescricao_produto->text(), "MESA");
+                const QStringList lido = armazenado();
+                {
+                    db::Database outra = open();
+                    db::Transaction tr(outra);
+                    db::Query q(tr, QStringLiteral("UPDATE PLANILHA_CUSTO_PRODUTO SET %1 = :V WHERE EMPRESA = :E AND "
+                                                   "NUMERO = :N")
+                                        .arg(coluna));
+                    q.setDouble(QStringLiteral("V"), c.outraEstacao);
+                    q.setInt(QStringLiteral("E"), EmpresaAtual);
+                    q.setInt(QStringLiteral("N"), c.numero);
+                    ASSERT_EQ(q.execute(), 1);
+                    tr.commit();
+                }
+                const QStringList daOutra = armazenado();
+                ASSERT_NE(daOutra, lido);
+                d.answer(ui::Button::Yes).answer(ui::Button::No).answerOk();
+                telasteste::acionar(tela.btnGravar, telasteste::Acionamento::Tecla, Qt::Key_F10);
+                EXPECT_EQ(d.lastText(), QString::fromUtf8("A Planilha de Custo Nº %1 foi alterada por outro usuário. "
+                                                          "Verifique...")
+                                            .arg(c.numero));
+                EXPECT_EQ(armazenado(), daOutra);
+            }
+            tela.close();
+        });
+}
+
 TEST_P(TelasCustos, RegistersWorkOutTheUnitCostAndKeepCostsInUse)
 {
     fixture();

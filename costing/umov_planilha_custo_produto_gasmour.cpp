@@ -11,6 +11,7 @@
 #include "services/repeticao.h"
 #include "services/sistema.h"
 #include "services/udm.h"
+#include "treasury/cheques_comum.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "platform/os/numbers.h"
@@ -25,6 +26,15 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// Every column of the row read, by name.
+QVariantMap colunasDaLinha(db::Query& q)
+{
+    QVariantMap m;
+    for (int i = 0; i < q.fieldCount(); ++i)
+        m.insert(q.field(i).name(), q.field(i).value());
+    return m;
+}
 
 // The rates a new sheet starts with.
 const QList<QPair<const char*, double>>& aliquotasPadraoPlanilhaCliente()
@@ -311,10 +321,14 @@ void Tfrmmov_planilha_custo_produto_gasmour::abrirPlanilha()
     edtdescricao_produto->setText(q.isEmpty() ? QString() : q.field(QStringLiteral("DESCRICAO_PRODUTO")).asString());
     const bool nova = q.isEmpty() || q.field(QStringLiteral("EMPRESA")).isNull();
     valores_.clear();
+    lida_.reset();
     if (!nova) {
-        for (auto it = campos_.cbegin(); it != campos_.cend(); ++it)
+        lida_.emplace();
+        for (auto it = campos_.cbegin(); it != campos_.cend(); ++it) {
+            lida_->insert(it.key(), q.field(it.key()).value());
             if (!q.field(it.key()).isNull())
                 valores_.insert(it.key(), q.field(it.key()).asDouble());
+        }
         mostrar();
         CalcularPlanilha();
         return;
@@ -438,11 +452,23 @@ void Tfrmmov_planilha_custo_produto_gasmour::btnGravarClick()
     // The sheet and the companies' prices in one transaction: a product
     // another station holds leaves both as they were, and "Gravar" stays.
     PrecosEmpresasGravados r;
+    const QString registro =
+        edtdescricao_produto->text() + QStringLiteral(" ( ") + QString::number(produto_) + QStringLiteral(" )");
+    const QString selectArmazenada = QStringLiteral("SELECT ") + colunas.join(QStringLiteral(", ")) +
+                                     QStringLiteral(" FROM PLANILHA_CUSTO_PRODUTO_GASMOUR WHERE EMPRESA = :EMPRESA AND "
+                                                    "PRODUTO = :NUMERO");
+    bool alterada = false;
     try {
         repeticao::repetir(
-            edtdescricao_produto->text() + QStringLiteral(" ( ") + QString::number(produto_) + QStringLiteral(" )"),
+            registro,
             [&] {
                 trplanilha->ensureActive();
+                // Every column is written from the screen: only over the row it opened.
+                if (LerLinhaEmpresaTravada(*trplanilha, selectArmazenada, produto_, colunasDaLinha, registro) != lida_) {
+                    alterada = true;
+                    trplanilha->rollback();
+                    return;
+                }
                 // Column names come from the screen's own table of fields.
                 db::Query grava(*trplanilha, QStringLiteral("UPDATE PLANILHA_CUSTO_PRODUTO_GASMOUR SET ") +
                                                  atribuicoes.join(QStringLiteral(", ")) +
@@ -466,6 +492,12 @@ void Tfrmmov_planilha_custo_produto_gasmour::btnGravarClick()
     } catch (const ErroRegistroEmUso& e) {
         trplanilha->ensureActive();
         MensagemAtencao(e.mensagem());
+        return;
+    }
+    if (alterada) {
+        // Changed by another station since it was opened: the stored sheet comes back.
+        MensagemAtencao(MensagemAlteradoPorOutroUsuario(QStringLiteral("Planilha de Custo do Produto %1").arg(produto_)));
+        abrirPlanilha();
         return;
     }
     PrecoVendaPlanilha = r.precoAtual;

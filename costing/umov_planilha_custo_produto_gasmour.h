@@ -12,6 +12,8 @@
 
 #include <QHash>
 #include <memory>
+#include <QVariantMap>
+#include <optional>
 
 class QLineEdit;
 class QPushButton;
@@ -65,4 +67,6 @@ private:
     QHash<QString, QLineEdit*> campos_;
     QHash<QString, bool> entradas_;
     QHash<QString, QVariant> valores_;
+    // The stored row's columns as opened (none: the product had no sheet).
+    std::optional<QVariantMap> lida_;
 };

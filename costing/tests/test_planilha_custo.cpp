@@ -227,6 +227,58 @@ TEST_P(PlanilhaCusto, CustomerSheetStoresNothingWhileAnotherStationHoldsAPrice)
     ReiniciarEsperaRegistro();
 }
 
+// A rate another station stores on the customer sheet this one has open is
+// not written over by "Gravar" (F10) from the copy shown: nothing is stored,
+// the user is told, and the sheet comes back as stored; saved again from
+// there, it is stored.
+TEST_P(PlanilhaCusto, CustomerSheetAnotherStationChangedMeanwhileIsNotWrittenOver)
+{
+    testsupport::ScriptedDialogs dialogos;
+    concederAcesso({QStringLiteral("frmmov_planilha_custo_produto_gasmour")});
+    produto(EmpresaAtual, 41, 10);
+    regime(EmpresaAtual, 1);
+    CodigoItemSelecionado = QStringLiteral("41");
+    TotalComposicaoPlanilha = 100;
+    ValorBasePlanilha = 90;
+    const QVariantMap chave{{"E", EmpresaAtual}, {"P", 41}};
+    executar("INSERT INTO PLANILHA_CUSTO_PRODUTO_GASMOUR (EMPRESA, PRODUTO, CUSTO_SIMPLES_NACIONAL, CUSTO_LUCRO_REAL, "
+             "SN_IMPOSTO_ALIQUOTA, SN_MARGEM_LUCRO, SN_COM_MARGEM_PRECO_FECHADO) VALUES (:E, :P, 100, 90, 6, 10, 200)",
+             chave);
+    const QString margem = "SELECT SN_MARGEM_LUCRO FROM PLANILHA_CUSTO_PRODUTO_GASMOUR WHERE EMPRESA = :E AND PRODUTO = :P";
+    bool aberta = false;
+    telasteste::abrirModal<Tfrmmov_planilha_custo_produto_gasmour>(
+        QStringLiteral("Tfrmmov_planilha_custo_produto_gasmour"), [&](Tfrmmov_planilha_custo_produto_gasmour& tela) {
+            EXPECT_EQ(tela.campo("SN_MARGEM_LUCRO")->text(), "10,00");
+            {
+                db::Transaction outra(outraEstacao());
+                db::Query q(outra, "UPDATE PLANILHA_CUSTO_PRODUTO_GASMOUR SET SN_MARGEM_LUCRO = 25 WHERE EMPRESA = :E "
+                                   "AND PRODUTO = :P");
+                q.setInt("E", EmpresaAtual);
+                q.setInt("P", 41);
+                ASSERT_EQ(q.execute(), 1);
+                outra.commit();
+            }
+            telasteste::digitar(tela.edtsn_com_margem_preco_fechado, "300");
+            dialogos.answerOk();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+            EXPECT_EQ(dialogos.lastText(), QString::fromUtf8("O Registro foi alterado por outro usuário. Nada foi "
+                                                             "gravado. Verifique...\rPlanilha de Custo do Produto 41"));
+            EXPECT_EQ(ler(margem, chave), "25");
+            EXPECT_EQ(preco(EmpresaAtual, 41), "10");
+            EXPECT_TRUE(tela.isVisible());
+            EXPECT_EQ(tela.campo("SN_MARGEM_LUCRO")->text(), "25,00");
+            EXPECT_EQ(tela.edtsn_com_margem_preco_fechado->text(), "200,00");
+            // From the sheet as stored, the save goes through.
+            telasteste::digitar(tela.edtsn_com_margem_preco_fechado, "300");
+            dialogos.answerOk();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+            aberta = tela.isVisible();
+        });
+    EXPECT_FALSE(aberta);
+    EXPECT_EQ(ler(margem, chave), "25");
+    EXPECT_EQ(preco(EmpresaAtual, 41), "300");
+}
+
 TEST_P(PlanilhaCusto, CustomerSheetFitsTheScreenAndKeepsItsOrderOfEntry)
 {
     testsupport::ScriptedDialogs dialogos;

@@ -40,6 +40,17 @@ protected:
         executar("INSERT INTO PARSIS (EMPRESA, ESTADO, REGIME_TRIBUTARIO) VALUES (:E, 'SC', :R)",
                  {{"E", empresa}, {"R", regime}});
     }
+    // The customer sheet opened on product 41 of the current company, sold
+    // under Simples Nacional, its two costs handed over.
+    void planilhaDoProduto41()
+    {
+        concederAcesso({QStringLiteral("frmmov_planilha_custo_produto_gasmour")});
+        produto(EmpresaAtual, 41, 10);
+        regime(EmpresaAtual, 1);
+        CodigoItemSelecionado = QStringLiteral("41");
+        TotalComposicaoPlanilha = 100;
+        ValorBasePlanilha = 90;
+    }
     QString preco(int empresa, int codigo)
     {
         return ler("SELECT PRECO_VENDA FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = :C", {{"E", empresa}, {"C", codigo}});
@@ -234,12 +245,7 @@ TEST_P(PlanilhaCusto, CustomerSheetStoresNothingWhileAnotherStationHoldsAPrice)
 TEST_P(PlanilhaCusto, CustomerSheetAnotherStationChangedMeanwhileIsNotWrittenOver)
 {
     testsupport::ScriptedDialogs dialogos;
-    concederAcesso({QStringLiteral("frmmov_planilha_custo_produto_gasmour")});
-    produto(EmpresaAtual, 41, 10);
-    regime(EmpresaAtual, 1);
-    CodigoItemSelecionado = QStringLiteral("41");
-    TotalComposicaoPlanilha = 100;
-    ValorBasePlanilha = 90;
+    planilhaDoProduto41();
     const QVariantMap chave{{"E", EmpresaAtual}, {"P", 41}};
     executar("INSERT INTO PLANILHA_CUSTO_PRODUTO_GASMOUR (EMPRESA, PRODUTO, CUSTO_SIMPLES_NACIONAL, CUSTO_LUCRO_REAL, "
              "SN_IMPOSTO_ALIQUOTA, SN_MARGEM_LUCRO, SN_COM_MARGEM_PRECO_FECHADO) VALUES (:E, :P, 100, 90, 6, 10, 200)",
@@ -282,12 +288,7 @@ TEST_P(PlanilhaCusto, CustomerSheetAnotherStationChangedMeanwhileIsNotWrittenOve
 TEST_P(PlanilhaCusto, CustomerSheetFitsTheScreenAndKeepsItsOrderOfEntry)
 {
     testsupport::ScriptedDialogs dialogos;
-    concederAcesso({QStringLiteral("frmmov_planilha_custo_produto_gasmour")});
-    produto(EmpresaAtual, 41, 10);
-    regime(EmpresaAtual, 1);
-    CodigoItemSelecionado = QStringLiteral("41");
-    TotalComposicaoPlanilha = 100;
-    ValorBasePlanilha = 90;
+    planilhaDoProduto41();
     // Seller regime by seller regime, then the term rates, then the
     // customer's credits by customer regime and seller regime.
     QStringList esperada;

@@ -46,15 +46,21 @@ struct CabecalhoLido {
     QDate emissao, recebimento;
 };
 
+// Locked until the import commits: the totals it writes are moved from these,
+// so a change another station makes to the header waits for it, or it for them.
 CabecalhoLido lerCabecalho(db::Transaction& tr, int empresa, int numero)
 {
-    db::Query q(tr, QStringLiteral("SELECT BASE_ICMS, VALOR_ICMS, BASE_IPI, VALOR_IPI, BASE_SUBSTITUICAO, "
-                                   "VALOR_SUBSTITUICAO, TOTAL_PRODUTO, VALOR_FRETE, VALOR_DESPESA, VALOR_DESCONTO, "
-                                   "TOTAL, TIPO_NOTA_FISCAL, USA_IPI_BASE_ICMS, EMISSAO, RECEBIMENTO FROM ENTRADA "
-                                   "WHERE EMPRESA = :E AND NUMERO = :N"));
-    q.setInt("E", empresa);
-    q.setInt("N", numero);
-    q.open();
+    const auto trava = repeticao::abrirComTrava(
+        tr,
+        QStringLiteral("SELECT BASE_ICMS, VALOR_ICMS, BASE_IPI, VALOR_IPI, BASE_SUBSTITUICAO, VALOR_SUBSTITUICAO, "
+                       "TOTAL_PRODUTO, VALOR_FRETE, VALOR_DESPESA, VALOR_DESCONTO, TOTAL, TIPO_NOTA_FISCAL, "
+                       "USA_IPI_BASE_ICMS, EMISSAO, RECEBIMENTO FROM ENTRADA WHERE EMPRESA = :E AND NUMERO = :N"),
+        [&](db::Query& p) {
+            p.setInt("E", empresa);
+            p.setInt("N", numero);
+        },
+        QStringLiteral("Nota Fiscal de Entrada %1").arg(numero));
+    const db::Query& q = *trava;
     CabecalhoLido c;
     if (q.isEmpty())
         return c;
@@ -304,7 +310,10 @@ QList<int> ImportarPedidosEntrada(db::Transaction& tr, int empresa, int numero, 
         h.open();
         naturezaNota = h.isEmpty() ? QString() : h.field(0).asString();
     }
-    const CabecalhoLido cabecalho = lerCabecalho(tr, empresa, numero);
+    CabecalhoLido cabecalho;
+    repeticao::repetirNaTransacao(tr, QStringLiteral("CABECALHO_PEDIDOS_ENTRADA"),
+                                  QStringLiteral("Nota Fiscal de Entrada %1").arg(numero),
+                                  [&] { cabecalho = lerCabecalho(tr, empresa, numero); });
     const FigurasEntrada itensAntes = somarItens(tr, empresa, numero);
     int ultimoPedido = 0;
     QList<int> seqs;

@@ -8,6 +8,7 @@
 #include "platform/ui/dialogs.h"
 #include "services/relogio.h"
 #include "services/repeticao.h"
+#include "tests/support/confirmacao_atrasada.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
 
@@ -435,6 +436,39 @@ TEST_P(ItensEntradaBanco, DetailRowsNumberedStoredAndDeleted)
 }
 
 #include "purchase_invoice/pedidos_entrada.h"
+
+// Another station's change to the entry's header, committed while the order
+// import waits for the header, is counted in the total the import writes.
+TEST_P(ItensEntradaBanco, OrderImportWaitsForTheHeaderAndKeepsTheOtherStationsChange)
+{
+    using namespace pedidos_entrada;
+    entrada(5, 0);
+    executar("INSERT INTO PEDIDO_COMPRA (EMPRESA, NUMERO, FORNECEDOR, STATUS) VALUES (:E, 126, :F, 'Liberado')",
+             {{"E", EmpresaAtual}, {"F", FornecedorItens}});
+    executar("INSERT INTO IT_PEDIDO_COMPRA (EMPRESA, NUMERO, SEQ, MATERIA_PRIMA, DESCRICAO, UNIDADE_CONSUMO, "
+             "QUANTIDADE_COMPRA, QUANTIDADE_CONSUMO, QUANTIDADE_FATURADA, VALOR, DESCONTO, STATUS) VALUES (:E, 126, 1, "
+             ":P, 'ITEM', 'UN', 100, 100, 0, 5, 0, 'Pendente')",
+             {{"E", EmpresaAtual}, {"P", ProdutoA}});
+    const auto par = ParametrosItemEntrada::daEmpresaAtual();
+    db::Transaction tr(banco, db::readCommittedNoWait());
+    ASSERT_TRUE(EscolherItemPedido(tr, EmpresaAtual, {126, 1, 10}, "Parcial", 10));
+    tr.commit();
+    db::Database outraEstacao = open();
+    db::Transaction trB(outraEstacao, db::readCommittedNoWait());
+    db::Query despesa(trB, QStringLiteral("UPDATE ENTRADA SET VALOR_DESPESA = 7 WHERE EMPRESA = :E AND NUMERO = 5"));
+    despesa.setInt(QStringLiteral("E"), EmpresaAtual);
+    despesa.execute();
+    {
+        testsupport::ConfirmacaoAtrasada commitB(trB);
+        ASSERT_EQ(ImportarPedidosEntrada(tr, EmpresaAtual, 5, {{126, 1, 10}}, par).size(), 1);
+        tr.commit();
+        commitB.esperar();
+    }
+    EXPECT_EQ(ler("SELECT CAST(VALOR_DESPESA AS INTEGER) || '|' || CAST(TOTAL_PRODUTO AS INTEGER) || '|' || "
+                  "CAST(TOTAL AS INTEGER) FROM ENTRADA WHERE EMPRESA = :E AND NUMERO = 5",
+                  {{"E", EmpresaAtual}}),
+              "7|50|57");
+}
 
 TEST_P(ItensEntradaBanco, OrderItemsChosenBilledLinkedAndComparedWithTheXml)
 {

@@ -406,7 +406,7 @@ QString recusaArmazenada(db::Transaction& tr, int empresa, const PlanilhaCustoPr
     if (!armazenada)
         return ausente;
     if (*armazenada != p.cabecalhoLido)
-        return QStringLiteral("A Planilha de Custo Nº %1 foi alterada por outro usuário. Verifique...").arg(p.numero);
+        return MensagemPlanilhaAlterada.arg(p.numero);
     return QString();
 }
 

@@ -101,6 +101,10 @@ int PassoNumeroPlanilha(db::Transaction& tr, int empresa, int numero, PassoPlani
 inline const QString MensagemPlanilhaExcluida =
     QStringLiteral("A Planilha de Custo Nº %1 foi excluída por outro usuário. Verifique...");
 
+// Another station changed or replaced the stored sheet since it was read.
+inline const QString MensagemPlanilhaAlterada =
+    QStringLiteral("A Planilha de Custo Nº %1 foi alterada por outro usuário. Verifique...");
+
 struct ResultadoGravacaoPlanilha {
     int numero = 0;   // the number stored (0: nothing stored)
     QString recusa;   // why nothing was stored

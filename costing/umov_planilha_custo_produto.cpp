@@ -832,6 +832,9 @@ Tfrmmov_planilha_custo_produto::executarGravacao(const std::function<ResultadoGr
     if (!r.recusa.isEmpty()) {
         trplanilha_->rollback();
         MensagemAtencao(r.recusa);
+        // Changed by another station since it was shown: the stored sheet comes back.
+        if (!nova_ && r.recusa == MensagemPlanilhaAlterada.arg(planilha_.numero))
+            carregar(planilha_.numero);
         return std::nullopt;
     }
     return r;

@@ -299,7 +299,7 @@ TEST_P(TelasCustos, ASheetAnotherStationAlreadyReplacedIsNeitherSavedNorVersione
 
 // A price or percentage another station stores on a sheet this one has open
 // is not written over by "Gravar" (F10) from the copy shown: the save is
-// refused and the other station's value stays.
+// refused, the other station's value stays and the stored sheet comes back.
 TEST_P(TelasCustos, SavingASheetAnotherStationChangedMeanwhileKeepsItsChange)
 {
     fixture();
@@ -348,6 +348,11 @@ TEST_P(TelasCustos, SavingASheetAnotherStationChangedMeanwhileKeepsItsChange)
                 EXPECT_EQ(d.lastText(), QString::fromUtf8("A Planilha de Custo Nº %1 foi alterada por outro usuário. "
                                                           "Verifique...")
                                             .arg(c.numero));
+                EXPECT_EQ(armazenado(), daOutra);
+                // The stored sheet came back: saved from there, the value stays.
+                d.answer(ui::Button::Yes).answer(ui::Button::No).answer(ui::Button::No);
+                telasteste::acionar(tela.btnGravar, telasteste::Acionamento::Tecla, Qt::Key_F10);
+                EXPECT_EQ(d.lastText(), "Desejas Imprimir a Planilha de Custo do Produto ?");
                 EXPECT_EQ(armazenado(), daOutra);
             }
             tela.close();

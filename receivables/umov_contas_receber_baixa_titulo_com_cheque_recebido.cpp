@@ -44,6 +44,7 @@ Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::Tfrmmov_contas_receber_
 {
     setObjectName(QStringLiteral("frmmov_contas_receber_baixa_titulo_com_cheque_recebido"));
     setWindowTitle(QStringLiteral("Baixa dos Títulos com Cheques de Terceiros..."));
+    cliente_ = ClienteAtual;
     cheques.addField(QStringLiteral("BANCO"), db::FieldType::Integer);
     cheques.addField(QStringLiteral("NOME_BANCO"), db::FieldType::VarChar, 50);
     cheques.addField(QStringLiteral("AGENCIA"), db::FieldType::VarChar, 10);
@@ -321,7 +322,7 @@ bool Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::aceitarLinha()
         return false;
     };
     if (guardado) {
-        const QString recusa = RecusaChequeBaixa(*guardado, ClienteAtual, ReferenciaContaCorrente);
+        const QString recusa = RecusaChequeBaixa(*guardado, cliente_, ReferenciaContaCorrente);
         if (!recusa.isEmpty()) {
             limparLinha();
             return recusar(recusa, edtbanco);
@@ -424,7 +425,7 @@ void Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::baixar()
         return;
     }
     PedidoBaixaCheques p;
-    p.cliente = ClienteAtual;
+    p.cliente = cliente_;
     p.marcados = SaldoTitulosSelecionados > 0 ? TitulosMarcadosBaixaCheques : QList<ChaveTitulo>{};
     p.saldoLido = p.marcados.isEmpty() ? 0 : SaldoTitulosSelecionados;
     p.conta = conta;
@@ -475,7 +476,7 @@ void Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::baixar()
             HistoricoContaCorrente =
                 QStringLiteral("Adiantamento referente Cobrança Cheque Nº %1").arg(chequeExcesso);
             ContaAtual = 0;
-            adiantamento = PedirAdiantamentoDoExcedente(ClienteAtual, HistoricoContaCorrente, ValorExcedente, 0);
+            adiantamento = PedirAdiantamentoDoExcedente(cliente_, HistoricoContaCorrente, ValorExcedente, 0);
             // No advance typed: nothing is settled, the list stays to go on with.
             if (!adiantamento) {
                 ValorExcedente = 0;

@@ -90,4 +90,7 @@ private:
     int guardado_ = 0;
     ui::DataTableModel* modelo_ = nullptr;
     bool exigeInstrucao_ = false;
+    // The customer whose titles the list handed over, taken as the screen
+    // opens: a register or history opened from here hands over its own.
+    int cliente_ = 0;
 };

@@ -1,6 +1,8 @@
 // The received-cheque settlement, the cheque register of a settlement and the
 // customer advances offscreen, with scripted dialogs, on a real database.
 #include "frames/menu_principal.h"
+#include "parties/telas_parties.h"
+#include "parties/ucad_cliente.h"
 #include "receivables/globais_receber.h"
 #include "receivables/telas_receivables.h"
 #include "receivables/umov_adiantamento_recebimento.h"
@@ -393,6 +395,73 @@ TEST_P(TelasChequesReceber, ChequeGuardadoComOutroValorNaListaGuardaOSeu)
                   {{"E", EmpresaAtual}}),
               "120 100");
     EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, 1), 100);
+}
+
+// The cheque's register, its customer's register and his history, opened
+// from the settlement, leave it on the customer whose titles it opened with:
+// his title is paid, the other customer's is not.
+TEST_P(TelasChequesReceber, TelasAbertasNaBaixaNaoTrocamOClienteDosTitulos)
+{
+    ScriptedDialogs d;
+    RegistrarTelasParties();
+    concederAcesso({"frmmov_cheque_recebido_contas_receber", "frmcad_cliente", "frmcons_historico_cliente"});
+    const int outro = ClienteTelaCheque + 1;
+    titulo(1, 100);
+    executar("INSERT INTO RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, EMISSAO, VENCIMENTO, VALOR, "
+             "SALDO, SALDO_LIQUIDO, VALOR_RECEBIDO, JUROS_RECEBIDO, DESCONTO_CONCEDIDO, VALOR_DESPESA, "
+             "TAXA_JUROS_MENSAL) VALUES (:E, 'NF', :C, 2, 1, 1, :EM, :EM, 100, 100, 100, 0, 0, 0, 0, 6)",
+             {{"E", EmpresaAtual}, {"C", outro}, {"EM", HojeTelasCheques.addDays(-20)}});
+    SaldoCliente = 100;
+    Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido t;
+    telasteste::mostrar(t);
+    telasteste::entrar(t.edtconta, QStringLiteral("1"));
+    bool historicoAberto = false;
+    telasteste::aoAbrirModal([outro, &historicoAberto](QWidget* folha) {
+        auto* f = qobject_cast<Tfrmmov_cheque_recebido_contas_receber*>(folha);
+        if (!f) {
+            ADD_FAILURE() << "not the cheque register";
+            folha->close();
+            return;
+        }
+        telasteste::aoAbrirModal([outro, &historicoAberto](QWidget* janela) {
+            auto* c = qobject_cast<Tfrmcad_cliente*>(janela);
+            if (!c) {
+                ADD_FAILURE() << "not the customer register";
+                janela->close();
+                return;
+            }
+            telasteste::entrar(c->edtCadastro, QString::number(outro));
+            // The history, once it is the modal window in front.
+            std::function<void(QWidget*)> fecharHistorico = [&](QWidget* w) {
+                if (QLatin1String(w->metaObject()->className()) != QLatin1String("Tfrmcons_historico_cliente")) {
+                    telasteste::aoAbrirModal(fecharHistorico, 199);
+                    return;
+                }
+                historicoAberto = true;
+                w->close();
+            };
+            telasteste::aoAbrirModal(fecharHistorico);
+            telasteste::tecla(c->edtCadastro, Qt::Key_F12);
+            c->close();
+        });
+        f->cliente->edit->setFocus();
+        telasteste::tecla(f->cliente->edit, Qt::Key_F3);
+        f->close();
+    });
+    t.edtbanco->setFocus();
+    telasteste::tecla(t.edtbanco, Qt::Key_F3);
+    ASSERT_TRUE(historicoAberto);
+    digitar(t, 80, QStringLiteral("100,00"));
+    enter(t.edttitular);
+    ASSERT_EQ(t.cheques.recordCount(), 1);
+    telasteste::clicar(t.btnbaixar);
+    EXPECT_FALSE(t.isVisible());
+    EXPECT_DOUBLE_EQ(saldoTitulo(1), 0);
+    EXPECT_DOUBLE_EQ(saldoTitulo(2), 100);
+    EXPECT_EQ(ler("SELECT CLIENTE FROM CHEQUE_RECEBIDO WHERE EMPRESA = :E AND NUMERO_CHEQUE = 80",
+                  {{"E", EmpresaAtual}})
+                  .toInt(),
+              ClienteTelaCheque);
 }
 
 TEST_P(TelasChequesReceber, ExcedenteViraAdiantamentoGravadoComABaixa)

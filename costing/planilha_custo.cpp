@@ -358,6 +358,38 @@ QVariantMap cabecalhoDaLinha(db::Query& q)
     return m;
 }
 
+// The line tables and every column a save writes in them.
+struct TabelaLinhas {
+    const char* tabela;
+    const char* colunas;
+};
+const TabelaLinhas TabelasLinhas[] = {
+    {"IT_PLANILHA_CUSTO_PRODUTO", "MATERIA_PRIMA, DESCRICAO_MATERIAL, QUANTIDADE, VALOR, TOTAL, PERCENTUAL_CUSTO, "
+                                  "ALIQUOTA_ICMS, VALOR_ICMS, ALIQUOTA_IPI, VALOR_IPI"},
+    {"IT_PLANILHA_CUSTO_VARIAVEL", "CUSTO_VARIAVEL, PERCENTUAL, VALOR"},
+    {"IT_PLANILHA_CUSTO_FIXO", "CUSTO_FIXO, VALOR_MENSAL, PERCENTUAL, VALOR_UNITARIO"},
+};
+
+// The sheet's stored lines, one entry per line (its table and columns).
+QVariantList linhasArmazenadas(db::Transaction& tr, int empresa, int numero)
+{
+    QVariantList linhas;
+    for (const TabelaLinhas& t : TabelasLinhas) {
+        db::Query q(tr, QStringLiteral("SELECT %1 FROM %2 WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO ORDER BY SEQ")
+                            .arg(QString::fromLatin1(t.colunas), QString::fromLatin1(t.tabela)));
+        q.setInt(QStringLiteral("EMPRESA"), empresa);
+        q.setInt(QStringLiteral("NUMERO"), numero);
+        const QStringList colunas = QString::fromLatin1(t.colunas).split(QStringLiteral(", "));
+        for (q.open(); !q.eof(); q.next()) {
+            QVariantList linha{QString::fromLatin1(t.tabela)};
+            for (const QString& c : colunas)
+                linha << q.field(c).value();
+            linhas.push_back(linha);
+        }
+    }
+    return linhas;
+}
+
 // Inserts or updates the header under numero; false when there was no
 // header to update.
 bool gravarCabecalho(db::Transaction& tr, int empresa, int numero, const PlanilhaCustoProduto& p, bool inserir,
@@ -405,7 +437,10 @@ QString recusaArmazenada(db::Transaction& tr, int empresa, const PlanilhaCustoPr
                                                    QStringLiteral("Planilha de Custo Nº %1").arg(p.numero), empresa);
     if (!armazenada)
         return ausente;
-    if (*armazenada != p.cabecalhoLido)
+    // The lines are written again from the screen's copy: lines another
+    // station changed under an unchanged header refuse the save too. Their
+    // saves lock the header first, so it now keeps them still.
+    if (*armazenada != p.cabecalhoLido || linhasArmazenadas(tr, empresa, p.numero) != p.linhasLidas)
         return MensagemPlanilhaAlterada.arg(p.numero);
     return QString();
 }
@@ -448,6 +483,7 @@ std::optional<PlanilhaCustoProduto> CarregarPlanilhaCusto(db::Transaction& tr, i
     p.referencia = h.field(QStringLiteral("REFERENCIA")).asString();
     p.inativo = h.field(QStringLiteral("INATIVO")).asString();
     p.cabecalhoLido = cabecalhoDaLinha(h);
+    p.linhasLidas = linhasArmazenadas(tr, empresa, numero);
     p.totalIpi = h.field("TOTAL_IPI").asDouble();
     p.valores.precoVenda = opcional(h, "PRECO_VENDA");
     for (const ColunaValor& c : ColunasValores)

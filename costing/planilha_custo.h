@@ -79,6 +79,9 @@ struct PlanilhaCustoProduto {
     // Every header column a save writes, as stored when the sheet was read,
     // whatever the screen shows since (empty: not read).
     QVariantMap cabecalhoLido;
+    // Every line column a save writes, as stored when the sheet was read
+    // (material, variable and fixed lines, each table by SEQ).
+    QVariantList linhasLidas;
     custos::ValoresPlanilha valores;
     double totalIpi = 0;
     // The labour, fixed-cost, consumption, depreciation and occasional-cost

@@ -297,33 +297,43 @@ TEST_P(TelasCustos, ASheetAnotherStationAlreadyReplacedIsNeitherSavedNorVersione
         });
 }
 
-// A price or percentage another station stores on a sheet this one has open
-// is not written over by "Gravar" (F10) from the copy shown: the save is
-// refused, the other station's value stays and the stored sheet comes back.
+// A price or percentage another station stores on a sheet this one has open,
+// or a line it changes under the same header, is not written over by
+// "Gravar" (F10) from the copy shown: the save is refused, the other
+// station's value stays and the stored sheet comes back.
 TEST_P(TelasCustos, SavingASheetAnotherStationChangedMeanwhileKeepsItsChange)
 {
     fixture();
     struct Caso {
         int numero;
+        const char* tabela;
         const char* coluna;
-        double outraEstacao;
     };
-    const Caso casos[] = {{10, "PERCENTUAL_LUCRO", 35}, {11, "PRECO_VENDA", 180.5},
-                          {12, "PERCENTUAL_MAO_OBRA_DIRETA", 7}};
-    for (const Caso& c : casos)
+    const Caso casos[] = {{10, "PLANILHA_CUSTO_PRODUTO", "PERCENTUAL_LUCRO"},
+                          {11, "PLANILHA_CUSTO_PRODUTO", "PRECO_VENDA"},
+                          {12, "PLANILHA_CUSTO_PRODUTO", "PERCENTUAL_MAO_OBRA_DIRETA"},
+                          {20, "IT_PLANILHA_CUSTO_PRODUTO", "QUANTIDADE"},
+                          {21, "IT_PLANILHA_CUSTO_VARIAVEL", "PERCENTUAL"},
+                          {22, "IT_PLANILHA_CUSTO_FIXO", "VALOR_MENSAL"}};
+    for (const Caso& c : casos) {
+        const QVariantMap n{{"E", EmpresaAtual}, {"N", c.numero}};
         executar("INSERT INTO PLANILHA_CUSTO_PRODUTO (EMPRESA, NUMERO, EMISSAO, PRODUTO, INATIVO, PERCENTUAL_LUCRO, "
-                 "PRECO_VENDA, PERCENTUAL_MAO_OBRA_DIRETA) VALUES (:E, :N, '2026-03-02', 100, '1', 20, 150, 5)",
-                 {{"E", EmpresaAtual}, {"N", c.numero}});
+                 "PRECO_VENDA, PERCENTUAL_MAO_OBRA_DIRETA) VALUES (:E, :N, '2026-03-02', 100, '1', 20, 150, 5)", n);
+        executar("INSERT INTO IT_PLANILHA_CUSTO_PRODUTO (EMPRESA, NUMERO, SEQ, MATERIA_PRIMA, DESCRICAO_MATERIAL, "
+                 "QUANTIDADE, VALOR, TOTAL) VALUES (:E, :N, 1, 1, 'CHAPA', 2, 10, 20)", n);
+        executar("INSERT INTO IT_PLANILHA_CUSTO_VARIAVEL (EMPRESA, NUMERO, SEQ, CUSTO_VARIAVEL, PERCENTUAL, VALOR) "
+                 "VALUES (:E, :N, 1, 1, 10, 15)", n);
+        executar("INSERT INTO IT_PLANILHA_CUSTO_FIXO (EMPRESA, NUMERO, SEQ, CUSTO_FIXO, VALOR_MENSAL, PERCENTUAL, "
+                 "VALOR_UNITARIO) VALUES (:E, :N, 1, 1, 1000, 5, 4)", n);
+    }
     ScriptedDialogs d;
     telasteste::abrirModal<Tfrmmov_planilha_custo_produto>(
         QStringLiteral("Tfrmmov_planilha_custo_produto"), [&](Tfrmmov_planilha_custo_produto& tela) {
             for (const Caso& c : casos) {
-                SCOPED_TRACE(c.coluna);
-                const QString coluna = QString::fromLatin1(c.coluna);
+                SCOPED_TRACE(QStringLiteral("%1.%2").arg(QString::fromLatin1(c.tabela), QString::fromLatin1(c.coluna)).toStdString());
+                const QString tabela = QString::fromLatin1(c.tabela), coluna = QString::fromLatin1(c.coluna);
                 const auto armazenado = [&] {
-                    return linhas(QStringLiteral("SELECT %1 FROM PLANILHA_CUSTO_PRODUTO WHERE EMPRESA = :E AND "
-                                                 "NUMERO = :N")
-                                      .arg(coluna),
+                    return linhas(QStringLiteral("SELECT %1 FROM %2 WHERE EMPRESA = :E AND NUMERO = :N").arg(coluna, tabela),
                                   {{"E", EmpresaAtual}, {"N", c.numero}});
                 };
                 telasteste::digitarESair(tela.edtnumero, QString::number(c.numero), telasteste::Saida::Tab);
@@ -332,10 +342,8 @@ TEST_P(TelasCustos, SavingASheetAnotherStationChangedMeanwhileKeepsItsChange)
                 {
                     db::Database outra = open();
                     db::Transaction tr(outra);
-                    db::Query q(tr, QStringLiteral("UPDATE PLANILHA_CUSTO_PRODUTO SET %1 = :V WHERE EMPRESA = :E AND "
-                                                   "NUMERO = :N")
-                                        .arg(coluna));
-                    q.setDouble(QStringLiteral("V"), c.outraEstacao);
+                    db::Query q(tr, QStringLiteral("UPDATE %1 SET %2 = %2 + 3 WHERE EMPRESA = :E AND NUMERO = :N")
+                                        .arg(tabela, coluna));
                     q.setInt(QStringLiteral("E"), EmpresaAtual);
                     q.setInt(QStringLiteral("N"), c.numero);
                     ASSERT_EQ(q.execute(), 1);

@@ -479,23 +479,18 @@ bool GravarEntradasPendentes(QWidget& tela, bool somenteGrades)
     return true;
 }
 
-bool DeixarDigitacao(const std::function<bool()>& digitado, const std::function<void()>& gravar, bool fechando)
+bool DeixarDigitacao(const std::function<bool()>& digitado, const std::function<bool()>& gravar, bool fechando)
 {
     if (!digitado())
         return true;
-    return SairComAlteracoes(
-        [&] {
-            gravar();
-            // A save shows the stored row (or starts the next one); a refused
-            // one leaves what was typed on screen.
-            return !digitado();
-        },
-        fechando);
+    // A refused save may already have stored part of what was typed (an
+    // item's row goes first): the refusal keeps the screen all the same.
+    return SairComAlteracoes([&] { return gravar() && !digitado(); }, fechando);
 }
 
 bool FecharComEntradaPendente(QWidget& tela)
 {
-    return DeixarDigitacao([&tela] { return EntradaPendente(tela); }, [&tela] { GravarEntradasPendentes(tela); },
+    return DeixarDigitacao([&tela] { return EntradaPendente(tela); }, [&tela] { return GravarEntradasPendentes(tela); },
                            true);
 }
 
@@ -514,7 +509,14 @@ bool TfrmCadastroBase::deixarLinha(bool fechando)
     // The screen's save as its button runs it: the field being typed in is
     // left first, and a refusal stores nothing.
     return DeixarDigitacao([this] { return alteracoesDigitadas(); },
-                           [this] { runAction(QStringLiteral("gravar"), ui::Trigger::Button); }, fechando);
+                           [this] {
+                               gravacaoConcluida_.reset();
+                               runAction(QStringLiteral("gravar"), ui::Trigger::Button);
+                               // A screen's own save in place of the frame's
+                               // is judged by what it left typed.
+                               return gravacaoConcluida_.value_or(true);
+                           },
+                           fechando);
 }
 
 bool DeixarPorOutroCodigo(ui::DataLineEdit& campo, const QVariant& proprio, const std::function<bool()>& deixar)
@@ -1076,8 +1078,12 @@ void TfrmCadastroBase::gravar(ui::Trigger origem)
     // (or the row) still in the grid. An item typed in an item editor of its
     // own is stored first, as its own save would, by the user's save (a
     // save on the way into a grid leaves it as typed).
+    gravacaoConcluida_ = false;
     if (!GravarEntradasPendentes(*this, origem == ui::Trigger::Program))
         return;
+    // Storing an item may have run a save of its own: this one is judged
+    // by its own checks.
+    gravacaoConcluida_ = false;
     origemGravacao_ = origem;
     // Text codes are checked before the fields, numbered codes after them.
     // A screen of stored rows only has no code to check: no row, no save.
@@ -1090,6 +1096,7 @@ void TfrmCadastroBase::gravar(ui::Trigger origem)
     if (decl_.somenteAlteracao &&
         (query1->state() == db::DatasetState::Insert || (!query1->isEditing() && query1->isEmpty()))) {
         // No stored row is shown: nothing to change and nothing to log.
+        gravacaoConcluida_ = true;
         limpar();
         return;
     }
@@ -1121,6 +1128,7 @@ void TfrmCadastroBase::gravar(ui::Trigger origem)
         GravarLogSistema(UsuarioAtual, TelaAtual, ReferenciaLog, StatusLog, ObservacaoLog);
     if (novo && gravado != mostrado && !decl_.mensagemCodigoEmUso.isEmpty())
         MensagemAtencao(decl_.mensagemCodigoEmUso.arg(mostrado.toString(), gravado.toString()));
+    gravacaoConcluida_ = true;
     emit registroGravado(gravado);
     aposGravar(gravado);
     if (decl_.registroFicaAposGravar

@@ -485,6 +485,8 @@ private:
     QVariantList valoresForaDoCodigo() const;
     bool linhaNovaDigitada() const;
     QVariantList linhaInicial_;
+    // The frame's save last run went to its end (unset: it did not run).
+    std::optional<bool> gravacaoConcluida_;
     // The row holds what the user typed besides its code.
     bool alteracoesDigitadas() const;
     // The code field was left with another code: the row shown is let go
@@ -576,11 +578,12 @@ bool EntradaPendente(const QWidget& tela);
 bool GravarEntradasPendentes(QWidget& tela, bool somenteGrades = false);
 // The one question of every way out of a screen or its record (Esc, the close
 // box, "Sair", the step buttons and keys, "Limpar") while digitado() holds:
-// "Sim" runs gravar, the screen's save as its button runs it, and goes on only
-// when nothing typed is left; "Não" drops what was typed; "Cancelar" stays.
-// fechando: the screen closes (else only its record is left). True when the
-// way out may go on.
-bool DeixarDigitacao(const std::function<bool()>& digitado, const std::function<void()>& gravar,
+// "Sim" runs gravar, the screen's save as its button runs it (true when it
+// ran to its end), and goes on only when it did and nothing typed is left; a
+// refused save keeps the screen where the refusal put the focus; "Não" drops
+// what was typed; "Cancelar" stays. fechando: the screen closes (else only
+// its record is left). True when the way out may go on.
+bool DeixarDigitacao(const std::function<bool()>& digitado, const std::function<bool()>& gravar,
                      bool fechando);
 // Closing a screen whose typing lives in its grids and item editors alone
 // (it has no save of its own): the question above, "Sim" storing what was

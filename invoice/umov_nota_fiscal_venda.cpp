@@ -939,7 +939,12 @@ bool Tfrmmov_nota_fiscal_venda::alteracoesDigitadas() const
 bool Tfrmmov_nota_fiscal_venda::deixarNota(bool fechando)
 {
     return DeixarDigitacao([this] { return alteracoesDigitadas(); },
-                           [this] { runAction(QStringLiteral("gravar"), ui::Trigger::Button); }, fechando);
+                           [this] {
+                               notaGravada_ = false;
+                               runAction(QStringLiteral("gravar"), ui::Trigger::Button);
+                               return notaGravada_;
+                           },
+                           fechando);
 }
 
 bool Tfrmmov_nota_fiscal_venda::deixarNotaPorNumero()
@@ -989,7 +994,7 @@ void Tfrmmov_nota_fiscal_venda::btnGravarClick(ui::Trigger trigger)
         return;
     guardarTitulo();
     ds_->storeAll();
-    nota_->Gravar(trigger == ui::Trigger::Button || trigger == ui::Trigger::Key);
+    notaGravada_ = nota_->Gravar(trigger == ui::Trigger::Button || trigger == ui::Trigger::Key);
 }
 
 void Tfrmmov_nota_fiscal_venda::btnLimparClick()

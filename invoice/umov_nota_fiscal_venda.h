@@ -145,6 +145,8 @@ private:
     // typed changes are saved, dropped or kept as the user answers; false:
     // the invoice stays.
     bool deixarNota(bool fechando = false);
+    // The last save asked for ran to its end.
+    bool notaGravada_ = false;
     // The number field was left with another number: the invoice shown is
     // let go first, with its own number shown while the user answers.
     bool deixarNotaPorNumero();

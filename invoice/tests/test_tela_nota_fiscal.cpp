@@ -10,6 +10,7 @@
 #include "frames/usenha_prevencao.h"
 #include "invoice/chave_acesso.h"
 #include "invoice/itens_nota.h"
+#include "invoice/regras_nota.h"
 #include "invoice/tests/importacao_f12_teste.h"
 #include "invoice_flow/telas_invoice_flow.h"
 #include "parties/pesquisa_transportadora.h"
@@ -101,6 +102,18 @@ protected:
         executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, UNIDADE, TIPO_PRODUTO, INATIVO, PRECO_VENDA, "
                  "CLASSIFICACAO_FISCAL, CONTROLA_ESTOQUE) VALUES (:E, 10, 'MESA', 'UN', '2', '1', 12.5, :N, '2')",
                  {{"E", EmpresaAtual}, {"N", ncm}});
+    }
+    // The screen shown with a stored header (30 days) and 4 of product 10
+    // typed in the item grid, the quantity's cell left open: the number.
+    int itemDigitadoNaNotaGravada(Tfrmmov_nota_fiscal_venda& t)
+    {
+        telasteste::mostrar(t);
+        cabecalhoGravado(t, 1, {30});
+        if (HasFatalFailure())
+            return 0;
+        const int numero = t.nota().query1.field("NUMERO").asInt();
+        digitarItemComCelulaAberta(t, QStringLiteral("10"), QStringLiteral("4"));
+        return numero;
     }
     // In the item grid, product `produto` typed, Enter to the quantity and
     // `quantidade` typed with its cell left open; each key where the focus
@@ -728,10 +741,7 @@ TEST_P(TelaNotaFiscal, LimparAndTheStepsAskBeforeLeavingWhatWasTyped)
         SCOPED_TRACE(std::string(como) + " " + std::to_string(resposta ? int(*resposta) : -1));
         testsupport::ScriptedDialogs dialogos;
         Tfrmmov_nota_fiscal_venda t;
-        telasteste::mostrar(t);
-        cabecalhoGravado(t, 1, {30});
-        const int numero = t.nota().query1.field("NUMERO").asInt();
-        digitarItemComCelulaAberta(t, QStringLiteral("10"), QStringLiteral("4"));
+        const int numero = itemDigitadoNaNotaGravada(t);
         if (HasFatalFailure())
             return;
         if (!resposta) {
@@ -1152,11 +1162,8 @@ TEST_P(TelaNotaFiscal, TheItemRowBeingTypedIsStoredBeforeEveryWayOfSaving)
                  {{"E", EmpresaAtual}, {"S", caso.estoque}});
         testsupport::ScriptedDialogs dialogos;
         Tfrmmov_nota_fiscal_venda t;
-        telasteste::mostrar(t);
-        cabecalhoGravado(t, 1, {30});
-        const int numero = t.nota().query1.field("NUMERO").asInt();
+        const int numero = itemDigitadoNaNotaGravada(t);
         auto* g = t.dbnota_fiscal_produto;
-        digitarItemComCelulaAberta(t, QStringLiteral("10"), QStringLiteral("4"));
         if (HasFatalFailure())
             return;
         const auto itens = [&] {
@@ -2123,5 +2130,29 @@ TEST_P(TelaNotaFiscal, ACommittedCommissionSurvivesWhatIsTypedInBetween)
 }
 
 } // namespace
+
+// An item typed on a stored invoice, the screen closed and "Sim" answered:
+// the invoice's save stops at its question on the items that make no titles
+// (the item itself was stored first); the screen stays all the same.
+TEST_P(TelaNotaFiscal, ASaveThatStopsOnClosingKeepsTheScreen)
+{
+    mesaComEstoqueControlado();
+    executar("UPDATE PRODUTO SET SALDO = 100 WHERE EMPRESA = :E AND CADASTRO = 10", {{"E", EmpresaAtual}});
+    executar("UPDATE NATUREZA_OPERACAO SET GERA_DUPLICATA = '1' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    testsupport::ScriptedDialogs dialogos;
+    Tfrmmov_nota_fiscal_venda t;
+    const int numero = itemDigitadoNaNotaGravada(t);
+    ASSERT_FALSE(HasFatalFailure());
+    dialogos.answer(ui::Button::Yes).answer(ui::Button::No);
+    telasteste::sairDaTela(t, t.btnSair, telasteste::SaidaTela::CaixaFechar);
+    ASSERT_EQ(dialogos.shown().size(), 2u);
+    EXPECT_EQ(dialogos.shown().front().text, telasteste::perguntaSairDaTela());
+    EXPECT_EQ(dialogos.lastText(), PerguntaNaturezasSemDuplicata({QStringLiteral("10")}));
+    EXPECT_TRUE(t.isVisible());
+    EXPECT_EQ(t.edtnumero->text(), QString::number(numero));
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_NOTA WHERE EMPRESA = :E AND NUMERO = :N",
+                  {{"E", EmpresaAtual}, {"N", numero}}),
+              QStringLiteral("1"));
+}
 
 KELMARIS_ON_BOTH_ENGINES(TelaNotaFiscal);

@@ -327,7 +327,7 @@ TEST_P(TelaItensEntrada, TheItemsButtonsOnAnUnsavedEntryKeepItsHeader)
 
 // An item typed in the editor alone (the entry's own fields untouched) is
 // asked about on leaving, as typed header fields are: Esc or the close box,
-// then stay, drop it, or store it first.
+// then stay, drop it, or store it first; a save that refuses keeps the screen.
 TEST_P(TelaItensEntrada, LeavingWithAnItemTypedInTheEditorAsksFirst)
 {
     const QVariantMap e{{"E", EmpresaAtual}};
@@ -338,7 +338,7 @@ TEST_P(TelaItensEntrada, LeavingWithAnItemTypedInTheEditorAsksFirst)
         const char* itens;
     } casos[] = {{false, ui::Button::Cancel, true, "0"},
                  {true, ui::Button::No, false, "0"},
-                 {false, ui::Button::Yes, false, "1"}};
+                 {false, ui::Button::Yes, true, "1"}};
     for (const auto& c : casos) {
         SCOPED_TRACE(std::string(c.fecharJanela ? "close box " : "Esc ") + std::to_string(int(c.resposta)));
         ScriptedDialogs d;
@@ -350,7 +350,7 @@ TEST_P(TelaItensEntrada, LeavingWithAnItemTypedInTheEditorAsksFirst)
         itemDigitado(ed);
         d.answer(c.resposta);
         // Stored, the item goes first; the entry's own check then tells what
-        // it lacks (its model), with nothing typed left to keep it open.
+        // it lacks (its model), and the screen stays to have it typed.
         if (c.resposta == ui::Button::Yes)
             d.answerOk();
         if (c.fecharJanela)
@@ -362,10 +362,13 @@ TEST_P(TelaItensEntrada, LeavingWithAnItemTypedInTheEditorAsksFirst)
         EXPECT_TRUE(pergunta.startsWith("O sistema detectou que campos foram alterados.")) << qPrintable(pergunta);
         EXPECT_EQ(tela.isVisible(), c.fica);
         EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_ENTRADA WHERE EMPRESA = :E AND NUMERO = 5", e), c.itens);
-        if (c.fica) {
+        if (c.resposta == ui::Button::Cancel) {
             EXPECT_EQ(ed->edtmateria_prima_item->text(), "7") << "the item stays as typed";
             d.answer(ui::Button::No);
+        }
+        if (c.fica) {
             tela.close();
+            EXPECT_FALSE(tela.isVisible());
         }
     }
 }

@@ -1776,4 +1776,59 @@ TEST_P(TelaPedidoVenda, OneSequenceForEveryCompanyNeverGivesTwoCompaniesOneNumbe
     }
 }
 
+
+// An item's cell typed on a stored order, the screen closed and "Sim"
+// answered: the order's own save refuses (no due day), so the screen stays
+// with the focus on the field the refusal names, whatever way it was closed.
+TEST_P(TelaPedidoVenda, ARefusedSaveOnClosingKeepsTheScreen)
+{
+    const QVariantMap e{{"E", EmpresaAtual}};
+    executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_PRODUTO, INATIVO, TRIBUTO) "
+             "VALUES (:E, 77, 'CADEIRA', '2', '1', '000')",
+             e);
+    pedido(32, "Pendente");
+    executar("UPDATE PEDIDO_VENDA SET NUMERO_PEDIDO = 'OC-32', INSTRUCAO_COBRANCA = 2 WHERE EMPRESA = :E AND NUMERO = 32",
+             e);
+    executar("INSERT INTO IT_PEDIDO_VENDA (EMPRESA, NUMERO, SEQ, PRODUTO, DESCRICAO_PRODUTO, NATUREZA_OPERACAO, "
+             "QUANTIDADE, VALOR, TOTAL, COMISSAO) VALUES (:E, 32, 1, 77, 'CADEIRA', '5101', 1, 10, 10, 5)",
+             e);
+    auto t = abrir();
+    t->carregar(32);
+    GradeDetalhe* itens = t->dbpedido_venda;
+    const auto* m = itens->modelo;
+    int colMva = 0;
+    while (colMva < m->columnCount() && m->column(colMva).field != QLatin1String("MVA_SUBSTITUICAO_TRIBUTARIA"))
+        ++colMva;
+    int mva = 30;
+    for (const auto como : telasteste::SaidasTela) {
+        SCOPED_TRACE(telasteste::nomeSaida(como));
+        ScriptedDialogs dialogos;
+        itens->dados.first();
+        telasteste::digitarNaCelula(itens, m->index(0, colMva), QString::number(mva));
+        ASSERT_TRUE(EntradaPendente(*t));
+        dialogos.answer(ui::Button::Yes);
+        dialogos.answerOk();
+        telasteste::sairDaTela(*t, t->btnSair, como);
+        ASSERT_EQ(dialogos.shown().size(), 2u);
+        EXPECT_EQ(dialogos.shown().front().text, telasteste::perguntaSairDaTela());
+        EXPECT_EQ(dialogos.lastText(), QStringLiteral("Dia de Vencimento do Pedido") + faltaPedido);
+        ASSERT_TRUE(t->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), t->edtdias.first());
+        // The item typed is the one stored with the order.
+        EXPECT_EQ(ler("SELECT MVA_SUBSTITUICAO_TRIBUTARIA FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = 32", e)
+                      .toDouble(),
+                  mva);
+        ++mva;
+    }
+    // The due day typed, the order is saved and the screen closes.
+    ScriptedDialogs dialogos;
+    digitarESair(*t, t->edtdias.first(), QStringLiteral("30"));
+    dialogos.answer(ui::Button::Yes);
+    dialogos.answer(ui::Button::No); // no printing
+    t->close();
+    QApplication::processEvents();
+    EXPECT_FALSE(t->isVisible());
+    EXPECT_EQ(coluna("DIAS_01", 32).toInt(), 30);
+}
+
 KELMARIS_ON_BOTH_ENGINES(TelaPedidoVenda);

@@ -499,15 +499,6 @@ ContribuicaoItem ContribuicaoAtual(const ItemPedidoVenda& i)
     return c;
 }
 
-std::optional<double> LerNumeroDigitadoItem(const QString& texto, int casas)
-{
-    bool ok = false;
-    const double v = os::parseNumber(QStringLiteral("0") + texto.trimmed(), &ok);
-    if (!ok)
-        return std::nullopt;
-    return NumeroDigitadoItem(v, casas);
-}
-
 std::optional<double> NumeroDigitadoItem(double digitado, int casas)
 {
     if (!(digitado >= 0))

@@ -24,13 +24,10 @@ struct RegraCampoItem {
     QString mensagem;
 };
 
-// A number typed into an item's column of a quote or an order: the text
-// with a "0" in front (an empty text is 0) read as a number, rounded to
-// `casas` decimals. Nothing when it is not a number or is below 0: the
-// column refuses it with its message and keeps what it had, never a 0 taken
-// without a word.
-std::optional<double> LerNumeroDigitadoItem(const QString& texto, int casas);
-// The same for a number the grid has read (0 when nothing was typed).
+// A number the grid has read from an item's column of a quote or an order
+// (0 when nothing was typed), rounded to `casas` decimals. Nothing when it
+// is below 0: the column refuses it with its message and keeps what it had,
+// never a 0 taken without a word.
 std::optional<double> NumeroDigitadoItem(double digitado, int casas);
 inline const QString MensagemQuantidadeDigitadaItem =
     QStringLiteral("Quantidade do Produto Inválida. Informe um número igual ou maior que zero. Verifique...");

@@ -345,11 +345,6 @@ TEST(RegrasItemPedido, TotalCommissionAndTypedFields)
     EXPECT_TRUE(LerPercentualDescontoItem(100).aceito);
     for (const double d : {-1.0, 100.01})
         EXPECT_EQ(LerPercentualDescontoItem(d).mensagem, "Percentual de Desconto Inválido. Verifique...") << d;
-    // A text typed into a plain grid's cell: "0" in front, as the quote reads it.
-    EXPECT_EQ(LerNumeroDigitadoItem("1.234,5678", 3), 1234.568);
-    for (const char* t : {"-1", "abc", "1,2,3"})
-        EXPECT_FALSE(LerNumeroDigitadoItem(QString::fromLatin1(t), 2).has_value()) << t;
-    EXPECT_EQ(LerNumeroDigitadoItem("", 2), 0.0);
 
     EXPECT_EQ(LerEmbaladoItem("s"), QString("Sim"));
     EXPECT_EQ(LerEmbaladoItem("Sim"), QString("Sim"));

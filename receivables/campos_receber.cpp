@@ -32,10 +32,12 @@
 #include <QTimer>
 #include <QWidget>
 
-ChaveTitulo ChaveTituloEntregue()
+const ChaveTitulo& TituloEntregue::chave()
 {
-    return {TipoDocumento, ClienteAtual, NumeroDocumento, (QStringLiteral("0") + SerieDocumento).toInt(),
-            SequenciaDocumento};
+    if (!chave_)
+        chave_ = ChaveTitulo{TipoDocumento, ClienteAtual, NumeroDocumento,
+                             (QStringLiteral("0") + SerieDocumento).toInt(), SequenciaDocumento};
+    return *chave_;
 }
 
 CabecalhoReceber::CabecalhoReceber(QWidget* tela, QGridLayout* grade, int colunas)

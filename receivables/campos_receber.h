@@ -38,8 +38,17 @@ namespace ui {
 class Screen;
 }
 
-// The title in the document-key globals (an empty series is 0).
-ChaveTitulo ChaveTituloEntregue();
+// The title a title's screen was opened on, taken from the document-key
+// globals (an empty series is 0) the first time it is asked for, as the
+// screen opens, and kept: a register, print or history opened from the
+// screen hands over its own, and the screen's reloads stay on its title.
+class TituloEntregue {
+public:
+    const ChaveTitulo& chave();
+
+private:
+    std::optional<ChaveTitulo> chave_;
+};
 
 // A header of labelled fields laid out in rows of `colunas` cells.
 class CabecalhoReceber {

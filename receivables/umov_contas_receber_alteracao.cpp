@@ -245,7 +245,7 @@ bool Tfrmmov_contas_receber_alteracao::comissaoEmpenhada(const QString& final)
 
 void Tfrmmov_contas_receber_alteracao::carregar()
 {
-    const ChaveTitulo chave = ChaveTituloEntregue();
+    const ChaveTitulo chave = entregue_.chave();
     db::Transaction tr(dm->Interbase);
     const auto t = LerTitulo(tr, chave);
     if (!t) {

@@ -8,6 +8,7 @@
 #include "frames/cadastros.h"
 #include "platform/ui/screen.h"
 #include "receivables/baixa_receber.h"
+#include "receivables/campos_receber.h"
 
 class QComboBox;
 class QLineEdit;
@@ -90,6 +91,7 @@ private:
     double lerValor(QLineEdit* campo, const QString& mensagem, double atual, int casas, bool trava,
                     const QString& finalTrava);
 
+    TituloEntregue entregue_;
     Titulo lido_;
     bool boletoExterno_ = false;
     double valorComissao_ = 0; // "Valor Comissão" as stored or last set

@@ -172,7 +172,7 @@ void Tfrmmov_contas_receber_baixa_titulo::screenShown()
 
 void Tfrmmov_contas_receber_baixa_titulo::carregar()
 {
-    const ChaveTitulo chave = ChaveTituloEntregue();
+    const ChaveTitulo chave = entregue_.chave();
     db::Transaction tr(dm->Interbase);
     const auto t = LerTitulo(tr, chave);
     carregado_ = t.has_value();

@@ -8,6 +8,7 @@
 #include "frames/campos_dialogo.h"
 #include "platform/ui/screen.h"
 #include "receivables/baixa_receber.h"
+#include "receivables/campos_receber.h"
 
 #include <QSet>
 #include <optional>
@@ -107,6 +108,7 @@ private:
     QString dadosCheque(int numero);
     int graceDias() const;
 
+    TituloEntregue entregue_;
     Titulo titulo_;
     QList<LinhaPagamento> linhas_;
     // Payment lines received or changed in this opening of the screen.

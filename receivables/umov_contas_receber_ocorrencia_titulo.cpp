@@ -174,7 +174,7 @@ int Tfrmmov_contas_receber_ocorrencia_titulo::ocorrencias() const { return RxDBG
 
 void Tfrmmov_contas_receber_ocorrencia_titulo::carregar()
 {
-    const ChaveTitulo chave = ChaveTituloEntregue();
+    const ChaveTitulo chave = entregue_.chave();
     db::Transaction tr(dm->Interbase);
     const auto t = LerTitulo(tr, chave);
     if (!t) {

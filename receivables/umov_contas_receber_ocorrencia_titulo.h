@@ -7,6 +7,7 @@
 // typed and not stored.
 #include "platform/ui/screen.h"
 #include "receivables/baixa_receber.h"
+#include "receivables/campos_receber.h"
 
 class QLineEdit;
 struct CamposChaveTitulo;
@@ -65,6 +66,7 @@ protected:
 
 private:
     CamposChaveTitulo camposChave();
+    TituloEntregue entregue_;
     Titulo titulo_;
     int item_ = 0; // the stored occurrence being changed; 0 a new one
     QStringList editorLido_; // the editor as loaded: what was typed since differs from it

@@ -3,6 +3,8 @@
 // interest question, and the deposit lookup the settlement opens.
 #include "frames/menu_principal.h"
 #include "printing/uimprimir_dos_cliente.h"
+#include "parties/telas_parties.h"
+#include "parties/ucad_fornecedor.h"
 #include "parties/umov_servico_atendimento_cliente.h"
 #include "receivables/campos_receber.h"
 #include "receivables/globais_receber.h"
@@ -115,6 +117,19 @@ protected:
         return ler("SELECT SALDO FROM RECEBER WHERE EMPRESA = :E AND DOCUMENTO = 'NF' AND NUMERO = :N",
                    {{"E", EmpresaAtual}, {"N", numero}})
             .toDouble();
+    }
+    // The representative (4), collection instruction (2), title status (1)
+    // and account plan ('01') a title's change asks to be filled in.
+    void cadastrosDaAlteracao()
+    {
+        executar("INSERT INTO REPRESENTANTE_VENDA (EMPRESA, CADASTRO, NOME) VALUES (:E, 4, 'REP')",
+                 {{"E", EmpresaAtual}});
+        executar("INSERT INTO INSTRUCAO_COBRANCA (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 2, 'CARTEIRA')",
+                 {{"E", EmpresaAtual}});
+        executar("INSERT INTO SITUACAO_TITULO (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 1, 'ABERTO')",
+                 {{"E", EmpresaAtual}});
+        executar("INSERT INTO PLANO_CONTAS (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, '01', 'VENDAS')",
+                 {{"E", EmpresaAtual}});
     }
     // The single-title screen on a title.
     void entregarTitulo(int numero)
@@ -1122,12 +1137,7 @@ TEST_P(TelasReceber, AlteracaoComissaoSegueBaseEPercentualEGuardaOsMilesimos)
 {
     concederAcesso({"frmmov_contas_receber_alteracao"});
     titulo(30, 100, 0);
-    executar("INSERT INTO REPRESENTANTE_VENDA (EMPRESA, CADASTRO, NOME) VALUES (:E, 4, 'REP')", {{"E", EmpresaAtual}});
-    executar("INSERT INTO INSTRUCAO_COBRANCA (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 2, 'CARTEIRA')",
-             {{"E", EmpresaAtual}});
-    executar("INSERT INTO SITUACAO_TITULO (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 1, 'ABERTO')", {{"E", EmpresaAtual}});
-    executar("INSERT INTO PLANO_CONTAS (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, '01', 'VENDAS')",
-             {{"E", EmpresaAtual}});
+    cadastrosDaAlteracao();
     // 2,5 % of 100,50: the stored 2,513 is kept by a save that does not touch it.
     executar("UPDATE RECEBER SET VENDEDOR = 4, INSTRUCAO_COBRANCA = 2, SITUACAO_TITULO = 1, PLANO_CONTAS = '01', "
              "TIPO_COMISSAO = 'Fatura', COMISSAO_REAL = 2.5, BASE_COMISSAO_LIQUIDACAO = 100.5, "
@@ -1201,6 +1211,68 @@ TEST_P(TelasReceber, AlteracaoComissaoSegueBaseEPercentualEGuardaOsMilesimos)
     telasteste::digitarNaCelula(t.dbit_receber, base, QStringLiteral("12,5"));
     EXPECT_EQ(t.dbit_receber->item(0, 8)->text(), QStringLiteral("12,5"));
     EXPECT_EQ(d.shown().size(), 1u) << qPrintable(d.lastText());
+}
+
+// A register opened by F3 from the title's screen hands over its own
+// document (printing a supplier hands his code): "Limpar" and a save then
+// stay on the title the screen was opened on, not on the customer's title
+// that happens to carry that number.
+TEST_P(TelasReceber, TelaAbertaNaAlteracaoNaoTrocaOTitulo)
+{
+    RegistrarTelasParties();
+    concederAcesso({"frmmov_contas_receber_alteracao", "frmcad_fornecedor"});
+    titulo(30, 100, 0);
+    titulo(31, 200, 0);
+    executar("INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME) VALUES (:E, 31, 'BANCO DO TITULO')",
+             {{"E", EmpresaAtual}});
+    cadastrosDaAlteracao();
+    executar("UPDATE RECEBER SET VENDEDOR = 4, INSTRUCAO_COBRANCA = 2, SITUACAO_TITULO = 1, PLANO_CONTAS = '01' "
+             "WHERE EMPRESA = :E",
+             {{"E", EmpresaAtual}});
+    ScriptedDialogs d;
+    Tfrmmov_contas_receber_alteracao t;
+    entregarTitulo(30);
+    telasteste::mostrar(t);
+    ASSERT_EQ(t.edtnumero->text(), QStringLiteral("30"));
+    bool impresso = false;
+    telasteste::aoAbrirModal([&](QWidget* janela) {
+        auto* f = qobject_cast<Tfrmcad_fornecedor*>(janela);
+        if (!f) {
+            ADD_FAILURE() << "not the supplier register";
+            janela->close();
+            return;
+        }
+        telasteste::entrar(f->edtCadastro, QStringLiteral("31"));
+        // Printing confirmed, its destination cancelled.
+        d.answer(ui::Button::Yes);
+        d.onDialog([&impresso](QDialog& dlg) {
+            impresso = true;
+            dlg.show();
+            dlg.reject();
+            return dlg.result();
+        });
+        telasteste::clicar(f->btnImprimir);
+        telasteste::clicar(f->btnSair);
+    });
+    t.instituicao.codigo->setFocus();
+    telasteste::teclaNoCampo(t.instituicao.codigo, Qt::Key_F3);
+    QApplication::setActiveWindow(&t);
+    QApplication::processEvents();
+    ASSERT_TRUE(impresso);
+    ASSERT_EQ(NumeroDocumento, 31);
+    telasteste::clicar(t.btnlimpar);
+    EXPECT_EQ(t.edtnumero->text(), QStringLiteral("30"));
+    EXPECT_EQ(t.edtvalor->text(), QStringLiteral("100,00"));
+    telasteste::teclaNoCampo(t.edtobservacao, Qt::Key_End);
+    telasteste::digitar(t.edtobservacao, QStringLiteral("CONFERIDO"));
+    telasteste::clicar(t.btnGravar);
+    const auto observacao = [this](int numero) {
+        return ler("SELECT COALESCE(OBSERVACAO, '') FROM RECEBER WHERE EMPRESA = :E AND NUMERO = :N",
+                   {{"E", EmpresaAtual}, {"N", numero}});
+    };
+    EXPECT_EQ(observacao(30), QStringLiteral("CONFERIDO"));
+    EXPECT_EQ(observacao(31), QString());
+    EXPECT_EQ(t.edtnumero->text(), QStringLiteral("30"));
 }
 
 TEST_P(TelasReceber, OcorrenciaDigitadaNuncaSePerde)

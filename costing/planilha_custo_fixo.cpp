@@ -1,5 +1,6 @@
 #include "costing/planilha_custo_fixo.h"
 #include "services/numeracao.h"
+#include "treasury/cheques_comum.h"
 
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
@@ -17,19 +18,43 @@ const char* const ColunasPool[5][2] = {
     {"PERCENTUAL_CUSTO_EVENTUAL", "VALOR_CUSTO_EVENTUAL"},
 };
 
-} // namespace
+// The columns a line's save takes from what was typed.
+const QStringList ColunasDigitadas{QStringLiteral("PRODUTO"),
+                                   QStringLiteral("REFERENCIA"),
+                                   QStringLiteral("QUANTIDADE_VENDA_MENSAL"),
+                                   QStringLiteral("TOTAL_VENDA_MENSAL"),
+                                   QStringLiteral("HORAS_MAO_OBRA_DIRETA"),
+                                   QStringLiteral("VALOR_MAO_OBRA_DIRETA")};
 
-std::vector<LinhaPlanilhaCustoFixo> LerPlanilhaCustoFixo(db::Transaction& tr, int empresa, bool porProduto)
+QVariantMap digitadasDaLinha(db::Query& q)
 {
-    db::Query q(tr, QStringLiteral("SELECT L.*, R.DESCRICAO DESCRICAO_REFERENCIA, P.DESCRICAO DESCRICAO_PRODUTO "
-                                   "FROM PLANILHA_CUSTO_FIXO_REFERENCIA L "
-                                   "LEFT JOIN REFERENCIA R ON R.EMPRESA = L.EMPRESA AND R.REFERENCIA = L.REFERENCIA "
-                                   "LEFT JOIN PRODUTO P ON P.EMPRESA = L.EMPRESA AND P.CADASTRO = L.PRODUTO "
-                                   "WHERE L.EMPRESA = :EMPRESA ORDER BY L.NUMERO"));
+    QVariantMap m;
+    for (const QString& c : ColunasDigitadas)
+        m.insert(c, q.field(c).value());
+    return m;
+}
+
+const QString SelectDigitadas = QStringLiteral("SELECT ") + ColunasDigitadas.join(QStringLiteral(", ")) +
+                                QStringLiteral(" FROM PLANILHA_CUSTO_FIXO_REFERENCIA WHERE EMPRESA = :EMPRESA AND "
+                                               "NUMERO = :NUMERO");
+
+const QString SelectLinhas = QStringLiteral(
+    "SELECT L.*, R.DESCRICAO DESCRICAO_REFERENCIA, P.DESCRICAO DESCRICAO_PRODUTO "
+    "FROM PLANILHA_CUSTO_FIXO_REFERENCIA L "
+    "LEFT JOIN REFERENCIA R ON R.EMPRESA = L.EMPRESA AND R.REFERENCIA = L.REFERENCIA "
+    "LEFT JOIN PRODUTO P ON P.EMPRESA = L.EMPRESA AND P.CADASTRO = L.PRODUTO "
+    "WHERE L.EMPRESA = :EMPRESA");
+
+std::vector<LinhaPlanilhaCustoFixo> lerLinhas(db::Transaction& tr, int empresa, int numero, bool porProduto)
+{
+    db::Query q(tr, SelectLinhas + (numero ? QStringLiteral(" AND L.NUMERO = :NUMERO") : QStringLiteral(" ORDER BY L.NUMERO")));
     q.setInt(QStringLiteral("EMPRESA"), empresa);
+    if (numero)
+        q.setInt(QStringLiteral("NUMERO"), numero);
     std::vector<LinhaPlanilhaCustoFixo> linhas;
     for (q.open(); !q.eof(); q.next()) {
         LinhaPlanilhaCustoFixo l;
+        l.lida = digitadasDaLinha(q);
         l.numero = q.field(QStringLiteral("NUMERO")).asInt();
         l.produto = q.field(QStringLiteral("PRODUTO")).asInt();
         l.referencia = q.field(QStringLiteral("REFERENCIA")).asString();
@@ -54,6 +79,22 @@ std::vector<LinhaPlanilhaCustoFixo> LerPlanilhaCustoFixo(db::Transaction& tr, in
         linhas.push_back(l);
     }
     return linhas;
+}
+
+} // namespace
+
+std::vector<LinhaPlanilhaCustoFixo> LerPlanilhaCustoFixo(db::Transaction& tr, int empresa, bool porProduto)
+{
+    return lerLinhas(tr, empresa, 0, porProduto);
+}
+
+std::optional<LinhaPlanilhaCustoFixo> LerLinhaPlanilhaCustoFixo(db::Transaction& tr, int empresa, int numero,
+                                                                bool porProduto)
+{
+    std::vector<LinhaPlanilhaCustoFixo> l = lerLinhas(tr, empresa, numero, porProduto);
+    if (l.empty())
+        return std::nullopt;
+    return l.front();
 }
 
 std::vector<PoolCustoFixo> LerPoolsCustoFixo(db::Transaction& tr, int empresa)
@@ -117,6 +158,23 @@ ResultadoLinhaCustoFixo GravarLinhaPlanilhaCustoFixo(db::Transaction& tr, int em
     if (!r.recusa.isEmpty())
         return r;
     r.numero = linha.numero;
+    if (r.numero > 0) {
+        // Written from the row as typed: refused when the stored line, read
+        // locked, is no longer the one shown.
+        const QString item = linha.lida.value(QStringLiteral("PRODUTO")).isNull()
+                                 ? linha.lida.value(QStringLiteral("REFERENCIA")).toString()
+                                 : linha.lida.value(QStringLiteral("PRODUTO")).toString();
+        const auto armazenada = LerLinhaEmpresaTravada(
+            tr, SelectDigitadas, r.numero, digitadasDaLinha,
+            QStringLiteral("Item %1 da Planilha de Custo Fixo").arg(item), empresa);
+        if (!armazenada || *armazenada != linha.lida) {
+            r.alterada = armazenada.has_value();
+            r.recusa = QStringLiteral("O Item %1 da Planilha de Custo Fixo foi %2 por outro usuário. Verifique...")
+                           .arg(item, r.alterada ? QStringLiteral("alterado") : QStringLiteral("excluído"));
+            r.numero = 0;
+            return r;
+        }
+    }
     if (r.numero <= 0)
         r.numero = GravarComProximoNumeroDaEmpresa(
             tr, QStringLiteral("PLANILHA_CUSTO_FIXO_REFERENCIA"), empresa, QStringLiteral("Linha da Planilha de Custo Fixo"),
@@ -145,6 +203,11 @@ ResultadoLinhaCustoFixo GravarLinhaPlanilhaCustoFixo(db::Transaction& tr, int em
     q.setInt(QStringLiteral("EMPRESA"), empresa);
     q.setInt(QStringLiteral("NUMERO"), r.numero);
     q.execute();
+    db::Query g(tr, SelectDigitadas);
+    g.setInt(QStringLiteral("EMPRESA"), empresa);
+    g.setInt(QStringLiteral("NUMERO"), r.numero);
+    g.open();
+    r.gravada = digitadasDaLinha(g);
     return r;
 }
 

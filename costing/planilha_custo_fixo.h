@@ -5,6 +5,7 @@
 #include "costing/calculo_custos.h"
 
 #include <QString>
+#include <QVariantMap>
 #include <optional>
 #include <vector>
 
@@ -18,10 +19,15 @@ struct LinhaPlanilhaCustoFixo {
     QString referencia;
     QString descricao; // of the reference or the product
     custos::LinhaRateio rateio;
+    // The typed columns as stored when the line was read (empty: not stored).
+    QVariantMap lida;
 };
 
 // The company's lines by NUMERO; porProduto names them by product.
 std::vector<LinhaPlanilhaCustoFixo> LerPlanilhaCustoFixo(db::Transaction& tr, int empresa, bool porProduto);
+// One stored line; none when there is none.
+std::optional<LinhaPlanilhaCustoFixo> LerLinhaPlanilhaCustoFixo(db::Transaction& tr, int empresa, int numero,
+                                                                bool porProduto);
 
 struct PoolCustoFixo {
     int cadastro = 0;
@@ -34,11 +40,14 @@ std::vector<PoolCustoFixo> LerPoolsCustoFixo(db::Transaction& tr, int empresa);
 void GravarValorPoolCustoFixo(db::Transaction& tr, int empresa, int cadastro, double valor);
 
 // Stores one line (a new one under the company's highest NUMERO + 1); the
-// line is refused, and nothing stored, when a check fails (the reason).
-// Answers the line's number.
+// line is refused, and nothing stored, when a check fails (the reason) or
+// when another station changed (alterada) or deleted the stored line since
+// it was read. Answers the line's number and its typed columns as stored.
 struct ResultadoLinhaCustoFixo {
     int numero = 0;
     QString recusa;
+    bool alterada = false;
+    QVariantMap gravada;
 };
 ResultadoLinhaCustoFixo GravarLinhaPlanilhaCustoFixo(db::Transaction& tr, int empresa, const LinhaPlanilhaCustoFixo& linha);
 void ExcluirLinhaPlanilhaCustoFixo(db::Transaction& tr, int empresa, int numero);

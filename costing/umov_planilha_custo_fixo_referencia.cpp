@@ -232,6 +232,27 @@ void Tfrmmov_planilha_custo_fixo_referencia::screenClosing()
         tr_->rollback();
 }
 
+QVariantList Tfrmmov_planilha_custo_fixo_referencia::valoresLinha(const LinhaPlanilhaCustoFixo& l) const
+{
+    const custos::LinhaRateio& r = l.rateio;
+    QVariantList valores{l.numero,
+                         porProduto_ ? QString::number(l.produto) : l.referencia,
+                         l.descricao,
+                         r.quantidadeVendaMensal,
+                         r.valorVendaMensal,
+                         r.totalVendaMensal,
+                         r.percentualVendaMensal,
+                         r.horasMaoObraDireta,
+                         r.valorMaoObraDireta,
+                         r.totalMaoObraDireta,
+                         r.percentualMaoObraDireta,
+                         r.percentualTotal,
+                         r.total};
+    for (int k = 0; k < 5; ++k)
+        valores << r.percentualPool[k] << r.valorPool[k];
+    return valores;
+}
+
 void Tfrmmov_planilha_custo_fixo_referencia::abrirLinhas()
 {
     carregando_ = true;
@@ -240,24 +261,10 @@ void Tfrmmov_planilha_custo_fixo_referencia::abrirLinhas()
         p.cancel();
     p.emptyTable();
     tr_->ensureActive();
+    lidas_.clear();
     for (const LinhaPlanilhaCustoFixo& l : LerPlanilhaCustoFixo(*tr_, EmpresaAtual, porProduto_)) {
-        const custos::LinhaRateio& r = l.rateio;
-        QVariantList valores{l.numero,
-                             porProduto_ ? QString::number(l.produto) : l.referencia,
-                             l.descricao,
-                             r.quantidadeVendaMensal,
-                             r.valorVendaMensal,
-                             r.totalVendaMensal,
-                             r.percentualVendaMensal,
-                             r.horasMaoObraDireta,
-                             r.valorMaoObraDireta,
-                             r.totalMaoObraDireta,
-                             r.percentualMaoObraDireta,
-                             r.percentualTotal,
-                             r.total};
-        for (int k = 0; k < 5; ++k)
-            valores << r.percentualPool[k] << r.valorPool[k];
-        p.appendRecord(valores);
+        lidas_.insert(l.numero, l.lida);
+        p.appendRecord(valoresLinha(l));
     }
     carregando_ = false;
 }
@@ -417,10 +424,24 @@ void Tfrmmov_planilha_custo_fixo_referencia::gravarLinha(db::RecordSet& d)
     l.rateio.totalVendaMensal = d.field(QStringLiteral("TOTAL_VENDA_MENSAL")).asDouble();
     l.rateio.horasMaoObraDireta = d.field(QStringLiteral("HORAS_MAO_OBRA_DIRETA")).asDouble();
     l.rateio.valorMaoObraDireta = d.field(QStringLiteral("VALOR_MAO_OBRA_DIRETA")).asDouble();
+    l.lida = lidas_.value(l.numero);
     const ResultadoLinhaCustoFixo r = GravarLinhaPlanilhaCustoFixo(*tr_, EmpresaAtual, l);
-    if (!r.recusa.isEmpty())
+    if (!r.recusa.isEmpty()) {
+        // Nothing of the line stays written nor locked.
+        tr_->rollbackRetaining();
+        // Changed by another station: the stored line comes back into the row.
+        if (r.alterada)
+            if (const auto armazenada = LerLinhaPlanilhaCustoFixo(*tr_, EmpresaAtual, l.numero, porProduto_)) {
+                lidas_.insert(l.numero, armazenada->lida);
+                const QScopedValueRollback guarda(carregando_, true);
+                const QVariantList valores = valoresLinha(*armazenada);
+                for (int c = 0; c < valores.size(); ++c)
+                    d.field(c).setValue(valores[c]);
+            }
         ui::refuseInput(r.recusa);
+    }
     tr_->commitRetaining();
+    lidas_.insert(r.numero, r.gravada);
     carregando_ = true;
     d.field(QStringLiteral("NUMERO")).setInt(r.numero);
     d.field(QStringLiteral("VALOR_VENDA_MENSAL"))

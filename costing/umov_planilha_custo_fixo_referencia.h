@@ -1,4 +1,6 @@
 #pragma once
+#include <QHash>
+#include <QVariantMap>
 // The fixed-cost sheet by reference (or by product, by the company's
 // switch): each line's monthly sales forecast and direct labour, the six
 // pools spread over the lines by their share of the sales value, the
@@ -63,6 +65,8 @@ private:
     // A computed column entered: on to the next typed one.
     void saltarColunaCalculada();
     void abrirLinhas();
+    // A stored line's values as the grid shows them.
+    QVariantList valoresLinha(const LinhaPlanilhaCustoFixo& l) const;
     void abrirPools();
     void mostrarTotais();
     void codigoDigitado(db::Field codigo);
@@ -73,6 +77,8 @@ private:
 
     std::unique_ptr<db::Transaction> tr_;
     bool porProduto_ = false;
+    // Each stored line's typed columns as last read or written here.
+    QHash<int, QVariantMap> lidas_;
     bool carregando_ = false;
     bool limpando_ = false;
     QMetaObject::Connection entrarGrade_;

@@ -908,6 +908,51 @@ TEST_P(TelasCustos, SheetGridsCheckTheHeaderOnceOnEntryAndMoveByEnter)
         });
 }
 
+// A line of the fixed-cost sheet another station changed since this one
+// showed it is not written over from the row typed here: the post is
+// refused, the other station's value stays and the stored line comes back
+// into the row, from which the next post goes.
+TEST_P(TelasCustos, FixedCostSheetLineAnotherStationChangedKeepsItsChange)
+{
+    fixture();
+    executar("UPDATE OR INSERT INTO PARSIS (EMPRESA, USA_REFERENCIA_PLANILHA_CUSTO) VALUES (:E, '1') MATCHING (EMPRESA)",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO PLANILHA_CUSTO_FIXO_REFERENCIA (EMPRESA, NUMERO, PRODUTO, QUANTIDADE_VENDA_MENSAL, "
+             "TOTAL_VENDA_MENSAL, HORAS_MAO_OBRA_DIRETA, VALOR_MAO_OBRA_DIRETA, TOTAL_MAO_OBRA_DIRETA) "
+             "VALUES (:E, 1, 100, 10, 300, 10, 5, 50)", {{"E", EmpresaAtual}});
+    const auto armazenado = [&] {
+        return linhas("SELECT PRODUTO, QUANTIDADE_VENDA_MENSAL, TOTAL_VENDA_MENSAL FROM PLANILHA_CUSTO_FIXO_REFERENCIA "
+                      "WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    };
+    ScriptedDialogs d;
+    telasteste::abrirModal<Tfrmmov_planilha_custo_fixo_referencia>(
+        QStringLiteral("Tfrmmov_planilha_custo_fixo_referencia"), [&](Tfrmmov_planilha_custo_fixo_referencia& tela) {
+            QTableView* g = tela.dbplanilha;
+            auto& p = *tela.tbplanilha;
+            executar("UPDATE PLANILHA_CUSTO_FIXO_REFERENCIA SET QUANTIDADE_VENDA_MENSAL = 12 WHERE EMPRESA = :E",
+                     {{"E", EmpresaAtual}});
+            // The total typed here, the line posted by leaving its last column.
+            const auto digitarTotal = [&](const QString& total) {
+                g->setFocus();
+                EXPECT_EQ(digitarCelula(g, 0, 4, total), total);
+                g->setCurrentIndex(g->model()->index(0, 7));
+                QTest::keyClick(g, Qt::Key_Right);
+            };
+            // Up from the new line the screen opened with: on the stored one.
+            g->setFocus();
+            QTest::keyClick(g, Qt::Key_Up);
+            ASSERT_EQ(p.state(), db::DatasetState::Browse);
+            d.answerOk();
+            digitarTotal(QStringLiteral("400"));
+            EXPECT_EQ(d.lastText(), "O Item 100 da Planilha de Custo Fixo foi alterado por outro usuário. Verifique...");
+            EXPECT_EQ(armazenado(), QStringList{"100|12|300"});
+            EXPECT_DOUBLE_EQ(p.field("QUANTIDADE_VENDA_MENSAL").asDouble(), 12);
+            digitarTotal(QStringLiteral("400"));
+            EXPECT_EQ(armazenado(), QStringList{"100|12|400"});
+            tela.btnSair->click();
+        });
+}
+
 TEST_P(TelasCustos, FixedCostSheetKeysSkipComputedColumnsAndOpenTheRegister)
 {
     fixture();

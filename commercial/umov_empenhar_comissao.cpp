@@ -111,7 +111,7 @@ Tfrmmov_empenhar_comissao::Tfrmmov_empenhar_comissao(QWidget* parent)
     btnExcluir->hide();
     declareAction(QStringLiteral("excluir"), {[](ui::Trigger) {}, nullptr, 0});
     // "&Gerar" and F10 run the commitment instead of the frame's save.
-    declareAction(QStringLiteral("gravar"), {[this](ui::Trigger t) { gerar(t); }, nullptr, 0});
+    declararGravacao([this](ui::Trigger t) { return gerar(t); });
     btnimprimir = adicionarBotao(QStringLiteral("&Imprimir"), QStringLiteral("btnimprimir"), btnGravar);
     // As "&Gerar": the field being typed in is left first, and a value its
     // rule refuses prints nothing.
@@ -152,12 +152,13 @@ void Tfrmmov_empenhar_comissao::registroCarregado()
     btnGravar->setEnabled(!registroExistente());
 }
 
-void Tfrmmov_empenhar_comissao::gerar(ui::Trigger origem)
+bool Tfrmmov_empenhar_comissao::gerar(ui::Trigger origem)
 {
     // Runs only while "&Gerar" may (the field being typed in was left first,
     // as for every save).
+    // A stored commitment generates nothing: what is left typed decides.
     if (!btnGravar->isEnabled())
-        return;
+        return true;
     TituloTelaAtiva = windowTitle();
     const Parsis& parsis = ParsisEmpresaAtual();
     PedidoEmpenho p;
@@ -177,17 +178,17 @@ void Tfrmmov_empenhar_comissao::gerar(ui::Trigger origem)
     if (!p.dataInicial.isValid()) {
         MensagemAtencao(QStringLiteral("Data Inicial não Informada ou Inválido. Verifique..."));
         focar(edtdata_inicial);
-        return;
+        return false;
     }
     if (!p.dataFinal.isValid()) {
         MensagemAtencao(QStringLiteral("Data Final não Informada ou Inválido. Verifique..."));
         focar(edtdata_final);
-        return;
+        return false;
     }
     if (rbescolher->isChecked() && p.vendedor == 0) {
         MensagemAtencao(QStringLiteral("Vendedor não Informado ou Inválido. Verifique..."));
         focar(vendedor->edit);
-        return;
+        return false;
     }
     ResultadoEmpenho r;
     try {
@@ -207,7 +208,7 @@ void Tfrmmov_empenhar_comissao::gerar(ui::Trigger origem)
             focar(edtdata_final);
         else
             focar(edtdata_inicial);
-        return;
+        return false;
     } catch (...) {
         FecharBarraProgresso();
         throw;
@@ -218,6 +219,7 @@ void Tfrmmov_empenhar_comissao::gerar(ui::Trigger origem)
         imprimirEmpenho(r.numero, p.dataInicial, p.dataFinal);
     if (query1->isActive()) // the statements mailed closed the screen
         limpar();
+    return true;
 }
 
 void Tfrmmov_empenhar_comissao::imprimir()

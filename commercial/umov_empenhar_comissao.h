@@ -26,7 +26,7 @@ public:
     QPushButton* btnimprimir = nullptr;
 
     // "&Gerar" (F10 while it is enabled): the commitment run.
-    void gerar(ui::Trigger origem = ui::Trigger::Program);
+    bool gerar(ui::Trigger origem = ui::Trigger::Program);
     // "&Imprimir": the statement of the number shown.
     void imprimir();
     // The statement of a commitment: empty message, or destination and output.

@@ -512,11 +512,17 @@ bool TfrmCadastroBase::deixarLinha(bool fechando)
                            [this] {
                                gravacaoConcluida_.reset();
                                runAction(QStringLiteral("gravar"), ui::Trigger::Button);
-                               // A screen's own save in place of the frame's
-                               // is judged by what it left typed.
+                               // Unset: the save did not start; what is left
+                               // typed decides.
                                return gravacaoConcluida_.value_or(true);
                            },
                            fechando);
+}
+
+void TfrmCadastroBase::declararGravacao(std::function<bool(ui::Trigger)> gravar)
+{
+    declareAction(QStringLiteral("gravar"),
+                  {[this, gravar = std::move(gravar)](ui::Trigger t) { gravacaoConcluida_ = gravar(t); }, nullptr});
 }
 
 bool DeixarPorOutroCodigo(ui::DataLineEdit& campo, const QVariant& proprio, const std::function<bool()>& deixar)

@@ -440,6 +440,10 @@ protected:
     // a step, "&Limpar", another code typed or chosen), asked before what was
     // typed and not saved; false keeps the row, the screen having said why.
     virtual bool podeDeixarRegistro() { return true; }
+    // A screen's own save in place of the frame's (F10, "&Gravar", a closing
+    // answered "Sim"): true when it ran to its end, for a refused one keeps
+    // the screen even when it stored part of what was typed.
+    void declararGravacao(std::function<bool(ui::Trigger)> gravar);
     // Leaving the row (closing, a step, "&Limpar", another row loaded, by the
     // frame or by a screen's own lookup, duplication or import): typed
     // changes are saved, dropped or kept on screen as the user answers;

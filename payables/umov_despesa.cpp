@@ -258,7 +258,7 @@ Tfrmmov_despesa::Tfrmmov_despesa(QWidget* parent)
 
     btnImprimir = adicionarBotao(QStringLiteral("&Imprimir"), QStringLiteral("btnImprimir"), btnExcluir);
     connect(btnImprimir, &QPushButton::clicked, this, [this] { imprimirDespesa(); });
-    declareAction(QStringLiteral("gravar"), {[this](ui::Trigger t) { gravarDespesa(t); }, nullptr});
+    declararGravacao([this](ui::Trigger t) { return gravarDespesa(t); });
     declareAction(QStringLiteral("excluir"), {[this](ui::Trigger) { excluirDespesa(); }, nullptr});
 
     abrirCondicaoPagamento = [this](const DocumentoTitulosPagar& d) { AbrirCondicaoPagamentoPagar(d, this); };

@@ -151,7 +151,7 @@ Tfrmmov_contas_receber_emissao_bordero::Tfrmmov_contas_receber_emissao_bordero(Q
     btnImprimir = adicionarBotao(QStringLiteral("&Imprimir"), QStringLiteral("btnImprimir"), btnExcluir);
     connect(btnImprimir, &QPushButton::clicked, this, [this] { imprimirBordero(); });
 
-    declareAction(QStringLiteral("gravar"), {[this](ui::Trigger t) { gravarBordero(t); }, nullptr});
+    declararGravacao([this](ui::Trigger t) { return gravarBordero(t); });
     declareAction(QStringLiteral("excluir"), {[this](ui::Trigger) { excluirBordero(); }, nullptr});
 
     escolherTitulo = [this](ChaveTitulo& chave) {
@@ -397,13 +397,16 @@ bool Tfrmmov_contas_receber_emissao_bordero::salvarCabecalho()
     return true;
 }
 
-void Tfrmmov_contas_receber_emissao_bordero::gravarBordero(ui::Trigger origem)
+bool Tfrmmov_contas_receber_emissao_bordero::gravarBordero(ui::Trigger origem)
 {
     if (!query1->isActive())
-        return;
+        return false;
     const bool completo = origem == ui::Trigger::Button || origem == ui::Trigger::Key;
-    if (!salvarCabecalho() || !completo)
-        return;
+    if (!salvarCabecalho())
+        return false;
+    // A save on the way into the list stores the header alone.
+    if (!completo)
+        return true;
     const int numero = codigoDigitado();
     const QList<ChaveTitulo> chaves = chavesDaLista();
     std::optional<CabecalhoBordero> antes;
@@ -413,7 +416,7 @@ void Tfrmmov_contas_receber_emissao_bordero::gravarBordero(ui::Trigger origem)
         tr.commit();
     }
     if (!antes)
-        return;
+        return false;
     RelinkBordero r;
     bool concluido = false;
     {
@@ -435,7 +438,7 @@ void Tfrmmov_contas_receber_emissao_bordero::gravarBordero(ui::Trigger origem)
         });
     }
     if (!concluido)
-        return;
+        return false;
     // The credit told is the one posted: a title refused while the list was
     // linked again is not in it.
     if (antes->tipo == BorderoDescontoDuplicata && os::roundMoney(r.lancado) != 0)
@@ -446,6 +449,7 @@ void Tfrmmov_contas_receber_emissao_bordero::gravarBordero(ui::Trigger origem)
         MensagemAtencao(recusa);
     imprimirBordero();
     limpar();
+    return true;
 }
 
 void Tfrmmov_contas_receber_emissao_bordero::excluirBordero()

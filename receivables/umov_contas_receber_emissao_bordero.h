@@ -31,7 +31,7 @@ public:
     enum Coluna { CDoc, CSerie, CNumero, CParc, CCliente, CNome, CEmissao, CVencimento, CValor, Colunas };
 
     // "Gravar", F10 (completo: the button or F10, which relinks and credits).
-    void gravarBordero(ui::Trigger origem);
+    bool gravarBordero(ui::Trigger origem);
     void excluirBordero();
     void imprimirBordero();
     // The key typed in a row, checked and linked at once (leaving "Cliente").

@@ -83,7 +83,7 @@ Tfrmmov_receita::Tfrmmov_receita(QWidget* parent)
 
     btnImprimir = adicionarBotao(QStringLiteral("&Imprimir"), QStringLiteral("btnImprimir"), btnExcluir);
     connect(btnImprimir, &QPushButton::clicked, this, [this] { imprimirReceita(); });
-    declareAction(QStringLiteral("gravar"), {[this](ui::Trigger t) { gravarReceita(t); }, nullptr});
+    declararGravacao([this](ui::Trigger t) { return gravarReceita(t); });
     declareAction(QStringLiteral("excluir"), {[this](ui::Trigger) { excluirReceita(); }, nullptr});
 
     abrirCondicaoPagamento = [this](const DocumentoTitulos& d) {

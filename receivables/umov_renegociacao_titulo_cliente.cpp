@@ -104,7 +104,7 @@ Tfrmmov_renegociacao_titulo_cliente::Tfrmmov_renegociacao_titulo_cliente(QWidget
     btnImprimir = adicionarBotao(QStringLiteral("&Imprimir"), QStringLiteral("btnImprimir"), btnExcluir);
 
     // Saving and deleting move titles: they are this screen's own.
-    declareAction(QStringLiteral("gravar"), {[this](ui::Trigger t) { gravarRenegociacao(t); }, nullptr});
+    declararGravacao([this](ui::Trigger t) { return gravarRenegociacao(t); });
     declareAction(QStringLiteral("excluir"), {[this](ui::Trigger) { excluirRenegociacao(); }, nullptr});
 
     abrirCondicaoPagamento = [this](const DocumentoTitulos& d) {
@@ -272,38 +272,38 @@ void Tfrmmov_renegociacao_titulo_cliente::filtrar()
     mostrarTaxa();
 }
 
-void Tfrmmov_renegociacao_titulo_cliente::gravarRenegociacao(ui::Trigger origem)
+bool Tfrmmov_renegociacao_titulo_cliente::gravarRenegociacao(ui::Trigger origem)
 {
     if (!query1->isActive())
-        return;
+        return false;
     dsquery->storeAll();
     const db::Field emissao = query1->field(QStringLiteral("EMISSAO"));
     if (emissao.isNull() || !emissao.asDate().isValid()) {
         MensagemAtencao(QStringLiteral("Data da Emissão da Receita não Informado ou Inválido. Verifique..."));
         FocarNaPagina(edtemissao);
-        return;
+        return false;
     }
     const db::Field valor = query1->field(QStringLiteral("VALOR"));
     if (CampoValorObrigatorio(QStringLiteral("Valor da Receita"), valor.asDouble())) {
         FocarNaPagina(edtvalor);
-        return;
+        return false;
     }
     if (!CodigosExigidosTela(*this, {{"CLIENTE", "Cliente da Receita", edtcliente},
                                      {"VENDEDOR", "Representante da Receita", edtvendedor},
                                      {"INSTRUCAO_COBRANCA", "Instrução de Cobrança", edtinstrucao_cobranca},
                                      {"CENTRO_CUSTO", "Centro de Custo", edtcentro_custo}}))
-        return;
+        return false;
     const QString planoContas = query1->field(QStringLiteral("PLANO_CONTAS")).asString().trimmed();
     if (CampoTextoObrigatorio(planoContas, QStringLiteral("Plano de Contas da Receita"))) {
         FocarNaPagina(edtplano_contas);
-        return;
+        return false;
     }
     if (!PlanoContasAnaliticoReceber(planoContas)) {
         FocarNaPagina(edtplano_contas);
-        return;
+        return false;
     }
     if (!Confirmar(QStringLiteral("Desejas Realmente Renegociar os Títulos do Cliente %1 ?").arg(nomeCliente())))
-        return;
+        return false;
 
     PedidoRenegociacao p;
     p.novo = !RegistroArmazenadoTela(*this);
@@ -325,7 +325,7 @@ void Tfrmmov_renegociacao_titulo_cliente::gravarRenegociacao(ui::Trigger origem)
     p.graceDias = ParsisEmpresaAtual().inteiro(parsis::Coluna::JUROS_DIAS_ATRAZO);
     const auto gravado = OperarReceber([&](db::Transaction& tr) { return GravarRenegociacao(tr, p); });
     if (!gravado)
-        return;
+        return false;
     const int numero = gravado->item;
     const QString nome = nomeCliente();
     GravarLogSistema(UsuarioAtual, TelaAtual, QString::number(numero),
@@ -354,6 +354,7 @@ void Tfrmmov_renegociacao_titulo_cliente::gravarRenegociacao(ui::Trigger origem)
         limpar();
     else
         carregar(numero);
+    return true;
 }
 
 void Tfrmmov_renegociacao_titulo_cliente::excluirRenegociacao()

@@ -34,7 +34,7 @@ public:
     void filtrar();
     // "&Gravar", F10: links the titles and stores the row in one
     // transaction, then the payment condition of the "RE" titles.
-    void gravarRenegociacao(ui::Trigger origem);
+    bool gravarRenegociacao(ui::Trigger origem);
     // "&Excluir", F6.
     void excluirRenegociacao();
     // Opens the payment condition (the picker in tests is replaced here).

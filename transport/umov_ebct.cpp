@@ -141,7 +141,7 @@ Tfrmmov_ebct::Tfrmmov_ebct(QWidget* parent)
 
     btnimprimir = adicionarBotao(QStringLiteral("&Imprimir"), QStringLiteral("btnimprimir"), btnExcluir);
     connect(btnimprimir, &QPushButton::clicked, this, [this] { imprimirEbct(); });
-    declareAction(QStringLiteral("gravar"), {[this](ui::Trigger t) { gravarEbct(t); }, nullptr});
+    declararGravacao([this](ui::Trigger t) { return gravarEbct(t); });
     declareAction(QStringLiteral("excluir"), {[this](ui::Trigger) { excluirEbct(); }, nullptr});
 
     abrirCondicaoPagamento = [this](const DocumentoTitulosPagar& d) { AbrirCondicaoPagamentoPagar(d, this); };

@@ -392,6 +392,44 @@ TEST_P(TelasDespesa, RateioDigitadoNaGradeEGravadoPeloF10)
     EXPECT_EQ(d.dialogsShown().size(), 1u);
 }
 
+// A share typed in the split grid, the screen closed and "Sim" answered: the
+// share is stored first, then the split that does not reach the expense's
+// value refuses the save, and the screen stays on the split tab whatever way
+// it was closed.
+TEST_P(TelasDespesa, ARefusedSplitOnClosingKeepsTheScreen)
+{
+    usarRateio();
+    ScriptedDialogs d;
+    Tfrmmov_despesa tela;
+    mostrar(tela);
+    digitarDespesa(tela, QStringLiteral("100"));
+    entrarNoRateio(tela);
+    ASSERT_EQ(QApplication::focusWidget(), tela.dbcentro_custo);
+    auto* modelo = tela.dbcentro_custo->model();
+    const QVariantMap e{{"E", EmpresaAtual}};
+    int valor = 40;
+    for (const auto como : telasteste::SaidasTela) {
+        SCOPED_TRACE(telasteste::nomeSaida(como));
+        ScriptedDialogs dialogos;
+        for (const auto& [coluna, texto] : {std::pair{1, QStringLiteral("5")}, {3, QStringLiteral("30102000001")},
+                                            {5, QString::number(valor)}})
+            telasteste::digitarNaCelula(tela.dbcentro_custo, modelo->index(0, coluna), texto, Qt::Key_Tab);
+        ASSERT_TRUE(tela.dbcentro_custo->dados.isEditing());
+        dialogos.answer(ui::Button::Yes);
+        dialogos.answerOk();
+        telasteste::sairDaTela(tela, tela.btnSair, como);
+        ASSERT_EQ(dialogos.shown().size(), 2u);
+        EXPECT_EQ(dialogos.shown().front().text, telasteste::perguntaSairDaTela());
+        EXPECT_EQ(dialogos.lastText(), MensagemRateioDespesa);
+        ASSERT_TRUE(tela.isVisible());
+        EXPECT_EQ(tela.pgdespesa->currentWidget(), tela.tscentro_custo);
+        // The share typed is the one stored.
+        EXPECT_EQ(ler("SELECT PERCENTUAL FROM IT_DESPESA_CENTRO_CUSTO WHERE EMPRESA = :E", e).toDouble(), valor);
+        ++valor;
+    }
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM PAGAR WHERE EMPRESA = :E"), 0);
+}
+
 // A cost centre or an account typed in the split grid that is not on file is
 // refused in its cell, naming the column; the row takes neither, and the
 // ones on file are taken.

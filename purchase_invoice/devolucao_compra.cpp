@@ -21,7 +21,10 @@ QString MensagemSemForma()
                              {},
                              {QStringLiteral("Vendas"), QStringLiteral("Nota Fiscal"), QStringLiteral("NF-e 1")},
                              QStringLiteral("Configurações do Sistema...")}}) +
-           QLatin1Char('.');
+           // The field is shown only with the switch on, and takes only an
+           // accounting form: a new company's "DINHEIRO" is refused there.
+           QStringLiteral(". O campo aparece depois de marcar \"10 - Baixar Titulo a Pagar das Notas Devolvidas\" e "
+                          "aceita somente Formas de Pagamento com Tipo de Baixa \"Contábil\".");
 }
 
 namespace {

@@ -789,7 +789,9 @@ TEST_P(DevolucaoCompraBanco, ReturnRefusals)
               QStringLiteral("Forma de pagamento para baixa de devolução não configurada. Os títulos referentes à NF-e "
                              "original não serão alterados. Informe o campo \"Forma Pagto\" ao lado de \"Descrição da "
                              "Forma de Pagamento para Baixa de Devolução\" na aba \"NF-e 1\" da aba \"Nota Fiscal\" da "
-                             "aba \"Vendas\" da tela \"Configurações do Sistema...\"."));
+                             "aba \"Vendas\" da tela \"Configurações do Sistema...\". O campo aparece depois de marcar "
+                             "\"10 - Baixar Titulo a Pagar das Notas Devolvidas\" e aceita somente Formas de Pagamento "
+                             "com Tipo de Baixa \"Contábil\"."));
     EXPECT_EQ(baixar(50, 4, {nota, nota}), devolucao_compra::MensagemNaoRelacionou);
     EXPECT_EQ(baixar(50, 4, {}), devolucao_compra::MensagemNaoRelacionou);
     EXPECT_EQ(parcelas().toStdString(), "1:100.00:0.00:- 2:100.00:0.00:-");

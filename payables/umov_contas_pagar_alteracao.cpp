@@ -161,7 +161,9 @@ void Tfrmmov_contas_pagar_alteracao::screenShown() { carregar(); }
 
 void Tfrmmov_contas_pagar_alteracao::carregar()
 {
-    const ChaveTituloPagar chave = chaveAlteracaoPagar();
+    if (!chave_)
+        chave_ = chaveAlteracaoPagar();
+    const ChaveTituloPagar chave = *chave_;
     db::Transaction tr(dm->Interbase);
     const auto t = LerTituloPagar(tr, chave);
     if (!t) {

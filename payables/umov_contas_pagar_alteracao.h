@@ -8,6 +8,8 @@
 #include "treasury/regras_baixa_pagar.h"
 #include "platform/ui/screen.h"
 
+#include <optional>
+
 class CampoCodigoRelatorio;
 class QLineEdit;
 class QPushButton;
@@ -52,5 +54,8 @@ protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
+    // The title handed over when the screen opened: a register opened from
+    // here may hand over its own code, and Limpar stays on this title.
+    std::optional<ChaveTituloPagar> chave_;
     TituloPagar lido_;
 };

@@ -5,10 +5,14 @@
 // receipt, and deleting a paid expense title with or without its expense.
 #include "frames/formularios.h"
 #include "frames/menu_principal.h"
+#include "hr/ucad_departamento.h"
+#include "hr/ucad_funcionario.h"
 #include "payables/globais_pagar.h"
 #include "payables/lista_pagar.h"
 #include "payables/telas_payables.h"
 #include "treasury/titulos_pagar.h"
+#include "treasury/telas_treasury.h"
+#include "treasury/ucad_centro_custo.h"
 #include "payables/umov_contas_pagar.h"
 #include "payables/umov_contas_pagar_alteracao.h"
 #include "payables/umov_contas_pagar_opcao_filtro.h"
@@ -26,6 +30,7 @@
 #include "services/relogio.h"
 #include "tests/support/consulta_roteirizada.h"
 #include "tests/support/dinheiro_teste.h"
+#include "tests/support/grade_teste.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/telas_teste.h"
@@ -746,6 +751,82 @@ TEST_P(TelaListaPagar, AlteracaoDoTituloRecusaUmCentroDeCustoQueNaoExiste)
     EXPECT_FALSE(tela.isVisible());
     EXPECT_EQ(coluna("CENTRO_CUSTO", 1), "5");
     EXPECT_EQ(d.shown().size(), 1u);
+}
+
+// A register opened from the title alteration may hand over a code of its
+// own (the employee register reached through the cost centre's one, printing
+// its record): Limpar still reloads, and Gravar stores, the title opened.
+TEST_P(TelaListaPagar, TelaAbertaNaAlteracaoNaoTrocaOTitulo)
+{
+    RegistrarTelasTreasury();
+    RegistrarTelasRH();
+    concederAcesso({"frmcad_centro_custo", "frmcad_funcionario"});
+    ScriptedDialogs d;
+    executar("INSERT INTO PLANO_CONTAS (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, '01.01', 'DESPESAS')",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO CENTRO_CUSTO (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 5, 'FABRICA')",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO FUNCIONARIO (EMPRESA, CADASTRO, NOME, CEP, DEPARTAMENTO, CARGO, HORARIO) "
+             "VALUES (:E, 2, 'OPERADOR', '89.010-000', 1, 1, 1)",
+             {{"E", EmpresaAtual}});
+    const ChaveTituloPagar aberto = titulo(QStringLiteral("NF"), 1, 100, Hoje);
+    titulo(QStringLiteral("NF"), 2, 200, Hoje);
+    executar("UPDATE PAGAR SET PLANO_CONTAS = '01.01' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    entregar(aberto);
+    Tfrmmov_contas_pagar_alteracao tela;
+    telasteste::mostrar(tela);
+    ASSERT_EQ(tela.edtnumero->text(), QStringLiteral("1"));
+    bool impresso = false;
+    telasteste::aoAbrirModal([&](QWidget* janela) {
+        auto* centro = qobject_cast<Tfrmcad_centro_custo*>(janela);
+        if (!centro) {
+            ADD_FAILURE() << "not the cost centre register";
+            janela->close();
+            return;
+        }
+        telasteste::entrar(centro->edtCadastro, QStringLiteral("5"));
+        gradeteste::entrarNaGrade(centro->RxDBGrid1);
+        if (!telasteste::abrirCelula(centro->RxDBGrid1,
+                                     gradeteste::celulaUltimaLinha(centro->RxDBGrid1, "FUNCIONARIO"))) {
+            ADD_FAILURE() << "the employee cell did not open";
+            centro->close();
+            return;
+        }
+        telasteste::aoAbrirModal([&](QWidget* outra) {
+            auto* f = qobject_cast<Tfrmcad_funcionario*>(outra);
+            if (!f) {
+                ADD_FAILURE() << "not the employee register";
+                outra->close();
+                return;
+            }
+            telasteste::entrar(f->edtCadastro, QStringLiteral("2"));
+            d.answer(ui::Button::Yes);
+            d.onDialog([&impresso](QDialog& dlg) {
+                impresso = true;
+                dlg.show();
+                dlg.reject();
+                return dlg.result();
+            });
+            telasteste::clicar(f->btnImprimir);
+            telasteste::clicar(f->btnSair);
+        });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
+        telasteste::clicar(centro->btnSair);
+        if (centro->isVisible())
+            centro->close();
+    });
+    telasteste::teclaNoCampo(tela.centroCusto->edit, Qt::Key_F3);
+    QApplication::setActiveWindow(&tela);
+    QApplication::processEvents();
+    ASSERT_TRUE(impresso);
+    ASSERT_EQ(NumeroDocumento, 2);
+    telasteste::clicar(tela.btnlimpar);
+    EXPECT_EQ(tela.edtnumero->text(), QStringLiteral("1"));
+    EXPECT_EQ(tela.edtvalor->text(), QStringLiteral("100,00"));
+    telasteste::digitarESair(tela.edtreferencia, QStringLiteral("CONFERIDO"), telasteste::Saida::Tab);
+    telasteste::clicar(tela.btnGravar);
+    EXPECT_EQ(coluna("REFERENCIA", 1), "CONFERIDO");
+    EXPECT_EQ(coluna("REFERENCIA", 2), "NF 2");
 }
 
 // Acts on the modal screen of this class once it shows (a progress window

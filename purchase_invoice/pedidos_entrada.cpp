@@ -445,17 +445,27 @@ QString VincularItemPedido(db::Transaction& tr, int empresa, int numero, int seq
     if (item.value("NUMERO_PEDIDO").toString().trimmed().toLongLong() > 0)
         return QStringLiteral("O item selecionado já possui um Pedido de Compra informado. Verifique...");
     const int produto = item.value("MATERIA_PRIMA").toInt();
-    db::Query q(tr, QStringLiteral("SELECT QUANTIDADE_COMPRA, QUANTIDADE_CONSUMO, VALOR FROM IT_PEDIDO_COMPRA WHERE "
-                                   "EMPRESA = :E AND NUMERO = :N AND SEQ = :S AND MATERIA_PRIMA = :P AND A_FATURAR > 0"));
-    q.setInt("E", empresa);
-    q.setInt("N", e.numero);
-    q.setInt("S", e.seq);
-    q.setInt("P", produto);
-    q.open();
-    if (q.isEmpty())
+    // Read under the line's lock: another station linking it meanwhile is
+    // waited for, and its link leaves the line billed.
+    std::unique_ptr<db::Query> q;
+    repeticao::repetirNaTransacao(
+        tr, QStringLiteral("VINCULAR_ITEM_PEDIDO"), QStringLiteral("Pedido de Compra %1").arg(e.numero), [&] {
+            q = repeticao::abrirComTrava(
+                tr,
+                QStringLiteral("SELECT QUANTIDADE_COMPRA, QUANTIDADE_CONSUMO, VALOR FROM IT_PEDIDO_COMPRA WHERE "
+                               "EMPRESA = :E AND NUMERO = :N AND SEQ = :S AND MATERIA_PRIMA = :P AND A_FATURAR > 0"),
+                [&](db::Query& l) {
+                    l.setInt("E", empresa);
+                    l.setInt("N", e.numero);
+                    l.setInt("S", e.seq);
+                    l.setInt("P", produto);
+                },
+                QStringLiteral("Pedido de Compra %1").arg(e.numero));
+        });
+    if (q->isEmpty())
         return QStringLiteral("Nenhum Pedido de Compra pendente foi localizado. Verifique...");
     const ComparacaoItemPedido c = CompararItemComPedido(
-        {q.field(0).asDouble(), q.field(1).asDouble(), q.field(2).asDouble()}, item.value("QUANTIDADE").toDouble(),
+        {q->field(0).asDouble(), q->field(1).asDouble(), q->field(2).asDouble()}, item.value("QUANTIDADE").toDouble(),
         item.value("VALOR").toDouble(),
         itens_entrada::FatorConversaoItem(tr, empresa, produto, fornecedorEntrada(tr, empresa, numero),
                                           item.value("UNIDADE").toString()),

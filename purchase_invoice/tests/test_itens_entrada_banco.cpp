@@ -516,9 +516,10 @@ TEST_P(ItensEntradaBanco, OrderItemsChosenBilledLinkedAndComparedWithTheXml)
              {{"E", EmpresaAtual}});
     EXPECT_EQ(VincularItemPedido(tr, EmpresaAtual, 1, avulso, {123, 3, 100}, par),
               "O Valor Digitado não Confere com o Valor do Item no Pedido de Compra. Verifique...");
+    // The line was read under its lock: the screen commits before telling.
+    tr.commit();
     executar("UPDATE IT_PEDIDO_COMPRA SET VALOR = 5 WHERE EMPRESA = :E AND NUMERO = 123 AND SEQ = 3",
              {{"E", EmpresaAtual}});
-    tr.commit();
     EXPECT_EQ(VincularItemPedido(tr, EmpresaAtual, 1, avulso, {123, 3, 100}, par), "");
     tr.commit();
     EXPECT_EQ(ler("SELECT NUMERO_PEDIDO FROM IT_ENTRADA WHERE EMPRESA = :E AND NUMERO = 1 AND SEQ = :S",
@@ -577,6 +578,38 @@ TEST_P(ItensEntradaBanco, AnOrderLineOfAPendingEntryIsRefusedByAnotherNamingIt)
     executar("DELETE FROM IT_ENTRADA WHERE EMPRESA = :E AND NUMERO = 1", {{"E", EmpresaAtual}});
     EXPECT_TRUE(EscolherItemPedido(tr, EmpresaAtual, {125, 1, 10}, "Integral", 0));
     tr.commit();
+}
+
+#include "tests/support/confirmacao_atrasada.h"
+
+// Two stations link items of two entries to the same order line: the second
+// waits for the first and finds the line billed, so it is billed once.
+TEST_P(ItensEntradaBanco, AnOrderLineLinkedByAnotherStationIsNotLinkedAgain)
+{
+    using namespace pedidos_entrada;
+    entrada(1);
+    entrada(2);
+    executar("INSERT INTO PEDIDO_COMPRA (EMPRESA, NUMERO, FORNECEDOR, STATUS) VALUES (:E, 126, :F, 'Liberado')",
+             {{"E", EmpresaAtual}, {"F", FornecedorItens}});
+    executar("INSERT INTO IT_PEDIDO_COMPRA (EMPRESA, NUMERO, SEQ, MATERIA_PRIMA, DESCRICAO, UNIDADE_CONSUMO, "
+             "QUANTIDADE_COMPRA, QUANTIDADE_CONSUMO, QUANTIDADE_FATURADA, VALOR, DESCONTO, STATUS, A_FATURAR) VALUES "
+             "(:E, 126, 1, :P, 'ITEM', 'UN', 100, 100, 0, 5, 0, 'Pendente', 100)",
+             {{"E", EmpresaAtual}, {"P", ProdutoA}});
+    const auto par = ParametrosItemEntrada::daEmpresaAtual();
+    const int primeiro = gravar(1, item(ProdutoA, 100, 500));
+    const int segundo = gravar(2, item(ProdutoA, 100, 500));
+
+    db::Transaction trOutra(outraEstacao(), db::readCommittedNoWait());
+    ASSERT_EQ(VincularItemPedido(trOutra, EmpresaAtual, 1, primeiro, {126, 1, 100}, par), "");
+    testsupport::ConfirmacaoAtrasada confirmacao(trOutra);
+    db::Transaction tr(banco, db::readCommittedNoWait());
+    EXPECT_EQ(VincularItemPedido(tr, EmpresaAtual, 2, segundo, {126, 1, 100}, par),
+              "Nenhum Pedido de Compra pendente foi localizado. Verifique...");
+    tr.commit();
+    confirmacao.esperar();
+    EXPECT_EQ(ler("SELECT LIST(NUMERO, ',') FROM IT_ENTRADA WHERE EMPRESA = :E AND NUMERO_PEDIDO = '126'",
+                  {{"E", EmpresaAtual}}),
+              "1");
 }
 
 #include "purchase_invoice/fechamento_nota_compra.h"

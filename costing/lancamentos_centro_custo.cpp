@@ -51,11 +51,16 @@ double TotalSalario(const QList<double>& valores)
     return os::roundMoney(s);
 }
 
-int FolhaDoPeriodo(db::Transaction& tr, int empresa, int ano, int mes, int centro, int exceto)
+namespace {
+
+// The first entry of `tabela` for the centre's period other than `exceto`
+// (0 when there is none).
+int NumeroDoPeriodo(db::Transaction& tr, const QString& tabela, int empresa, int ano, int mes, int centro, int exceto)
 {
     tr.ensureActive();
-    db::Query q(tr, QStringLiteral("SELECT FIRST 1 NUMERO FROM FOLHA_PAGAMENTO WHERE EMPRESA = :EMPRESA AND ANO = :ANO "
-                                   "AND MES = :MES AND CENTRO_CUSTO = :CENTRO AND NUMERO <> :EXCETO ORDER BY NUMERO"));
+    db::Query q(tr, QStringLiteral("SELECT FIRST 1 NUMERO FROM %1 WHERE EMPRESA = :EMPRESA AND ANO = :ANO AND MES = :MES "
+                                   "AND CENTRO_CUSTO = :CENTRO AND NUMERO <> :EXCETO ORDER BY NUMERO")
+                        .arg(tabela));
     q.setInt("EMPRESA", empresa);
     q.setInt("ANO", ano);
     q.setInt("MES", mes);
@@ -63,6 +68,13 @@ int FolhaDoPeriodo(db::Transaction& tr, int empresa, int ano, int mes, int centr
     q.setInt("EXCETO", exceto);
     q.open();
     return q.isEmpty() ? 0 : q.field(0).asInt();
+}
+
+} // namespace
+
+int FolhaDoPeriodo(db::Transaction& tr, int empresa, int ano, int mes, int centro, int exceto)
+{
+    return NumeroDoPeriodo(tr, QStringLiteral("FOLHA_PAGAMENTO"), empresa, ano, mes, centro, exceto);
 }
 
 namespace {
@@ -87,16 +99,7 @@ int HorasDoPeriodoTravado(db::Transaction& tr, int empresa, int ano, int mes, in
 {
     int achado = 0;
     procurarComCentroTravado(tr, QStringLiteral("HORAS_CENTRO_CUSTO"), empresa, centro, [&] {
-        db::Query q(tr, QStringLiteral("SELECT FIRST 1 NUMERO FROM HORAS_TRABALHADAS_CENTRO_CUSTO WHERE EMPRESA = "
-                                       ":EMPRESA AND ANO = :ANO AND MES = :MES AND CENTRO_CUSTO = :CENTRO AND NUMERO <> "
-                                       ":EXCETO ORDER BY NUMERO"));
-        q.setInt("EMPRESA", empresa);
-        q.setInt("ANO", ano);
-        q.setInt("MES", mes);
-        q.setInt("CENTRO", centro);
-        q.setInt("EXCETO", exceto);
-        q.open();
-        achado = q.isEmpty() ? 0 : q.field(0).asInt();
+        achado = NumeroDoPeriodo(tr, QStringLiteral("HORAS_TRABALHADAS_CENTRO_CUSTO"), empresa, ano, mes, centro, exceto);
     });
     return achado;
 }

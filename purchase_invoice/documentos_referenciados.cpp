@@ -3,11 +3,9 @@
 #include "platform/db/query.h"
 #include "platform/os/numbers.h"
 
+#include <memory>
+
 namespace documentos_referenciados {
-
-namespace {
-
-} // namespace
 
 NotaVenda LerNotaVenda(db::Transaction& tr, int empresa, int serie, int numeroNota)
 {
@@ -106,36 +104,60 @@ int NumeroEntradaPorDocumento(db::Transaction& tr, int empresa, const QString& s
     return q.isEmpty() ? 0 : q.field(0).asInt();
 }
 
+namespace {
+
+// The first reference of the company's entries to one document (for "Venda"
+// its series and number, for "Compra" the entry's internal number), with
+// `filtro` narrowing where it is looked for.
+std::unique_ptr<db::Query> primeiraReferencia(db::Transaction& tr, int empresa, const QString& tipoReferencia, int serie,
+                                              int numeroNota, int numeroCompra, const QString& filtro = {})
+{
+    const bool venda = tipoReferencia == Venda;
+    auto q = std::make_unique<db::Query>(
+        tr, QStringLiteral("SELECT FIRST 1 R.NUMERO, R.SEQ, E.NOTA, CAST(E.EMISSAO AS DATE) EMISSAO FROM "
+                           "IT_ENTRADA_NOTA_REFERENCIADA R LEFT JOIN ENTRADA E ON E.EMPRESA = R.EMPRESA AND E.NUMERO = "
+                           "R.NUMERO WHERE R.EMPRESA = :E AND ") +
+                (venda ? QStringLiteral("R.SERIE_NOTA_FISCAL = :S AND R.NUMERO_NOTA_FISCAL = :N")
+                       : QStringLiteral("R.NUMERO_NOTA_FISCAL_COMPRA = :N")) +
+                filtro + QStringLiteral(" ORDER BY R.NUMERO, R.SEQ"));
+    q->setInt(QStringLiteral("E"), empresa);
+    if (venda)
+        q->setInt(QStringLiteral("S"), serie);
+    q->setInt(QStringLiteral("N"), venda ? numeroNota : numeroCompra);
+    return q;
+}
+
+} // namespace
+
 Duplicidade ReferenciaDuplicada(db::Transaction& tr, int empresa, int numeroEntrada, int seq,
                                 const QString& tipoReferencia, int serie, int numeroNota, int numeroCompra)
 {
-    const bool venda = tipoReferencia == Venda;
-    db::Query q(tr, venda ? QStringLiteral("SELECT FIRST 1 R.NUMERO, R.SEQ, E.NOTA, CAST(E.EMISSAO AS DATE) EMISSAO FROM "
-                                           "IT_ENTRADA_NOTA_REFERENCIADA R LEFT JOIN ENTRADA E ON E.EMPRESA = R.EMPRESA "
-                                           "AND E.NUMERO = R.NUMERO WHERE R.EMPRESA = :E AND R.SERIE_NOTA_FISCAL = :S "
-                                           "AND R.NUMERO_NOTA_FISCAL = :N ORDER BY R.NUMERO, R.SEQ")
-                          : QStringLiteral("SELECT FIRST 1 R.NUMERO, R.SEQ, E.NOTA, CAST(E.EMISSAO AS DATE) EMISSAO FROM "
-                                           "IT_ENTRADA_NOTA_REFERENCIADA R LEFT JOIN ENTRADA E ON E.EMPRESA = R.EMPRESA "
-                                           "AND E.NUMERO = R.NUMERO WHERE R.EMPRESA = :E AND "
-                                           "R.NUMERO_NOTA_FISCAL_COMPRA = :N ORDER BY R.NUMERO, R.SEQ"));
-    q.setInt(QStringLiteral("E"), empresa);
-    if (venda)
-        q.setInt(QStringLiteral("S"), serie);
-    q.setInt(QStringLiteral("N"), venda ? numeroNota : numeroCompra);
-    q.open();
+    const auto q = primeiraReferencia(tr, empresa, tipoReferencia, serie, numeroNota, numeroCompra);
+    q->open();
     Duplicidade d;
-    if (q.isEmpty())
+    if (q->isEmpty())
         return d;
-    const int achadaNumero = q.field("NUMERO").asInt();
+    const int achadaNumero = q->field("NUMERO").asInt();
     if (achadaNumero == numeroEntrada) {
-        if (q.field("SEQ").asInt() != seq)
+        if (q->field("SEQ").asInt() != seq)
             d.tipo = Duplicidade::MesmaNota;
         return d;
     }
     d.tipo = Duplicidade::OutraNota;
-    d.nota = q.field("NOTA").asInt();
-    d.emissao = q.field("EMISSAO").asDate();
+    d.nota = q->field("NOTA").asInt();
+    d.emissao = q->field("EMISSAO").asDate();
     return d;
+}
+
+bool ReferenciaRepetidaNaEntrada(db::Transaction& tr, int empresa, int numeroEntrada, int seq,
+                                 const QString& tipoReferencia, int serie, int numeroNota, int numeroCompra)
+{
+    const auto q = primeiraReferencia(tr, empresa, tipoReferencia, serie, numeroNota, numeroCompra,
+                                      QStringLiteral(" AND R.NUMERO = :NUMERO AND R.SEQ <> :SEQ"));
+    q->setInt(QStringLiteral("NUMERO"), numeroEntrada);
+    q->setInt(QStringLiteral("SEQ"), seq);
+    q->open();
+    return !q->isEmpty();
 }
 
 QString PerguntaReferenciaEmOutraNota(const Duplicidade& d)

@@ -76,6 +76,12 @@ struct Duplicidade {
 };
 Duplicidade ReferenciaDuplicada(db::Transaction& tr, int empresa, int numero, int seq, const QString& tipoReferencia,
                                 int serie, int numeroNota, int numeroCompra);
+// Another row of entry `numero` than `seq` (-1: any row) naming the same
+// document. Asked again where a row is written, with the entry locked: two
+// stations typing one document into the entry at once store it once, even
+// when the first reference ReferenciaDuplicada finds is another entry's.
+bool ReferenciaRepetidaNaEntrada(db::Transaction& tr, int empresa, int numero, int seq, const QString& tipoReferencia,
+                                 int serie, int numeroNota, int numeroCompra);
 inline const QString MensagemReferenciaNaMesmaNota =
     QStringLiteral("A Nota Fiscal Referênciada já se Encontra Lançada. Verifique...");
 QString PerguntaReferenciaEmOutraNota(const Duplicidade& d);

@@ -496,16 +496,17 @@ void Tfrmmov_nota_fiscal_compra::montarReferenciadas(QWidget* pagina)
                         mostrarCompra(n);
                         return n.achada ? QVariant(n.numero) : QVariant();
                     });
+    // A refused row is dropped once the grid's step has ended.
+    const auto recusar = [g] {
+        QTimer::singleShot(0, g, [g] { g->cancelar(); });
+        throw ui::SilentAbort();
+    };
     // Stored only when the document may be referenced, once per entry; one
     // referenced by another entry is asked about.
-    d.beforePost = [this, g, venda](db::RecordSet& r) {
+    d.beforePost = [this, venda, recusar](db::RecordSet& r) {
         const auto num = [&r](const char* c) {
             const db::Field f = r.field(QString::fromLatin1(c));
             return f.asInt();
-        };
-        const auto recusar = [g] {
-            QTimer::singleShot(0, g, [g] { g->cancelar(); });
-            throw ui::SilentAbort();
         };
         if (venda()) {
             const dr::NotaVenda n = dr::LerNotaVenda(*trquery1, EmpresaAtual, num("SERIE_NOTA_FISCAL"),
@@ -543,6 +544,19 @@ void Tfrmmov_nota_fiscal_compra::montarReferenciadas(QWidget* pagina)
                                           .achada
                                     : dr::LerNotaCompra(*trquery1, EmpresaAtual, num("NUMERO_NOTA_FISCAL_COMPRA")).achada;
         return achado ? std::nullopt : std::optional<QString>(QString());
+    };
+    // Looked for again where the row is written, after the entry's lock
+    // (recusarDetalhesNotaLancada takes it first): a station typing the same
+    // document into this entry at once, or while the question above was
+    // open, has stored it by then.
+    d.antesEscrever = [this, venda, recusar](bool inserindo, const DadosGradeDetalhe::ValorLinha& valor) {
+        const auto num = [&valor](const char* c) { return valor(QString::fromLatin1(c)).toInt(); };
+        if (!dr::ReferenciaRepetidaNaEntrada(*trquery1, EmpresaAtual, num("NUMERO"), inserindo ? -1 : num("SEQ"),
+                                             venda() ? dr::Venda : dr::Compra, num("SERIE_NOTA_FISCAL"),
+                                             num("NUMERO_NOTA_FISCAL"), num("NUMERO_NOTA_FISCAL_COMPRA")))
+            return;
+        MensagemAtencao(dr::MensagemReferenciaNaMesmaNota);
+        recusar();
     };
     g->aoEntrar = [this] { return gravarAntesDosDetalhes(); };
     recusarDetalhesNotaLancada(g);

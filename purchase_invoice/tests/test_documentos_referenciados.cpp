@@ -118,7 +118,8 @@ TEST_P(DocumentosReferenciados, EntryOfASupplierDocument)
 
 TEST_P(DocumentosReferenciados, SecondReferenceToADocument)
 {
-    // Entry 4 references sales invoice 1/100 (row 1) and purchase entry 1 (row 2).
+    // Entry 4 references sales invoice 1/100 (row 1), purchase entry 1 (row 2)
+    // and sales invoice 1/200 (row 3), which entry 2 referenced first.
     const QVariantMap e{{"E", EmpresaAtual}};
     executar("INSERT INTO IT_ENTRADA_NOTA_REFERENCIADA (EMPRESA, NUMERO, SEQ, SERIE_NOTA_FISCAL, NUMERO_NOTA_FISCAL) "
              "VALUES (:E, 4, 1, 1, 100)",
@@ -126,28 +127,44 @@ TEST_P(DocumentosReferenciados, SecondReferenceToADocument)
     executar("INSERT INTO IT_ENTRADA_NOTA_REFERENCIADA (EMPRESA, NUMERO, SEQ, NUMERO_NOTA_FISCAL_COMPRA) VALUES (:E, 4, 2, "
              "1)",
              e);
+    executar("INSERT INTO IT_ENTRADA_NOTA_REFERENCIADA (EMPRESA, NUMERO, SEQ, SERIE_NOTA_FISCAL, NUMERO_NOTA_FISCAL) "
+             "VALUES (:E, 4, 3, 1, 200)",
+             e);
+    executar("INSERT INTO IT_ENTRADA_NOTA_REFERENCIADA (EMPRESA, NUMERO, SEQ, SERIE_NOTA_FISCAL, NUMERO_NOTA_FISCAL) "
+             "VALUES (:E, 2, 1, 1, 200)",
+             e);
     auto tr = leitura();
     using D = dr::Duplicidade;
+    // esperado: what the row's save finds first; repetida: whether another
+    // row of the same entry names the document (asked where the row is written).
     struct Caso {
         int entrada, seq;
         QString tipo;
         int serie, numero, compra;
         D::Tipo esperado;
+        bool repetida;
     };
     const Caso casos[] = {
-        {4, 1, dr::Venda, 1, 100, 0, D::Livre},      // the row itself, saved again
-        {4, -1, dr::Venda, 1, 100, 0, D::MesmaNota}, // a new row of the same entry
-        {2, -1, dr::Venda, 1, 100, 0, D::OutraNota}, // another entry
-        {2, -1, dr::Venda, 2, 100, 0, D::Livre},     // another series
-        {4, 2, dr::Compra, 0, 0, 1, D::Livre},
-        {4, 3, dr::Compra, 0, 0, 1, D::MesmaNota},
-        {2, -1, dr::Compra, 0, 0, 1, D::OutraNota},
-        {2, -1, dr::Compra, 0, 0, 7, D::Livre},
+        {4, 1, dr::Venda, 1, 100, 0, D::Livre, false},     // the row itself, saved again
+        {4, -1, dr::Venda, 1, 100, 0, D::MesmaNota, true}, // a new row of the same entry
+        {2, -1, dr::Venda, 1, 100, 0, D::OutraNota, false}, // another entry
+        {2, -1, dr::Venda, 2, 100, 0, D::Livre, false},     // another series
+        {4, 2, dr::Compra, 0, 0, 1, D::Livre, false},
+        {4, 3, dr::Compra, 0, 0, 1, D::MesmaNota, true},
+        {2, -1, dr::Compra, 0, 0, 1, D::OutraNota, false},
+        {2, -1, dr::Compra, 0, 0, 7, D::Livre, false},
+        // Another entry referenced it first: asked about, but the same entry
+        // holds it already.
+        {4, -1, dr::Venda, 1, 200, 0, D::OutraNota, true},
+        {4, 3, dr::Venda, 1, 200, 0, D::OutraNota, false},
     };
     for (const Caso& c : casos) {
-        SCOPED_TRACE(QStringLiteral("%1/%2 %3").arg(c.entrada).arg(c.seq).arg(c.tipo).toStdString());
+        SCOPED_TRACE(QStringLiteral("%1/%2 %3 %4").arg(c.entrada).arg(c.seq).arg(c.tipo).arg(c.numero).toStdString());
         EXPECT_EQ(dr::ReferenciaDuplicada(*tr, EmpresaAtual, c.entrada, c.seq, c.tipo, c.serie, c.numero, c.compra).tipo,
                   c.esperado);
+        EXPECT_EQ(dr::ReferenciaRepetidaNaEntrada(*tr, EmpresaAtual, c.entrada, c.seq, c.tipo, c.serie, c.numero,
+                                                  c.compra),
+                  c.repetida);
     }
     const D outra = dr::ReferenciaDuplicada(*tr, EmpresaAtual, 2, -1, dr::Venda, 1, 100, 0);
     EXPECT_EQ(dr::PerguntaReferenciaEmOutraNota(outra),

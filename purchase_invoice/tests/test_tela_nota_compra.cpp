@@ -1284,6 +1284,18 @@ protected:
                  "'Venda' WHERE EMPRESA = :E AND NUMERO = 5",
                  e);
     }
+    // Entry 5 shown, its referenced-documents grid entered: a new row to type in.
+    GradeDetalhe* entrarNaGrade(Tfrmmov_nota_fiscal_compra& tela)
+    {
+        mostrar(tela);
+        tela.carregar(5);
+        QApplication::processEvents();
+        GradeDetalhe* g = tela.dbnota_fiscal_referenciada;
+        tela.pgcnota_fiscal->setCurrentWidget(tela.tsnota_referenciada);
+        g->setFocus();
+        QApplication::processEvents();
+        return g;
+    }
     QString referencias()
     {
         return ler("SELECT LIST(SEQ || ':' || COALESCE(SERIE_NOTA_FISCAL, '') || '/' || COALESCE(NUMERO_NOTA_FISCAL, "
@@ -1298,13 +1310,7 @@ TEST_P(TelaDocumentosReferenciados, GridTakesBilledInvoicesAndClosedEntriesOnceP
     ScriptedDialogs d;
     d.answerOk(); // the pending list
     Tfrmmov_nota_fiscal_compra tela;
-    mostrar(tela);
-    tela.carregar(5);
-    QApplication::processEvents();
-    GradeDetalhe* g = tela.dbnota_fiscal_referenciada;
-    tela.pgcnota_fiscal->setCurrentWidget(tela.tsnota_referenciada);
-    g->setFocus();
-    QApplication::processEvents();
+    GradeDetalhe* g = entrarNaGrade(tela);
     auto& r = g->dados;
     ASSERT_EQ(r.state(), db::DatasetState::Insert);
     EXPECT_EQ(g->currentIndex().column(), 0);
@@ -1397,6 +1403,63 @@ TEST_P(TelaDocumentosReferenciados, GridTakesBilledInvoicesAndClosedEntriesOnceP
     d.answerOk();
     EXPECT_THROW(r.post(), ui::SilentAbort);
     EXPECT_EQ(d.lastText(), "A Nota Fiscal do Fornecedor FORNECEDOR UM se encontra Pendente. Verifique...");
+}
+
+// Two stations typing the same sales invoice into one entry at once: the
+// later row is looked for again where it is written, under the entry's lock,
+// and refused as a repeat in the entry, its row dropped. Invoice 1/101 is
+// also another entry's reference, and station B stores while this station's
+// question about that entry is open; 1/100 is stored by B holding the entry's
+// lock while this station writes its row.
+TEST_P(TelaDocumentosReferenciados, TheSameInvoiceTypedIntoOneEntryByTwoStationsIsListedOnce)
+{
+    struct Caso {
+        const char* numero;
+        bool perguntaOutraEntrada;
+    };
+    for (const Caso& c : {Caso{"101", true}, Caso{"100", false}}) {
+        SCOPED_TRACE(c.numero);
+        executar("DELETE FROM IT_ENTRADA_NOTA_REFERENCIADA WHERE EMPRESA = :E AND NUMERO = 5", {{"E", EmpresaAtual}});
+        ScriptedDialogs d;
+        d.answerOk(); // the pending list
+        Tfrmmov_nota_fiscal_compra tela;
+        GradeDetalhe* g = entrarNaGrade(tela);
+        ASSERT_EQ(g->dados.state(), db::DatasetState::Insert);
+
+        // Station B's grid: the entry locked, its row stored, committed later.
+        const db::Database estacaoB = open();
+        db::Transaction trB(estacaoB, db::readCommittedNoWait());
+        const auto gravarEmB = [&] {
+            db::Query trava(trB, QStringLiteral("SELECT STATUS FROM ENTRADA WHERE EMPRESA = :E AND NUMERO = 5 WITH LOCK"));
+            trava.setInt("E", EmpresaAtual);
+            trava.open();
+            db::Query linha(trB, QStringLiteral("INSERT INTO IT_ENTRADA_NOTA_REFERENCIADA (EMPRESA, NUMERO, SEQ, "
+                                                "SERIE_NOTA_FISCAL, NUMERO_NOTA_FISCAL) VALUES (:E, 5, 1, 1, :N)"));
+            linha.setInt("E", EmpresaAtual);
+            linha.setInt("N", QString::fromLatin1(c.numero).toInt());
+            linha.execute();
+        };
+        telasteste::digitarNaCelula(g, g->model()->index(0, 0), QStringLiteral("1"));
+        std::optional<testsupport::ConfirmacaoAtrasada> commitB;
+        if (c.perguntaOutraEntrada) {
+            d.answer(ui::Button::No, [&] {
+                gravarEmB();
+                trB.commit();
+            });
+        } else {
+            gravarEmB();
+            commitB.emplace(trB);
+        }
+        d.answerOk();
+        telasteste::digitarNaCelula(g, g->model()->index(0, 1), QString::fromLatin1(c.numero));
+        QApplication::processEvents();
+        if (commitB)
+            commitB->esperar();
+        EXPECT_EQ(d.lastText(), "A Nota Fiscal Referênciada já se Encontra Lançada. Verifique...");
+        EXPECT_EQ(referencias(), QStringLiteral("1:1/%1/").arg(QString::fromLatin1(c.numero)));
+        // The refused row is dropped, not left to be stored again.
+        EXPECT_TRUE(QTest::qWaitFor([g] { return !g->dados.isEditing(); }, 2000));
+    }
 }
 
 TEST_P(TelaDocumentosReferenciados, FreightBillCarriesABilledSaleOnceAndWorksOutItsIcms)

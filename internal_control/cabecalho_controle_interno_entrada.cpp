@@ -11,6 +11,7 @@
 #include "services/globais.h"
 #include "services/inscricao_estadual.h"
 #include "services/mensagens.h"
+#include "services/procura_travada.h"
 #include "services/repeticao.h"
 #include "services/sistema.h"
 
@@ -95,6 +96,20 @@ int VerificarDocumentoLancado(db::Transaction& tr, int fornecedor, int nota, con
     q.setInt("A", numeroAtual);
     q.open();
     return q.isEmpty() ? 0 : q.field(0).asInt();
+}
+
+int DocumentoLancadoTravado(db::Transaction& tr, int fornecedor, int nota, const QString& serie, int numeroAtual)
+{
+    int achado = 0;
+    repeticao::procurarSobTrava(
+        tr, QStringLiteral("DOCUMENTO_CI_ENTRADA"), QStringLiteral("Fornecedor %1").arg(fornecedor),
+        QStringLiteral("SELECT CADASTRO FROM FORNECEDOR WHERE EMPRESA = :E AND CADASTRO = :F"),
+        [&](db::Query& q) {
+            q.setInt(QStringLiteral("E"), EmpresaAtual);
+            q.setInt(QStringLiteral("F"), fornecedor);
+        },
+        [&] { achado = VerificarDocumentoLancado(tr, fornecedor, nota, serie, numeroAtual); });
+    return achado;
 }
 
 QString MensagemDocumentoLancado(int nota, const QString& serie, const QString& nomeFornecedor)

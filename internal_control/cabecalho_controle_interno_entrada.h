@@ -30,6 +30,10 @@ int ProximoNumeroEntrada(db::Transaction& tr);
 // The company's document with this supplier, number and series other than
 // `numeroAtual`; 0 when none.
 int VerificarDocumentoLancado(db::Transaction& tr, int fornecedor, int nota, const QString& serie, int numeroAtual);
+// The same look made where the header is stored, after the supplier's row is
+// locked in `tr`: two stations entering one document meet at that lock, and
+// the later one finds the earlier's.
+int DocumentoLancadoTravado(db::Transaction& tr, int fornecedor, int nota, const QString& serie, int numeroAtual);
 // "A Referida Nota Fiscal já se encontra Lançada no Sistema. ..." of it.
 QString MensagemDocumentoLancado(int nota, const QString& serie, const QString& nomeFornecedor);
 

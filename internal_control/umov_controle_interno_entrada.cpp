@@ -22,6 +22,7 @@
 #include "purchase_invoice/detalhes_entrada.h"
 #include "purchase_invoice/regras_nota_compra.h"
 #include "purchase_invoice/ucons_nota_fiscal_compra_pedidos_pendentes.h"
+#include "services/erros.h"
 #include "services/funcoes_texto.h"
 #include "services/globais.h"
 #include "services/inscricao_estadual.h"
@@ -143,6 +144,13 @@ Tfrmmov_controle_interno_entrada::Tfrmmov_controle_interno_entrada(QWidget* pare
     connect(edtnumero, &ui::DataLineEdit::left, this, [this] { SenhaPrevencaoInformada = false; });
     query1->aposEscrever = [this](bool inserindo) {
         const int numero = inteiro("NUMERO");
+        // The document checked when typed is looked for again where it is
+        // stored: another station may have entered it since.
+        if ((inserindo || documentoDigitado() != documentoCarregado_) &&
+            cabecalho_entrada_ci::DocumentoLancadoTravado(*trquery1, inteiro("FORNECEDOR"), inteiro("NOTA"),
+                                                          texto("SERIE"), numero) > 0)
+            throw ErroRecusa(cabecalho_entrada_ci::MensagemDocumentoLancado(inteiro("NOTA"), texto("SERIE"),
+                                                                            nomeFornecedor_));
         if (inserindo) {
             // Written once, by the insert: the status and the running items total.
             db::Query q(*trquery1, QStringLiteral("UPDATE CONTROLE_INTERNO_ENTRADA SET STATUS = 'Pendente', "
@@ -892,8 +900,14 @@ void Tfrmmov_controle_interno_entrada::valoresPadrao(db::RecordSet& r)
     r.field(QStringLiteral("USUARIO_SISTEMA")).setInt(UsuarioAtual);
 }
 
+QString Tfrmmov_controle_interno_entrada::documentoDigitado() const
+{
+    return QStringLiteral("%1/%2/%3").arg(texto("FORNECEDOR"), texto("NOTA"), texto("SERIE"));
+}
+
 void Tfrmmov_controle_interno_entrada::registroCarregado()
 {
+    documentoCarregado_ = query1->state() == db::DatasetState::Insert ? QString() : documentoDigitado();
     const int documento = inteiro("NUMERO");
     if (documento != std::exchange(numeroCarregado_, documento))
         SenhaPrevencaoInformada = false;

@@ -110,6 +110,9 @@ protected:
 private:
     // The document shown, the one SenhaPrevencaoInformada holds for.
     int numeroCarregado_ = 0;
+    // Supplier, number and series as loaded: a change is looked for again where it is stored.
+    QString documentoCarregado_;
+    QString documentoDigitado() const;
 
     void montarNotaFiscal(QWidget* pagina);
     void montarVencimentos(QWidget* pagina);

@@ -2,6 +2,7 @@
 // F12, the item's confirmation, a due date typed on its grid, "Fechar", a
 // payment, "Reabrir" and the deletion that gives stock, costs and cash back;
 // the header's duplicate document and refusals; the item editor's rules.
+#include "internal_control/cabecalho_controle_interno_entrada.h"
 #include "internal_control/editor_itens_controle_entrada.h"
 #include "internal_control/telas_internal_control.h"
 #include "internal_control/umov_controle_interno_entrada.h"
@@ -14,6 +15,7 @@
 #include "services/parsis.h"
 #include "services/relogio.h"
 #include "services/repeticao.h"
+#include "tests/support/confirmacao_atrasada.h"
 #include "tests/support/consulta_roteirizada.h"
 #include "tests/support/dinheiro_teste.h"
 #include "tests/support/grade_teste.h"
@@ -21,6 +23,7 @@
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/senha_prevencao_teste.h"
 #include "tests/support/telas_teste.h"
+#include "tests/support/tratador_programa.h"
 
 #include <QPushButton>
 #include <QScopeGuard>
@@ -421,6 +424,39 @@ TEST_P(TelaControleEntrada, CabecalhoRecusasEDocumentoJaLancado)
     EXPECT_TRUE(t->edtperc_aprov_credito_icms->isHidden());
     EXPECT_EQ(t->lbcidade_fornecedor->width(), 313);
     EXPECT_DOUBLE_EQ(t->query1->field("PERC_APROV_CREDITO_ICMS").asDouble(), 0);
+}
+
+// Another station enters the same supplier document after this one typed it
+// and before it saves, its own save still open: this save waits for it,
+// finds it where it stores, and the document is entered once.
+TEST_P(TelaControleEntrada, OMesmoDocumentoDoFornecedorNuncaEntraDuasVezes)
+{
+    auto t = abrir();
+    ScriptedDialogs d;
+    const testsupport::TratadorDoPrograma tratador;
+    cabecalho(*t, 123, 100);
+
+    db::Database outraEstacao = open();
+    db::Transaction trB(outraEstacao, db::readCommittedNoWait());
+    db::Query trava(trB, QStringLiteral("SELECT CADASTRO FROM FORNECEDOR WHERE EMPRESA = :E AND CADASTRO = 62 "
+                                        "WITH LOCK"));
+    trava.setInt(QStringLiteral("E"), EmpresaAtual);
+    trava.open();
+    ASSERT_EQ(cabecalho_entrada_ci::VerificarDocumentoLancado(trB, FornecedorTela, 123, QStringLiteral("1"), 50), 0);
+    db::Query insB(trB, QStringLiteral("INSERT INTO CONTROLE_INTERNO_ENTRADA (EMPRESA, NUMERO, FORNECEDOR, NOTA, "
+                                       "SERIE, STATUS) VALUES (:E, 50, 62, 123, '1', 'Pendente')"));
+    insB.setInt(QStringLiteral("E"), EmpresaAtual);
+    insB.execute();
+    testsupport::ConfirmacaoAtrasada commitB(trB);
+    d.answerOk();
+    telasteste::clicar(t->btnGravar);
+    QApplication::processEvents();
+    commitB.esperar();
+    EXPECT_EQ(d.lastText(), cabecalho_entrada_ci::MensagemDocumentoLancado(123, QStringLiteral("1"),
+                                                                           QStringLiteral("ACME")));
+    EXPECT_EQ(ler("SELECT LIST(NUMERO) FROM CONTROLE_INTERNO_ENTRADA WHERE EMPRESA = :E AND NOTA = 123",
+                  {{"E", EmpresaAtual}}),
+              QStringLiteral("50"));
 }
 
 TEST_P(TelaControleEntrada, ContaDigitadaSegueOCentroDeCusto)

@@ -1,7 +1,7 @@
 #include "parties/placa_veiculo.h"
 
 #include "services/funcoes_texto.h"
-#include "services/repeticao.h"
+#include "services/procura_travada.h"
 
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
@@ -31,17 +31,8 @@ std::optional<QString> NormalizarPlaca(const QString& texto)
 std::optional<QString> PlacaRepetidaTransportadora(db::Transaction& tr, int empresa, int transportadora,
                                                    const QString& placa, int codigoInterno, bool travar)
 {
-    const QString registro = QStringLiteral("Transportadora %1").arg(transportadora);
     std::optional<QString> nome;
     const auto procurar = [&] {
-        if (travar)
-            repeticao::abrirComTrava(
-                tr, QStringLiteral("SELECT CADASTRO FROM TRANSPORTADORA WHERE EMPRESA = :E AND CADASTRO = :C"),
-                [&](db::Query& q) {
-                    q.setInt(QStringLiteral("E"), empresa);
-                    q.setInt(QStringLiteral("C"), transportadora);
-                },
-                registro);
         db::Query q(tr, QStringLiteral("SELECT FIRST 1 T.NOME FROM IT_TRANSPORTADORA_VEICULO I "
                                        "LEFT JOIN TRANSPORTADORA T ON T.EMPRESA = I.EMPRESA AND T.CADASTRO = I.CADASTRO "
                                        "WHERE I.EMPRESA = :EMPRESA AND I.CADASTRO = :CADASTRO AND I.PLACA = :PLACA "
@@ -53,9 +44,17 @@ std::optional<QString> PlacaRepetidaTransportadora(db::Transaction& tr, int empr
         q.open();
         nome = q.isEmpty() ? std::nullopt : std::optional<QString>(q.field(0).asString().trimmed());
     };
-    if (travar)
-        repeticao::repetirNaTransacao(tr, QStringLiteral("PLACA_TRANSPORTADORA"), registro, procurar);
-    else
+    if (!travar) {
         procurar();
+        return nome;
+    }
+    repeticao::procurarSobTrava(
+        tr, QStringLiteral("PLACA_TRANSPORTADORA"), QStringLiteral("Transportadora %1").arg(transportadora),
+        QStringLiteral("SELECT CADASTRO FROM TRANSPORTADORA WHERE EMPRESA = :E AND CADASTRO = :C"),
+        [&](db::Query& q) {
+            q.setInt(QStringLiteral("E"), empresa);
+            q.setInt(QStringLiteral("C"), transportadora);
+        },
+        procurar);
     return nome;
 }

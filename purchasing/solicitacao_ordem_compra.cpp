@@ -9,7 +9,7 @@
 #include "platform/db/transaction.h"
 #include "platform/os/numbers.h"
 #include "purchasing/leitura_registro.h"
-#include "services/repeticao.h"
+#include "services/procura_travada.h"
 #include "services/sistema.h"
 
 #include <QHash>
@@ -94,16 +94,15 @@ void TravarMaterialSolicitacao(db::Transaction& tr, int empresa, int material)
 {
     if (material == MaterialAvulso)
         return;
-    const QString registro = QStringLiteral("Material %1").arg(material);
-    repeticao::repetirNaTransacao(tr, QStringLiteral("MATERIAL_SOLICITACAO"), registro, [&] {
-        repeticao::abrirComTrava(
-            tr, QStringLiteral("SELECT CADASTRO FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = :C"),
-            [&](db::Query& q) {
-                q.setInt(QStringLiteral("E"), empresa);
-                q.setInt(QStringLiteral("C"), material);
-            },
-            registro);
-    });
+    // The checks follow the lock in the caller, which keeps it until the line is stored.
+    repeticao::procurarSobTrava(
+        tr, QStringLiteral("MATERIAL_SOLICITACAO"), QStringLiteral("Material %1").arg(material),
+        QStringLiteral("SELECT CADASTRO FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = :C"),
+        [&](db::Query& q) {
+            q.setInt(QStringLiteral("E"), empresa);
+            q.setInt(QStringLiteral("C"), material);
+        },
+        [] {});
 }
 
 bool MaterialJaLancado(db::Transaction& tr, int empresa, int numero, int material, int seqProprio)

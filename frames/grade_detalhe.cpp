@@ -23,11 +23,24 @@ QVariant DadosGradeDetalhe::valorLido(const QString& campo) const
     return linhaLida_ && i >= 0 ? store().value(linhaLida_, i) : QVariant();
 }
 
+void DadosGradeDetalhe::conferirLinhaLida(db::Transaction& tr)
+{
+    if (!linhaLida_ || !valoresGravados_)
+        return;
+    if (refreshSql().isEmpty())
+        throw db::Error(QStringLiteral("A grade não tem o comando que lê a linha gravada."));
+    lockUnchanged(tr, *valoresGravados_, linhaLida_, mantidasPorOutros);
+}
+
 void DadosGradeDetalhe::escreverLinha(bool inserting, std::vector<QVariant>& values, const char* oldRow)
 {
     if (gravarLinha) {
         linhaLida_ = inserting ? nullptr : oldRow;
-        const auto esquecer = qScopeGuard([this] { linhaLida_ = nullptr; });
+        valoresGravados_ = &values;
+        const auto esquecer = qScopeGuard([this] {
+            linhaLida_ = nullptr;
+            valoresGravados_ = nullptr;
+        });
         gravarLinha(
             inserting,
             [this, &values](const QString& campo) {
@@ -39,6 +52,9 @@ void DadosGradeDetalhe::escreverLinha(bool inserting, std::vector<QVariant>& val
                 if (i >= 0)
                     values[static_cast<size_t>(i)] = v;
             });
+        // What the writer stored (its triggers' values, the columns other
+        // writers keep) is what the next change of the row compares.
+        readBack(values);
         return;
     }
     if (!antesEscrever) {

@@ -107,7 +107,7 @@ Totais TotaisArmazenados(db::Transaction& tr, int empresa, int numero)
     return t;
 }
 
-ResultadoItem GravarItem(const db::Database& banco, Item& item)
+ResultadoItem GravarItem(const db::Database& banco, Item& item, const std::function<void(db::Transaction&)>& conferirLida)
 {
     ResultadoItem r;
     db::Transaction tr(banco, ParametrosTransacaoTela());
@@ -116,6 +116,8 @@ ResultadoItem GravarItem(const db::Database& banco, Item& item)
         r.mensagem = QStringLiteral("Cotação não Informada ou Inexistente. Verifique...");
         return r;
     }
+    if (item.seq > 0 && conferirLida)
+        conferirLida(tr);
     db::Query m(tr, QStringLiteral("SELECT UNIDADE_CONVERSAO FROM PRODUTO WHERE EMPRESA = :EMPRESA AND CADASTRO = :C"));
     m.setInt(QStringLiteral("EMPRESA"), item.empresa);
     m.setInt(QStringLiteral("C"), item.materiaPrima);

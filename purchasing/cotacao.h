@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -59,8 +60,11 @@ struct ResultadoItem {
 // Stores an item with the header's totals moved by its difference, in one
 // transaction (the header locked first). An item whose material is not
 // registered, or without a consumption quantity, is not stored (a stored
-// one keeps its values).
-ResultadoItem GravarItem(const db::Database& banco, Item& item);
+// one keeps its values). conferirLida runs for a stored item in the
+// transaction that writes it, before the write: it throws when the stored
+// item is no longer the one read.
+ResultadoItem GravarItem(const db::Database& banco, Item& item,
+                         const std::function<void(db::Transaction&)>& conferirLida = {});
 // Removes an item, taking its stored figures off the header (its prices go
 // with the last item of its material).
 void ExcluirItem(const db::Database& banco, int empresa, int numero, int seq);

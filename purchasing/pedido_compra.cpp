@@ -21,6 +21,16 @@
 
 namespace pedidocompra {
 
+// The billed quantity belongs to the entries that bill the line, and its
+// status to the database, which derives it from that quantity (a cancelled
+// line stays cancelled): a line the grid loaded before an entry was launched
+// writes back neither.
+const QStringList& ColunasItemMantidasPorOutros()
+{
+    static const QStringList c{QStringLiteral("QUANTIDADE_FATURADA"), QStringLiteral("STATUS")};
+    return c;
+}
+
 namespace {
 
 // The header row locked for this transaction; its state (none when missing).
@@ -100,21 +110,17 @@ void inserirLinha(db::Transaction& tr, const Item& item)
     q.execute();
 }
 
-// The billed quantity belongs to the entries that bill the line (the status
-// the database derives from it follows the stored one): a line the grid
-// loaded before an entry was launched never writes it back.
 bool atualizarLinha(db::Transaction& tr, const Item& item)
 {
-    const QString faturada = QStringLiteral("QUANTIDADE_FATURADA");
     QStringList sets;
     for (const QString& c : colunasItem())
-        if (c != faturada)
+        if (!ColunasItemMantidasPorOutros().contains(c))
             sets << c + QStringLiteral(" = :") + c;
     db::Query q(tr, QStringLiteral("UPDATE IT_PEDIDO_COMPRA SET %1 WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO "
                                    "AND SEQ = :SEQ")
                         .arg(sets.join(QStringLiteral(", "))));
     EscreverColunasItem(item, [&](const QString& c, const QVariant& v) {
-        if (c != faturada)
+        if (!ColunasItemMantidasPorOutros().contains(c))
             q.setValue(c, v);
     });
     q.execute();
@@ -407,7 +413,8 @@ std::optional<QString> AplicarNaturezaItem(db::Transaction& tr, Item& item, cons
     return std::nullopt;
 }
 
-ResultadoItem GravarItemPedidoCompra(const db::Database& banco, Item& item, const Parametros& p)
+ResultadoItem GravarItemPedidoCompra(const db::Database& banco, Item& item, const Parametros& p,
+                                     const std::function<void(db::Transaction&)>& conferirLida)
 {
     ResultadoItem r;
     db::Transaction tr(banco, ParametrosTransacaoTela());
@@ -424,6 +431,8 @@ ResultadoItem GravarItemPedidoCompra(const db::Database& banco, Item& item, cons
                      QStringLiteral(". Impossível Alterar o referido Pedido de Compra...");
         return r;
     }
+    if (!nova && conferirLida)
+        conferirLida(tr);
     const std::optional<Material> m = LerMaterial(tr, item.empresa, item.materiaPrima);
     if (!m) {
         r.mensagem = QStringLiteral("O Item %1 não está cadastrado.").arg(item.materiaPrima);

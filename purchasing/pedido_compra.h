@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -84,8 +85,14 @@ struct ResultadoItem {
 };
 // Stores a line in one transaction: a new line takes the next SEQ; the
 // line's figures, the header's totals and state are written together. A
-// refused line is not stored (a stored line keeps its values).
-ResultadoItem GravarItemPedidoCompra(const db::Database& banco, Item& item, const Parametros& p);
+// refused line is not stored (a stored line keeps its values). conferirLida
+// runs for a stored line in the transaction that writes it, after the header
+// is locked and before the write: it throws when the stored line is no
+// longer the one the caller read.
+ResultadoItem GravarItemPedidoCompra(const db::Database& banco, Item& item, const Parametros& p,
+                                     const std::function<void(db::Transaction&)>& conferirLida = {});
+// The line's columns other writers keep: never written from a line as read.
+const QStringList& ColunasItemMantidasPorOutros();
 // Removes a line and takes it off the header, in one transaction.
 ResultadoItem ExcluirItemPedidoCompra(const db::Database& banco, int empresa, int numero, int seq);
 

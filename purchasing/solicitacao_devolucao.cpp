@@ -176,7 +176,7 @@ void Recalcular(db::Transaction& tr, int empresa, int numero)
     u.execute();
 }
 
-ResultadoItem GravarItem(const db::Database& banco, ItemDevolucao& item)
+ResultadoItem GravarItem(const db::Database& banco, ItemDevolucao& item, const std::function<void(db::Transaction&)>& conferirLida)
 {
     ResultadoItem r;
     db::Transaction tr(banco, ParametrosTransacaoTela());
@@ -184,6 +184,8 @@ ResultadoItem GravarItem(const db::Database& banco, ItemDevolucao& item)
         r.mensagem = QStringLiteral("Solicitação de Devolução não Informada ou Inexistente. Verifique...");
         return r;
     }
+    if (item.seq > 0 && conferirLida)
+        conferirLida(tr);
     db::Query m(tr, QStringLiteral("SELECT PESO_BRUTO, PESO_LIQUIDO FROM PRODUTO WHERE EMPRESA = :EMPRESA AND CADASTRO = :C"));
     m.setInt(QStringLiteral("EMPRESA"), item.empresa);
     m.setInt(QStringLiteral("C"), item.materiaPrima);

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace db {
@@ -59,7 +60,10 @@ struct ResultadoItem {
     bool gravado = false;
     QString mensagem; // the refusal (empty: a material not registered, dropped silently)
 };
-ResultadoItem GravarItem(const db::Database& banco, ItemDevolucao& item);
+// conferirLida runs for a stored item in the transaction that writes it,
+// before the write: it throws when the stored item is no longer the one read.
+ResultadoItem GravarItem(const db::Database& banco, ItemDevolucao& item,
+                         const std::function<void(db::Transaction&)>& conferirLida = {});
 void ExcluirItem(const db::Database& banco, int empresa, int numero, int seq);
 
 // The header's figures from its stored items and charges, in the caller's

@@ -217,7 +217,7 @@ QString MaiusculasAZ(const QString& t)
 
 } // namespace
 
-ResultadoItem GravarItem(const db::Database& banco, Item& item)
+ResultadoItem GravarItem(const db::Database& banco, Item& item, const std::function<void(db::Transaction&)>& conferirLida)
 {
     ResultadoItem r;
     item.observacao = MaiusculasAZ(item.observacao);
@@ -246,6 +246,8 @@ ResultadoItem GravarItem(const db::Database& banco, Item& item)
         return r;
     }
     if (item.seq > 0) {
+        if (conferirLida)
+            conferirLida(tr);
         // The status and order are also set by the entries that deliver the
         // order (and by the buyer on another station): a line saved for its
         // quantity or remark leaves them as stored, and a status the user

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 #include <optional>
 
 namespace db {
@@ -92,7 +94,10 @@ struct ResultadoItem {
     QString mensagem;      // the refusal (empty: a material not on file, dropped silently)
     bool descartar = false; // the row's edit is dropped (a duplicate material)
 };
-ResultadoItem GravarItem(const db::Database& banco, Item& item);
+// conferirLida runs for a stored item in the transaction that writes it,
+// before the write: it throws when the stored item is no longer the one read.
+ResultadoItem GravarItem(const db::Database& banco, Item& item,
+                         const std::function<void(db::Transaction&)>& conferirLida = {});
 void ExcluirItem(const db::Database& banco, int empresa, int numero, int seq);
 // The request's items, in the caller's transaction (deleted with the header).
 void ExcluirItensSolicitacao(db::Transaction& tr, int empresa, int numero);

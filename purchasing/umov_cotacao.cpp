@@ -423,6 +423,8 @@ void Tfrmmov_cotacao::montarMateriais()
         "SELECT EMPRESA, NUMERO, SEQ, MATERIA_PRIMA, DESCRICAO, REFERENCIA, UNIDADE_COMPRA, UNIDADE_CONSUMO, "
         "QUANTIDADE_COMPRA, QUANTIDADE_CONSUMO, VALOR, TOTAL, IPI, BASE_IPI, VALOR_IPI FROM IT_COTACAO "
         "WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO ORDER BY EMPRESA, NUMERO, SEQ"));
+    d.setRefreshSql(QStringLiteral("SELECT * FROM IT_COTACAO WHERE EMPRESA = :OLD_EMPRESA AND NUMERO = :OLD_NUMERO "
+                                   "AND SEQ = :OLD_SEQ"));
     d.onNewRecord = [this](db::RecordSet& r) {
         r.field(QStringLiteral("EMPRESA")).setInt(EmpresaAtual);
         r.field(QStringLiteral("NUMERO")).setInt(numero());
@@ -443,7 +445,8 @@ void Tfrmmov_cotacao::montarMateriais()
         item.figuras.quantidadeCompra = valor(QStringLiteral("QUANTIDADE_COMPRA")).toDouble();
         item.figuras.valor = valor(QStringLiteral("VALOR")).toDouble();
         item.figuras.ipi = valor(QStringLiteral("IPI")).toDouble();
-        const cotacao::ResultadoItem r = cotacao::GravarItem(dm->Interbase, item);
+        const cotacao::ResultadoItem r = cotacao::GravarItem(
+            dm->Interbase, item, [this](db::Transaction& tr) { dbmaterial->dados.conferirLinhaLida(tr); });
         if (!r.gravado) {
             if (!r.mensagem.isEmpty())
                 MensagemAtencao(r.mensagem);

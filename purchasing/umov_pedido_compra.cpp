@@ -375,6 +375,9 @@ void Tfrmmov_pedido_compra::montarItens(QWidget* pagina)
         "I.OBSERVACAO, CASE WHEN :ULTIMO = 1 THEN P.COMPRA_DATA END AS ULTIMA_COMPRA "
         "FROM IT_PEDIDO_COMPRA I LEFT JOIN PRODUTO P ON P.EMPRESA = I.EMPRESA AND P.CADASTRO = I.MATERIA_PRIMA "
         "WHERE I.EMPRESA = :EMPRESA AND I.NUMERO = :NUMERO ORDER BY I.EMPRESA, I.NUMERO, I.SEQ"));
+    d.setRefreshSql(QStringLiteral("SELECT * FROM IT_PEDIDO_COMPRA WHERE EMPRESA = :OLD_EMPRESA AND "
+                                   "NUMERO = :OLD_NUMERO AND SEQ = :OLD_SEQ"));
+    d.mantidasPorOutros = ColunasItemMantidasPorOutros();
     d.onNewRecord = [this](db::RecordSet& r) {
         r.field(QStringLiteral("EMPRESA")).setInt(EmpresaAtual);
         r.field(QStringLiteral("NUMERO")).setInt(inteiro("NUMERO"));
@@ -393,7 +396,9 @@ void Tfrmmov_pedido_compra::montarItens(QWidget* pagina)
         LerColunasItem(item, valor);
         item.empresa = EmpresaAtual;
         item.numero = inteiro("NUMERO");
-        const ResultadoItem r = GravarItemPedidoCompra(dm->Interbase, item, parametros_);
+        const ResultadoItem r = GravarItemPedidoCompra(dm->Interbase, item, parametros_, [this](db::Transaction& tr) {
+            dbitens->dados.conferirLinhaLida(tr);
+        });
         if (!r.gravado) {
             const QString status = texto("STATUS");
             MensagemAtencao(r.mensagem.isEmpty() ? QStringLiteral("Pedido de Compra ") + status +

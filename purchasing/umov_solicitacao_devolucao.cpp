@@ -190,6 +190,8 @@ void Tfrmmov_solicitacao_devolucao::montarItens()
         "I.VALOR, I.ALIQUOTA_ICMS, I.ALIQUOTA_IPI, I.TOTAL FROM IT_SOLICITACAO_DEVOLUCAO I "
         "LEFT JOIN PRODUTO P ON P.EMPRESA = I.EMPRESA AND P.CADASTRO = I.MATERIA_PRIMA "
         "WHERE I.EMPRESA = :EMPRESA AND I.NUMERO = :NUMERO ORDER BY I.EMPRESA, I.NUMERO, I.SEQ"));
+    d.setRefreshSql(QStringLiteral("SELECT * FROM IT_SOLICITACAO_DEVOLUCAO WHERE EMPRESA = :OLD_EMPRESA AND "
+                                   "NUMERO = :OLD_NUMERO AND SEQ = :OLD_SEQ"));
     d.onNewRecord = [this](db::RecordSet& r) {
         r.field(QStringLiteral("EMPRESA")).setInt(EmpresaAtual);
         r.field(QStringLiteral("NUMERO")).setInt(inteiro("NUMERO"));
@@ -209,7 +211,8 @@ void Tfrmmov_solicitacao_devolucao::montarItens()
         item.valor = valor(QStringLiteral("VALOR")).toDouble();
         item.aliquotaIcms = valor(QStringLiteral("ALIQUOTA_ICMS")).toDouble();
         item.aliquotaIpi = valor(QStringLiteral("ALIQUOTA_IPI")).toDouble();
-        const devolucao::ResultadoItem r = devolucao::GravarItem(dm->Interbase, item);
+        const devolucao::ResultadoItem r = devolucao::GravarItem(
+            dm->Interbase, item, [this](db::Transaction& tr) { dbitens->dados.conferirLinhaLida(tr); });
         if (!r.gravado) {
             if (!r.mensagem.isEmpty())
                 MensagemAtencao(r.mensagem);

@@ -196,6 +196,11 @@ void Tfrmmov_solicitacao_ordem_compra::montarItens()
         "SELECT EMPRESA, NUMERO, SEQ, MATERIA_PRIMA, DESCRICAO_MATERIA_PRIMA, UNIDADE_MATERIA_PRIMA, QUANTIDADE, "
         "STATUS_ORDEM_COMPRA, NUMERO_PEDIDO_COMPRA, OBSERVACAO FROM IT_SOLICITACAO_ORDEM_COMPRA "
         "WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO ORDER BY STATUS_ORDEM_COMPRA DESC, DESCRICAO_MATERIA_PRIMA, SEQ"));
+    d.setRefreshSql(QStringLiteral("SELECT * FROM IT_SOLICITACAO_ORDEM_COMPRA WHERE EMPRESA = :OLD_EMPRESA AND "
+                                   "NUMERO = :OLD_NUMERO AND SEQ = :OLD_SEQ"));
+    // Set by the entries that deliver the order; written only when the user
+    // changed them, over the values read.
+    d.mantidasPorOutros = {QStringLiteral("STATUS_ORDEM_COMPRA"), QStringLiteral("NUMERO_PEDIDO_COMPRA")};
     d.onNewRecord = [this](db::RecordSet& r) {
         r.field(QStringLiteral("EMPRESA")).setInt(EmpresaAtual);
         r.field(QStringLiteral("NUMERO")).setInt(numeroMostrado());
@@ -221,7 +226,8 @@ void Tfrmmov_solicitacao_ordem_compra::montarItens()
             item.lida = solicitacao::Item::SituacaoLida{
                 dbmateria_prima->dados.valorLido(QStringLiteral("STATUS_ORDEM_COMPRA")).toString().trimmed(),
                 dbmateria_prima->dados.valorLido(QStringLiteral("NUMERO_PEDIDO_COMPRA")).toInt()};
-        const solicitacao::ResultadoItem r = solicitacao::GravarItem(dm->Interbase, item);
+        const solicitacao::ResultadoItem r = solicitacao::GravarItem(
+            dm->Interbase, item, [this](db::Transaction& tr) { dbmateria_prima->dados.conferirLinhaLida(tr); });
         if (!r.gravado) {
             if (!r.mensagem.isEmpty())
                 MensagemAtencao(r.mensagem);

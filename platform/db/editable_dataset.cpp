@@ -97,19 +97,20 @@ std::vector<std::pair<int, int>> EditableDataset::sharedColumns(const Query& sto
     return shared;
 }
 
-void EditableDataset::savepoint(const char* command)
+void EditableDataset::savepoint(Transaction& transaction, const char* command)
 {
-    transaction().executeImmediate(QString::fromLatin1(command) + QLatin1Char(' ') + QString::fromLatin1(savepointName));
+    transaction.executeImmediate(QString::fromLatin1(command) + QLatin1Char(' ') + QString::fromLatin1(savepointName));
 }
 
-void EditableDataset::lockUnchanged(const std::vector<QVariant>& current, const char* oldRow)
+void EditableDataset::lockUnchanged(Transaction& transaction, const std::vector<QVariant>& current,
+                                    const char* oldRow, const QStringList& ignored)
 {
     if (refresh_.sql().isEmpty() || !oldRow)
         return;
-    Query lock(transaction(), refresh_.sql() + QStringLiteral(" WITH LOCK"));
+    Query lock(transaction, refresh_.sql() + QStringLiteral(" WITH LOCK"));
     bindParams(lock, current, oldRow, Binding::AsStatement);
-    transaction().ensureActive();
-    savepoint("SAVEPOINT");
+    transaction.ensureActive();
+    savepoint(transaction, "SAVEPOINT");
     bool gone = false;
     std::vector<std::pair<int, QVariant>> stored;
     bool same = true;
@@ -122,19 +123,20 @@ void EditableDataset::lockUnchanged(const std::vector<QVariant>& current, const 
         } else if (lock.recordCount() == 1) {
             for (const auto& [f, c] : sharedColumns(lock)) {
                 stored.emplace_back(f, lock.field(c).value());
-                if (store().value(oldRow, f) != stored.back().second)
+                if (store().value(oldRow, f) != stored.back().second &&
+                    !ignored.contains(fieldDef(f).name, Qt::CaseInsensitive))
                     same = false;
             }
         }
     } catch (...) {
-        savepoint("ROLLBACK TO SAVEPOINT");
+        savepoint(transaction, "ROLLBACK TO SAVEPOINT");
         throw;
     }
     if (same) {
-        savepoint("RELEASE SAVEPOINT");
+        savepoint(transaction, "RELEASE SAVEPOINT");
         return;
     }
-    savepoint("ROLLBACK TO SAVEPOINT");
+    savepoint(transaction, "ROLLBACK TO SAVEPOINT");
     showStoredRow(oldRow, gone ? nullptr : &stored);
     throw Error::recordChanged();
 }
@@ -161,7 +163,7 @@ void EditableDataset::readBack(std::vector<QVariant>& values)
 void EditableDataset::writeRow(bool inserting, std::vector<QVariant>& values, const char* oldRow)
 {
     if (!inserting)
-        lockUnchanged(values, oldRow);
+        lockUnchanged(transaction(), values, oldRow);
     run(inserting ? insert_ : modify_, values, oldRow);
     readBack(values);
 }
@@ -171,7 +173,7 @@ void EditableDataset::deleteRow(const char* row)
     std::vector<QVariant> values(static_cast<size_t>(fieldCount()));
     for (int c = 0; c < fieldCount(); ++c)
         values[static_cast<size_t>(c)] = store().value(row, c);
-    lockUnchanged(values, row);
+    lockUnchanged(transaction(), values, row);
     run(delete_, values, row);
 }
 

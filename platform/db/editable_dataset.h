@@ -39,6 +39,13 @@ protected:
     void checkCanModify() const override {}
     void writeRow(bool inserting, std::vector<QVariant>& values, const char* oldRow) override;
     void deleteRow(const char* row) override;
+    // Locks the stored row in `transaction` (the one that writes it); when it
+    // is no longer the one read, the row shows what is stored and
+    // Error::recordChanged() is thrown. Columns in `ignored` are not compared.
+    void lockUnchanged(Transaction& transaction, const std::vector<QVariant>& current, const char* oldRow,
+                       const QStringList& ignored = {});
+    // The row takes what is stored now (the refresh statement, in the dataset's transaction).
+    void readBack(std::vector<QVariant>& values);
 
 private:
     enum class Binding { AsStatement, CurrentRow };
@@ -47,11 +54,7 @@ private:
     // The columns both read by the dataset and stored in the row, as pairs of
     // (dataset field, column of the row read back).
     std::vector<std::pair<int, int>> sharedColumns(const Query& stored) const;
-    // Locks the stored row; when it is no longer the one read, the row shows
-    // what is stored and Error::recordChanged() is thrown.
-    void lockUnchanged(const std::vector<QVariant>& current, const char* oldRow);
-    void readBack(std::vector<QVariant>& values);
-    void savepoint(const char* command);
+    void savepoint(Transaction& transaction, const char* command);
 
     Query insert_, modify_, delete_, refresh_;
     bool refreshGiven_ = false;

@@ -95,12 +95,16 @@ void procurarComCentroTravado(db::Transaction& tr, const QString& savepoint, int
 
 } // namespace
 
+int HorasDoPeriodo(db::Transaction& tr, int empresa, int ano, int mes, int centro, int exceto)
+{
+    return NumeroDoPeriodo(tr, QStringLiteral("HORAS_TRABALHADAS_CENTRO_CUSTO"), empresa, ano, mes, centro, exceto);
+}
+
 int HorasDoPeriodoTravado(db::Transaction& tr, int empresa, int ano, int mes, int centro, int exceto)
 {
     int achado = 0;
-    procurarComCentroTravado(tr, QStringLiteral("HORAS_CENTRO_CUSTO"), empresa, centro, [&] {
-        achado = NumeroDoPeriodo(tr, QStringLiteral("HORAS_TRABALHADAS_CENTRO_CUSTO"), empresa, ano, mes, centro, exceto);
-    });
+    procurarComCentroTravado(tr, QStringLiteral("HORAS_CENTRO_CUSTO"), empresa, centro,
+                             [&] { achado = HorasDoPeriodo(tr, empresa, ano, mes, centro, exceto); });
     return achado;
 }
 

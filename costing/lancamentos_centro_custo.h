@@ -29,10 +29,11 @@ int FolhaDoPeriodo(db::Transaction& tr, int empresa, int ano, int mes, int centr
 // The same read after the centre's row is locked in `tr`, before the entry
 // is stored: two stations storing one period meet at that lock.
 int FolhaDoPeriodoTravada(db::Transaction& tr, int empresa, int ano, int mes, int centro, int exceto);
-// Another hours row of the company for that year, month and centre (0: none),
-// read after the centre's row is locked in `tr`, where the row is stored: two
-// stations storing one period meet at that lock, and the later one finds the
-// earlier's.
+// Another hours row of the company for that year, month and centre (0: none);
+// the locked form reads it after the centre's row is locked in `tr`, where the
+// row is stored: two stations storing one period meet at that lock, and the
+// later one finds the earlier's.
+int HorasDoPeriodo(db::Transaction& tr, int empresa, int ano, int mes, int centro, int exceto);
 int HorasDoPeriodoTravado(db::Transaction& tr, int empresa, int ano, int mes, int centro, int exceto);
 // Another depreciation row of the company for that year (none: a row without
 // year), month, centre and account (0: none); the locked form reads it after

@@ -238,15 +238,15 @@ void Tfrmmov_horas_trabalhadas_centro_custo::saiuCentro()
 {
     if (LinhaGuardada(*this) || query1->field(QStringLiteral("CENTRO_CUSTO")).isNull())
         return;
-    db::Query q(*trquery1, QStringLiteral("SELECT FIRST 1 NUMERO FROM HORAS_TRABALHADAS_CENTRO_CUSTO WHERE EMPRESA = "
-                                          ":EMPRESA AND ANO = :ANO AND MES = :MES AND CENTRO_CUSTO = :CENTRO ORDER BY NUMERO"));
-    q.setInt("EMPRESA", EmpresaAtual);
-    q.setInt("ANO", query1->field(QStringLiteral("ANO")).asInt());
-    q.setInt("MES", query1->field(QStringLiteral("MES")).asInt());
-    q.setInt("CENTRO", query1->field(QStringLiteral("CENTRO_CUSTO")).asInt());
-    q.open();
-    if (!q.isEmpty())
-        carregar(q.field(0).asInt());
+    if (const int outro = horasDoPeriodo())
+        carregar(outro);
+}
+
+int Tfrmmov_horas_trabalhadas_centro_custo::horasDoPeriodo()
+{
+    return centrocusto::HorasDoPeriodo(*trquery1, EmpresaAtual, query1->field(QStringLiteral("ANO")).asInt(),
+                                       query1->field(QStringLiteral("MES")).asInt(),
+                                       query1->field(QStringLiteral("CENTRO_CUSTO")).asInt(), 0);
 }
 
 bool Tfrmmov_horas_trabalhadas_centro_custo::verificarCampos()
@@ -256,15 +256,8 @@ bool Tfrmmov_horas_trabalhadas_centro_custo::verificarCampos()
     if (LinhaGuardada(*this))
         return true;
     // Another station may have stored the period since the centre was typed.
-    db::Query q(*trquery1, QStringLiteral("SELECT FIRST 1 NUMERO FROM HORAS_TRABALHADAS_CENTRO_CUSTO WHERE EMPRESA = "
-                                          ":EMPRESA AND ANO = :ANO AND MES = :MES AND CENTRO_CUSTO = :CENTRO"));
-    q.setInt("EMPRESA", EmpresaAtual);
-    q.setInt("ANO", query1->field(QStringLiteral("ANO")).asInt());
-    q.setInt("MES", query1->field(QStringLiteral("MES")).asInt());
-    q.setInt("CENTRO", query1->field(QStringLiteral("CENTRO_CUSTO")).asInt());
-    q.open();
-    if (!q.isEmpty()) {
-        MensagemAtencao(mensagemPeriodoLancado(q.field(0).asInt()));
+    if (const int outro = horasDoPeriodo()) {
+        MensagemAtencao(mensagemPeriodoLancado(outro));
         focar(edtcentro_custo->codeEdit());
         return false;
     }

@@ -31,5 +31,7 @@ protected:
 
 private:
     void saiuCentro();
+    // Another row of the period typed (0: none).
+    int horasDoPeriodo();
     double valor(const QString& coluna) const;
 };

@@ -1039,12 +1039,39 @@ ResultadoReceber ExcluirOcorrencia(db::Transaction& tr, const ChaveTitulo& chave
     });
 }
 
+bool TituloComoLido(const Titulo& g, const Titulo& l)
+{
+    const auto dinheiro = [](double x, double y) { return os::roundMoney(x) == os::roundMoney(y); };
+    const auto taxa = [](double x, double y) { return os::roundHalfAway(x, 3) == os::roundHalfAway(y, 3); };
+    const auto texto = [](const QString& x, const QString& y) { return x.trimmed() == y.trimmed(); };
+    return g.emissao == l.emissao && g.vencimento == l.vencimento && g.dataRecebimento == l.dataRecebimento
+           && dinheiro(g.valor, l.valor) && dinheiro(g.valorDespesa, l.valorDespesa)
+           && dinheiro(g.valorRecebido, l.valorRecebido) && dinheiro(g.jurosRecebido, l.jurosRecebido)
+           && dinheiro(g.descontoConcedido, l.descontoConcedido) && dinheiro(g.saldoLiquido, l.saldoLiquido)
+           && dinheiro(g.saldo, l.saldo) && dinheiro(g.jurosPendentes, l.jurosPendentes)
+           && taxa(g.taxaJurosMensal, l.taxaJurosMensal) && g.conta == l.conta && texto(g.referencia, l.referencia)
+           && texto(g.observacao, l.observacao) && texto(g.tipoComissao, l.tipoComissao)
+           && taxa(g.comissaoReal, l.comissaoReal) && taxa(g.baseComissaoLiquidacao, l.baseComissaoLiquidacao)
+           && taxa(g.valorComissaoFatura, l.valorComissaoFatura) && g.numeroRenegociacao == l.numeroRenegociacao
+           && g.vendedor == l.vendedor && g.situacaoTitulo == l.situacaoTitulo && g.banco == l.banco
+           && g.instrucaoCobranca == l.instrucaoCobranca && g.centroCusto == l.centroCusto
+           && texto(g.planoContas, l.planoContas) && g.instituicaoFinanceira == l.instituicaoFinanceira
+           && taxa(g.taxaJurosInstituicao, l.taxaJurosInstituicao) && texto(g.numeroBoleto, l.numeroBoleto)
+           && g.boletoNumero == l.boletoNumero && g.boletoLote == l.boletoLote
+           && texto(g.boletoStatus, l.boletoStatus) && g.boletoConta == l.boletoConta
+           && g.numeroBordero == l.numeroBordero;
+}
+
 ResultadoReceber GravarAlteracao(db::Transaction& tr, const TituloAlterado& a, const QList<ItemComissaoAlteracao>& itens,
                                  const QString& observacaoLog)
 {
     const ChaveTitulo chave = ChaveDe(a.titulo);
     return operacao(tr, QStringLiteral("ALTERACAO_RECEBER"), registroTitulo(chave), [&](ResultadoReceber& r) {
         const Titulo t = travarTitulo(tr, chave, &a.titulo);
+        // Every column the save writes from the screen is still as read:
+        // another station's change is never written over.
+        if (a.lido && !TituloComoLido(t, *a.lido))
+            throw ErroReceber(MensagemTituloAlterado(t));
         TituloAlterado atual = a;
         // Amounts received belong to the settlements: taken from the locked row.
         atual.titulo.valorRecebido = t.valorRecebido;

@@ -173,10 +173,15 @@ ResultadoReceber ExcluirOcorrencia(db::Transaction& tr, const ChaveTitulo& chave
 
 // ---- Alteration ----
 // The edited title saved after the before-save rules; refused when the
-// stored title moved since it was read. itens: the lines' commission as
+// stored title moved since it was read (every column the alteration keeps,
+// against `alterado.lido` when given). itens: the lines' commission as
 // edited (an "Empenhado" one carries its date).
 ResultadoReceber GravarAlteracao(db::Transaction& tr, const TituloAlterado& alterado,
                                  const QList<ItemComissaoAlteracao>& itens, const QString& observacaoLog);
+// Whether the stored title still holds what a screen read of it, in every
+// column a save of the screen writes or decides on. The commission status
+// is left out: a commitment made meanwhile is kept by the save itself.
+bool TituloComoLido(const Titulo& gravado, const Titulo& lido);
 
 // ---- Marks ----
 // Marks (only a title with SALDO > 0) or unmarks, for this connection: the

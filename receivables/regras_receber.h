@@ -275,6 +275,7 @@ struct ItemComissaoAlteracao {
 };
 struct TituloAlterado {
     Titulo titulo;          // as edited
+    std::optional<Titulo> lido; // as the screen read it: the save is refused once the stored title differs
     double lastValor = 0;   // as read
     double lastComissao = 0;
     QString lastTipoComissao;

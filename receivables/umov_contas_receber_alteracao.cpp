@@ -415,6 +415,7 @@ bool Tfrmmov_contas_receber_alteracao::gravar()
     };
     TituloAlterado a;
     a.titulo = lido_;
+    a.lido = lido_;
     Titulo& t = a.titulo;
     a.lastValor = lido_.valor;
     a.lastComissao = lido_.comissaoReal;
@@ -516,8 +517,15 @@ bool Tfrmmov_contas_receber_alteracao::gravar()
             if (i.item == item)
                 i.dataEmpenho = data;
     }
-    if (!OperarComLogReceber([&](db::Transaction& tr) { return GravarAlteracao(tr, a, itens, windowTitle()); }))
+    if (!OperarComLogReceber([&](db::Transaction& tr) { return GravarAlteracao(tr, a, itens, windowTitle()); })) {
+        // Changed by another station since it was shown: the stored title comes back.
+        db::Transaction tr(dm->Interbase);
+        const std::optional<Titulo> gravado = LerTitulo(tr, entregue_.chave());
+        tr.commit();
+        if (!gravado || !TituloComoLido(*gravado, lido_))
+            carregar();
         return false;
+    }
     close();
     return true;
 }

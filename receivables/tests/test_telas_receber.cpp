@@ -1275,6 +1275,65 @@ TEST_P(TelasReceber, TelaAbertaNaAlteracaoNaoTrocaOTitulo)
     EXPECT_EQ(t.edtnumero->text(), QStringLiteral("30"));
 }
 
+// Another station changes a title this station's alteration screen has
+// loaded (its due date, a boleto issued for it, its remark): this station's
+// save of another field is refused naming the title, nothing of the other
+// station's change is undone, and the stored title comes back to the screen.
+TEST_P(TelasReceber, AlteracaoDeTituloMudadoPorOutraEstacaoNaoSobrescreve)
+{
+    concederAcesso({"frmmov_contas_receber_alteracao"});
+    cadastrosDaAlteracao();
+    struct Caso {
+        const char* rotulo;
+        const char* mudanca;
+        const char* coluna;
+        const char* gravado;
+    };
+    const Caso casos[] = {
+        {"vencimento", "VENCIMENTO = '2031-01-15'", "CAST(VENCIMENTO AS DATE)", "2031-01-15"},
+        {"boleto", "BOLETO_NUMERO = 77, BOLETO_STATUS = 'Pendente'", "BOLETO_NUMERO", "77"},
+        {"observação", "OBSERVACAO = 'COBRAR NA LOJA'", "OBSERVACAO", "COBRAR NA LOJA"},
+    };
+    int numero = 50;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.rotulo);
+        ++numero;
+        titulo(numero, 100, 0);
+        executar("UPDATE RECEBER SET VENDEDOR = 4, INSTRUCAO_COBRANCA = 2, SITUACAO_TITULO = 1, PLANO_CONTAS = '01' "
+                 "WHERE EMPRESA = :E AND NUMERO = :N",
+                 {{"E", EmpresaAtual}, {"N", numero}});
+        ScriptedDialogs d;
+        Tfrmmov_contas_receber_alteracao t;
+        entregarTitulo(numero);
+        telasteste::mostrar(t);
+        ASSERT_EQ(t.edtnumero->text(), QString::number(numero));
+        executar(QStringLiteral("UPDATE RECEBER SET %1 WHERE EMPRESA = :E AND NUMERO = :N")
+                     .arg(QLatin1String(caso.mudanca)),
+                 {{"E", EmpresaAtual}, {"N", numero}});
+        telasteste::teclaNoCampo(t.edtreferencia, Qt::Key_End);
+        telasteste::digitar(t.edtreferencia, QStringLiteral(" CONFERIDA"));
+        d.answerOk();
+        telasteste::clicar(t.btnGravar);
+        EXPECT_EQ(d.lastText(), QStringLiteral("O Título %1 Parc. 1 foi alterado por outro usuário. Nada foi gravado. "
+                                               "Verifique...")
+                                    .arg(numero));
+        EXPECT_EQ(ler(QStringLiteral("SELECT CAST(%1 AS VARCHAR(100)) FROM RECEBER WHERE EMPRESA = :E AND NUMERO = :N")
+                          .arg(QLatin1String(caso.coluna)),
+                      {{"E", EmpresaAtual}, {"N", numero}}),
+                  QLatin1String(caso.gravado));
+        EXPECT_EQ(ler("SELECT REFERENCIA FROM RECEBER WHERE EMPRESA = :E AND NUMERO = :N",
+                      {{"E", EmpresaAtual}, {"N", numero}}),
+                  QStringLiteral("NF %1").arg(numero));
+        EXPECT_TRUE(t.isVisible());
+        EXPECT_EQ(t.edtreferencia->text(), QStringLiteral("NF %1").arg(numero));
+        if (QLatin1String(caso.rotulo) == QLatin1String("vencimento"))
+            EXPECT_EQ(t.edtvencimento->text(), QStringLiteral("15/01/2031"));
+        if (QLatin1String(caso.rotulo) == QLatin1String("observação"))
+            EXPECT_EQ(t.edtobservacao->text(), QStringLiteral("COBRAR NA LOJA"));
+        t.hide();
+    }
+}
+
 TEST_P(TelasReceber, OcorrenciaDigitadaNuncaSePerde)
 {
     concederAcesso({"frmmov_contas_receber_ocorrencia_titulo"});

@@ -197,7 +197,13 @@ QList<ChequeEmitidoAdiantamentoPagar> ChequesEmitidosAdiantamentoPagar(db::Trans
     return r;
 }
 
-AdiantamentoPagar GravarAdiantamentoPagar(db::Transaction& tr, const AdiantamentoPagar& entrada, bool novo)
+QString MensagemAdiantamentoPagarAlterado(int numero)
+{
+    return MensagemAlteradoPorOutroUsuario(QStringLiteral("Adiantamento Nº %1").arg(numero));
+}
+
+AdiantamentoPagar GravarAdiantamentoPagar(db::Transaction& tr, const AdiantamentoPagar& entrada, bool novo,
+                                          const std::optional<AdiantamentoPagar>& carregado)
 {
     tr.ensureActive();
     AdiantamentoPagar a = entrada;
@@ -213,6 +219,8 @@ AdiantamentoPagar GravarAdiantamentoPagar(db::Transaction& tr, const Adiantament
         throw ErroPagar(QStringLiteral("Valor do Adiantamento Inválido. Verifique..."));
     if (!novo) {
         const AdiantamentoPagar lido = adiantamentoAberto(tr, a.numero);
+        if (carregado && lido != *carregado)
+            throw ErroPagar(MensagemAdiantamentoPagarAlterado(a.numero));
         db::Query upd(tr, QStringLiteral("UPDATE ADIANTAMENTO_PAGAMENTO SET FORNECEDOR = :FORNECEDOR, "
                                          "NOME_FORNECEDOR = :NOME_FORNECEDOR, DATA = :DATA, HISTORICO = :HISTORICO "
                                          "WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO AND STATUS = :ABERTO"));

@@ -27,6 +27,7 @@ struct AdiantamentoPagar {
     QString historico;
     double valor = 0; // the money part; the cheques come on top of it
     QString status;
+    bool operator==(const AdiantamentoPagar&) const = default;
 };
 
 // A received cheque handed over with the advance (read with the cheque).
@@ -66,8 +67,11 @@ QList<ChequeEmitidoAdiantamentoPagar> ChequesEmitidosAdiantamentoPagar(db::Trans
 // Stores the header of an open advance: a new one (the number asked, or the
 // next free one when none was asked or another station took it) or a stored
 // one, of which only supplier, name, date and history change. Refused
-// (ErroPagar) once it was executed.
-AdiantamentoPagar GravarAdiantamentoPagar(db::Transaction& tr, const AdiantamentoPagar& a, bool novo);
+// (ErroPagar) once it was executed, or when the stored advance is no longer
+// `lido`, the one the screen loaded (MensagemAdiantamentoPagarAlterado).
+AdiantamentoPagar GravarAdiantamentoPagar(db::Transaction& tr, const AdiantamentoPagar& a, bool novo,
+                                          const std::optional<AdiantamentoPagar>& lido = std::nullopt);
+QString MensagemAdiantamentoPagarAlterado(int numero);
 // Adds a row to an open advance with the next SEQ.
 int IncluirChequeRecebidoAdiantamentoPagar(db::Transaction& tr, int numero, int cheque);
 int IncluirChequeEmitidoAdiantamentoPagar(db::Transaction& tr, int numero, const ChequeEmitidoAdiantamentoPagar& c);

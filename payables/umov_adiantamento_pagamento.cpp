@@ -350,13 +350,22 @@ bool Tfrmmov_adiantamento_pagamento::gravarCabecalho(bool executar)
     if (novo && ModoDocumento != 2)
         a.numero = 0;
     if (!OperarPagarComHistorico([&](db::Transaction& tr) {
-            a = GravarAdiantamentoPagar(tr, a, novo);
+            a = GravarAdiantamentoPagar(tr, a, novo, lido_);
             if (executa)
                 a = ExecutarAdiantamentoPagar(tr, a.numero);
             return QList<RegistroLogPagar>{{ReferenciaLogAdiantamentoPagar(a),
                                             novo ? QStringLiteral("Inclusão") : QStringLiteral("Alteração"), QString()}};
-        }))
+        })) {
+        // Changed by another station since it was shown: the stored advance comes back.
+        if (lido_) {
+            db::Transaction tr(dm->Interbase, db::readCommitted());
+            const std::optional<AdiantamentoPagar> gravado = LerAdiantamentoPagar(tr, lido_->numero);
+            tr.commit();
+            if (gravado != lido_)
+                carregarDocumento(lido_->numero);
+        }
         return false;
+    }
     edtnumero->setText(QString::number(a.numero));
     ModoDocumento = 0;
     carregarDocumento(a.numero);

@@ -179,14 +179,14 @@ ConferenciaAdiantamento ConferirAdiantamento(const AdiantamentoRecebimento& a, c
 }
 
 AdiantamentoRecebimento GravarAdiantamentoRecebimento(db::Transaction& tr, const AdiantamentoRecebimento& entrada,
-                                                      bool novo)
+                                                      bool novo, const std::optional<AdiantamentoRecebimento>& carregado)
 {
     tr.ensureActive();
     AdiantamentoRecebimento a = entrada;
     std::optional<AdiantamentoRecebimento> lido;
     if (!novo) {
         lido = travarAdiantamento(tr, a.numero);
-        if (!lido)
+        if (!lido || (carregado && *lido != *carregado))
             throw ErroReceber(QStringLiteral("O Adiantamento Nº %1 foi alterado por outro usuário. Nada foi gravado. "
                                              "Verifique...")
                                   .arg(a.numero));

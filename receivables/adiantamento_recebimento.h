@@ -27,6 +27,7 @@ struct AdiantamentoRecebimento {
     QString status; // "Aberto" while typed, "Executado" once stored
     int numeroPedidoVenda = 0;
     QString tipoPagamento;
+    bool operator==(const AdiantamentoRecebimento&) const = default;
 };
 
 std::optional<AdiantamentoRecebimento> LerAdiantamentoRecebimento(db::Transaction& tr, int numero);
@@ -49,9 +50,11 @@ ConferenciaAdiantamento ConferirAdiantamento(const AdiantamentoRecebimento& a, c
 // another station took meanwhile gives way to the next free one) credits the
 // customer-advance account and, for cash, the receiving account; a stored one
 // changes only what posts nothing. Refused (ErroReceber) on the checks above,
-// an advance account not of the customer, or a stored one moved meanwhile.
+// an advance account not of the customer, or a stored one moved meanwhile:
+// gone, or no longer `carregado`, the one the screen loaded.
 AdiantamentoRecebimento GravarAdiantamentoRecebimento(db::Transaction& tr, const AdiantamentoRecebimento& a,
-                                                      bool novo);
+                                                      bool novo,
+                                                      const std::optional<AdiantamentoRecebimento>& carregado = std::nullopt);
 // Deletes an advance with its pending cheques and reverses its credits;
 // refused when the advance account, locked, holds less than the advance (it
 // was consumed) or a cheque has moved on.

@@ -267,10 +267,18 @@ void Tfrmmov_adiantamento_recebimento::gravarDocumento()
         a.numero = 0;
     try {
         db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
-        a = GravarAdiantamentoRecebimento(tr, a, novo);
+        a = GravarAdiantamentoRecebimento(tr, a, novo, lido_);
         tr.commit();
     } catch (const ErroReceber& e) {
         MensagemAtencao(e.mensagem());
+        // Changed by another station since it was shown: the stored advance comes back.
+        if (lido_) {
+            db::Transaction tr(dm->Interbase, db::readCommitted());
+            const std::optional<AdiantamentoRecebimento> gravado = LerAdiantamentoRecebimento(tr, lido_->numero);
+            tr.commit();
+            if (gravado != lido_)
+                carregarDocumento(lido_->numero);
+        }
         return;
     }
     GravarLogSistema(UsuarioAtual, TelaAtual, ReferenciaLogAdiantamento(a),

@@ -16,6 +16,7 @@
 #include "tests/support/dinheiro_teste.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/telas_teste.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -794,6 +795,37 @@ TEST_P(AdiantamentoPagarTeste, ImprimirSobreUmFornecedorRecusadoNaoFazNada)
     EXPECT_TRUE(d.dialogsShown().empty());
     EXPECT_EQ(t.fornecedor->edit->text(), QStringLiteral("77"));
     EXPECT_EQ(QApplication::focusWidget(), t.fornecedor->edit);
+}
+
+// Another station corrects the date and history of an open advance this
+// station has on its screen: this station's save of another history is
+// refused naming the advance, the correction stays, and the stored advance
+// comes back to the screen.
+TEST_P(AdiantamentoPagarTeste, AdiantamentoMudadoPorOutraEstacaoNaoSobrescreve)
+{
+    testsupport::ScriptedDialogs d;
+    concederAcesso({"frmmov_adiantamento_pagamento"});
+    const int numero = aberto(100, Banco);
+    Tfrmmov_adiantamento_pagamento t;
+    telasteste::mostrar(t);
+    telasteste::digitarESair(t.edtnumero, QString::number(numero), telasteste::Saida::Tab);
+    ASSERT_EQ(t.edthistorico->text(), QStringLiteral("ADIANTAMENTO PEDIDO"));
+    executar("UPDATE ADIANTAMENTO_PAGAMENTO SET DATA = '2024-06-07', HISTORICO = 'SINAL DO PEDIDO 12' WHERE "
+             "EMPRESA = :E AND NUMERO = :N",
+             {{"E", EmpresaAtual}, {"N", numero}});
+    telasteste::digitarESair(t.edthistorico, QStringLiteral("ADIANTAMENTO DA OBRA"), telasteste::Saida::Tab);
+    d.answer(ui::Button::No);
+    d.answerOk();
+    telasteste::clicar(t.btnGravar);
+    EXPECT_EQ(d.lastText(), QStringLiteral("O Registro foi alterado por outro usuário. Nada foi gravado. "
+                                           "Verifique...\rAdiantamento Nº %1")
+                                .arg(numero));
+    EXPECT_EQ(ler("SELECT CAST(DATA AS DATE) || ' ' || HISTORICO FROM ADIANTAMENTO_PAGAMENTO WHERE EMPRESA = :E "
+                  "AND NUMERO = :N",
+                  {{"E", EmpresaAtual}, {"N", numero}}),
+              QStringLiteral("2024-06-07 SINAL DO PEDIDO 12"));
+    EXPECT_EQ(t.edthistorico->text(), QStringLiteral("SINAL DO PEDIDO 12"));
+    EXPECT_EQ(t.edtdata->text(), QStringLiteral("07/06/2024"));
 }
 
 KELMARIS_ON_BOTH_ENGINES(AdiantamentoPagarTeste);

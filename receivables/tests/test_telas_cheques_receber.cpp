@@ -5,6 +5,7 @@
 #include "parties/ucad_cliente.h"
 #include "receivables/globais_receber.h"
 #include "receivables/telas_receivables.h"
+#include "receivables/adiantamento_recebimento.h"
 #include "receivables/umov_adiantamento_recebimento.h"
 #include "receivables/umov_cheque_recebido_contas_receber.h"
 #include "receivables/umov_contas_receber_baixa_titulo_com_cheque_recebido.h"
@@ -702,6 +703,52 @@ TEST_P(TelasChequesReceber, AdiantamentoEmDinheiroGravaImprimeEExclui)
         EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, conta), 0);
         EXPECT_TRUE(testedinheiro::cadeiaConsistente(banco, EmpresaAtual, conta));
     }
+}
+
+// Another station corrects the history and the order of an advance this
+// station has on its screen: this station's save of another history is
+// refused naming the advance, the correction stays, and the stored advance
+// comes back to the screen.
+TEST_P(TelasChequesReceber, AdiantamentoMudadoPorOutraEstacaoNaoSobrescreve)
+{
+    ScriptedDialogs d;
+    executar("INSERT INTO CONTA (EMPRESA, CADASTRO, DESCRICAO, TIPO_CONTA, SALDO) VALUES (:E, 2, 'BANCO', "
+             "'Conta Corrente', 0)",
+             {{"E", EmpresaAtual}});
+    AdiantamentoRecebimento novo;
+    novo.data = QDate(2024, 6, 30);
+    novo.cliente = ClienteTelaCheque;
+    novo.nomeCliente = QStringLiteral("CLIENTE DO CHEQUE");
+    novo.contaAdiantamento = 9;
+    novo.contaDeposito = 2;
+    novo.historico = QStringLiteral("SINAL");
+    novo.valor = 250;
+    novo.tipoPagamento = QStringLiteral("Dinheiro");
+    int numero = 0;
+    {
+        db::Transaction tr(banco, db::readCommittedNoWait());
+        numero = GravarAdiantamentoRecebimento(tr, novo, true).numero;
+        tr.commit();
+    }
+    Tfrmmov_adiantamento_recebimento a;
+    telasteste::mostrar(a);
+    telasteste::digitarESair(a.edtnumero, QString::number(numero), telasteste::Saida::Tab);
+    ASSERT_EQ(a.edthistorico->text(), QStringLiteral("SINAL"));
+    executar("UPDATE ADIANTAMENTO_RECEBIMENTO SET HISTORICO = 'SINAL DO PEDIDO 12', NUMERO_PEDIDO_VENDA = 12 WHERE "
+             "EMPRESA = :E AND NUMERO = :N",
+             {{"E", EmpresaAtual}, {"N", numero}});
+    telasteste::digitarESair(a.edthistorico, QStringLiteral("SINAL DA OBRA"), telasteste::Saida::Tab);
+    d.answerOk();
+    telasteste::clicar(a.btnGravar);
+    EXPECT_EQ(d.lastText(), QStringLiteral("O Adiantamento Nº %1 foi alterado por outro usuário. Nada foi gravado. "
+                                           "Verifique...")
+                                .arg(numero));
+    EXPECT_EQ(ler("SELECT HISTORICO || ' ' || NUMERO_PEDIDO_VENDA FROM ADIANTAMENTO_RECEBIMENTO WHERE EMPRESA = :E "
+                  "AND NUMERO = :N",
+                  {{"E", EmpresaAtual}, {"N", numero}}),
+              QStringLiteral("SINAL DO PEDIDO 12 12"));
+    EXPECT_EQ(a.edthistorico->text(), QStringLiteral("SINAL DO PEDIDO 12"));
+    EXPECT_EQ(a.edtnumero_pedido->text(), QStringLiteral("12"));
 }
 
 // "&Gravar" of the cheque due-dates grid with a cheque typed in the row but

@@ -55,6 +55,22 @@ Cabecalho lerCabecalho(db::Transaction& tr, int numero)
     return h;
 }
 
+QString registro(int numero) { return QStringLiteral("Controle Interno de Entrada %1").arg(numero); }
+
+// Held until the act is committed: what it reads of the header and its lines
+// (status, totals, supplier and number of the titles) is what it acts on; a
+// station saving the header or a line meanwhile waits for it.
+void travarCabecalho(db::Transaction& tr, int numero)
+{
+    repeticao::abrirComTrava(
+        tr, QStringLiteral("SELECT STATUS FROM CONTROLE_INTERNO_ENTRADA WHERE EMPRESA = :E AND NUMERO = :N"),
+        [numero](db::Query& q) {
+            q.setInt("E", EmpresaAtual);
+            q.setInt("N", numero);
+        },
+        registro(numero));
+}
+
 struct Linha {
     int seq = 0, materiaPrima = 0, pedido = 0, seqPedido = 0;
     QString descricao, conferido, natureza;
@@ -198,13 +214,15 @@ ConferenciaFechamento ConferirFechamentoEntrada(db::Transaction& tr, int numero)
 int FecharControleEntrada(db::Transaction& tr, int numero, const OpcoesFechamento& opcoes)
 {
     int escritos = 0;
-    repeticao::repetirComCommit(tr, QStringLiteral("Controle Interno de Entrada %1").arg(numero), [&] {
+    repeticao::repetirComCommit(tr, registro(numero), [&] {
         escritos = 0;
+        travarCabecalho(tr, numero);
         const Cabecalho h = lerCabecalho(tr, numero);
         if (h.status != QStringLiteral("Pendente") && h.status != QStringLiteral("Aberto"))
             throw ErroFechamentoEntrada(
                 QStringLiteral("Nota Fiscal %1. Impossível alterar a referida Nota Fiscal...").arg(h.status));
         const std::vector<Linha> linhas = lerLinhas(tr, numero);
+        passo("cabecalho");
         std::vector<double> totais;
         for (const Linha& l : linhas)
             totais.push_back(l.total);
@@ -248,7 +266,9 @@ int FecharControleEntrada(db::Transaction& tr, int numero, const OpcoesFechament
 QString ReabrirControleEntrada(db::Transaction& tr, int numero)
 {
     QString novo;
-    repeticao::repetirComCommit(tr, QStringLiteral("Controle Interno de Entrada %1").arg(numero), [&] {
+    // No lock: the status change below is guarded, and a closed document's
+    // header and lines take no change.
+    repeticao::repetirComCommit(tr, registro(numero), [&] {
         const Cabecalho h = lerCabecalho(tr, numero);
         if (h.status != QStringLiteral("Lançada"))
             throw ErroFechamentoEntrada(
@@ -295,13 +315,16 @@ QList<RegistroLogEntrada> ExcluirControleEntrada(db::Transaction& tr, int numero
                                                  const itens_entrada_ci::ParametrosControleEntrada& par)
 {
     QList<RegistroLogEntrada> logs;
-    repeticao::repetirComCommit(tr, QStringLiteral("Controle Interno de Entrada %1").arg(numero), [&] {
+    repeticao::repetirComCommit(tr, registro(numero), [&] {
         logs.clear();
+        travarCabecalho(tr, numero);
         const SituacaoExclusaoEntrada s = SituacaoExclusaoControleEntrada(tr, numero);
         if (!s.recusa.isEmpty())
             throw ErroFechamentoEntrada(s.recusa);
         const Cabecalho h = lerCabecalho(tr, numero);
-        for (const Linha& l : lerLinhas(tr, numero))
+        const std::vector<Linha> linhas = lerLinhas(tr, numero);
+        passo("linhas");
+        for (const Linha& l : linhas)
             itens_entrada_ci::ExcluirLinhaEntradaNaTransacao(tr, EmpresaAtual, numero, l.seq, par, false);
         const QList<ChaveTituloPagar> chaves = titulos(tr, h);
         if (!chaves.isEmpty()) {

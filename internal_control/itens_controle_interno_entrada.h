@@ -91,7 +91,10 @@ QVariantMap LerLinhaEntrada(db::Transaction& tr, int empresa, int numero, int se
 void AtualizarTotaisEntrada(db::Transaction& tr, int empresa, int numero);
 
 // Test hook: called with the name of each step of a save or delete
-// ("estoque", "material", "linha", "pedido"); may throw to make it fail.
+// ("estoque", "material", "linha", "pedido"; the document's closing calls
+// "cabecalho" once it has read the header and lines and "titulo" before each
+// title, its deletion "linhas" once it has read the lines and "titulos");
+// may throw to make it fail.
 inline std::function<void(const QString&)> PassoTesteLinhaEntrada;
 
 } // namespace itens_entrada_ci

@@ -7,6 +7,7 @@
 
 #include "treasury/baixa_pagar.h"
 #include "purchase_invoice/custo_compra_entrada.h"
+#include "platform/db/error.h"
 #include "services/lancamento_conta.h"
 #include "services/relogio.h"
 #include "services/repeticao.h"
@@ -215,6 +216,77 @@ TEST_P(FechamentoControleEntrada, FalhaNoSegundoTituloNaoDeixaNada)
     EXPECT_EQ(titulos(), QStringLiteral("<null>"));
     EXPECT_EQ(material(), antes);
     EXPECT_EQ(fechar(1), 2);
+}
+
+// Another station saves the header (its freight) while this one closes it,
+// after the closing read the header and before the first line is posted
+// again: the closing holds the header from its first read, so that save
+// waits for it, and the freight spread over the lines is the one stored.
+TEST_P(FechamentoControleEntrada, OutraEstacaoNaoMudaOCabecalhoDuranteOFechamento)
+{
+    documento(1, 200);
+    linha(1, 1, 100);
+    linha(1, 1, 100);
+    parcela(1, 1, 30, 200);
+    const db::Database estacaoB = open();
+    bool bGravou = false;
+    PassoTesteLinhaEntrada = [&](const QString& p) {
+        if (p != QLatin1String("cabecalho"))
+            return;
+        db::Transaction trB(estacaoB, db::readCommittedNoWait());
+        db::Query u(trB, QStringLiteral("UPDATE CONTROLE_INTERNO_ENTRADA SET VALOR_FRETE = 30, TOTAL = 230 WHERE "
+                                        "EMPRESA = :E AND NUMERO = 1"));
+        u.setInt("E", EmpresaAtual);
+        try {
+            u.execute();
+            trB.commit();
+            bGravou = true;
+        } catch (const db::Error& e) {
+            EXPECT_TRUE(e.isLockConflict()) << e.what();
+            trB.rollback();
+        }
+    };
+    EXPECT_EQ(fechar(1), 1);
+    PassoTesteLinhaEntrada = nullptr;
+    EXPECT_FALSE(bGravou);
+    EXPECT_EQ(ler("SELECT CAST(H.VALOR_FRETE AS NUMERIC(15, 2)) || '|' || CAST(SUM(L.VALOR_FRETE_RATEADO) AS "
+                  "NUMERIC(15, 2)) FROM CONTROLE_INTERNO_ENTRADA H JOIN IT_CONTROLE_INTERNO_ENTRADA L ON L.EMPRESA = "
+                  "H.EMPRESA AND L.NUMERO = H.NUMERO WHERE H.EMPRESA = :E AND H.NUMERO = 1 GROUP BY H.VALOR_FRETE",
+                  {{"E", EmpresaAtual}}),
+              QStringLiteral("0.00|0.00"));
+}
+
+// Another station posts a line while this one deletes the document, after
+// the deletion read the lines: that line waits for the deletion and is
+// refused, instead of being left behind the deleted header with its stock.
+TEST_P(FechamentoControleEntrada, LinhaDeOutraEstacaoNaoFicaSemODocumentoExcluido)
+{
+    documento(1, 100);
+    const QString saldo = material().value(QStringLiteral("SALDO"));
+    linha(1, 1, 100);
+    const db::Database estacaoB = open();
+    bool bGravou = false;
+    PassoTesteLinhaEntrada = [&](const QString& p) {
+        if (p != QLatin1String("linhas"))
+            return;
+        PassoTesteLinhaEntrada = nullptr;
+        db::Transaction trB(estacaoB, db::readCommittedNoWait());
+        EXPECT_THROW(GravarLinhaEntrada(trB, EmpresaAtual, 1,
+                                        {{"MATERIA_PRIMA", MaterialFechado},
+                                         {"UNIDADE", QStringLiteral("UN")},
+                                         {"QUANTIDADE_COMPRA", 3},
+                                         {"TOTAL", 30},
+                                         {"NATUREZA_OPERACAO", Compra},
+                                         {"ITEM_CONFERIDO", QStringLiteral("2")}},
+                                        ParametrosControleEntrada::daEmpresaAtual());
+                     bGravou = true, ErroRegistroEmUso);
+    };
+    excluir(1);
+    EXPECT_FALSE(bGravou);
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_CONTROLE_INTERNO_ENTRADA WHERE EMPRESA = :E AND NUMERO = 1",
+                  {{"E", EmpresaAtual}}),
+              QStringLiteral("0"));
+    EXPECT_EQ(material().value(QStringLiteral("SALDO")), saldo);
 }
 
 TEST_P(FechamentoControleEntrada, ReabrirComPagamentoFicaAbertoEExcluirEstornaOPagamento)

@@ -16,6 +16,12 @@ and this check):
   over another station's change, unless it was read under a lock in the
   same transaction, is derived there from stored rows, or is the screen's
   own. Named by the table and the columns.
+- copy: a function or a lambda (a button's handler) that takes a status,
+  quantity or balance from what the screen loaded (a dataset field, a
+  widget's text, a member) and reaches, through the functions it calls, a
+  delete, a write of such a column or a title's or item's insert, with no
+  read of the stored value under lock on the way nor the value in the act's
+  WHERE: another station may have moved the record since it was loaded.
 Each finding fails unless concorrencia.txt beside this script names its kind,
 file and function with the reason it holds; a line no finding needs any more
 fails too.
@@ -61,6 +67,8 @@ def main():
     achados = [('existence', arquivo, funcao, linha, '') for arquivo, linha, funcao in v.existencias(raiz)]
     achados += [('status', arquivo, funcao, linha, sql[:80]) for arquivo, linha, funcao, sql in v.status(raiz)]
     achados += [('columns', arquivo, cols, linha, sql[:80]) for arquivo, linha, cols, sql in v.colunas(raiz)]
+    achados += [('copy', arquivo, funcao, linha, f'{familia} de {copia}, até {via}')
+                for arquivo, linha, funcao, familia, copia, via in v.copias(raiz)]
     usados, falhas = set(), []
     for tipo, arquivo, funcao, linha, sql in achados:
         chave = (tipo, arquivo, funcao)
@@ -68,6 +76,8 @@ def main():
             usados.add(chave)
         elif tipo == 'columns':
             falhas.append(f'{arquivo}:{linha}: {funcao} escritas de um valor lido antes, sem conferir o gravado: {sql}')
+        elif tipo == 'copy':
+            falhas.append(f'{arquivo}:{linha}: {funcao} age pelo que a tela carregou, sem reler sob trava: {sql}')
         elif tipo == 'existence':
             falhas.append(f'{arquivo}:{linha}: {funcao} procura o que já está gravado fora da gravação e sem trava')
         else:

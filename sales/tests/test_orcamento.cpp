@@ -4,6 +4,7 @@
 #include "sales/importacao_orcamento.h"
 #include "sales/montagem_orcamento.h"
 #include "sales/orcamento.h"
+#include "sales/pedido_venda.h"
 #include "sales/telas_sales.h"
 #include "sales/ucons_orcamento.h"
 #include "sales/ucons_produto_montagem.h"
@@ -533,6 +534,17 @@ protected:
         t->show();
         t->carregar(numero);
         return t;
+    }
+    // The contact typed over the one shown; its field, left with the focus.
+    static QLineEdit* teclarContato(Tfrmmov_orcamento& t, const QString& texto)
+    {
+        auto* contato = t.findChild<QLineEdit*>(QStringLiteral("edtcontato"));
+        if (!contato)
+            return nullptr;
+        contato->setFocus();
+        contato->selectAll();
+        telasteste::teclar(contato, texto);
+        return contato;
     }
     ItemOrcamento item(int numero, int produto, double quantidade, double valor)
     {
@@ -1510,11 +1522,8 @@ TEST_P(OrcamentoBanco, AltGSavesTheQuote)
     const int numero = t.query1->field(QStringLiteral("NUMERO")).asInt();
     QApplication::setActiveWindow(&t);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&t));
-    auto* contato = t.findChild<QLineEdit*>(QStringLiteral("edtcontato"));
+    QLineEdit* contato = teclarContato(t, QStringLiteral("JOAO"));
     ASSERT_NE(contato, nullptr);
-    contato->setFocus();
-    contato->selectAll();
-    telasteste::teclar(contato, QStringLiteral("JOAO"));
     testsupport::ScriptedDialogs d;
     d.answer(ui::Button::No); // the print question after the save
     telasteste::mnemonico(t.btnGravar);
@@ -1597,6 +1606,44 @@ TEST_P(OrcamentoBanco, ANewQuoteTakesTheCustomersNatureAndItsItemsFollowAChanged
     d.answer(ui::Button::No);
     telasteste::clicar(t.btnGravar);
     EXPECT_EQ(ler(icmsItem, n), "4.00/4.00");
+}
+
+// Another station makes an order of the quote while this one shows it: the
+// quote is "Vendido", and its save here of the copy shown, a contact typed,
+// is refused, so the status the order gave it stays.
+TEST_P(OrcamentoBanco, AQuoteSoldByAnotherStationMeanwhileIsNotSavedBackOpen)
+{
+    RegistrarTelasSales();
+    concederAcesso({QStringLiteral("frmmov_orcamento")});
+    CabecalhoOrcamento c = prospect();
+    c.valores["CLIENTE"] = 7;
+    c.valores["NOME_CLIENTE"] = "ANA";
+    c.valores["STATUS"] = StatusOrcamentoAprovado;
+    const int numero = gravarNovo(c);
+    Tfrmmov_orcamento t;
+    t.show();
+    QApplication::setActiveWindow(&t);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&t));
+    t.carregar(numero);
+
+    executar("INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, CLIENTE, NUMERO_ORCAMENTO) VALUES (:E, 900, 7, :O)",
+             {{"E", EmpresaAtual}, {"O", numero}});
+    {
+        db::Transaction b(outraEstacao());
+        b.start();
+        AtualizarOrcamentoPedido(b, EmpresaAtual, 900, QStringLiteral("Vendido"));
+        b.commit();
+    }
+
+    QLineEdit* contato = teclarContato(t, QStringLiteral("JOAO"));
+    ASSERT_NE(contato, nullptr);
+    testsupport::ScriptedDialogs d;
+    d.answerOk();
+    QTest::keyClick(contato, Qt::Key_F10);
+    QApplication::processEvents();
+    EXPECT_EQ(d.lastText(), QStringLiteral("O registro foi alterado por outro usuário. Os dados atuais serão carregados."));
+    EXPECT_EQ(orc("STATUS", numero), QStringLiteral("Vendido"));
+    EXPECT_NE(orc("CONTATO", numero), QStringLiteral("JOAO"));
 }
 
 // A quote makes one order, however it is asked: "Gerar Pedido" pressed again

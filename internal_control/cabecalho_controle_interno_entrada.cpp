@@ -256,7 +256,8 @@ QString ConferirParcela(const ParcelaDigitada& p)
     return {};
 }
 
-int GravarParcelaEntrada(db::Transaction& tr, int numero, const ParcelaDigitada& p)
+int GravarParcelaEntrada(db::Transaction& tr, int numero, const ParcelaDigitada& p,
+                         const std::function<void(db::Transaction&)>& conferirLida)
 {
     int seq = p.seq;
     repeticao::repetirComCommit(tr, QStringLiteral("Controle Interno de Entrada %1").arg(numero), [&] {
@@ -266,6 +267,8 @@ int GravarParcelaEntrada(db::Transaction& tr, int numero, const ParcelaDigitada&
             throw ErroCabecalhoEntrada(recusa);
         seq = p.seq;
         bool existe = false;
+        if (seq > 0 && conferirLida)
+            conferirLida(tr);
         if (seq > 0) {
             db::Query e(tr, QStringLiteral("SELECT 1 FROM IT_CONTROLE_INTERNO_ENTRADA_VEN WHERE EMPRESA = :E AND "
                                            "NUMERO = :N AND SEQ = :S"));

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
+
 #include <optional>
 #include <stdexcept>
 
@@ -99,7 +101,11 @@ QDate EmissaoNovaParcela(const QDate& emissao, const QDate& recebimento, bool us
 // The checks of an instalment's post, in order (empty: it may go).
 QString ConferirParcela(const ParcelaDigitada& p);
 // Stores it (DIAS from the dates, DOCUMENTO in upper case); answers its SEQ.
-int GravarParcelaEntrada(db::Transaction& tr, int numero, const ParcelaDigitada& p);
+// conferirLida runs for a stored instalment in the transaction that writes
+// it, before the write: it throws when the stored one is no longer the one
+// the caller read.
+int GravarParcelaEntrada(db::Transaction& tr, int numero, const ParcelaDigitada& p,
+                         const std::function<void(db::Transaction&)>& conferirLida = {});
 void ExcluirParcelaEntrada(db::Transaction& tr, int numero, int seq);
 
 } // namespace cabecalho_entrada_ci

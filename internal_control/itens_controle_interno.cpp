@@ -168,10 +168,13 @@ void removerItem(db::Transaction& tr, const ItemControleInterno& it, const Param
 
 // The item's checks, computation and row, its lot and the header sums, in tr.
 // Returns true when a stored item was taken out (quantity 0).
-bool gravarItem(db::Transaction& tr, ItemControleInterno& it, const ParametrosItemControleInterno& p)
+bool gravarItem(db::Transaction& tr, ItemControleInterno& it, const ParametrosItemControleInterno& p,
+                const std::function<void(db::Transaction&)>& conferirLida = {})
 {
     if (!travarCabecalho(tr, it.empresa, it.numero))
         throw Recusa{kCabecalhoInexistente};
+    if (it.seq > 0 && conferirLida)
+        conferirLida(tr);
     std::optional<ItemControleInterno> antes;
     if (it.seq > 0)
         antes = LerItemControleInterno(tr, it.empresa, it.numero, it.seq);
@@ -358,12 +361,13 @@ void TotalizarControleInterno(db::Transaction& tr, int empresa, int numero, cons
 }
 
 ResultadoItemControleInterno GravarItemControleInterno(const db::Database& banco, ItemControleInterno& item,
-                                                       const ParametrosItemControleInterno& p)
+                                                       const ParametrosItemControleInterno& p,
+                                                       const std::function<void(db::Transaction&)>& conferirLida)
 {
     const ItemControleInterno original = item;
     auto r = executarItem(banco, item.numero, [&](db::Transaction& tr, ResultadoItemControleInterno& res) {
         item = original;
-        res.removido = gravarItem(tr, item, p);
+        res.removido = gravarItem(tr, item, p, conferirLida);
     });
     if (r.removido && r.mensagem.isEmpty() && !(original.quantidade > 0))
         r.mensagem = MensagemQuantidadeItemCI;

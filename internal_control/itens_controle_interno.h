@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <optional>
 
 struct ItemControleInterno {
@@ -50,9 +51,12 @@ struct ResultadoItemControleInterno {
 // The item's post: checked, computed from its product, stored (a new one as
 // the highest SEQ + 1), its lot moved and the header's sums and total made
 // again from the stored items, all or nothing. On success `item` holds what
-// was stored.
+// was stored. conferirLida runs for a stored item in the transaction that
+// writes it, after the header is locked: it throws when the stored item is
+// no longer the one the caller read.
 ResultadoItemControleInterno GravarItemControleInterno(const db::Database& banco, ItemControleInterno& item,
-                                                       const ParametrosItemControleInterno& p);
+                                                       const ParametrosItemControleInterno& p,
+                                                       const std::function<void(db::Transaction&)>& conferirLida = {});
 // The same inside the caller's transaction (an import): the refusal, empty
 // when stored. The caller rolls back on a refusal.
 QString GravarItemCINaTransacao(db::Transaction& tr, ItemControleInterno& item,

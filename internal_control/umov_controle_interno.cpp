@@ -349,6 +349,8 @@ void Tfrmmov_controle_interno::montarItens(QWidget* pagina)
         "SELECT EMPRESA, NUMERO, SEQ, PRODUTO, REFERENCIA, DESCRICAO, UNIDADE, LOTE, BONIFICADO, EMBALADO, "
         "QUANTIDADE, VALOR, VALOR_FRETE, PERCENTUAL_COMISSAO, TOTAL_UNITARIO, TOTAL, PEDIDO_NUMERO, PEDIDO_SEQ "
         "FROM IT_CONTROLE_INTERNO WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO ORDER BY SEQ"));
+    d.setRefreshSql(QStringLiteral("SELECT * FROM IT_CONTROLE_INTERNO WHERE EMPRESA = :OLD_EMPRESA AND "
+                                   "NUMERO = :OLD_NUMERO AND SEQ = :OLD_SEQ"));
     d.onNewRecord = [this](db::RecordSet& r) {
         r.field(QStringLiteral("EMPRESA")).setInt(EmpresaAtual);
         r.field(QStringLiteral("NUMERO")).setInt(inteiro("NUMERO"));
@@ -357,7 +359,8 @@ void Tfrmmov_controle_interno::montarItens(QWidget* pagina)
     };
     d.gravarLinha = [this](bool, const DadosGradeDetalhe::ValorLinha& v, const DadosGradeDetalhe::DefinirValorLinha& definirLinha) {
         ItemControleInterno item = itemDaLinha(v);
-        const auto r = GravarItemControleInterno(dm->Interbase, item, ParametrosItemControleInternoAtual());
+        const auto r = GravarItemControleInterno(dm->Interbase, item, ParametrosItemControleInternoAtual(),
+                                                 [this](db::Transaction& tr) { dbitens->dados.conferirLinhaLida(tr); });
         if (!r.gravado) {
             if (r.mensagem.isEmpty())
                 throw ui::SilentAbort();

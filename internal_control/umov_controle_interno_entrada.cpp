@@ -517,6 +517,9 @@ void Tfrmmov_controle_interno_entrada::montarVencimentos(QWidget* pagina)
     d.setSelectSql(QStringLiteral("SELECT EMPRESA, NUMERO, SEQ, CAST(EMISSAO AS DATE) EMISSAO, CAST(VENCIMENTO AS DATE) "
                                   "VENCIMENTO, DIAS, VALOR, DOCUMENTO FROM IT_CONTROLE_INTERNO_ENTRADA_VEN WHERE "
                                   "EMPRESA = :EMPRESA AND NUMERO = :NUMERO ORDER BY SEQ"));
+    d.setRefreshSql(QStringLiteral("SELECT EMPRESA, NUMERO, SEQ, CAST(EMISSAO AS DATE) EMISSAO, CAST(VENCIMENTO AS "
+                                   "DATE) VENCIMENTO, DIAS, VALOR, DOCUMENTO FROM IT_CONTROLE_INTERNO_ENTRADA_VEN "
+                                   "WHERE EMPRESA = :OLD_EMPRESA AND NUMERO = :OLD_NUMERO AND SEQ = :OLD_SEQ"));
     d.onNewRecord = [this](db::RecordSet& r) {
         r.field(QStringLiteral("EMPRESA")).setInt(EmpresaAtual);
         r.field(QStringLiteral("NUMERO")).setInt(inteiro("NUMERO"));
@@ -541,7 +544,9 @@ void Tfrmmov_controle_interno_entrada::montarVencimentos(QWidget* pagina)
         p.documento = valor(QStringLiteral("DOCUMENTO")).toString();
         db::Transaction tr(trquery1->database(), db::readCommittedNoWait());
         try {
-            const int seq = cabecalho_entrada_ci::GravarParcelaEntrada(tr, inteiro("NUMERO"), p);
+            const int seq = cabecalho_entrada_ci::GravarParcelaEntrada(
+                tr, inteiro("NUMERO"), p,
+                [this](db::Transaction& t) { dbvencimentos->dados.conferirLinhaLida(t); });
             definirLinha(QStringLiteral("SEQ"), seq);
             definirLinha(QStringLiteral("DIAS"), static_cast<int>(p.emissao.daysTo(p.vencimento)));
         } catch (const cabecalho_entrada_ci::ErroCabecalhoEntrada& e) {

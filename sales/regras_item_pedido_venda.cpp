@@ -29,6 +29,12 @@ std::unique_ptr<db::Query> AbrirItemPedidoVenda(db::Transaction& tr, const QStri
     return q;
 }
 
+const QStringList& ColunasItemPedidoMantidasPorOutros()
+{
+    static const QStringList c{QStringLiteral("QUANTIDADE_FATURADA"), QStringLiteral("QUANTIDADE_PRODUZIDA")};
+    return c;
+}
+
 QString SqlGravarItemPedidoVenda(const QStringList& colunas, bool novo)
 {
     if (novo)
@@ -36,7 +42,7 @@ QString SqlGravarItemPedidoVenda(const QStringList& colunas, bool novo)
             .arg(colunas.join(QStringLiteral(", ")), colunas.join(QStringLiteral(", :")));
     QStringList sets;
     for (const QString& c : colunas)
-        if (c != QLatin1String("QUANTIDADE_FATURADA") && c != QLatin1String("QUANTIDADE_PRODUZIDA"))
+        if (!ColunasItemPedidoMantidasPorOutros().contains(c))
             sets << c + QStringLiteral(" = :") + c;
     return QStringLiteral("UPDATE IT_PEDIDO_VENDA SET %1 WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO AND SEQ = :SEQ")
         .arg(sets.join(QStringLiteral(", ")));
@@ -1108,12 +1114,14 @@ namespace {
 // The item's checks and computations (the steps of the screen's before-post),
 // its row, the order totals and the lots, inside `tr`. Refusals throw.
 void gravarItemNaTransacao(db::Transaction& tr, ItemPedidoVenda& item, const ParametrosItemPedido& p,
-                           ResultadoItemPedido& r)
+                           ResultadoItemPedido& r, const std::function<void(db::Transaction&)>& conferirLida = {})
 {
     const auto cab = travarCabecalhoItem(tr, item.empresa, item.numero);
     if (!cab)
         throw RecusaItemPedido{kMensagemPedidoInexistente};
     recusarPeloStatus(*cab, p);
+    if (!item.novo && conferirLida)
+        conferirLida(tr);
     // What the item added until now is what is stored, whatever the caller holds.
     std::optional<ItemPedidoVenda> gravado;
     if (!item.novo)
@@ -1336,14 +1344,15 @@ QString RecusaLimiteCreditoPedido(db::Transaction& tr, int empresa, int numero, 
 }
 
 ResultadoItemPedido GravarItemPedidoVenda(const db::Database& banco, ItemPedidoVenda& item,
-                                          const ParametrosItemPedido& p, const LimiteCreditoPedido& limite)
+                                          const ParametrosItemPedido& p, const LimiteCreditoPedido& limite,
+                                          const std::function<void(db::Transaction&)>& conferirLida)
 {
     ItemPedidoVenda original = item;
     ResultadoItemPedido r = executarItemPedido(
         banco, QStringLiteral("Pedido de Venda %1").arg(item.numero), [&](db::Transaction& tr, ResultadoItemPedido& res) {
             item = original;
             const double antes = limite ? TotalPedidoGuardado(tr, original.empresa, original.numero) : 0.0;
-            gravarItemNaTransacao(tr, item, p, res);
+            gravarItemNaTransacao(tr, item, p, res, conferirLida);
             // The total the item leaves stored is covered before it commits.
             if (const QString recusa = RecusaLimiteCreditoPedido(tr, original.empresa, original.numero, antes, limite);
                 !recusa.isEmpty()) {

@@ -263,9 +263,16 @@ QString RecusaLoteItemFaturado(bool novo, int lote, int loteAnterior, double qua
 // limite, when given, is asked before the commit with the order's customer
 // and the total the item takes it to, when the item raises it: a message
 // (the customer's credit does not cover it) refuses the item, nothing stored.
+// conferirLida runs for a stored item in the transaction that writes it,
+// after the header is locked: it throws when the stored item is no longer the
+// one the caller read.
 using LimiteCreditoPedido = std::function<QString(int cliente, double total)>;
 ResultadoItemPedido GravarItemPedidoVenda(const db::Database& banco, ItemPedidoVenda& item,
-                                          const ParametrosItemPedido& p, const LimiteCreditoPedido& limite = {});
+                                          const ParametrosItemPedido& p, const LimiteCreditoPedido& limite = {},
+                                          const std::function<void(db::Transaction&)>& conferirLida = {});
+// The item's columns the order's invoices and production keep: never
+// written from an item as read.
+const QStringList& ColunasItemPedidoMantidasPorOutros();
 // The refusal of a stored total its customer's credit does not cover, asked
 // in the transaction that raised it from antes: empty when covered.
 QString RecusaLimiteCreditoPedido(db::Transaction& tr, int empresa, int numero, double antes,

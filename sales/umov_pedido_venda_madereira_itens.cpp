@@ -179,6 +179,9 @@ void Tfrmmov_pedido_venda_madereira::montarGradeItens()
                                   "AND P.CADASTRO = I.PRODUTO WHERE I.EMPRESA = :EMPRESA AND I.NUMERO = :NUMERO "
                                   "ORDER BY I.EMPRESA, I.NUMERO, I.SEQ")
                        .arg(selecionadas.join(QStringLiteral(", "))));
+    d.setRefreshSql(QStringLiteral("SELECT * FROM IT_PEDIDO_VENDA WHERE EMPRESA = :OLD_EMPRESA AND NUMERO = :OLD_NUMERO "
+                                   "AND SEQ = :OLD_SEQ"));
+    d.mantidasPorOutros = ColunasItemPedidoMantidasPorOutros();
     d.onNewRecord = [this](db::RecordSet& r) {
         ItemPedidoVenda item;
         item.empresa = EmpresaAtual;
@@ -204,14 +207,15 @@ void Tfrmmov_pedido_venda_madereira::montarGradeItens()
         item.novo = inserindo;
         const ItemPedidoVenda digitado = item;
         const ParametrosItemPedido parametros = ParametrosItemPedidoAtual();
-        ResultadoItemPedido r = GravarItemPedidoVenda(dm->Interbase, item, parametros, limiteNaoCoberto());
+        const auto conferirLida = [this](db::Transaction& tr) { dbpedido_venda->dados.conferirLinhaLida(tr); };
+        ResultadoItemPedido r = GravarItemPedidoVenda(dm->Interbase, item, parametros, limiteNaoCoberto(), conferirLida);
         // An item that takes the order past its customer's credit is stored
         // only once the supervisor releases the total; otherwise it stays typed.
         if (r.limiteCredito) {
             if (!liberarLimiteRecusado())
                 throw ui::SilentAbort();
             item = digitado;
-            r = GravarItemPedidoVenda(dm->Interbase, item, parametros, limiteNaoCoberto());
+            r = GravarItemPedidoVenda(dm->Interbase, item, parametros, limiteNaoCoberto(), conferirLida);
         }
         for (const QString& a : r.avisos)
             MensagemAtencao(a);

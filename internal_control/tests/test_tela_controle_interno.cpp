@@ -10,6 +10,7 @@
 #include "services/relogio.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/grade_teste.h"
+#include "tests/support/tratador_programa.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/telas_teste.h"
 
@@ -779,6 +780,50 @@ TEST_P(TelaControleInterno, ComissaoEmpenhadaFicaComORepresentanteDigitadoDeNovo
     ASSERT_EQ(dialogos.shown().size(), 1u);
     EXPECT_TRUE(dialogos.lastText().startsWith(QString::fromUtf8("O código 99 não está cadastrado em Representante")))
         << dialogos.lastText().toStdString();
+}
+
+// Another station changes the price of a stored item, or deletes it, after
+// the grid read it; the user then changes its quantity: the change is
+// refused with the stored row shown, a deleted item is not stored again.
+TEST_P(TelaControleInterno, ItemAlteradoOuExcluidoPorOutraEstacaoERecusado)
+{
+    testsupport::TratadorDoPrograma tratador;
+    struct Caso {
+        const char* nome;
+        const char* outraEstacao;
+        QStringList guardado; // QUANTIDADE|VALOR afterwards
+    };
+    const Caso casos[] = {
+        {"preço", "UPDATE IT_CONTROLE_INTERNO SET VALOR = 30 WHERE EMPRESA = :E AND NUMERO = :N", {"4|30"}},
+        {"excluído", "DELETE FROM IT_CONTROLE_INTERNO WHERE EMPRESA = :E AND NUMERO = :N", {}},
+    };
+    int numero = 80;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ++numero;
+        executar("INSERT INTO CONTROLE_INTERNO (EMPRESA, NUMERO, CLIENTE, EMISSAO, PLANO_CONTAS, REPRESENTANTE, "
+                 "INSTRUCAO_COBRANCA, TOTAL_PRODUTO, TOTAL) VALUES (:E, :N, 11, '2026-03-02', '01.01.01.01.001', 7, "
+                 "2, 100, 100)",
+                 {{"E", EmpresaAtual}, {"N", numero}});
+        executar("INSERT INTO IT_CONTROLE_INTERNO (EMPRESA, NUMERO, SEQ, PRODUTO, DESCRICAO, UNIDADE, BONIFICADO, "
+                 "QUANTIDADE, VALOR, TOTAL) VALUES (:E, :N, 1, 5, 'CAMISA', 'UN', 'Não', 4, 25, 100)",
+                 {{"E", EmpresaAtual}, {"N", numero}});
+        auto t = abrir();
+        t->carregar(numero);
+        ScriptedDialogs dialogos;
+        gradeteste::naPrimeiraLinha(t->dbitens, "QUANTIDADE");
+        executar(QString::fromLatin1(c.outraEstacao), {{"E", EmpresaAtual}, {"N", numero}});
+        dialogos.answerOk();
+        gradeteste::digitarEDescer(t->dbitens, QStringLiteral("6"));
+        EXPECT_EQ(dialogos.lastText(),
+                  QStringLiteral("O registro foi alterado por outro usuário. Os dados atuais serão carregados."));
+        EXPECT_EQ(linhas("SELECT QUANTIDADE, VALOR FROM IT_CONTROLE_INTERNO WHERE EMPRESA = :E AND NUMERO = :N",
+                         {{"E", EmpresaAtual}, {"N", numero}}),
+                  c.guardado);
+        EXPECT_FALSE(t->dbitens->dados.state() == db::DatasetState::Edit);
+        t->dbitens->cancelar();
+        t->close();
+    }
 }
 
 KELMARIS_ON_BOTH_ENGINES(TelaControleInterno);

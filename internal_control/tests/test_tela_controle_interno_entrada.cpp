@@ -1108,4 +1108,56 @@ TEST_P(TelaControleEntrada, UmVencimentoDigitadoEnquantoOutraEstacaoFechaODocume
     EXPECT_EQ(vencimentos(), QStringLiteral("1:30:100"));
 }
 
+// Another station changes the due date of a stored instalment, or deletes
+// it, after the grid read it; the user then changes its value: the change is
+// refused with the stored row shown, a deleted instalment is not stored again.
+TEST_P(TelaControleEntrada, ParcelaAlteradaOuExcluidaPorOutraEstacaoERecusada)
+{
+    testsupport::TratadorDoPrograma tratador;
+    struct Caso {
+        const char* nome;
+        const char* outraEstacao;
+        QStringList guardado; // VENCIMENTO|VALOR afterwards
+    };
+    const Caso casos[] = {
+        {"vencimento",
+         "UPDATE IT_CONTROLE_INTERNO_ENTRADA_VEN SET VENCIMENTO = '2026-05-06' WHERE EMPRESA = :E AND NUMERO = :N",
+         {"06/05/2026|100"}},
+        {"excluída", "DELETE FROM IT_CONTROLE_INTERNO_ENTRADA_VEN WHERE EMPRESA = :E AND NUMERO = :N", {}},
+    };
+    int numero = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ++numero;
+        executar("INSERT INTO CONTROLE_INTERNO_ENTRADA (EMPRESA, NUMERO, FORNECEDOR, NOTA, SERIE, EMISSAO, RECEBIMENTO, "
+                 "STATUS, PLANO_CONTAS, TOTAL_PRODUTO, TOTAL) VALUES (:E, :N, 62, :NOTA, '1', '2026-03-05', "
+                 "'2026-03-06', 'Pendente', '02.01.01.01.001', 100, 100)",
+                 {{"E", EmpresaAtual}, {"N", numero}, {"NOTA", 100 + numero}});
+        executar("INSERT INTO IT_CONTROLE_INTERNO_ENTRADA_VEN (EMPRESA, NUMERO, SEQ, EMISSAO, VENCIMENTO, DIAS, VALOR, "
+                 "DOCUMENTO) VALUES (:E, :N, 1, '2026-03-06', '2026-04-06', 31, 100, 'CE')",
+                 {{"E", EmpresaAtual}, {"N", numero}});
+        ScriptedDialogs d;
+        d.answerOk(); // the documents still pending, told on opening
+        auto t = abrir();
+        digitarESair(t->edtnumero, QString::number(numero));
+        ASSERT_EQ(t->query1->field("NUMERO").asInt(), numero);
+        FocarNaPagina(t->dbvencimentos);
+        QApplication::processEvents();
+        gradeteste::naPrimeiraLinha(t->dbvencimentos, "VALOR");
+        executar(QString::fromLatin1(c.outraEstacao), {{"E", EmpresaAtual}, {"N", numero}});
+        d.clear();
+        d.answerOk();
+        gradeteste::digitarEDescer(t->dbvencimentos, QStringLiteral("150"));
+        EXPECT_EQ(d.lastText(),
+                  QStringLiteral("O registro foi alterado por outro usuário. Os dados atuais serão carregados."));
+        EXPECT_EQ(linhas("SELECT CAST(VENCIMENTO AS DATE), VALOR FROM IT_CONTROLE_INTERNO_ENTRADA_VEN "
+                         "WHERE EMPRESA = :E AND NUMERO = :N",
+                         {{"E", EmpresaAtual}, {"N", numero}}),
+                  c.guardado);
+        EXPECT_FALSE(t->dbvencimentos->dados.state() == db::DatasetState::Edit);
+        t->dbvencimentos->cancelar();
+        t->close();
+    }
+}
+
 KELMARIS_ON_BOTH_ENGINES(TelaControleEntrada);

@@ -10,6 +10,7 @@
 #include "purchasing/umov_solicitacao_devolucao.h"
 #include "purchasing/umov_solicitacao_ordem_compra.h"
 #include "services/relogio.h"
+#include "tests/support/grade_teste.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/telas_teste.h"
 #include "tests/support/tratador_programa.h"
@@ -81,21 +82,6 @@ protected:
                        .arg(QString::fromLatin1(nome), QString::fromLatin1(c.tabela)),
                    {{"E", EmpresaAtual}});
     }
-    // The grid entered on its first row, the cursor in the case's cell.
-    static void naCelula(GradeDetalhe* g, const char* campo)
-    {
-        g->setFocus(Qt::TabFocusReason);
-        QApplication::processEvents();
-        if (g->dados.state() == db::DatasetState::Insert)
-            QTest::keyClick(g, Qt::Key_Up);
-        const auto* m = static_cast<const ui::DataTableModel*>(g->model());
-        int c = 0;
-        while (c < m->columnCount() && m->column(c).field != QLatin1String(campo))
-            ++c;
-        ASSERT_LT(c, m->columnCount()) << campo;
-        g->setCurrentIndex(m->index(0, c));
-        QApplication::processEvents();
-    }
     // The case's document stored, its screen showing it, the cursor in the
     // cell the user changes.
     Tela abrirNaLinha(const Caso& c)
@@ -104,20 +90,8 @@ protected:
         executar(QString::fromLatin1(c.linha), {{"E", EmpresaAtual}});
         Tela t = c.abrir();
         t.tela->carregar(9);
-        naCelula(t.grade, c.digitada);
+        gradeteste::naPrimeiraLinha(t.grade, c.digitada);
         return t;
-    }
-    // The cell typed and the row left downwards, as the user posts it.
-    static void digitarEDescer(GradeDetalhe* g, const char* texto)
-    {
-        for (const char* k = texto; *k; ++k) {
-            telasteste::teclar(QApplication::focusWidget(), QString(QLatin1Char(*k)));
-            QApplication::processEvents();
-        }
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QApplication::processEvents();
-        QTest::keyClick(g, Qt::Key_Down);
-        QApplication::processEvents();
     }
 };
 
@@ -167,7 +141,7 @@ TEST_P(LinhasDuasEstacoes, LinhaAlteradaPorOutraEstacaoERecusadaEMostradaComoGua
                      .arg(QString::fromLatin1(c.tabela), QString::fromLatin1(c.outra)),
                  {{"E", EmpresaAtual}, {"V", c.valorOutra}});
         d.answerOk();
-        digitarEDescer(t.grade, c.digitado);
+        gradeteste::digitarEDescer(t.grade, QString::fromLatin1(c.digitado));
         EXPECT_EQ(d.lastText(), Alterado);
         // What B stored stands, A's change is not written, and the row shows it.
         EXPECT_DOUBLE_EQ(coluna(c, c.outra).toDouble(), c.valorOutra);
@@ -176,8 +150,8 @@ TEST_P(LinhasDuasEstacoes, LinhaAlteradaPorOutraEstacaoERecusadaEMostradaComoGua
         EXPECT_DOUBLE_EQ(m->value(0, QString::fromLatin1(c.outra)).toDouble(), c.valorOutra);
         EXPECT_FALSE(t.grade->dados.isEditing());
         // The grid goes on: the change typed again is stored over B's row.
-        naCelula(t.grade, c.digitada);
-        digitarEDescer(t.grade, c.digitado);
+        gradeteste::naPrimeiraLinha(t.grade, c.digitada);
+        gradeteste::digitarEDescer(t.grade, QString::fromLatin1(c.digitado));
         EXPECT_DOUBLE_EQ(coluna(c, c.digitada).toDouble(), QString::fromLatin1(c.digitado).toDouble());
         EXPECT_DOUBLE_EQ(coluna(c, c.outra).toDouble(), c.valorOutra);
         t.grade->cancelar();
@@ -200,7 +174,7 @@ TEST_P(LinhasDuasEstacoes, LinhaExcluidaPorOutraEstacaoNaoVoltaPelaGrade)
         executar(QStringLiteral("DELETE FROM %1 WHERE EMPRESA = :E").arg(QString::fromLatin1(c.tabela)),
                  {{"E", EmpresaAtual}});
         d.answerOk();
-        digitarEDescer(t.grade, c.digitado);
+        gradeteste::digitarEDescer(t.grade, QString::fromLatin1(c.digitado));
         EXPECT_EQ(d.lastText(), Alterado);
         EXPECT_EQ(ler(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE EMPRESA = :E").arg(QString::fromLatin1(c.tabela)),
                       {{"E", EmpresaAtual}}),

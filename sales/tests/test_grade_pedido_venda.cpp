@@ -15,10 +15,12 @@
 #include "services/relogio.h"
 #include "tests/support/consulta_roteirizada.h"
 #include "tests/support/consultas_teste.h"
+#include "tests/support/grade_teste.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/senha_prevencao_teste.h"
 #include "tests/support/telas_teste.h"
+#include "tests/support/tratador_programa.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -1296,6 +1298,56 @@ TEST_P(GradePedidoVenda, PlateLookupOfTheCarrierAndCustomerRegisterOnTheOrdersCu
     QApplication::processEvents();
     EXPECT_EQ(clienteNaAbertura, 11);
     EXPECT_EQ(ClienteAtual, 0);
+}
+
+// Another station changes the stored item (its price, or bills part of it)
+// or deletes it after the grid read it; the user then changes the item's
+// quantity. A change of what the screen writes is refused with the stored
+// row shown, a deleted item is not stored again, and the billed quantity,
+// kept by the invoices, neither refuses the change nor is written back.
+TEST_P(GradePedidoVenda, AnItemAnotherStationChangedIsRefusedAndItsBillingKept)
+{
+    testsupport::TratadorDoPrograma tratador;
+    const QString alterado =
+        QStringLiteral("O registro foi alterado por outro usuário. Os dados atuais serão carregados.");
+    struct Caso {
+        const char* nome;
+        const char* outraEstacao;
+        bool recusado;
+        const char* guardado; // QUANTIDADE|VALOR|QUANTIDADE_FATURADA afterwards ("" when gone)
+    };
+    const Caso casos[] = {
+        {"preço", "UPDATE IT_PEDIDO_VENDA SET VALOR = 12 WHERE EMPRESA = :E AND NUMERO = :N", true, "3|12|0"},
+        {"excluído", "DELETE FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N", true, ""},
+        {"faturado", "UPDATE IT_PEDIDO_VENDA SET QUANTIDADE_FATURADA = 1 WHERE EMPRESA = :E AND NUMERO = :N", false,
+         "4|10|1"},
+    };
+    int numero = 60;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        pedido(++numero, "Pendente");
+        auto t = abrir(numero);
+        ScriptedDialogs dialogos;
+        itempedidoteste::entrarNaGrade(*t);
+        itempedidoteste::digitarItem(*t, dialogos, "20", "3", "10");
+        dialogos.clear();
+        GradeDetalhe* g = t->dbpedido_venda;
+        gradeteste::naPrimeiraLinha(g, "QUANTIDADE");
+        executar(QString::fromLatin1(c.outraEstacao), {{"E", EmpresaAtual}, {"N", numero}});
+        if (c.recusado)
+            dialogos.answerOk();
+        gradeteste::digitarEDescer(g, QStringLiteral("4"));
+        const QStringList guardado =
+            linhas("SELECT QUANTIDADE, VALOR, QUANTIDADE_FATURADA FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N",
+                   {{"E", EmpresaAtual}, {"N", numero}});
+        EXPECT_EQ(guardado, *c.guardado ? QStringList{QString::fromLatin1(c.guardado)} : QStringList{});
+        if (c.recusado) {
+            EXPECT_EQ(dialogos.lastText(), alterado);
+            EXPECT_FALSE(g->dados.state() == db::DatasetState::Edit);
+        }
+        g->cancelar();
+        t->close();
+    }
 }
 
 KELMARIS_ON_BOTH_ENGINES(GradePedidoVenda);

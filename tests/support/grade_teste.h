@@ -50,6 +50,30 @@ inline void digitarCelula(const QString& texto)
     QApplication::processEvents();
 }
 
+// The grid entered by the keyboard and the cursor put on its first row, in
+// campo's cell (a new row the entering opened is left by Up).
+inline void naPrimeiraLinha(GradeDetalhe* g, const char* campo)
+{
+    g->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    if (g->dados.state() == db::DatasetState::Insert)
+        QTest::keyClick(g, Qt::Key_Up);
+    const auto* m = static_cast<const ui::DataTableModel*>(g->model());
+    int c = 0;
+    while (c < m->columnCount() && m->column(c).field != QLatin1String(campo))
+        ++c;
+    g->setCurrentIndex(m->index(0, c));
+    QApplication::processEvents();
+}
+
+// The cell typed, then the row left downwards, as its user posts it.
+inline void digitarEDescer(GradeDetalhe* g, const QString& texto)
+{
+    digitarCelula(texto);
+    QTest::keyClick(g, Qt::Key_Down);
+    QApplication::processEvents();
+}
+
 // The first row of a grid changed as its user changes it: the field's cell
 // typed and the row left by a click on `fora`, or (excluir) the row deleted
 // by the Delete key, its question answered "Sim"; the message that follows

@@ -22,6 +22,12 @@ and this check):
   delete, a write of such a column or a title's or item's insert, with no
   read of the stored value under lock on the way nor the value in the act's
   WHERE: another station may have moved the record since it was loaded.
+- rows: an UPDATE a function runs itself (not a dataset's modify statement)
+  setting several columns from parameters, without the shared comparison of
+  the stored row, read locked, with the copy the screen loaded: a record a
+  user loaded and edited may be written over another station's change,
+  unless the function compares it its own way, writes totals derived from
+  stored rows, or writes a row it has just read under lock or inserted.
 Each finding fails unless concorrencia.txt beside this script names its kind,
 file and function with the reason it holds; a line no finding needs any more
 fails too.
@@ -69,6 +75,8 @@ def main():
     achados += [('columns', arquivo, cols, linha, sql[:80]) for arquivo, linha, cols, sql in v.colunas(raiz)]
     achados += [('copy', arquivo, funcao, linha, f'{familia} de {copia}, até {via}')
                 for arquivo, linha, funcao, familia, copia, via in v.copias(raiz)]
+    achados += [('rows', arquivo, f'{funcao} {tabela}', linha, sql[:80])
+                for arquivo, linha, funcao, tabela, sql in v.linhas(raiz)]
     usados, falhas = set(), []
     for tipo, arquivo, funcao, linha, sql in achados:
         chave = (tipo, arquivo, funcao)
@@ -78,6 +86,8 @@ def main():
             falhas.append(f'{arquivo}:{linha}: {funcao} escritas de um valor lido antes, sem conferir o gravado: {sql}')
         elif tipo == 'copy':
             falhas.append(f'{arquivo}:{linha}: {funcao} age pelo que a tela carregou, sem reler sob trava: {sql}')
+        elif tipo == 'rows':
+            falhas.append(f'{arquivo}:{linha}: {funcao} grava a linha carregada sem conferir a gravada: {sql}')
         elif tipo == 'existence':
             falhas.append(f'{arquivo}:{linha}: {funcao} procura o que já está gravado fora da gravação e sem trava')
         else:

@@ -147,7 +147,7 @@ void mudarStatus(db::Transaction& tr, int numero, const QString& de, const QStri
     u.setInt("N", numero);
     u.setString("D", de);
     if (u.execute() != 1)
-        throw ErroFechamentoEntrada(QStringLiteral("Nota Fiscal de Compra alterada por outro usuário. Verifique..."));
+        throw ErroFechamentoEntrada(MensagemAlterado);
 }
 
 void passo(const char* nome)
@@ -221,6 +221,8 @@ int FecharControleEntrada(db::Transaction& tr, int numero, const OpcoesFechament
         if (h.status != QStringLiteral("Pendente") && h.status != QStringLiteral("Aberto"))
             throw ErroFechamentoEntrada(
                 QStringLiteral("Nota Fiscal %1. Impossível alterar a referida Nota Fiscal...").arg(h.status));
+        if (opcoes.conferido && ConferirFechamentoEntrada(tr, numero) != *opcoes.conferido)
+            throw ErroFechamentoEntrada(MensagemAlterado);
         const std::vector<Linha> linhas = lerLinhas(tr, numero);
         passo("cabecalho");
         std::vector<double> totais;

@@ -43,6 +43,7 @@ struct ConferenciaFechamento {
     // First instalment position whose days differ from the order's.
     std::optional<int> vencimentoDiferente;
     std::optional<regras_entrada_ci::RecusaFechamento> vencimentos;
+    bool operator==(const ConferenciaFechamento&) const = default;
 };
 ConferenciaFechamento ConferirFechamentoEntrada(db::Transaction& tr, int numero);
 
@@ -50,11 +51,16 @@ ConferenciaFechamento ConferirFechamentoEntrada(db::Transaction& tr, int numero)
 // apportioned over the lines (each line posted again), one "CE" title per
 // instalment when the document is "Pendente", status "Lançada", BASE_IPI 0.
 // Refused when the document is not "Pendente" or "Aberto" (another station
-// closed it). Commits `tr`; rolls it back on failure.
+// closed it), or when it no longer checks as `conferido` says: the checks,
+// made again on the document held, would not be the ones the user was shown
+// and answered (another station changed it meanwhile; MensagemAlterado).
+// Commits `tr`; rolls it back on failure.
 struct OpcoesFechamento {
     bool informaDocumento = false; // INFORMA_DOCUMEN_ENTRADA_VENCTO "2"
     itens_entrada_ci::ParametrosControleEntrada postagens;
+    std::optional<ConferenciaFechamento> conferido;
 };
+inline const QString MensagemAlterado = QStringLiteral("Nota Fiscal de Compra alterada por outro usuário. Verifique...");
 int FecharControleEntrada(db::Transaction& tr, int numero, const OpcoesFechamento& opcoes);
 
 // Reopen: the titles go when none has a payment (status "Pendente"), else

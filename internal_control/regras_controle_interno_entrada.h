@@ -88,6 +88,7 @@ struct RecusaFechamento {
     QString mensagem;
     CampoFechamento campo;
     bool pergunta = false; // "Sim" stops (to check the values), "Não" goes on
+    bool operator==(const RecusaFechamento&) const = default;
 };
 // The totals of the close in their order; the close stops at the first that
 // is not a question, or at a question answered "Sim".

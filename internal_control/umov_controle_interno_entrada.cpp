@@ -1241,6 +1241,8 @@ void Tfrmmov_controle_interno_entrada::btnfecharClick()
     fechamento_entrada_ci::OpcoesFechamento opcoes;
     opcoes.informaDocumento = ParsisEmpresaAtual().ativo(parsis::Coluna::INFORMA_DOCUMEN_ENTRADA_VENCTO);
     opcoes.postagens = itens_entrada_ci::ParametrosControleEntrada::daEmpresaAtual();
+    // Closed only as it was checked and answered above.
+    opcoes.conferido = c;
     db::Transaction fechamento(trquery1->database(), db::readCommittedNoWait());
     if (!GravarAvisandoRecusa([&] { fechamento_entrada_ci::FecharControleEntrada(fechamento, numeroDocumento, opcoes); }))
         return;

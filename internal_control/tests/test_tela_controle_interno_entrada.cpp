@@ -4,6 +4,7 @@
 // the header's duplicate document and refusals; the item editor's rules.
 #include "internal_control/cabecalho_controle_interno_entrada.h"
 #include "internal_control/editor_itens_controle_entrada.h"
+#include "internal_control/itens_controle_interno_entrada.h"
 #include "internal_control/telas_internal_control.h"
 #include "internal_control/umov_controle_interno_entrada.h"
 
@@ -1158,6 +1159,57 @@ TEST_P(TelaControleEntrada, ParcelaAlteradaOuExcluidaPorOutraEstacaoERecusada)
         t->dbvencimentos->cancelar();
         t->close();
     }
+}
+
+// Another station changes the document's freight and total while this one
+// answers the closing's questions (here, typing the number again): what was
+// checked no longer holds, so the closing is refused and nothing is closed,
+// instead of titles made for a total the checks never saw.
+TEST_P(TelaControleEntrada, DocumentoMudadoPorOutraEstacaoDuranteAsPerguntasNaoEFechado)
+{
+    executar("INSERT INTO CONTROLE_INTERNO_ENTRADA (EMPRESA, NUMERO, FORNECEDOR, NOTA, SERIE, EMISSAO, RECEBIMENTO, "
+             "STATUS, PLANO_CONTAS, TOTAL_PRODUTO, TOTAL) VALUES (:E, 1, 62, 100, '1', '2026-03-05', '2026-03-06', "
+             "'Pendente', '02.01.01.01.001', 100, 100)",
+             {{"E", EmpresaAtual}});
+    {
+        db::Transaction tr(banco, db::readCommittedNoWait());
+        itens_entrada_ci::GravarLinhaEntrada(tr, EmpresaAtual, 1,
+                                             {{"MATERIA_PRIMA", MaterialTela},
+                                              {"UNIDADE", QStringLiteral("UN")},
+                                              {"QUANTIDADE_COMPRA", 1},
+                                              {"TOTAL", 100},
+                                              {"NATUREZA_OPERACAO", CompraTela},
+                                              {"ITEM_CONFERIDO", QStringLiteral("2")}},
+                                             itens_entrada_ci::ParametrosControleEntrada::daEmpresaAtual());
+    }
+    executar("INSERT INTO IT_CONTROLE_INTERNO_ENTRADA_VEN (EMPRESA, NUMERO, SEQ, EMISSAO, VENCIMENTO, DIAS, VALOR, "
+             "DOCUMENTO) VALUES (:E, 1, 1, '2026-03-05', '2026-04-04', 30, 100, 'CE')",
+             {{"E", EmpresaAtual}});
+    ScriptedDialogs d;
+    d.answerOk(); // the pending documents
+    auto t = abrir();
+    digitarESair(t->edtnumero, QStringLiteral("1"));
+    ASSERT_EQ(t->query1->field("NOTA").asInt(), 100);
+    d.clear();
+
+    const db::Database estacaoB = open();
+    t->redigitarNumero = [&] {
+        db::Transaction trB(estacaoB, db::readCommittedNoWait());
+        db::Query u(trB, QStringLiteral("UPDATE CONTROLE_INTERNO_ENTRADA SET VALOR_FRETE = 30, TOTAL = 130 WHERE "
+                                        "EMPRESA = :E AND NUMERO = 1"));
+        u.setInt("E", EmpresaAtual);
+        u.execute();
+        trB.commit();
+        return std::optional<QString>(QStringLiteral("100"));
+    };
+    d.answer(ui::Button::Yes); // "Desejas Fechar o Lançamento da Nota Fiscal ?"
+    d.answerOk();
+    telasteste::clicar(t->btnfechar);
+    QApplication::processEvents();
+    EXPECT_EQ(d.lastText(), QStringLiteral("Nota Fiscal de Compra alterada por outro usuário. Verifique..."));
+    EXPECT_EQ(doc("STATUS"), QStringLiteral("Pendente"));
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM PAGAR WHERE EMPRESA = :E AND DOCUMENTO = 'CE'", {{"E", EmpresaAtual}}),
+              QStringLiteral("0"));
 }
 
 KELMARIS_ON_BOTH_ENGINES(TelaControleEntrada);

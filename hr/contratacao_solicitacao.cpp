@@ -55,6 +55,11 @@ int proximoCodigo(db::Transaction& tr, int empresa)
 
 } // namespace contratacao
 
+void TravarCpfFuncionario(db::Transaction& tr)
+{
+    TravarNumeracao(tr, QStringLiteral("CPF_FUNCIONARIO"), QStringLiteral("CPF do Funcionário"));
+}
+
 ResultadoContratacao CriarFuncionarioDaSolicitacao(db::Transaction& tr, int empresa, int cadastro)
 {
     tr.ensureActive();
@@ -71,6 +76,9 @@ ResultadoContratacao CriarFuncionarioDaSolicitacao(db::Transaction& tr, int empr
 
     std::optional<FuncionarioComCpf> mesmo;
     if (gravada && !cpf.isEmpty()) {
+        // Looked for where the employee is stored: another station may be
+        // hiring the same person now.
+        TravarCpfFuncionario(tr);
         // Stored with or without the punctuation, the same eleven digits, in
         // any company: an active employee anywhere first, then this company's.
         const QString formatado = FormatarCpf(ExtrairDigitos(cpf));

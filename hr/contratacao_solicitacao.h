@@ -39,9 +39,14 @@ struct ResultadoContratacao {
     int caracteresCursos = 0, larguraObservacao = 0;
 };
 
+// Held in `tr` until it ends: two stations hiring one CPF, in any company,
+// meet there, and the later one finds the earlier's employee.
+void TravarCpfFuncionario(db::Transaction& tr);
+
 // Reads the stored application (empresa, cadastro), applies the rule and,
 // when it allows, inserts the employee under the company's highest code + 1
 // (drawn again when another station stored that code first) and commits.
+// The CPF is looked for under TravarCpfFuncionario (`tr` read committed).
 // The courses text goes to the employee's remarks, cut to their width.
 // Writes no history row (the caller does, after the commit).
 ResultadoContratacao CriarFuncionarioDaSolicitacao(db::Transaction& tr, int empresa, int cadastro);

@@ -647,7 +647,7 @@ void Tfrmcad_solicitacao_emprego::criarFuncionario()
         return;
     }
     const int cadastro = query1->field(QStringLiteral("CADASTRO")).asInt();
-    db::Transaction tr(dm->Interbase);
+    db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
     const ResultadoContratacao r = CriarFuncionarioDaSolicitacao(tr, EmpresaAtual, cadastro);
     if (r.avaliacao.decisao != DecisaoContratacao::Criar) {
         MensagemAtencao(r.avaliacao.mensagem);

@@ -9,6 +9,7 @@
 #include "printing/ficha_solicitacao_emprego.h"
 #include "services/impressao_texto.h"
 #include "services/mensagem_programas.h"
+#include "tests/support/confirmacao_atrasada.h"
 #include "tests/support/numero_tomado.h"
 #include "tests/support/impressora_teste.h"
 #include "tests/support/pdf_teste.h"
@@ -81,10 +82,34 @@ protected:
     }
     ResultadoContratacao contratar(int cadastro)
     {
-        db::Transaction tr(dm->Interbase);
+        db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
         return CriarFuncionarioDaSolicitacao(tr, EmpresaAtual, cadastro);
     }
 };
+
+// Another station hires the same person after this one read the application
+// and before it stores the employee, its own hire still open: this hire waits
+// for it, finds its employee, and the person is hired once.
+TEST_P(SolicitacaoEmprego, ThePersonHiredMeanwhileByAnotherStationIsNotHiredTwice)
+{
+    referencias();
+    const QString cpf = cpfNovo();
+    solicitacao(1, QStringLiteral("ANA PAULA"), {{"CPF", cpf}});
+
+    db::Database outraEstacao = open();
+    db::Transaction trB(outraEstacao, db::readCommittedNoWait());
+    TravarCpfFuncionario(trB);
+    db::Query insB(trB, QStringLiteral("INSERT INTO FUNCIONARIO (EMPRESA, CADASTRO, NOME, CPF) VALUES (:E, 900, "
+                                       "'ANA PAULA', :CPF)"));
+    insB.setInt(QStringLiteral("E"), EmpresaAtual);
+    insB.setString(QStringLiteral("CPF"), cpf);
+    insB.execute();
+    testsupport::ConfirmacaoAtrasada commitB(trB);
+    const ResultadoContratacao r = contratar(1);
+    commitB.esperar();
+    EXPECT_EQ(r.avaliacao.decisao, DecisaoContratacao::JaFuncionario);
+    EXPECT_EQ(ler("SELECT LIST(CADASTRO) FROM FUNCIONARIO WHERE CPF = :CPF", {{"CPF", cpf}}), QStringLiteral("900"));
+}
 
 // The employee made from each application, against the company's employees.
 TEST_P(SolicitacaoEmprego, HiringTakesTheCompanysNextCodeAndRefusesWhatItMust)

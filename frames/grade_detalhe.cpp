@@ -245,10 +245,10 @@ void GradeDetalhe::colunaRetorno(const QString& de, const QString& para)
     retornos_.insert(de.toUpper(), para.toUpper());
 }
 
-void GradeDetalhe::colunaDecimal(const QString& campo, std::function<bool(int linha)> permitida)
+void GradeDetalhe::colunaDecimal(const QString& campo)
 {
     if (ui::DataItemDelegate* d = delegado())
-        d->setDecimalComma(campo, std::move(permitida));
+        d->setDecimalComma(campo);
 }
 
 // Leaving a cell: aoSairColuna may send the cursor back to it (also when the

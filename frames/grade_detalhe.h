@@ -205,9 +205,8 @@ public:
     // definirColunas.
     void colunaCodigo(const QString& campo, std::function<QString()> pesquisa,
                       std::function<QString()> cadastro = {});
-    // Typing "." in the column gives ",". With permitida, only on the rows
-    // it allows: on the others "." and "," are not typed at all.
-    void colunaDecimal(const QString& campo, std::function<bool(int linha)> permitida = {});
+    // Typing "." in the column gives ",".
+    void colunaDecimal(const QString& campo);
     // Leaving a cell of the row being typed, for another cell of it, for
     // another row or out of the grid (a save started meanwhile too): false
     // puts the cursor back in campo and stores nothing (the function may also

@@ -534,11 +534,9 @@ void closeCellEditor(QAbstractItemView* view, bool commit)
 
 // ---- DataItemDelegate: column options ----------------------------------------
 
-void DataItemDelegate::setDecimalComma(const QString& field, std::function<bool(int row)> allowed)
+void DataItemDelegate::setDecimalComma(const QString& field)
 {
     decimalCommaFields_ << field;
-    if (allowed)
-        decimalAllowed_.insert(field.toUpper(), std::move(allowed));
 }
 
 void DataItemDelegate::setCellKey(const QString& field, int key, CellKeyAction action)
@@ -569,12 +567,6 @@ bool DataItemDelegate::eventFilter(QObject* object, QEvent* event)
         const QModelIndex index = view->currentIndex();
         const QString field = fieldOf(index);
         if (!field.isEmpty()) {
-            if (!onView && (key->text() == QLatin1String(".") || key->text() == QLatin1String(",")) &&
-                decimalCommaFields_.contains(field, Qt::CaseInsensitive)) {
-                const auto allowed = decimalAllowed_.constFind(field.toUpper());
-                if (allowed != decimalAllowed_.cend() && !(*allowed)(index.row()))
-                    return true; // whole units only on this row
-            }
             if (!onView && decimalCommaFields_.contains(field, Qt::CaseInsensitive) && typeDecimalComma(object, event))
                 return true;
             if ((key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier)

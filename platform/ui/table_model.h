@@ -195,8 +195,7 @@ public:
 
     // Options a grid declares for its columns, by field name.
     // A "." typed in the column's editor becomes "," (the decimal separator).
-    // With allowed, only on the rows it allows: elsewhere "." and "," are dropped.
-    void setDecimalComma(const QString& field, std::function<bool(int row)> allowed = {});
+    void setDecimalComma(const QString& field);
     // The key (no modifier) in the column, on its cell or in its open editor,
     // runs the action on the row; a code it answers goes into the cell as if
     // typed (an empty answer changes nothing). What was being typed is dropped.
@@ -215,7 +214,6 @@ private:
     QString fieldOf(const QModelIndex& index) const;
     std::vector<CellKey> cellKeys_;
     QStringList decimalCommaFields_;
-    QHash<QString, std::function<bool(int row)>> decimalAllowed_;
     bool watchingView_ = false;
 };
 

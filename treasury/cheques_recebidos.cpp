@@ -777,7 +777,14 @@ QList<ItemDepositoCheques> ItensDepositoCheques(db::Transaction& tr, int numero)
     return LinhasChequesDocumento(tr, QStringLiteral("IT_DEPOSITO_CHEQUE_RECEBIDO"), numero);
 }
 
-DepositoCheques GravarDepositoCheques(db::Transaction& tr, const DepositoCheques& entrada, bool novo)
+bool CabecalhoDepositoComoLido(const DepositoCheques& g, const DepositoCheques& l)
+{
+    return g.emissao == l.emissao && g.conta == l.conta && g.tipo == l.tipo
+           && os::roundMoney(g.valorDesconto) == os::roundMoney(l.valorDesconto);
+}
+
+DepositoCheques GravarDepositoCheques(db::Transaction& tr, const DepositoCheques& entrada, bool novo,
+                                      const std::optional<DepositoCheques>& lido)
 {
     if (entrada.conta <= 0)
         throw chequeNaoInformado(QStringLiteral("Conta Corrente"), QStringLiteral("edtconta"));
@@ -799,7 +806,11 @@ DepositoCheques GravarDepositoCheques(db::Transaction& tr, const DepositoCheques
         if (novo && existe)
             numero = 0;
         if (!novo) {
-            depositoPendente(tr, numero);
+            // What the save writes is still as the screen loaded it: another
+            // station's correction is never written over.
+            const DepositoCheques gravado = depositoPendente(tr, numero);
+            if (lido && !CabecalhoDepositoComoLido(gravado, *lido))
+                throw AlteradoPorOutroUsuario(documentoDepositoCheques(numero));
             db::Query upd(tr, QStringLiteral("UPDATE DEPOSITO_CHEQUE_RECEBIDO SET EMISSAO = :EMISSAO, CONTA = :CONTA, "
                                              "TIPO_DEPOSITO = :TIPO, VALOR_DESCONTO = :DESCONTO WHERE "
                                              "EMPRESA = :EMPRESA AND NUMERO = :NUMERO AND STATUS = :PENDENTE"));

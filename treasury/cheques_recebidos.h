@@ -189,8 +189,13 @@ QList<ItemDepositoCheques> ItensDepositoCheques(db::Transaction& tr, int numero)
 QList<ItemDepositoCheques> LinhasChequesDocumento(db::Transaction& tr, const QString& tabelaItens, int numero);
 // Stores the header of a pending deposit: a new one under its typed number,
 // or the next free one when none was typed or it was taken meanwhile; its
-// totals are summed again from its lines. Answers what was stored.
-DepositoCheques GravarDepositoCheques(db::Transaction& tr, const DepositoCheques& deposito, bool novo);
+// totals are summed again from its lines. Answers what was stored. A stored
+// one is refused when its header is no longer `lido`, the one the screen loaded.
+DepositoCheques GravarDepositoCheques(db::Transaction& tr, const DepositoCheques& deposito, bool novo,
+                                      const std::optional<DepositoCheques>& lido = std::nullopt);
+// Whether the stored deposit's header still holds what a screen loaded, in
+// the columns its save writes (the totals follow the lines).
+bool CabecalhoDepositoComoLido(const DepositoCheques& gravado, const DepositoCheques& lido);
 // Adds cheque `cheque` to a pending deposit, checked first; answers the line.
 ItemDepositoCheques IncluirChequeDeposito(db::Transaction& tr, int deposito, int cheque);
 void ExcluirItemDepositoCheques(db::Transaction& tr, int deposito, int seq);

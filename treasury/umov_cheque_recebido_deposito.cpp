@@ -197,12 +197,20 @@ bool Tfrmmov_cheque_recebido_deposito::gravarCabecalho()
     DepositoCheques gravado;
     db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
     try {
-        gravado = GravarDepositoCheques(tr, depositoDaTela(), novo);
+        gravado = GravarDepositoCheques(tr, depositoDaTela(), novo, deposito_);
         tr.commit();
     } catch (const ErroMovimentoConta& e) {
         if (tr.isActive())
             tr.rollback();
         AvisarRecusaTesouraria(*this, e);
+        // Changed by another station since it was shown: the stored deposit comes back.
+        if (deposito_) {
+            db::Transaction l(dm->Interbase, db::readCommitted());
+            const std::optional<DepositoCheques> armazenado = LerDepositoCheques(l, deposito_->numero);
+            l.commit();
+            if (!armazenado || !CabecalhoDepositoComoLido(*armazenado, *deposito_))
+                carregarDocumento(deposito_->numero);
+        }
         return false;
     }
     GravarLogSistema(UsuarioAtual, TelaAtual, ReferenciaLogDepositoCheques(gravado.numero),

@@ -452,6 +452,43 @@ TEST_P(TelasCheques, DepositScreenSumsItsLinesAndConfirms)
     EXPECT_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, 3), 0.0);
 }
 
+// Another station moves a pending deposit this station has on its screen to
+// another account: this station's save of a discount is refused naming the
+// deposit, the account stays the other station's, and the stored deposit
+// comes back to the screen.
+TEST_P(TelasCheques, DepositoMudadoPorOutraEstacaoNaoSobrescreve)
+{
+    ScriptedDialogs d;
+    int numero = 0;
+    {
+        db::Transaction tr(banco, db::readCommittedNoWait());
+        DepositoCheques novo;
+        novo.conta = 1;
+        novo.emissao = QDate(2024, 3, 10);
+        numero = GravarDepositoCheques(tr, novo, true).numero;
+        IncluirChequeDeposito(tr, numero, cheque(5, 100));
+        tr.commit();
+    }
+    Tfrmmov_cheque_recebido_deposito t;
+    telasteste::mostrar(t);
+    telasteste::digitarESair(t.edtnumero, QString::number(numero), telasteste::Saida::Tab);
+    ASSERT_EQ(t.edttotal_cheques->text(), "100,00");
+    executar("UPDATE DEPOSITO_CHEQUE_RECEBIDO SET CONTA = 3 WHERE EMPRESA = :E AND NUMERO = :N",
+             {{"E", EmpresaAtual}, {"N", numero}});
+    telasteste::digitarESair(t.edtvalor_desconto, "5,00", telasteste::Saida::Tab);
+    d.answerOk();
+    telasteste::clicar(t.btnGravar);
+    EXPECT_EQ(d.lastText(), QStringLiteral("O Registro foi alterado por outro usuário. Nada foi gravado. "
+                                           "Verifique...\rDepósito de Cheques Nº %1")
+                                .arg(numero));
+    EXPECT_EQ(ler("SELECT CONTA || ' ' || CAST(VALOR_DESCONTO AS NUMERIC(10,2)) || ' ' || STATUS FROM "
+                  "DEPOSITO_CHEQUE_RECEBIDO WHERE EMPRESA = :E AND NUMERO = :N",
+                  {{"E", EmpresaAtual}, {"N", numero}}),
+              QStringLiteral("3 0.00 %1").arg(DepositoChequePendente));
+    EXPECT_EQ(t.conta.codigo->text(), "3");
+    EXPECT_EQ(t.edtvalor_desconto->text(), "0,00");
+}
+
 // The deposit and the transfer take a cheque typed by its leaf in the grid's
 // last row: an unregistered bank is emptied, a leaf on file joins the
 // document, one not on file shows no value, a cheque no longer pending is

@@ -955,7 +955,9 @@ ResultadoReceber ExcluirTitulosDocumento(db::Transaction& tr, const QString& doc
 ResultadoReceber GravarOcorrencia(db::Transaction& tr, const ChaveTitulo& chave, const PedidoOcorrencia& p)
 {
     return operacao(tr, QStringLiteral("OCORRENCIA_RECEBER"), registroTitulo(chave), [&](ResultadoReceber& r) {
-        const Titulo t = travarTitulo(tr, chave, nullptr);
+        const Titulo t = travarTitulo(tr, chave, p.tituloLido ? &*p.tituloLido : nullptr);
+        if (p.tituloLido && !TituloComoLido(t, *p.tituloLido))
+            throw ErroReceber(MensagemTituloAlterado(t));
         if (!p.data.isValid())
             throw ErroReceber(QStringLiteral("Data da Ocorrência do Título não Informado. Verifique..."));
         db::Query tipo(tr, QStringLiteral("SELECT DESCRICAO FROM OCORRENCIA_TITULO WHERE EMPRESA = :EMPRESA AND "
@@ -968,12 +970,18 @@ ResultadoReceber GravarOcorrencia(db::Transaction& tr, const ChaveTitulo& chave,
         double antigo = 0;
         int item = p.item;
         if (item > 0) {
-            db::Query q(tr, QStringLiteral("SELECT VALOR FROM IT_RECEBER_OCORRENCIA_TITULO WHERE ") + ChaveSql
-                                + QStringLiteral(" AND ITEM = :ITEM"));
+            db::Query q(tr, QStringLiteral("SELECT DATA, VALOR, OCORRENCIA_TITULO, OBSERVACAO FROM "
+                                           "IT_RECEBER_OCORRENCIA_TITULO WHERE ")
+                                + ChaveSql + QStringLiteral(" AND ITEM = :ITEM"));
             VincularChaveTitulo(q, chave);
             q.setInt("ITEM", item);
             q.open();
-            if (q.isEmpty())
+            if (q.isEmpty()
+                || (p.lida
+                    && (q.field("DATA").asDate() != p.lida->data
+                        || os::roundMoney(q.field("VALOR").asDouble()) != os::roundMoney(p.lida->valor)
+                        || q.field("OCORRENCIA_TITULO").asInt() != p.lida->ocorrencia
+                        || q.field("OBSERVACAO").asString().trimmed() != p.lida->observacao.trimmed())))
                 throw ErroReceber(MensagemTituloAlterado(t));
             antigo = q.field("VALOR").asDouble();
         } else {

@@ -167,6 +167,16 @@ struct PedidoOcorrencia {
     int novaSituacao = 0;      // > 0: the title takes this status
     bool retirarBanco = false; // the title leaves its bank
     QString observacaoTitulo;
+    // As the screen loaded them: the save is refused once the stored title,
+    // or the stored occurrence being changed, differs.
+    std::optional<Titulo> tituloLido;
+    struct Lida {
+        QDate data;
+        double valor = 0;
+        int ocorrencia = 0;
+        QString observacao;
+    };
+    std::optional<Lida> lida;
 };
 ResultadoReceber GravarOcorrencia(db::Transaction& tr, const ChaveTitulo& chave, const PedidoOcorrencia& pedido);
 ResultadoReceber ExcluirOcorrencia(db::Transaction& tr, const ChaveTitulo& chave, int item);

@@ -248,6 +248,8 @@ void Tfrmmov_contas_receber_ocorrencia_titulo::editarOcorrencia(int linha)
     edtdescricao->setText(RxDBGrid1->item(linha, 4)->text());
     edtobservacao->setText(RxDBGrid1->item(linha, 5)->text());
     editorLido_ = editor();
+    lida_ = {QDate::fromString(edtdata->text(), QStringLiteral("dd/MM/yyyy")), os::parseNumber(edtvalor->text()),
+             edtcodigo->text().trimmed().toInt(), edtobservacao->text()};
 }
 
 void Tfrmmov_contas_receber_ocorrencia_titulo::saiuData()
@@ -294,6 +296,9 @@ bool Tfrmmov_contas_receber_ocorrencia_titulo::gravarOcorrencia()
     p.ocorrencia = codigo;
     p.observacao = edtobservacao->text();
     p.observacaoTitulo = edtobservacao_titulo->text();
+    p.tituloLido = titulo_;
+    if (item_ > 0)
+        p.lida = lida_;
     // The questions come before the transaction.
     if (tipo->situacao > 0
         && Confirmar(QStringLiteral("Desejas alterar a Situação do Título p/ %1 ?").arg(tipo->descricaoSituacao)))
@@ -303,7 +308,11 @@ bool Tfrmmov_contas_receber_ocorrencia_titulo::gravarOcorrencia()
         p.retirarBanco = true;
     const bool gravou =
         OperarComLogReceber([&](db::Transaction& tr) { return GravarOcorrencia(tr, ChaveDe(titulo_), p); });
+    const Titulo lido = titulo_;
     carregar();
+    // Changed by another station since it was shown: its remark comes back too.
+    if (!gravou && !TituloComoLido(titulo_, lido))
+        edtobservacao_titulo->setText(titulo_.observacao);
     return gravou;
 }
 

@@ -70,5 +70,6 @@ private:
     Titulo titulo_;
     int item_ = 0; // the stored occurrence being changed; 0 a new one
     QStringList editorLido_; // the editor as loaded: what was typed since differs from it
+    PedidoOcorrencia::Lida lida_; // the occurrence being changed, as the grid showed it
     QStringList editor() const;
 };

@@ -1334,6 +1334,75 @@ TEST_P(TelasReceber, AlteracaoDeTituloMudadoPorOutraEstacaoNaoSobrescreve)
     }
 }
 
+// The occurrence screen shows the title's remark on its "Obs.:" line and
+// stores an occurrence only while the title is as it loaded it: a remark or
+// an occurrence another station stored meanwhile is kept, nothing is written,
+// the user is told naming the title and the stored title comes back.
+TEST_P(TelasReceber, OcorrenciaSobreTituloMudadoPorOutraEstacaoNaoSobrescreve)
+{
+    concederAcesso({"frmmov_contas_receber_ocorrencia_titulo"});
+    titulo(41, 100, 0);
+    executar("INSERT INTO OCORRENCIA_TITULO (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 1, 'CUSTAS')",
+             {{"E", EmpresaAtual}});
+    executar("UPDATE RECEBER SET OBSERVACAO = 'COBRAR NA LOJA' WHERE EMPRESA = :E AND NUMERO = 41",
+             {{"E", EmpresaAtual}});
+    const auto observacao = [this] {
+        return ler("SELECT OBSERVACAO FROM RECEBER WHERE EMPRESA = :E AND NUMERO = 41", {{"E", EmpresaAtual}});
+    };
+    const auto ocorrencias = [this] {
+        return ler("SELECT COUNT(*) || ' ' || CAST(COALESCE(SUM(VALOR), 0) AS NUMERIC(10,2)) FROM "
+                   "IT_RECEBER_OCORRENCIA_TITULO WHERE EMPRESA = :E AND NUMERO = 41",
+                   {{"E", EmpresaAtual}});
+    };
+    ScriptedDialogs d;
+    entregarTitulo(41);
+    {
+        Tfrmmov_contas_receber_ocorrencia_titulo t;
+        telasteste::mostrar(t);
+        EXPECT_EQ(t.edtobservacao_titulo->text(), QStringLiteral("COBRAR NA LOJA"));
+        telasteste::digitarESair(t.edtvalor, QStringLiteral("15,00"), telasteste::Saida::Tab);
+        telasteste::digitarESair(t.edtcodigo, QStringLiteral("1"), telasteste::Saida::Tab);
+        telasteste::clicar(t.btnGravar);
+        EXPECT_FALSE(t.isVisible());
+    }
+    EXPECT_EQ(observacao(), QStringLiteral("COBRAR NA LOJA"));
+    EXPECT_EQ(ocorrencias(), QStringLiteral("1 15.00"));
+    struct Caso {
+        const char* rotulo;
+        const char* mudanca;
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {"observação do título", "UPDATE RECEBER SET OBSERVACAO = 'PROTESTAR' WHERE EMPRESA = :E AND NUMERO = 41",
+         "1 15.00"},
+        {"ocorrência", "UPDATE IT_RECEBER_OCORRENCIA_TITULO SET VALOR = 20 WHERE EMPRESA = :E AND NUMERO = 41",
+         "1 20.00"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.rotulo);
+        Tfrmmov_contas_receber_ocorrencia_titulo t;
+        telasteste::mostrar(t);
+        ASSERT_EQ(t.ocorrencias(), 1);
+        Q_EMIT t.RxDBGrid1->cellClicked(0, 2);
+        ASSERT_EQ(t.edtvalor->text(), QStringLiteral("15,00"));
+        executar(QString::fromUtf8(caso.mudanca), {{"E", EmpresaAtual}});
+        const QString guardada = observacao();
+        telasteste::digitarESair(t.edtobservacao, QStringLiteral("AVISADO"), telasteste::Saida::Tab);
+        d.answerOk();
+        telasteste::clicar(t.btnGravar);
+        EXPECT_EQ(d.lastText(), QStringLiteral("O Título 41 Parc. 1 foi alterado por outro usuário. Nada foi gravado. "
+                                               "Verifique..."));
+        EXPECT_EQ(observacao(), guardada);
+        EXPECT_EQ(ocorrencias(), QLatin1String(caso.esperado));
+        EXPECT_EQ(ler("SELECT COALESCE(OBSERVACAO, '') FROM IT_RECEBER_OCORRENCIA_TITULO WHERE EMPRESA = :E AND "
+                      "NUMERO = 41",
+                      {{"E", EmpresaAtual}}),
+                  QString());
+        EXPECT_EQ(t.edtobservacao_titulo->text(), guardada);
+        t.hide();
+    }
+}
+
 TEST_P(TelasReceber, OcorrenciaDigitadaNuncaSePerde)
 {
     concederAcesso({"frmmov_contas_receber_ocorrencia_titulo"});

@@ -480,6 +480,39 @@ bool detalhesComoLidos(db::Transaction& tr, const Contexto& c, int numero)
                           return a.seq == b.seq && dinheiro(a.valor, b.valor) && a.percentual == b.percentual;
                       });
 }
+
+// The header and the items the checks read are those stored under the lock:
+// the freight and expenses are spread over them and the titles carry the
+// header's supplier, number and account.
+bool cabecalhoEItensComoLidos(db::Transaction& tr, const Contexto& c)
+{
+    const std::optional<Contexto> agora = LerContexto(tr, c.empresa, c.nota.numero, c.par);
+    if (!agora)
+        return false;
+    const auto dinheiro = [](double a, double b) { return os::roundMoney(a) == os::roundMoney(b); };
+    const Cabecalho& a = agora->nota;
+    const Cabecalho& b = c.nota;
+    const bool cabecalho =
+        a.nota == b.nota && a.serie == b.serie && a.fornecedor == b.fornecedor && a.tipoNota == b.tipoNota &&
+        a.natureza == b.natureza && a.planoContas == b.planoContas && a.centroCusto == b.centroCusto &&
+        a.situacaoTitulo == b.situacaoTitulo && a.observacao == b.observacao &&
+        a.identificacaoXml == b.identificacaoXml && dinheiro(a.baseIcms, b.baseIcms) &&
+        dinheiro(a.valorIcms, b.valorIcms) && dinheiro(a.valorIpi, b.valorIpi) &&
+        dinheiro(a.valorSubstituicao, b.valorSubstituicao) && dinheiro(a.totalProduto, b.totalProduto) &&
+        dinheiro(a.valorFrete, b.valorFrete) && dinheiro(a.valorDespesa, b.valorDespesa) &&
+        dinheiro(a.valorDesconto, b.valorDesconto) && dinheiro(a.total, b.total);
+    return cabecalho &&
+           std::equal(agora->itens.cbegin(), agora->itens.cend(), c.itens.cbegin(), c.itens.cend(),
+                      [&](const Item& x, const Item& y) {
+                          return x.seq == y.seq && x.materiaPrima == y.materiaPrima &&
+                                 x.numeroPedido == y.numeroPedido && x.seqPedido == y.seqPedido &&
+                                 x.conferido == y.conferido && x.geraDuplicata == y.geraDuplicata &&
+                                 dinheiro(x.baseIcms, y.baseIcms) && dinheiro(x.valorIcms, y.valorIcms) &&
+                                 dinheiro(x.baseIpi, y.baseIpi) && dinheiro(x.valorIpi, y.valorIpi) &&
+                                 dinheiro(x.total, y.total) &&
+                                 os::roundHalfAway(x.quantidade, 4) == os::roundHalfAway(y.quantidade, 4);
+                      });
+}
 } // namespace
 
 std::optional<Contexto> LerContexto(db::Transaction& tr, int empresa, int numero, const Parametros& par)
@@ -760,14 +793,15 @@ Escrita Gravar(db::Transaction& tr, Contexto& c, const Interacao& ui, const QTim
     Escrita e;
     const Cabecalho& n = c.nota;
 
-    // The entry locked and compared with what the checks read.
+    // The entry locked and compared with what the checks read: its due dates
+    // and split, its header and items.
     {
         db::Query trava(tr, QStringLiteral("UPDATE ENTRADA SET NUMERO = NUMERO WHERE EMPRESA = :EMPRESA AND NUMERO = "
                                            ":NUMERO AND STATUS = :STATUS"));
         trava.setInt("EMPRESA", c.empresa);
         trava.setInt("NUMERO", n.numero);
         trava.setString("STATUS", n.status);
-        if (trava.execute() != 1 || !detalhesComoLidos(tr, c, n.numero))
+        if (trava.execute() != 1 || !detalhesComoLidos(tr, c, n.numero) || !cabecalhoEItensComoLidos(tr, c))
             throw ErroFechamento(QStringLiteral("A Nota Fiscal de Entrada %1 foi alterada por outro usuário. "
                                                 "Verifique...")
                                      .arg(n.numero));

@@ -162,31 +162,44 @@ TEST_P(FechamentoCompraBanco, AnOrderLineBilledByAnotherEntryRefusesTheSecondClo
     EXPECT_EQ(faturado(), "4.000 6.000");
 }
 
-// The titles are made from the due dates (and the split) the closing's
-// checks read: a due date another station changed while the closing's
-// questions were read refuses the closing instead of titles that miss it.
-TEST_P(FechamentoCompraBanco, ADueDateChangedWhileTheClosingAskedRefusesIt)
+// The closing acts on what its checks read: the due dates and the split
+// (the titles), the header's amounts and the items (the spread freight and
+// expenses, the checks of totals). One of them changed by another station
+// while the closing's questions were read refuses the closing instead of
+// titles that miss it or a freight spread over amounts no check saw.
+TEST_P(FechamentoCompraBanco, ADueDateAmountOrItemChangedWhileTheClosingAskedRefusesIt)
 {
-    entrada(1);
-    Usuario u;
-    db::Transaction tr(banco, db::readCommittedNoWait());
-    auto c = fc::LerContexto(tr, EmpresaAtual, 1, {});
-    ASSERT_TRUE(c);
-    ASSERT_FALSE(fc::Conferir(*c, u.interacao())) << qPrintable(u.avisos.join('|'));
-    c->hoje = HojeFechamento;
-    executar("UPDATE IT_ENTRADA_VENCIMENTO SET VALOR = 40 WHERE EMPRESA = :E AND NUMERO = 1 AND SEQ = 2",
-             {{"E", EmpresaAtual}});
-    try {
-        fc::Gravar(tr, *c, u.interacao(), QTime(10, 15), {});
-        tr.commit();
-        ADD_FAILURE() << "closed";
-    } catch (const fc::ErroFechamento& e) {
-        tr.rollback();
-        EXPECT_EQ(e.mensagem(), "A Nota Fiscal de Entrada 1 foi alterada por outro usuário. Verifique...");
+    const char* mudancas[] = {
+        "UPDATE IT_ENTRADA_VENCIMENTO SET VALOR = 40 WHERE EMPRESA = :E AND NUMERO = :N AND SEQ = 2",
+        "UPDATE ENTRADA SET VALOR_FRETE = 30, TOTAL = 135 WHERE EMPRESA = :E AND NUMERO = :N",
+        "UPDATE IT_ENTRADA SET TOTAL = 60, VALOR = 10 WHERE EMPRESA = :E AND NUMERO = :N AND SEQ = 2",
+    };
+    int numero = 0;
+    for (const char* mudanca : mudancas) {
+        SCOPED_TRACE(mudanca);
+        ++numero;
+        entrada(numero, QStringLiteral("1.102"), 200 + numero);
+        Usuario u;
+        u.numero = QString::number(200 + numero);
+        db::Transaction tr(banco, db::readCommittedNoWait());
+        auto c = fc::LerContexto(tr, EmpresaAtual, numero, {});
+        ASSERT_TRUE(c);
+        ASSERT_FALSE(fc::Conferir(*c, u.interacao())) << qPrintable(u.avisos.join('|'));
+        c->hoje = HojeFechamento;
+        executar(QString::fromLatin1(mudanca), {{"E", EmpresaAtual}, {"N", numero}});
+        try {
+            fc::Gravar(tr, *c, u.interacao(), QTime(10, 15), {});
+            tr.commit();
+            ADD_FAILURE() << "closed";
+        } catch (const fc::ErroFechamento& e) {
+            tr.rollback();
+            EXPECT_EQ(e.mensagem(),
+                      QStringLiteral("A Nota Fiscal de Entrada %1 foi alterada por outro usuário. Verifique...").arg(numero));
+        }
+        EXPECT_EQ(status(numero), "Pendente");
+        EXPECT_EQ(linha("SELECT COUNT(*) FROM PAGAR WHERE EMPRESA = :E"), "0");
+        EXPECT_EQ(faturado(), "0.000 0.000");
     }
-    EXPECT_EQ(status(1), "Pendente");
-    EXPECT_EQ(linha("SELECT COUNT(*) FROM PAGAR WHERE EMPRESA = :E"), "0");
-    EXPECT_EQ(faturado(), "0.000 0.000");
 }
 
 TEST_P(FechamentoCompraBanco, TitlesWithEveryColumnUnderEachSwitch)

@@ -83,10 +83,15 @@ std::optional<QVariantMap> travarItem(db::Transaction& tr, const DeclaracaoMovim
     return r;
 }
 
-bool inalterado(const DeclaracaoMovimento& d, const QVariantMap& guardado, const QVariantMap& last)
+// The stored row is still the one read: its LAST_ columns, and every
+// written column the grid read.
+bool inalterado(const DeclaracaoMovimento& d, const QVariantMap& guardado, const ItemMovimento& item)
 {
     for (const QString& c : d.colunasLast)
-        if (!mesmoValor(guardado.value(c), last.value(c)))
+        if (!mesmoValor(guardado.value(c), item.last.value(c)))
+            return false;
+    for (auto it = item.lido.cbegin(); it != item.lido.cend(); ++it)
+        if (!mesmoValor(guardado.value(it.key()), it.value()))
             return false;
     return true;
 }
@@ -176,7 +181,7 @@ ResultadoItemMovimento GravarItemMovimento(db::Transaction& tr, const Declaracao
         ItemMovimento guardado = item;
         if (!item.novo) {
             const std::optional<QVariantMap> linha = travarItem(tr, d, item.empresa, item.numero, item.seq);
-            if (!linha || !inalterado(d, *linha, item.last)) {
+            if (!linha || !inalterado(d, *linha, item)) {
                 r.situacao = linha ? SituacaoItemMovimento::Alterado : SituacaoItemMovimento::Removido;
                 r.mensagem = MensagemItemAlterado;
                 if (linha)
@@ -245,7 +250,7 @@ ResultadoItemMovimento ExcluirItemMovimento(db::Transaction& tr, const Declaraca
             r.situacao = SituacaoItemMovimento::Removido;
             return;
         }
-        if (!inalterado(d, *linha, item.last)) {
+        if (!inalterado(d, *linha, item)) {
             r.situacao = SituacaoItemMovimento::Alterado;
             r.mensagem = MensagemItemAlterado;
             r.guardado = *linha;
@@ -328,7 +333,8 @@ int TfrmMovimentoBase::numeroDocumento() const
     return query1->field(QStringLiteral("NUMERO")).asInt();
 }
 
-ItemMovimento TfrmMovimentoBase::lerItem(bool novo, const DadosGradeDetalhe::ValorLinha& valor) const
+ItemMovimento TfrmMovimentoBase::lerItem(bool novo, const DadosGradeDetalhe::ValorLinha& valor,
+                                         const DadosGradeDetalhe::ValorLinha& lido) const
 {
     ItemMovimento item;
     item.empresa = EmpresaAtual;
@@ -339,9 +345,13 @@ ItemMovimento TfrmMovimentoBase::lerItem(bool novo, const DadosGradeDetalhe::Val
         const QVariant v = valor(c);
         item.valores.insert(c, vazio(v) ? QVariant() : v);
     }
-    if (!novo)
-        for (const QString& c : mov_.colunasLast)
-            item.last.insert(c, valor(QStringLiteral("LAST_") + c));
+    if (novo)
+        return item;
+    for (const QString& c : mov_.colunasLast)
+        item.last.insert(c, valor(QStringLiteral("LAST_") + c));
+    for (const QString& c : mov_.colunasItens)
+        if (grade->dados.fieldIndex(c) >= 0 && !mov_.colunasDeOutraTabela.contains(c))
+            item.lido.insert(c, lido(c));
     return item;
 }
 
@@ -358,7 +368,8 @@ void TfrmMovimentoBase::montarGrade(const QList<ui::ColumnSpec>& colunas)
     d.gravarLinha = [this](bool inserindo, const DadosGradeDetalhe::ValorLinha& valor,
                            const DadosGradeDetalhe::DefinirValorLinha& definir) {
         linhaNaoGuardada_ = false;
-        ItemMovimento item = lerItem(inserindo, valor);
+        ItemMovimento item = lerItem(inserindo, valor,
+                                     [this](const QString& c) { return grade->dados.valorLido(c); });
         ResultadoItemMovimento r;
         try {
             r = GravarItemMovimento(*trquery1, mov_, item, regrasItem());
@@ -400,7 +411,7 @@ void TfrmMovimentoBase::montarGrade(const QList<ui::ColumnSpec>& colunas)
             linhaNaoGuardada_ = false;
             return;
         }
-        const ItemMovimento item = lerItem(false, valor);
+        const ItemMovimento item = lerItem(false, valor, valor);
         ResultadoItemMovimento r;
         try {
             r = ExcluirItemMovimento(*trquery1, mov_, item, regrasItem());

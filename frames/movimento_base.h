@@ -23,6 +23,9 @@ struct DeclaracaoMovimento {
     // Item columns read twice, the second time as LAST_<column>: what is
     // stored (and posted) while the user edits the row.
     QStringList colunasLast;
+    // Columns of colunasItens the grid shows from another table under the
+    // item's name: not compared with the stored item.
+    QStringList colunasDeOutraTabela;
     // SELECT of one document's items (:EMPRESA, :NUMERO) with the LAST_ columns.
     QString selectItens;
     QString colunaCodigo;           // the grid's code column
@@ -53,6 +56,9 @@ struct ItemMovimento {
     bool novo = true;
     QVariantMap valores; // the row's columns as typed
     QVariantMap last;    // the stored values the row was read with (empty for a new row)
+    // Every written column as the grid read it (empty: only `last` is
+    // compared): the stored row must still hold these.
+    QVariantMap lido;
 
     QVariant valor(const QString& coluna) const { return valores.value(coluna); }
     double numeroDe(const QString& coluna) const { return valores.value(coluna).toDouble(); }
@@ -150,7 +156,9 @@ protected:
     QString observacaoLog() const override;
 
 private:
-    ItemMovimento lerItem(bool novo, const DadosGradeDetalhe::ValorLinha& valor) const;
+    // lido: a column as the grid read it (none for a new row).
+    ItemMovimento lerItem(bool novo, const DadosGradeDetalhe::ValorLinha& valor,
+                          const DadosGradeDetalhe::ValorLinha& lido) const;
     DeclaracaoMovimento mov_;
     struct Data {
         QPointer<ui::DataLineEdit> campo;

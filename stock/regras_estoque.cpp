@@ -402,6 +402,8 @@ DeclaracaoMovimento DeclaracaoRequisicaoCliente()
                       QStringLiteral("QUANTIDADE"), QStringLiteral("PRECO"), QStringLiteral("TOTAL")};
     d.colunasLast = {QStringLiteral("MATERIA_PRIMA"), QStringLiteral("QUANTIDADE"), QStringLiteral("PRECO"),
                      QStringLiteral("TOTAL")};
+    // The grid shows the material's reference.
+    d.colunasDeOutraTabela = {QStringLiteral("REFERENCIA")};
     d.selectItens = QStringLiteral(
         "SELECT I.EMPRESA, I.NUMERO, I.SEQ, I.MATERIA_PRIMA, I.DESCRICAO, MP.REFERENCIA, I.QUANTIDADE, I.PRECO, "
         "I.TOTAL, MP.UNIDADE UNIDADE_CONSUMO, I.MATERIA_PRIMA LAST_MATERIA_PRIMA, I.QUANTIDADE LAST_QUANTIDADE, "

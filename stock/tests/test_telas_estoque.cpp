@@ -11,6 +11,7 @@
 #include "stock/umov_movimentacao_estoque.h"
 #include "tests/support/consulta_roteirizada.h"
 #include "tests/support/grade_teste.h"
+#include "tests/support/tratador_programa.h"
 #include "stock/ucons_requisicao_materiais_cliente.h"
 #include "stock/umov_requisicao_materiais_cliente.h"
 
@@ -927,6 +928,59 @@ TEST_P(TelasEstoque, MaterialEntryWithTheUsersEmployee)
     ASSERT_FALSE(g->linhaDigitada()) << qPrintable(d.lastText());
     EXPECT_EQ(saldo(1), 1);
     EXPECT_TRUE(razaoFecha(1));
+}
+
+// A stored item row of the product entry, the product issue and the material
+// entry: another station puts it under a cost centre after the grid read it,
+// and the user then changes its quantity. The change is refused with the
+// frame's message, the cost centre and the stock stay as they are, and the
+// quantity typed again then goes through.
+TEST_P(TelasEstoque, AColumnAnotherStationChangedRefusesTheRowsChange)
+{
+    concederAcesso({"frmmov_entrada_estoque_produto", "frmmov_entrada_estoque_material"});
+    funcionario(1, QStringLiteral("ANA"));
+    centroCusto(4, QStringLiteral("PRODUCAO"));
+    item(1, QStringLiteral("CAMISA"), "P", 10);
+    item(2, QStringLiteral("LINHA"), "M", 10);
+    const auto caso = [&](auto tela, GradeDetalhe* g, const char* tabela, const char* codigo, double saldoDepois) {
+        SCOPED_TRACE(tabela);
+        ScriptedDialogs d;
+        telasteste::mostrar(*tela);
+        telasteste::digitar(tela->edtfuncionario->codeEdit(), "1");
+        gradeteste::entrarNaGrade(g);
+        gradeteste::digitarCelula(QString::fromLatin1(codigo));
+        ASSERT_EQ(gradeteste::colunaAtual(g), QStringLiteral("QUANTIDADE"));
+        gradeteste::digitarCelula("2");
+        ASSERT_FALSE(g->linhaDigitada()) << qPrintable(d.lastText());
+        const QString item = QStringLiteral("SELECT CAST(QUANTIDADE AS INTEGER) || '|' || COALESCE(CENTRO_CUSTO, 0) "
+                                            "FROM %1 WHERE EMPRESA = :E")
+                                 .arg(QString::fromLatin1(tabela));
+        gradeteste::naPrimeiraLinha(g, "QUANTIDADE");
+        executar(QStringLiteral("UPDATE %1 SET CENTRO_CUSTO = 4 WHERE EMPRESA = :E").arg(QString::fromLatin1(tabela)),
+                 {{"E", EmpresaAtual}});
+        d.answerOk();
+        gradeteste::digitarEDescer(g, QStringLiteral("3"));
+        EXPECT_EQ(d.lastText(), QStringLiteral("O Item foi alterado por outro usuário. Verifique..."));
+        EXPECT_EQ(ler(item, {{"E", EmpresaAtual}}), QStringLiteral("2|4"));
+        EXPECT_EQ(saldo(QString::fromLatin1(codigo).toInt()), saldoDepois);
+        // The grid shows the stored row: the change typed again is kept.
+        gradeteste::naPrimeiraLinha(g, "QUANTIDADE");
+        gradeteste::digitarEDescer(g, QStringLiteral("3"));
+        EXPECT_EQ(ler(item, {{"E", EmpresaAtual}}), QStringLiteral("3|4"));
+        g->cancelar();
+    };
+    {
+        auto t = abrir<Tfrmmov_entrada_estoque_produto>();
+        caso(t.get(), t->dbproduto, "IT_ENTRADA_ESTOQUE_PRODUTO", "1", 12);
+    }
+    {
+        auto t = abrir<Tfrmmov_baixa_estoque_produto>();
+        caso(t.get(), t->dbproduto, "IT_BAIXA_ESTOQUE_PRODUTO", "1", 11);
+    }
+    {
+        auto t = abrir<Tfrmmov_entrada_estoque_material>();
+        caso(t.get(), t->dbmaterial, "IT_ENTRADA_ESTOQUE_MATERIAL", "2", 12);
+    }
 }
 
 KELMARIS_ON_BOTH_ENGINES(TelasEstoque);

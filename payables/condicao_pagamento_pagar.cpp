@@ -408,7 +408,7 @@ TituloPagar gravarVencimento(db::Transaction& tr, const DocumentoTitulosPagar& d
     const ChaveTituloPagar chave{doc.tipoDocumento, doc.fornecedor, doc.numero, doc.serie, linha.seq};
     auto q = repeticao::abrirComTrava(
         tr,
-        QStringLiteral("SELECT SALDO, DATA_PAGAMENTO, (SELECT COUNT(*) FROM IT_PAGAR I WHERE I.EMPRESA = P.EMPRESA AND "
+        QStringLiteral("SELECT SALDO, EMISSAO, VENCIMENTO, VALOR, DATA_PAGAMENTO, (SELECT COUNT(*) FROM IT_PAGAR I WHERE I.EMPRESA = P.EMPRESA AND "
                        "I.DOCUMENTO = P.DOCUMENTO AND I.FORNECEDOR = P.FORNECEDOR AND I.NUMERO = P.NUMERO AND I.SERIE "
                        "= P.SERIE AND I.SEQ = P.SEQ) ITENS FROM PAGAR P WHERE P.EMPRESA = :EMPRESA AND P.DOCUMENTO = "
                        ":DOCUMENTO AND P.FORNECEDOR = :FORNECEDOR AND P.NUMERO = :NUMERO AND P.SERIE = :SERIE AND "
@@ -419,7 +419,12 @@ TituloPagar gravarVencimento(db::Transaction& tr, const DocumentoTitulosPagar& d
         throw ErroPagar(MensagemTituloPagarAlterado(chave));
     if (!q->field("DATA_PAGAMENTO").isNull() || q->field("ITENS").asInt() > 0)
         throw ErroCondicaoPagar(pago, QStringLiteral("pago"));
-    if (linha.lido && os::roundMoney(linha.lido->saldo) != os::roundMoney(q->field("SALDO").asDouble()))
+    // The row is written whole: every column it writes must still be as the
+    // screen read it.
+    if (linha.lido && (os::roundMoney(linha.lido->saldo) != os::roundMoney(q->field("SALDO").asDouble()) ||
+                       os::roundMoney(linha.lido->valor) != os::roundMoney(q->field("VALOR").asDouble()) ||
+                       linha.lido->emissao != q->field("EMISSAO").asDate() ||
+                       linha.lido->vencimento != q->field("VENCIMENTO").asDate()))
         throw ErroPagar(MensagemTituloPagarAlterado(chave));
     db::Query u(tr, QStringLiteral("UPDATE PAGAR SET EMISSAO = :EMISSAO, VENCIMENTO = :VENCIMENTO, DIAS = :DIAS, "
                                    "VALOR = :VALOR, SALDO = :VALOR, SALDO_LIQUIDO = :VALOR WHERE EMPRESA = :EMPRESA "

@@ -17,6 +17,7 @@
 #include "services/relogio.h"
 #include "services/udm.h"
 #include "platform/ui/table_model.h"
+#include "tests/support/grade_teste.h"
 #include "tests/support/consulta_roteirizada.h"
 #include "tests/support/dinheiro_teste.h"
 #include "tests/support/modulo_teste.h"
@@ -1155,6 +1156,31 @@ TEST_P(TelasDespesa, DinheiroPeloTecladoDevolveOsValores)
     EXPECT_DOUBLE_EQ(v.desconto, 0);
     EXPECT_DOUBLE_EQ(v.excedente, 10);
     EXPECT_FALSE(tela.isVisible());
+}
+
+// Another station corrects a title's due date after the due-dates grid read
+// it; the user then changes the title's value and leaves the row: the title
+// is stored whole, so the change is refused and the due date kept.
+TEST_P(TelasDespesa, VencimentoCorrigidoPorOutraEstacaoNaoVoltaPeloValor)
+{
+    const DocumentoTitulosPagar doc = documento(9, 100, QStringLiteral("DS 9"));
+    gravarTitulo(doc, 100);
+    ScriptedDialogs d;
+    Tfrmmov_contas_pagar_condicao_pagamento_vencimentos_carteira v(doc);
+    mostrar(v);
+    GradeDetalhe* g = v.RxDBGrid1;
+    gradeteste::naPrimeiraLinha(g, "VALOR");
+    executar("UPDATE PAGAR SET VENCIMENTO = '2024-07-25' WHERE EMPRESA = :E AND NUMERO = 9 AND SEQ = 1",
+             {{"E", EmpresaAtual}});
+    d.answerOk();
+    gradeteste::digitarEDescer(g, QStringLiteral("150"));
+    EXPECT_EQ(d.lastText(),
+              QStringLiteral("O Título 9 Parc. 1 foi alterado por outro usuário. Nada foi gravado. Verifique..."));
+    EXPECT_EQ(ler("SELECT CAST(VENCIMENTO AS DATE) || '|' || CAST(VALOR AS INTEGER) FROM PAGAR WHERE EMPRESA = :E "
+                  "AND NUMERO = 9 AND SEQ = 1",
+                  {{"E", EmpresaAtual}}),
+              QStringLiteral("2024-07-25|100"));
+    v.close();
 }
 
 KELMARIS_ON_BOTH_ENGINES(TelasDespesa);

@@ -15,7 +15,10 @@ too.
 
 It also holds every detail grid entered through aoEntrar to its document's
 status where each row is written (see conferir_grades; grades_sem_recusa.txt
-lists the grids that need no such check, with the reason).
+lists the grids that need no such check, with the reason), and every grid
+whose rows are kept by rules of their own (gravarLinha) to the comparison of
+the stored row with the row it read (see conferir_linhas_lidas;
+linhas_sem_conferencia.txt lists the writers that need none, with the reason).
 
 Usage: verificar.py <source root> [--listar]   (--listar prints every act
 with the paths found to it and the guard each one asks)
@@ -193,6 +196,61 @@ def conferir_grades(arquivos, listar):
     return falhas
 
 
+# A grid whose rows are kept by rules of their own (gravarLinha) writes a
+# changed row from the copy it read: the writer must first compare the stored
+# row, under its lock in the transaction that writes it, with that copy
+# (DadosGradeDetalhe::conferirLinhaLida, handed to the writer in the function
+# that declares gravarLinha, with the statement that reads the stored row);
+# or linhas_sem_conferencia.txt beside this script names the function
+# (file:function) with the reason (it writes nothing, only deltas, or
+# compares every column it writes itself).
+GRAVAR_LINHA = re.compile(r"(?<![\w>.])\w+\s*(?:->|\.)\s*gravarLinha\s*=(?!=)")
+CONFERIR_LIDA = re.compile(r"\bconferirLinhaLida\s*\(")
+LE_GRAVADA = re.compile(r"\bset(?:Refresh|Modify|Delete)Sql\s*\(")
+
+
+def conferir_linhas_lidas(arquivos, listar):
+    lista = os.path.join(AQUI, "linhas_sem_conferencia.txt")
+    listadas = {}
+    with open(lista, encoding="utf-8") as f:
+        for n, l in enumerate(f, 1):
+            l = l.strip()
+            if not l or l.startswith("#"):
+                continue
+            partes = [p.strip() for p in l.split("|")]
+            if len(partes) < 2 or not partes[1]:
+                return [f"{lista}:{n}: a line is 'file:function | reason'"]
+            listadas[partes[0]] = n
+    falhas = []
+    usadas = set()
+    for arquivo, (texto, funcs, _) in sorted(arquivos.items()):
+        for m in GRAVAR_LINHA.finditer(texto):
+            dono = next(((nome, a, b) for nome, a, b in funcs if a < m.start() < b), None)
+            if dono is None:
+                continue
+            nome, a, b = dono
+            chave = f"{arquivo}:{nome}"
+            if CONFERIR_LIDA.search(texto, a, b):
+                if not LE_GRAVADA.search(texto, a, b):
+                    falhas.append(f"{chave}: conferirLinhaLida without the statement that reads the stored row "
+                                  "(setRefreshSql)")
+                    continue
+                situacao = "compares the stored row with the row read"
+            elif chave in listadas:
+                usadas.add(chave)
+                situacao = "listed"
+            else:
+                falhas.append(f"{chave}: gravarLinha writes a row without conferirLinhaLida and is not in "
+                              "linhas_sem_conferencia.txt")
+                continue
+            if listar:
+                print(f"  row writer {chave}: {situacao}")
+    for chave, n in listadas.items():
+        if chave not in usadas:
+            falhas.append(f"{lista}:{n}: '{chave}' needs no line any more")
+    return falhas
+
+
 def main():
     raiz = sys.argv[1]
     listar = "--listar" in sys.argv
@@ -297,6 +355,7 @@ def main():
         if chave not in usadas:
             falhas.append(f"{lista}:{n}: no path needs '{chave[0]} | {chave[1]}' any more")
     falhas += conferir_grades(arquivos, listar)
+    falhas += conferir_linhas_lidas(arquivos, listar)
     for f in falhas:
         print(f)
     return 1 if falhas else 0

@@ -1073,6 +1073,11 @@ void EditorItensEntrada::btnexcluir_itemClick()
         itens_entrada::ExcluirItemEntrada(tr, EmpresaAtual, lig_.numeroEntrada(), seq_,
                                           itens_entrada::ParametrosItemEntrada::daEmpresaAtual());
         tr.commit();
+    } catch (const itens_entrada::ErroItemEntrada& e) {
+        // Launched by another station since it was shown: the item stays.
+        tr.rollback();
+        MensagemAtencao(e.mensagem());
+        return;
     } catch (const ErroRegistroEmUso& e) {
         tr.rollback();
         MensagemAtencao(e.mensagem());

@@ -71,19 +71,24 @@ struct Cabecalho {
     bool situacaoEspecial = false; // SITUACAO_DOCUMENTO_FISCAL 6 or 7: no cost data
 };
 
+// Locked until the item's step ends: a launch or a closing another station
+// commits meanwhile is waited for, and its status decides the step.
 Cabecalho lerCabecalho(db::Transaction& tr, int empresa, int numero, const ParametrosItemEntrada& par)
 {
-    db::Query q(tr, QStringLiteral(
-                        "SELECT NUMERO, NOTA, SERIE, FORNECEDOR, RECEBIMENTO, STATUS, ENTRADA_OPERACIONAL, "
-                        "SITUACAO_DOCUMENTO_FISCAL, PERC_APROV_CREDITO_ICMS, TOTAL_PRODUTO, VALOR_DESCONTO, "
-                        "VALOR_DESCONTO_PRODUTO, VALOR_FRETE, VALOR_CONHEC_FRETE, VALOR_DESPESA FROM ENTRADA "
-                        "WHERE EMPRESA = :E AND NUMERO = :N"));
-    q.setInt("E", empresa);
-    q.setInt("N", numero);
-    q.open();
-    if (q.isEmpty())
+    const auto q = repeticao::abrirComTrava(
+        tr,
+        QStringLiteral("SELECT NUMERO, NOTA, SERIE, FORNECEDOR, RECEBIMENTO, STATUS, ENTRADA_OPERACIONAL, "
+                       "SITUACAO_DOCUMENTO_FISCAL, PERC_APROV_CREDITO_ICMS, TOTAL_PRODUTO, VALOR_DESCONTO, "
+                       "VALOR_DESCONTO_PRODUTO, VALOR_FRETE, VALOR_CONHEC_FRETE, VALOR_DESPESA FROM ENTRADA "
+                       "WHERE EMPRESA = :E AND NUMERO = :N"),
+        [&](db::Query& p) {
+            p.setInt("E", empresa);
+            p.setInt("N", numero);
+        },
+        QStringLiteral("Nota Fiscal de Entrada %1").arg(numero));
+    if (q->isEmpty())
         throw ErroItemEntrada(QStringLiteral("Nota Fiscal de Compra não Informado ou Inexistente. Verifique..."));
-    const QVariantMap m = linha(q);
+    const QVariantMap m = linha(*q);
     Cabecalho h;
     h.c = CabecalhoDaLinha(m, numero);
     h.status = txt(m, "STATUS");

@@ -9,6 +9,7 @@
 #include "purchase_invoice/regras_nota_compra.h"
 #include "purchase_invoice/umov_nota_fiscal_compra.h"
 #include "services/relogio.h"
+#include "tests/support/confirmacao_atrasada.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/telas_teste.h"
@@ -193,6 +194,43 @@ TEST_P(TelaItensEntrada, ItemTypedStoredShownAgainRefusedAndDeleted)
     EXPECT_EQ(ler("SELECT SALDO FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = 7", e), "5");
     EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_ENTRADA WHERE EMPRESA = :E AND NUMERO = 5", e), "0");
     EXPECT_EQ(tela.dbitens->model()->rowCount(), 0);
+}
+
+// Another station launches the entry while this one deletes an item shown:
+// the delete waits for the launch, finds the entry "Lançada" under its lock
+// and is refused, so the launched entry keeps the item it was launched with.
+TEST_P(TelaItensEntrada, AnItemOfAnEntryLaunchedMeanwhileIsNotDeleted)
+{
+    ScriptedDialogs d;
+    d.answerOk(); // the pending entries at the opening
+    Tfrmmov_nota_fiscal_compra tela;
+    abrirItens(tela);
+    EditorItensEntrada* ed = tela.editorItens;
+    ed->btnnovo_itemClick();
+    campo(ed->edtmateria_prima_item, "7");
+    campo(ed->edtquantidade_item, "3");
+    campo(ed->edtvalor_item, "100");
+    d.answer(ui::Button::No); // no further item
+    ed->btngravar_item->click();
+    const QVariantMap e{{"E", EmpresaAtual}};
+    ASSERT_EQ(ler("SELECT COUNT(*) FROM IT_ENTRADA WHERE EMPRESA = :E AND NUMERO = 5", e), "1");
+    tela.dbitens->setCurrentIndex(tela.dbitens->model()->index(0, 1));
+    ASSERT_EQ(ed->edtmateria_prima_item->text(), "7");
+
+    db::Transaction lancamento(outraEstacao(), db::readCommittedNoWait());
+    db::Query u(lancamento, QStringLiteral("UPDATE ENTRADA SET STATUS = 'Lançada' WHERE EMPRESA = :E AND NUMERO = 5"));
+    u.setInt(QStringLiteral("E"), EmpresaAtual);
+    u.execute();
+    {
+        testsupport::ConfirmacaoAtrasada confirmacao(lancamento, std::chrono::milliseconds(400));
+        d.answer(ui::Button::Yes).answerOk();
+        QTest::mouseClick(ed->btnexcluir_item, Qt::LeftButton);
+        QApplication::processEvents();
+        confirmacao.esperar();
+    }
+    EXPECT_EQ(d.lastText(), QStringLiteral("Nota Fiscal Lançada. Impossível alterar a referida Nota Fiscal..."));
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_ENTRADA WHERE EMPRESA = :E AND NUMERO = 5", e), "1");
+    EXPECT_EQ(ler("SELECT SALDO FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = 7", e), "8");
 }
 
 // With the purchase updating sale prices, the item's "% Lucro" reaches the

@@ -6,9 +6,11 @@
 #include "products/saldo_produto.h"
 #include "services/globais.h"
 #include "services/mensagens.h"
+#include "services/numeracao.h"
 #include "services/sistema.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
+#include "platform/ui/dialogs.h"
 
 namespace {
 
@@ -40,27 +42,42 @@ int ProximaSequenciaItem(db::Transaction& tr, const QString& tabela, int item)
     return q.field(0).isNull() ? 1 : q.field(0).asInt() + 1;
 }
 
-QVariant CodigoBarraItemDigitado(db::Transaction& tr, const QString& texto, int item, const QVariant& seq,
-                                 const QString& nomeDono)
+namespace {
+
+// The refusal of a bar code another row of the company holds (empty: none).
+QString codigoBarraDeOutraLinha(db::Transaction& tr, const QString& texto, int item, const QVariant& seq,
+                                const QString& nomeDono)
 {
-    if (texto.trimmed().isEmpty())
-        return QVariant();
-    tr.ensureActive();
     db::Query q(tr, QStringLiteral("SELECT FIRST 1 B.PRODUTO, B.SEQ, P.DESCRICAO FROM PRODUTO_CODIGO_BARRA B "
                                    "LEFT JOIN PRODUTO P ON P.EMPRESA = B.EMPRESA AND P.CADASTRO = B.PRODUTO "
                                    "WHERE B.EMPRESA = :EMPRESA AND B.CODIGO_BARRA = :CODIGO"));
     q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
     q.setString(QStringLiteral("CODIGO"), texto);
     q.open();
-    if (!q.isEmpty()) {
-        const bool mesmaLinha = q.field(0).asInt() == item && !seq.isNull() && q.field(1).asInt() == seq.toInt();
-        if (!mesmaLinha) {
-            MensagemAtencao(mensagemCodigoBarraDeOutroItem(texto, nomeDono, q.field(2).asString().trimmed(),
-                                                           q.field(0).asString()));
-            return QVariant();
-        }
+    if (q.isEmpty() || (q.field(0).asInt() == item && !seq.isNull() && q.field(1).asInt() == seq.toInt()))
+        return {};
+    return mensagemCodigoBarraDeOutroItem(texto, nomeDono, q.field(2).asString().trimmed(), q.field(0).asString());
+}
+
+} // namespace
+
+QVariant CodigoBarraItemDigitado(db::Transaction& tr, const QString& texto, int item, const QVariant& seq,
+                                 const QString& nomeDono)
+{
+    if (texto.trimmed().isEmpty())
+        return QVariant();
+    tr.ensureActive();
+    const QString recusa = codigoBarraDeOutraLinha(tr, texto, item, seq, nomeDono);
+    if (!recusa.isEmpty()) {
+        MensagemAtencao(recusa);
+        return QVariant();
     }
     return texto;
+}
+
+void TravarCodigoBarra(db::Transaction& tr, int empresa)
+{
+    TravarNumeracao(tr, QStringLiteral("CODIGO_BARRA_%1").arg(empresa), QStringLiteral("Código de Barra"));
 }
 
 void ConfigurarGradeCodigoBarraItem(GradeDetalhe& grade, const OpcoesGradeItem& o)
@@ -99,7 +116,19 @@ void ConfigurarGradeCodigoBarraItem(GradeDetalhe& grade, const OpcoesGradeItem& 
     // stored (read locked), in the row's own step: storing a row twice moves
     // nothing more, and another station's postings are kept.
     const QString historico = o.historicoSaldo;
-    d.antesEscrever = [&tr, historico](bool, const DadosGradeDetalhe::ValorLinha& valor) {
+    d.antesEscrever = [&tr, historico, dono](bool, const DadosGradeDetalhe::ValorLinha& valor) {
+        // The code checked as typed is looked for again under the company's
+        // bar-code lock: another station may have stored it since.
+        const QString codigo = valor(QStringLiteral("CODIGO_BARRA")).toString();
+        if (!codigo.trimmed().isEmpty()) {
+            TravarCodigoBarra(tr, EmpresaAtual);
+            const QString recusa = codigoBarraDeOutraLinha(tr, codigo, valor(QStringLiteral("PRODUTO")).toInt(),
+                                                           valor(QStringLiteral("SEQ")), dono);
+            if (!recusa.isEmpty()) {
+                MensagemAtencao(recusa);
+                throw ui::SilentAbort();
+            }
+        }
         const QVariant saldo = valor(QStringLiteral("SALDO"));
         MoverSaldoCodigoBarraGravado(tr, valor(QStringLiteral("PRODUTO")).toInt(), valor(QStringLiteral("SEQ")).toInt(),
                                      saldo.isNull() ? 0.0 : saldo.toDouble(), historico);

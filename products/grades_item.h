@@ -31,6 +31,10 @@ int ProximaSequenciaItem(db::Transaction& tr, const QString& tabela, int item);
 QVariant CodigoBarraItemDigitado(db::Transaction& tr, const QString& texto, int item, const QVariant& seq,
                                  const QString& nomeDono);
 
+// Held in `tr` until it ends: two stations storing one bar code on two rows
+// of the company meet there, and the later one finds the earlier's row.
+void TravarCodigoBarra(db::Transaction& tr, int empresa);
+
 // Statements, numbering, the typed code's check, the balance bookkeeping and
 // the check after a post of the bar-code grid (columns are the screen's).
 void ConfigurarGradeCodigoBarraItem(GradeDetalhe& grade, const OpcoesGradeItem& opcoes);

@@ -8,6 +8,7 @@
 #include "frames/menu_principal.h"
 #include "frames/protocolo_pesquisa.h"
 #include "frames/uselecao_cadastro_novo.h"
+#include "products/grades_item.h"
 #include "products/saldo_produto.h"
 #include "services/lancamento_estoque.h"
 #include "products/telas_products.h"
@@ -455,6 +456,50 @@ TEST_P(CadastroProduto, BarCodeOfAnotherItemRefusedAndSupplierCodeMayBeTheItemsO
     EXPECT_ANY_THROW(executar(
         "INSERT INTO PRODUTO_CODIGO_BARRA (EMPRESA, PRODUTO, SEQ, CODIGO_BARRA) VALUES (:E, 6, 2, '111')",
         {{"E", EmpresaAtual}}));
+}
+
+// Another station stores the same bar code on another item while this one
+// types it: the code is looked for again where the row is stored, after the
+// other station's store, and refused in the check's words.
+TEST_P(CadastroProduto, ABarCodeStoredMeanwhileByAnotherStationIsNotStoredTwice)
+{
+    ScriptedDialogs d;
+    parsis("USA_CODIGO_BARRA_PRODUTO", "'2'");
+    item(5, "BLUSA");
+    item(6, "CALCA");
+    auto t = abrir(6);
+    t->pc->setCurrentWidget(t->tscodigo_barra);
+    GradeDetalhe* g = t->dbcodigo_barra;
+    const auto* m = static_cast<const ui::DataTableModel*>(g->model());
+    int coluna = 0;
+    while (coluna < m->columnCount() && m->column(coluna).field != QLatin1String("CODIGO_BARRA"))
+        ++coluna;
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_Insert);
+    QApplication::processEvents();
+    g->setCurrentIndex(g->model()->index(g->model()->rowCount() - 1, coluna));
+    telasteste::teclar(g, QStringLiteral("7"));
+    QApplication::processEvents();
+    telasteste::teclar(QApplication::focusWidget(), QStringLiteral("89333"));
+
+    db::Database outraEstacao = open();
+    db::Transaction trB(outraEstacao, db::readCommittedNoWait());
+    TravarCodigoBarra(trB, EmpresaAtual);
+    db::Query insB(trB, QStringLiteral("INSERT INTO PRODUTO_CODIGO_BARRA (EMPRESA, PRODUTO, SEQ, CODIGO_BARRA) VALUES "
+                                       "(:E, 5, 1, '789333')"));
+    insB.setInt(QStringLiteral("E"), EmpresaAtual);
+    insB.execute();
+    testsupport::ConfirmacaoAtrasada commitB(trB);
+    d.answerOk();
+    for (int i = 0; i < 15 && g->dados.state() == db::DatasetState::Insert && d.shown().empty(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    commitB.esperar();
+    EXPECT_EQ(d.lastText(), uc("O Código de Barra 789333 já se encontra cadastrado no Produto BLUSA ( 5 )"));
+    EXPECT_EQ(linhas("SELECT PRODUTO FROM PRODUTO_CODIGO_BARRA WHERE EMPRESA = :E AND CODIGO_BARRA = '789333'",
+                     {{"E", EmpresaAtual}}),
+              QStringList{"5"});
 }
 
 TEST_P(CadastroProduto, DeleteRefusedWhileUsedElseEveryDetailGoesWithTheItem)

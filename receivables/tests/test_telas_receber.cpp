@@ -1326,9 +1326,9 @@ TEST_P(TelasReceber, AlteracaoDeTituloMudadoPorOutraEstacaoNaoSobrescreve)
                   QStringLiteral("NF %1").arg(numero));
         EXPECT_TRUE(t.isVisible());
         EXPECT_EQ(t.edtreferencia->text(), QStringLiteral("NF %1").arg(numero));
-        if (QLatin1String(caso.rotulo) == QLatin1String("vencimento"))
+        if (QString::fromUtf8(caso.rotulo) == QStringLiteral("vencimento"))
             EXPECT_EQ(t.edtvencimento->text(), QStringLiteral("15/01/2031"));
-        if (QLatin1String(caso.rotulo) == QLatin1String("observação"))
+        if (QString::fromUtf8(caso.rotulo) == QStringLiteral("observação"))
             EXPECT_EQ(t.edtobservacao->text(), QStringLiteral("COBRAR NA LOJA"));
         t.hide();
     }

@@ -409,6 +409,14 @@ ResultadoReceber GravarTituloCarteira(db::Transaction& tr, const DocumentoTitulo
                 || (!q->field("VALOR_RECEBIDO").isNull() && os::roundMoney(q->field("VALOR_RECEBIDO").asDouble()) > 0))
                 throw ErroReceber(QStringLiteral("Esse vencimento já foi recebido integralmente ou parcialmente. "
                                                  "Impossível alterar o título do cliente. Verifique..."));
+            // The row is written whole: another station's change since the
+            // grid loaded it is never written over.
+            if (linha.lido) {
+                const std::optional<Titulo> gravado = LerTitulo(
+                    tr, {doc.tipoDocumento, doc.cliente, doc.numero, doc.serie, linha.seq});
+                if (!gravado || !TituloComoLido(*gravado, *linha.lido))
+                    throw ErroReceber(MensagemTituloAlterado(gravado.value_or(*linha.lido)));
+            }
             Titulo s;
             s.valorDespesa = q->field("VALOR_DESPESA").asDouble();
             s.tipoComissao = q->field("TIPO_COMISSAO").asString();

@@ -79,6 +79,7 @@ struct LinhaCarteira {
     double valor = 0;
     QString numeroBoleto;
     int conta = 0;
+    std::optional<Titulo> lido; // a stored title as the grid loaded it: refused once the stored one differs
 };
 // Stores one row of the grid under lock: a stored title refused when it has
 // received anything (also meanwhile); a new one takes the next SEQ. The

@@ -163,7 +163,7 @@ void Tfrmmov_contas_receber_condicao_pagamento_vencimentos_carteira::carregar()
             continue;
         const int linha = dbreceber->rowCount();
         dbreceber->insertRow(linha);
-        linhas_.append({t->seq, t->dataRecebimento.isValid(), false});
+        linhas_.append({t->seq, t->dataRecebimento.isValid(), false, *t});
         preencherLinha(linha, *t, q.field("DESCRICAO").asString());
     }
     tr.commit();
@@ -209,7 +209,7 @@ void Tfrmmov_contas_receber_condicao_pagamento_vencimentos_carteira::desfazerLin
     if (!t)
         return;
     carregando_ = true;
-    linhas_[linha] = {t->seq, t->dataRecebimento.isValid(), false};
+    linhas_[linha] = {t->seq, t->dataRecebimento.isValid(), false, *t};
     preencherLinha(linha, *t, conta ? conta->descricao : QString());
     carregando_ = false;
 }
@@ -324,6 +324,7 @@ bool Tfrmmov_contas_receber_condicao_pagamento_vencimentos_carteira::gravarLinha
     l.valor = os::parseNumber(textoCelula(linha, Valor));
     l.numeroBoleto = textoCelula(linha, NumeroBoleto).trimmed();
     l.conta = (QStringLiteral("0") + textoCelula(linha, Conta).trimmed()).toInt();
+    l.lido = linhas_[linha].lido;
     const bool semVencimento = !l.vencimento.isValid();
     const auto r = OperarReceber([&](db::Transaction& tr) { return GravarTituloCarteira(tr, documento_, l); });
     if (!r) {
@@ -332,8 +333,15 @@ bool Tfrmmov_contas_receber_condicao_pagamento_vencimentos_carteira::gravarLinha
             novaLinha();
         return false;
     }
+    std::optional<Titulo> gravado;
+    {
+        db::Transaction tr(dm->Interbase);
+        gravado = LerTitulo(tr, {documento_.tipoDocumento, documento_.cliente, documento_.numero, documento_.serie,
+                                 r->titulos.first().seq});
+        tr.commit();
+    }
     carregando_ = true;
-    linhas_[linha] = {r->titulos.first().seq, false, false};
+    linhas_[linha] = {r->titulos.first().seq, false, false, gravado};
     texto(linha, Parc, QString::number(r->titulos.first().seq));
     carregando_ = false;
     // The rows name the screen that opened the grid.

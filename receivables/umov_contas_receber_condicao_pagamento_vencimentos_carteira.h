@@ -49,6 +49,7 @@ private:
         int seq = 0; // 0: new
         bool recebido = false;
         bool alterada = false;
+        std::optional<Titulo> lido; // a stored title as loaded
     };
     void preencherLinha(int linha, const Titulo& t, const QString& descricaoConta);
     void celulaAlterada(int linha, int coluna);

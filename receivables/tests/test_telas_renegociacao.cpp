@@ -431,4 +431,58 @@ TEST_P(TelasRenegociacao, SairDaCarteiraComTituloDigitadoPergunta)
     EXPECT_EQ(vencimento(), "20/07/2024");
 }
 
+// Another station changes a portfolio title this station's grid has loaded
+// (its due date, its boleto): this station's save of the row's value is
+// refused naming the title, the other station's change stays and the stored
+// title comes back into the row.
+TEST_P(TelasRenegociacao, TituloDaCarteiraMudadoPorOutraEstacaoNaoSobrescreve)
+{
+    using Grade = Tfrmmov_contas_receber_condicao_pagamento_vencimentos_carteira;
+    struct Caso {
+        const char* rotulo;
+        const char* mudanca;
+        const char* consulta;
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {"vencimento", "VENCIMENTO = '2024-08-15'", "CAST(CAST(VENCIMENTO AS DATE) AS VARCHAR(20))", "2024-08-15"},
+        {"boleto", "NUMERO_BOLETO = '000123'", "NUMERO_BOLETO", "000123"},
+    };
+    ScriptedDialogs d;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.rotulo);
+        executar("DELETE FROM RECEBER WHERE EMPRESA = :E AND NUMERO = 9", {{"E", EmpresaAtual}});
+        executar("INSERT INTO RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, EMISSAO, VENCIMENTO, VALOR, "
+                 "SALDO, SALDO_LIQUIDO, VALOR_RECEBIDO, JUROS_RECEBIDO, DESCONTO_CONCEDIDO, VALOR_DESPESA) VALUES (:E, "
+                 "'RT', :C, 9, 1, 1, :EM, '2024-07-30', 100, 100, 100, 0, 0, 0, 0)",
+                 {{"E", EmpresaAtual}, {"C", ClienteTelaRenegociacao}, {"EM", HojeTelaRenegociacao}});
+        Grade g(documentoRt9());
+        telasteste::mostrar(g);
+        ASSERT_EQ(g.dbreceber->rowCount(), 1);
+        executar(QStringLiteral("UPDATE RECEBER SET %1 WHERE EMPRESA = :E AND NUMERO = 9").arg(QLatin1String(caso.mudanca)),
+                 {{"E", EmpresaAtual}});
+        g.dbreceber->setFocus();
+        g.dbreceber->setCurrentCell(0, Grade::Valor);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("120,00"));
+        telasteste::tecla(editor, Qt::Key_Tab);
+        d.answerOk();
+        telasteste::clicar(g.btnGravar);
+        EXPECT_EQ(d.lastText(), QStringLiteral("O Título 9 Parc. 1 foi alterado por outro usuário. Nada foi gravado. "
+                                               "Verifique..."));
+        EXPECT_EQ(ler(QStringLiteral("SELECT %1 FROM RECEBER WHERE EMPRESA = :E AND NUMERO = 9")
+                          .arg(QLatin1String(caso.consulta)),
+                      {{"E", EmpresaAtual}}),
+                  QLatin1String(caso.esperado));
+        EXPECT_DOUBLE_EQ(ler("SELECT VALOR FROM RECEBER WHERE EMPRESA = :E AND NUMERO = 9", {{"E", EmpresaAtual}})
+                             .toDouble(),
+                         100);
+        EXPECT_TRUE(g.isVisible());
+        EXPECT_EQ(g.dbreceber->item(0, Grade::Valor)->text(), QStringLiteral("100,00"));
+        g.hide();
+    }
+}
+
 KELMARIS_ON_BOTH_ENGINES(TelasRenegociacao);

@@ -108,6 +108,24 @@ protected:
         t->show();
         return t;
     }
+    // A bar code typed on a new row of the item's bar-code grid (Insert opens
+    // the row), key by key, the row still open.
+    static void digitarCodigoBarra(Tfrmcad_produto& t, const QString& codigo)
+    {
+        t.pc->setCurrentWidget(t.tscodigo_barra);
+        GradeDetalhe* g = t.dbcodigo_barra;
+        const auto* m = static_cast<const ui::DataTableModel*>(g->model());
+        int coluna = 0;
+        while (coluna < m->columnCount() && m->column(coluna).field != QLatin1String("CODIGO_BARRA"))
+            ++coluna;
+        g->setFocus();
+        QTest::keyClick(g, Qt::Key_Insert);
+        QApplication::processEvents();
+        g->setCurrentIndex(g->model()->index(g->model()->rowCount() - 1, coluna));
+        telasteste::teclar(g, codigo.left(1));
+        QApplication::processEvents();
+        telasteste::teclar(QApplication::focusWidget(), codigo.mid(1));
+    }
     // What a component needs to be saved.
     void preencher(Tfrmcad_produto& t, const QString& descricao)
     {
@@ -391,21 +409,10 @@ TEST_P(CadastroProduto, TypedBarCodesDescribeTheProductWithTheirColourAndSize)
     parsis("USA_CODIGO_BARRA_PRODUTO, IMPORTAR_CAMPOS_CODIGO_BARRA", "'2', '2'");
     item(8, "CAMISETA GOLA POLO MANGA CURTA ALGODAO PENTEADO MASC");
     auto t = abrir(8);
-    t->pc->setCurrentWidget(t->tscodigo_barra);
     GradeDetalhe* g = t->dbcodigo_barra;
-    const auto* m = static_cast<const ui::DataTableModel*>(g->model());
-    int coluna = 0;
-    while (coluna < m->columnCount() && m->column(coluna).field != QLatin1String("CODIGO_BARRA"))
-        ++coluna;
-    g->setFocus();
     for (const char* codigo : {"789010120001", "789010150003"}) {
-        // Insert opens a row; Enter past its last column stores it.
-        QTest::keyClick(g, Qt::Key_Insert);
-        QApplication::processEvents();
-        g->setCurrentIndex(g->model()->index(g->model()->rowCount() - 1, coluna));
-        telasteste::teclar(g, QString::fromLatin1(codigo).left(1));
-        QApplication::processEvents();
-        telasteste::teclar(QApplication::focusWidget(), QString::fromLatin1(codigo).mid(1));
+        // Enter past the row's last column stores it.
+        digitarCodigoBarra(*t, QString::fromLatin1(codigo));
         for (int i = 0; i < 15 && g->dados.state() == db::DatasetState::Insert; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             QApplication::processEvents();
@@ -468,19 +475,8 @@ TEST_P(CadastroProduto, ABarCodeStoredMeanwhileByAnotherStationIsNotStoredTwice)
     item(5, "BLUSA");
     item(6, "CALCA");
     auto t = abrir(6);
-    t->pc->setCurrentWidget(t->tscodigo_barra);
     GradeDetalhe* g = t->dbcodigo_barra;
-    const auto* m = static_cast<const ui::DataTableModel*>(g->model());
-    int coluna = 0;
-    while (coluna < m->columnCount() && m->column(coluna).field != QLatin1String("CODIGO_BARRA"))
-        ++coluna;
-    g->setFocus();
-    QTest::keyClick(g, Qt::Key_Insert);
-    QApplication::processEvents();
-    g->setCurrentIndex(g->model()->index(g->model()->rowCount() - 1, coluna));
-    telasteste::teclar(g, QStringLiteral("7"));
-    QApplication::processEvents();
-    telasteste::teclar(QApplication::focusWidget(), QStringLiteral("89333"));
+    digitarCodigoBarra(*t, QStringLiteral("789333"));
 
     db::Database outraEstacao = open();
     db::Transaction trB(outraEstacao, db::readCommittedNoWait());

@@ -48,7 +48,37 @@ QList<TituloListaRenegociacao> listarRenegociacao(db::Transaction& tr, const QSt
 const QString ChaveRenegociacaoRE = QStringLiteral("EMPRESA = :EMPRESA AND DOCUMENTO = 'RE' AND CLIENTE = :CLIENTE AND "
                                                    "NUMERO = :NUMERO AND SERIE = 1");
 
+const QString SelectRenegociacao = QStringLiteral(
+    "SELECT CLIENTE, VENDEDOR, EMISSAO, VALOR, TAXA_JUROS_MENSAL, DATA_CALCULO_JUROS, INSTRUCAO_COBRANCA, CENTRO_CUSTO, "
+    "PLANO_CONTAS, OBSERVACAO FROM RENEGOCIACAO_TITULOS WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO");
+
+RenegociacaoGravada renegociacaoDaLinha(db::Query& q)
+{
+    RenegociacaoGravada r;
+    r.cliente = q.field("CLIENTE").asInt();
+    r.vendedor = q.field("VENDEDOR").asInt();
+    r.emissao = q.field("EMISSAO").isNull() ? QDate() : q.field("EMISSAO").asDate();
+    r.valor = os::roundMoney(q.field("VALOR").asDouble());
+    r.taxaJurosMensal = os::roundMoney(q.field("TAXA_JUROS_MENSAL").asDouble());
+    r.dataCalculoJuros = q.field("DATA_CALCULO_JUROS").isNull() ? QDate() : q.field("DATA_CALCULO_JUROS").asDate();
+    r.instrucaoCobranca = q.field("INSTRUCAO_COBRANCA").asInt();
+    r.centroCusto = q.field("CENTRO_CUSTO").asInt();
+    r.planoContas = q.field("PLANO_CONTAS").asString().trimmed();
+    r.observacao = q.field("OBSERVACAO").asString().trimmed();
+    return r;
+}
+
 } // namespace
+
+std::optional<RenegociacaoGravada> LerRenegociacaoGravada(db::Transaction& tr, int numero)
+{
+    return LerLinhaEmpresa(tr, SelectRenegociacao, numero, renegociacaoDaLinha);
+}
+
+QString MensagemRenegociacaoAlterada(int numero)
+{
+    return MensagemAlteradoPorOutroUsuario(QStringLiteral("Renegociação Nº %1").arg(numero));
+}
 
 QList<TituloListaRenegociacao> ListarTitulosAbertosCliente(db::Transaction& tr, int cliente)
 {
@@ -113,6 +143,12 @@ ResultadoReceber GravarRenegociacao(db::Transaction& tr, const PedidoRenegociaca
                     numero = ProximoNumeroRenegociacao(tr);
             }
         }
+        // A stored one is written whole: another station's change since the
+        // screen loaded it is never written over.
+        if (!p.novo && p.armazenada
+            && !LinhaEmpresaComoLida(tr, SelectRenegociacao, numero, renegociacaoDaLinha, *p.armazenada,
+                                     QStringLiteral("Renegociação Nº %1").arg(numero)))
+            throw ErroReceber(MensagemRenegociacaoAlterada(numero));
         db::Query w(tr, p.novo ? QStringLiteral("INSERT INTO RENEGOCIACAO_TITULOS (EMPRESA, NUMERO, CLIENTE, VENDEDOR, "
                                                 "EMISSAO, VALOR, TAXA_JUROS_MENSAL, DATA_CALCULO_JUROS, "
                                                 "INSTRUCAO_COBRANCA, CENTRO_CUSTO, PLANO_CONTAS, OBSERVACAO) VALUES "

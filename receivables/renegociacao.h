@@ -9,6 +9,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace db {
 class Transaction;
 }
@@ -30,6 +32,24 @@ QList<TituloListaRenegociacao> ListarTitulosRenegociacao(db::Transaction& tr, in
 
 int ProximoNumeroRenegociacao(db::Transaction& tr);
 
+// A stored renegotiation's row, as a screen loaded it.
+struct RenegociacaoGravada {
+    int cliente = 0;
+    int vendedor = 0;
+    QDate emissao;
+    double valor = 0;
+    double taxaJurosMensal = 0;
+    QDate dataCalculoJuros;
+    int instrucaoCobranca = 0;
+    int centroCusto = 0;
+    QString planoContas;
+    QString observacao;
+    bool operator==(const RenegociacaoGravada&) const = default;
+};
+std::optional<RenegociacaoGravada> LerRenegociacaoGravada(db::Transaction& tr, int numero);
+// "O Registro foi alterado por outro usuário. Nada foi gravado. Verifique...\rRenegociação Nº n"
+QString MensagemRenegociacaoAlterada(int numero);
+
 struct PedidoRenegociacao {
     int numero = 0;
     bool novo = true;           // not stored yet
@@ -47,6 +67,8 @@ struct PedidoRenegociacao {
     // The titles to link as the screen read them; those linked already are skipped.
     QList<Titulo> titulos;
     int graceDias = 0; // PARSIS.JUROS_DIAS_ATRAZO
+    // A stored one as the screen loaded it: refused once the stored row differs.
+    std::optional<RenegociacaoGravada> armazenada;
 };
 // Stores the row and links every title in one go: each link is guarded by
 // the balance read, so a title paid or linked meanwhile refuses the whole

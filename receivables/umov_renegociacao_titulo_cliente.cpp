@@ -159,8 +159,10 @@ void Tfrmmov_renegociacao_titulo_cliente::registroCarregado()
 {
     escolhidos_.clear();
     dbreceber->setRowCount(0);
+    armazenada_.reset();
     if (RegistroArmazenadoTela(*this)) {
         db::Transaction tr(dm->Interbase);
+        armazenada_ = LerRenegociacaoGravada(tr, InteiroCampoTela(*this, QStringLiteral("NUMERO")));
         const auto titulos = ListarTitulosRenegociacao(tr, InteiroCampoTela(*this, QStringLiteral("NUMERO")));
         tr.commit();
         mostrarTitulos(titulos, true);
@@ -323,7 +325,15 @@ bool Tfrmmov_renegociacao_titulo_cliente::gravarRenegociacao(ui::Trigger origem)
     p.observacao = query1->field(QStringLiteral("OBSERVACAO")).asString();
     p.titulos = escolhidos_;
     p.graceDias = ParsisEmpresaAtual().inteiro(parsis::Coluna::JUROS_DIAS_ATRAZO);
-    const auto gravado = OperarReceber([&](db::Transaction& tr) { return GravarRenegociacao(tr, p); });
+    p.armazenada = armazenada_;
+    const auto gravado = OperarReceber([&](db::Transaction& tr) { return GravarRenegociacao(tr, p); },
+                                       [this, &p](const ErroReceber& e) {
+                                           // Changed by another station since it was shown: the stored row comes back.
+                                           if (p.armazenada && e.mensagem() == MensagemRenegociacaoAlterada(p.numero)) {
+                                               CancelarEdicaoTela(*this);
+                                               carregar(p.numero);
+                                           }
+                                       });
     if (!gravado)
         return false;
     const int numero = gravado->item;

@@ -53,4 +53,5 @@ private:
     QString nomeCliente() const;
 
     QList<Titulo> escolhidos_;
+    std::optional<RenegociacaoGravada> armazenada_; // the stored row as loaded
 };

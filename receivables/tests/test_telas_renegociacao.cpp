@@ -333,6 +333,50 @@ TEST_P(TelasRenegociacao, SavingLinksTheChosenTitlesAndDeletingReopensThem)
     tela.close();
 }
 
+// Another station changes a stored renegotiation this station has on its
+// screen: this station's save of another remark is refused naming it, the
+// other station's change stays and the stored row comes back to the screen.
+TEST_P(TelasRenegociacao, RenegociacaoMudadaPorOutraEstacaoNaoSobrescreve)
+{
+    ScriptedDialogs d;
+    concederAcesso({"frmmov_renegociacao_titulo_cliente"});
+    executar("INSERT INTO PLANO_CONTAS (EMPRESA, CADASTRO, DESCRICAO, TIPO) VALUES (:E, '03.01.01.01.001', "
+             "'RECEITAS', 'Analítico')",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO REPRESENTANTE_VENDA (EMPRESA, CADASTRO, NOME) VALUES (:E, 4, 'REP')", {{"E", EmpresaAtual}});
+    executar("INSERT INTO INSTRUCAO_COBRANCA (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 2, 'CARTEIRA')",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO CENTRO_CUSTO (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 3, 'VENDAS')", {{"E", EmpresaAtual}});
+    executar("UPDATE CLIENTE SET VENDEDOR = 4, PLANO_CONTAS = '03.01.01.01.001' WHERE EMPRESA = :E AND CADASTRO = :C",
+             {{"E", EmpresaAtual}, {"C", ClienteTelaRenegociacao}});
+    executar("INSERT INTO RENEGOCIACAO_TITULOS (EMPRESA, NUMERO, CLIENTE, VENDEDOR, EMISSAO, VALOR, TAXA_JUROS_MENSAL, "
+             "DATA_CALCULO_JUROS, INSTRUCAO_COBRANCA, CENTRO_CUSTO, PLANO_CONTAS, OBSERVACAO) VALUES (:E, 5, :C, 4, "
+             ":H, 1020, 2, :H, 2, 3, '03.01.01.01.001', 'ACORDO')",
+             {{"E", EmpresaAtual}, {"C", ClienteTelaRenegociacao}, {"H", HojeTelaRenegociacao}});
+    bool condicaoAberta = false;
+    Tfrmmov_renegociacao_titulo_cliente tela;
+    tela.abrirCondicaoPagamento = [&](const DocumentoTitulos&) { condicaoAberta = true; };
+    telasteste::mostrar(tela);
+    ASSERT_TRUE(tela.accessGranted());
+    telasteste::digitarESair(tela.edtnumero, QStringLiteral("5"), telasteste::Saida::Tab);
+    ASSERT_EQ(tela.edtobservacao->text(), QStringLiteral("ACORDO"));
+    executar("UPDATE RENEGOCIACAO_TITULOS SET OBSERVACAO = 'ACORDO EM 3 VEZES', TAXA_JUROS_MENSAL = 3 WHERE EMPRESA = "
+             ":E AND NUMERO = 5",
+             {{"E", EmpresaAtual}});
+    telasteste::digitarESair(tela.edtobservacao, QStringLiteral("ACORDO ASSINADO"), telasteste::Saida::Tab);
+    d.answer(ui::Button::Yes).answerOk();
+    telasteste::clicar(tela.btnGravar);
+    EXPECT_EQ(d.lastText(), QStringLiteral("O Registro foi alterado por outro usuário. Nada foi gravado. "
+                                           "Verifique...\rRenegociação Nº 5"));
+    EXPECT_FALSE(condicaoAberta);
+    EXPECT_EQ(ler("SELECT OBSERVACAO || ' ' || CAST(TAXA_JUROS_MENSAL AS INTEGER) FROM RENEGOCIACAO_TITULOS WHERE "
+                  "EMPRESA = :E AND NUMERO = 5",
+                  {{"E", EmpresaAtual}}),
+              QStringLiteral("ACORDO EM 3 VEZES 3"));
+    EXPECT_EQ(tela.edtobservacao->text(), QStringLiteral("ACORDO EM 3 VEZES"));
+    tela.close();
+}
+
 // In the portfolio grid Enter goes on as Tab: to the next column, after
 // "Valor" to the next row's "Emissão", past the last row to a new one; a
 // cell being typed is taken first.

@@ -14,6 +14,7 @@
 #include "platform/os/numbers.h"
 #include "printing/uimprimir_dos_cliente.h"
 #include "production/impressao_ordem_madereira.h"
+#include "sales/acoes_pedido_venda.h"
 #include "services/globais.h"
 #include "services/globais_vendas.h"
 #include "services/sistema.h"
@@ -400,6 +401,17 @@ void Tfrmmov_ordem_producao_madereira::iniciarRegistro()
     // The order takes the sales order's number: a new row under a chosen code.
     const int pedido = PedidoOrdemProducao;
     limpar();
+    // Looked for again under the sales order's lock, held until the order is
+    // stored: another station may have generated it since it was offered.
+    trquery1->ensureActive();
+    const SituacaoOrdemProducaoPedido situacao = VerificarOrdemProducaoPedidoTravado(*trquery1, EmpresaAtual, pedido);
+    if (situacao != SituacaoOrdemProducaoPedido::Livre) {
+        trquery1->rollbackRetaining();
+        PedidoOrdemProducao = 0;
+        MensagemAtencao(MensagemOrdemProducaoPedido(situacao, pedido));
+        limpar();
+        return;
+    }
     query1->field(QStringLiteral("NUMERO")).setInt(pedido);
     ModoCadastro = 2;
     dsquery->reload();

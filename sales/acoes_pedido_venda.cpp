@@ -5,6 +5,7 @@
 #include "sales/pedido_venda.h"
 #include "sales/regras_item_pedido_venda.h"
 #include "services/parsis.h"
+#include "services/procura_travada.h"
 #include "services/repeticao.h"
 #include "services/sistema.h"
 
@@ -295,6 +296,20 @@ SituacaoOrdemProducaoPedido VerificarOrdemProducaoPedido(db::Transaction& tr, in
     o.setInt(QStringLiteral("N"), pedido);
     o.open();
     return o.isEmpty() ? SituacaoOrdemProducaoPedido::Livre : SituacaoOrdemProducaoPedido::NumeroEmUso;
+}
+
+SituacaoOrdemProducaoPedido VerificarOrdemProducaoPedidoTravado(db::Transaction& tr, int empresa, int pedido)
+{
+    SituacaoOrdemProducaoPedido situacao = SituacaoOrdemProducaoPedido::Livre;
+    repeticao::procurarSobTrava(
+        tr, QStringLiteral("ORDEM_PRODUCAO_PEDIDO"), QStringLiteral("Pedido de Venda %1").arg(pedido),
+        QStringLiteral("SELECT NUMERO FROM PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N"),
+        [&](db::Query& q) {
+            q.setInt(QStringLiteral("E"), empresa);
+            q.setInt(QStringLiteral("N"), pedido);
+        },
+        [&] { situacao = VerificarOrdemProducaoPedido(tr, empresa, pedido); });
+    return situacao;
 }
 
 QString MensagemOrdemProducaoPedido(SituacaoOrdemProducaoPedido s, int pedido)

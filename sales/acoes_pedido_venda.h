@@ -60,6 +60,10 @@ inline std::function<void(db::Transaction&, int empresa, int numero)> AntesCance
 // would take is held by an order of another origin. The text tells why.
 enum class SituacaoOrdemProducaoPedido { Livre, JaGerada, NumeroEmUso };
 SituacaoOrdemProducaoPedido VerificarOrdemProducaoPedido(db::Transaction& tr, int empresa, int pedido);
+// The same, read after the sales order's row is locked in `tr`, which then
+// stores the production order: two stations generating it meet at that lock,
+// and the later one finds the earlier's.
+SituacaoOrdemProducaoPedido VerificarOrdemProducaoPedidoTravado(db::Transaction& tr, int empresa, int pedido);
 QString MensagemOrdemProducaoPedido(SituacaoOrdemProducaoPedido s, int pedido);
 ResultadoAcaoPedido CancelarPedidoVenda(const db::Database& banco, int empresa, int numero,
                                         const DialogosAcaoPedido& d, const LogAcaoPedido& log);

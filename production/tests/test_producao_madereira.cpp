@@ -12,6 +12,7 @@
 #include "products/ucons_produto.h"
 #include "services/globais_vendas.h"
 #include "services/mensagem_programas.h"
+#include "tests/support/confirmacao_atrasada.h"
 #include "tests/support/consulta_roteirizada.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/tela_modal_teste.h"
@@ -729,6 +730,46 @@ TEST_P(ProducaoMadeira, OrderScreenFromSalesOrderThenClosed)
     t->btnfecharClick();
     EXPECT_EQ(d.lastText(), MensagemFechamento(ResultadoFechamento::JaFechada));
     EXPECT_EQ(saldo(1), 97);
+    t->close();
+}
+
+// Another station generates the sales order's production order after this
+// one found none and before it stores its own, its store still open: this one
+// waits for it, finds it, and the sales order is produced once.
+TEST_P(ProducaoMadeira, ASalesOrderGeneratedMeanwhileByAnotherStationIsNotProducedTwice)
+{
+    DefinirRelogioEstacao([] { return Agora; });
+    produto(1, 100);
+    pedido(250, 0, "Liberado");
+    itemPedido(250, 1, 1, 3);
+
+    db::Database outraEstacao = open();
+    db::Transaction trB(outraEstacao, db::readCommittedNoWait());
+    const auto executarB = [&](const QString& sql) {
+        db::Query q(trB, sql);
+        q.setInt(QStringLiteral("E"), EmpresaAtual);
+        if (sql.startsWith(QLatin1String("SELECT")))
+            q.open();
+        else
+            q.execute();
+    };
+    executarB(QStringLiteral("SELECT NUMERO FROM PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = 250 WITH LOCK"));
+    ASSERT_EQ(VerificarOrdemProducaoPedido(trB, EmpresaAtual, 250), SituacaoOrdemProducaoPedido::Livre);
+    executarB(QStringLiteral("INSERT INTO ORDEM_PRODUCAO (EMPRESA, NUMERO, STATUS, NUMERO_ORDEM_PRODUCAO) VALUES "
+                             "(:E, 250, 'Pendente', '250')"));
+    executarB(QStringLiteral("INSERT INTO IT_ORDEM_PRODUCAO (EMPRESA, NUMERO, SEQ, PRODUTO, QUANTIDADE, PEDIDO_NUMERO, "
+                             "PEDIDO_SEQ) VALUES (:E, 250, 1, 1, 3, 250, 1)"));
+    testsupport::ConfirmacaoAtrasada commitB(trB);
+    testsupport::ScriptedDialogs d;
+    d.answerOk();
+    PedidoOrdemProducao = 250;
+    auto t = std::make_unique<Tfrmmov_ordem_producao_madereira>();
+    telasteste::mostrar(*t);
+    QApplication::processEvents();
+    commitB.esperar();
+    EXPECT_EQ(d.lastText(), MensagemOrdemProducaoPedido(SituacaoOrdemProducaoPedido::JaGerada, 250));
+    EXPECT_EQ(texto("SELECT LIST(NUMERO) FROM ORDEM_PRODUCAO WHERE EMPRESA = :E"), "250");
+    EXPECT_EQ(numero("SELECT COUNT(*) FROM IT_ORDEM_PRODUCAO WHERE EMPRESA = :E AND PEDIDO_NUMERO = 250"), 1);
     t->close();
 }
 

@@ -314,12 +314,16 @@ SituacaoExclusaoEntrada SituacaoExclusaoControleEntrada(db::Transaction& tr, int
 }
 
 QList<RegistroLogEntrada> ExcluirControleEntrada(db::Transaction& tr, int numero,
-                                                 const itens_entrada_ci::ParametrosControleEntrada& par)
+                                                 const itens_entrada_ci::ParametrosControleEntrada& par,
+                                                 std::optional<int> pagamentosLidos)
 {
     QList<RegistroLogEntrada> logs;
     repeticao::repetirComCommit(tr, registro(numero), [&] {
         logs.clear();
         travarCabecalho(tr, numero);
+        if (pagamentosLidos
+            && PagamentosTitulosPagarTravados(tr, titulos(tr, lerCabecalho(tr, numero))) != *pagamentosLidos)
+            throw ErroFechamentoEntrada(MensagemAlterado);
         const SituacaoExclusaoEntrada s = SituacaoExclusaoControleEntrada(tr, numero);
         if (!s.recusa.isEmpty())
             throw ErroFechamentoEntrada(s.recusa);

@@ -76,13 +76,16 @@ struct SituacaoExclusaoEntrada {
 };
 SituacaoExclusaoEntrada SituacaoExclusaoControleEntrada(db::Transaction& tr, int numero);
 
-// Deletes the document whole; commits. Answers the history rows
+// Deletes the document whole; commits. pagamentosLidos: the payments its
+// question (and password) was decided on; the titles, locked, holding another
+// count were paid or had a payment undone meanwhile: refused (MensagemAlterado). Answers the history rows
 // (reference, remark, status) to write after the commit: "Exclusão dos
 // Títulos" first when titles went, then the document's own.
 struct RegistroLogEntrada {
     QString referencia, observacao, status;
 };
 QList<RegistroLogEntrada> ExcluirControleEntrada(db::Transaction& tr, int numero,
-                                                 const itens_entrada_ci::ParametrosControleEntrada& par);
+                                                 const itens_entrada_ci::ParametrosControleEntrada& par,
+                                                 std::optional<int> pagamentosLidos = std::nullopt);
 
 } // namespace fechamento_entrada_ci

@@ -1115,7 +1115,8 @@ bool Tfrmmov_controle_interno_entrada::podeExcluir()
     db::Transaction exclusao(trquery1->database(), db::readCommittedNoWait());
     if (!GravarAvisandoRecusa([&] {
             logs = fechamento_entrada_ci::ExcluirControleEntrada(
-                exclusao, numeroDocumento, itens_entrada_ci::ParametrosControleEntrada::daEmpresaAtual());
+                exclusao, numeroDocumento, itens_entrada_ci::ParametrosControleEntrada::daEmpresaAtual(),
+                s.pagamentos);
         }))
         return false;
     // After the commit: the history rows.

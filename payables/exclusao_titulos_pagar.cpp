@@ -106,13 +106,14 @@ QString ReferenciaLogTituloPagar(const ChaveTituloPagar& c)
         .arg(c.seq);
 }
 
-QList<RegistroLogPagar> ExcluirTitulosPagar(db::Transaction& tr, const QList<ChaveTituloPagar>& entrada, bool despesa,
-                                            bool aceitaChequesRecebidos)
+namespace {
+
+// Every title locked, in key order (two stations locking the same titles
+// meet on the first), before anything is decided.
+QList<TituloPagar> travarTitulos(db::Transaction& tr, QList<ChaveTituloPagar>& chaves)
 {
     tr.ensureActive();
-    QList<ChaveTituloPagar> chaves = entrada;
     std::sort(chaves.begin(), chaves.end(), antes);
-    // Every title locked (key order) before anything is decided.
     QList<TituloPagar> titulos;
     for (const ChaveTituloPagar& c : chaves) {
         const auto t = LerTituloPagar(tr, c);
@@ -126,6 +127,23 @@ QList<RegistroLogPagar> ExcluirTitulosPagar(db::Transaction& tr, const QList<Cha
             throw ErroPagar(MensagemTituloPagarAlterado(c));
         titulos << *t;
     }
+    return titulos;
+}
+
+} // namespace
+
+int PagamentosTitulosPagarTravados(db::Transaction& tr, const QList<ChaveTituloPagar>& entrada)
+{
+    QList<ChaveTituloPagar> chaves = entrada;
+    travarTitulos(tr, chaves);
+    return SituacaoExclusaoTitulosPagar(tr, chaves, false).itens;
+}
+
+QList<RegistroLogPagar> ExcluirTitulosPagar(db::Transaction& tr, const QList<ChaveTituloPagar>& entrada, bool despesa,
+                                            bool aceitaChequesRecebidos)
+{
+    QList<ChaveTituloPagar> chaves = entrada;
+    const QList<TituloPagar> titulos = travarTitulos(tr, chaves);
     const SituacaoExclusaoPagar s = SituacaoExclusaoTitulosPagar(tr, chaves, despesa, aceitaChequesRecebidos);
     if (!s.recusa.isEmpty())
         throw ErroPagar(s.recusa);

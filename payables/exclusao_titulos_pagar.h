@@ -39,6 +39,12 @@ struct SituacaoExclusaoPagar {
 SituacaoExclusaoPagar SituacaoExclusaoTitulosPagar(db::Transaction& tr, const QList<ChaveTituloPagar>& chaves,
                                                    bool despesa, bool aceitaChequesRecebidos = false);
 
+// Locks the titles as ExcluirTitulosPagar does (key order; a title gone is
+// refused with ErroPagar) and counts their payments: a count that holds until
+// the caller's transaction ends, to compare with the one its question or
+// password was decided on.
+int PagamentosTitulosPagarTravados(db::Transaction& tr, const QList<ChaveTituloPagar>& chaves);
+
 // Deletes the titles (refused with ErroPagar as above). Answers the history
 // rows for the caller to write after its commit.
 QList<RegistroLogPagar> ExcluirTitulosPagar(db::Transaction& tr, const QList<ChaveTituloPagar>& chaves,

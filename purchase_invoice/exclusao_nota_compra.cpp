@@ -146,7 +146,8 @@ SituacaoExclusaoNotaCompra ConferirExclusaoNotaCompra(db::Transaction& tr, const
 
 ResultadoExclusaoNotaCompra ExcluirNotaFiscalCompra(db::Transaction& tr, const NotaCompraArmazenada& lida,
                                                     const OrigemTitulosNotaCompra& origem,
-                                                    const std::function<void(const QString&)>& passo)
+                                                    const std::function<void(const QString&)>& passo,
+                                                    std::optional<int> pagamentosLidos)
 {
     tr.ensureActive();
     const auto etapa = [&](const char* nome) {
@@ -168,6 +169,8 @@ ResultadoExclusaoNotaCompra ExcluirNotaFiscalCompra(db::Transaction& tr, const N
     if (!atual || atual->fornecedor != lida.fornecedor || atual->nota != lida.nota || atual->serie != lida.serie)
         throw ErroPagar(alterada);
     const NotaCompraArmazenada& n = *atual;
+    if (pagamentosLidos && PagamentosTitulosPagarTravados(tr, TitulosNotaCompra(tr, n, origem)) != *pagamentosLidos)
+        throw ErroPagar(alterada);
     const SituacaoExclusaoNotaCompra s = ConferirExclusaoNotaCompra(tr, n, origem);
     if (!s.recusa.isEmpty())
         throw ErroPagar(s.recusa);

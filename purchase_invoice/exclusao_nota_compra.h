@@ -69,11 +69,13 @@ struct ResultadoExclusaoNotaCompra {
 };
 
 // The whole deletion (refused with ErroPagar when the entry changed since it
-// was read or its titles cannot go). passo runs before each stage (a test
-// hook; a failure there undoes everything).
+// was read, when its titles, locked, no longer hold the payments its question
+// was decided on (pagamentosLidos), or when they cannot go). passo runs
+// before each stage (a test hook; a failure there undoes everything).
 ResultadoExclusaoNotaCompra ExcluirNotaFiscalCompra(db::Transaction& tr, const NotaCompraArmazenada& lida,
                                                     const OrigemTitulosNotaCompra& origem,
-                                                    const std::function<void(const QString&)>& passo = {});
+                                                    const std::function<void(const QString&)>& passo = {},
+                                                    std::optional<int> pagamentosLidos = std::nullopt);
 
 // The stored XML file of an entry: the company's folder below the server
 // folder and the key's masked text with ".xml"; empty when the stored key is

@@ -1459,7 +1459,7 @@ bool Tfrmmov_nota_fiscal_compra::podeExcluir()
     }
     ResultadoExclusaoNotaCompra r;
     try {
-        r = ExcluirNotaFiscalCompra(tr, *lida, origem);
+        r = ExcluirNotaFiscalCompra(tr, *lida, origem, {}, s.pagamentos);
         tr.commit();
     } catch (const ErroPagar& e) {
         tr.rollback();

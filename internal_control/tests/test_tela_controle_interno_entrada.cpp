@@ -4,6 +4,7 @@
 // the header's duplicate document and refusals; the item editor's rules.
 #include "internal_control/cabecalho_controle_interno_entrada.h"
 #include "internal_control/editor_itens_controle_entrada.h"
+#include "internal_control/fechamento_controle_interno_entrada.h"
 #include "internal_control/itens_controle_interno_entrada.h"
 #include "internal_control/telas_internal_control.h"
 #include "internal_control/umov_controle_interno_entrada.h"
@@ -172,6 +173,21 @@ protected:
         ASSERT_EQ(doc("NOTA"), QString::number(nota));
         clicarAba(t, t.tsitens);
     }
+    // 50.00 paid in cash on the first "CE" title of document 123, by the
+    // station on `estacao`.
+    static void pagarPrimeiroTitulo(const db::Database& estacao)
+    {
+        db::Transaction tr(estacao, db::readCommittedNoWait());
+        ItemPagar i;
+        i.data = HojeTela;
+        i.hora = QStringLiteral("10:00");
+        i.valor = 50;
+        i.conta = CaixaTela;
+        i.formaPagamento = DinheiroTela;
+        AdicionarItemPagar(tr, {QStringLiteral("CE"), FornecedorTela, 123, QStringLiteral("1"), 1}, i,
+                           {QStringLiteral("Pagamento CE 123"), QStringLiteral("ACME ( 62 )")});
+        tr.commit();
+    }
     QString doc(const char* coluna, int numero = 1)
     {
         return ler(QStringLiteral("SELECT %1 FROM CONTROLE_INTERNO_ENTRADA WHERE EMPRESA = :E AND NUMERO = :N")
@@ -269,18 +285,7 @@ TEST_P(TelaControleEntrada, DoPedidoAoFechamentoReaberturaEExclusaoPelaTela)
     EXPECT_EQ(d.lastText(), QStringLiteral("Nota Fiscal Lançada. Impossível alterar a referida Nota Fiscal..."));
 
     // A payment, then "Reabrir" keeps the title ("Aberto").
-    {
-        db::Transaction tr(banco, db::readCommittedNoWait());
-        ItemPagar i;
-        i.data = HojeTela;
-        i.hora = QStringLiteral("10:00");
-        i.valor = 50;
-        i.conta = CaixaTela;
-        i.formaPagamento = DinheiroTela;
-        AdicionarItemPagar(tr, {QStringLiteral("CE"), FornecedorTela, 123, QStringLiteral("1"), 1}, i,
-                           {QStringLiteral("Pagamento CE 123"), QStringLiteral("ACME ( 62 )")});
-        tr.commit();
-    }
+    pagarPrimeiroTitulo(banco);
     EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, CaixaTela), 950);
     digitarESair(t->edtnumero, QStringLiteral("1"));
     d.answer(ui::Button::Yes);
@@ -1210,6 +1215,43 @@ TEST_P(TelaControleEntrada, DocumentoMudadoPorOutraEstacaoDuranteAsPerguntasNaoE
     EXPECT_EQ(doc("STATUS"), QStringLiteral("Pendente"));
     EXPECT_EQ(ler("SELECT COUNT(*) FROM PAGAR WHERE EMPRESA = :E AND DOCUMENTO = 'CE'", {{"E", EmpresaAtual}}),
               QStringLiteral("0"));
+}
+
+// Another station pays the document's title while this one's deletion
+// question is open: the question counted no payment (no password, the plain
+// question), so the deletion is refused, the payment and its cash stay.
+TEST_P(TelaControleEntrada, TituloPagoPorOutraEstacaoDuranteAPerguntaNaoEExcluido)
+{
+    executar("INSERT INTO CONTROLE_INTERNO_ENTRADA (EMPRESA, NUMERO, FORNECEDOR, NOTA, SERIE, EMISSAO, RECEBIMENTO, "
+             "STATUS, PLANO_CONTAS, TOTAL_PRODUTO, TOTAL) VALUES (:E, 1, 62, 123, '1', '2026-03-05', '2026-03-06', "
+             "'Pendente', '02.01.01.01.001', 100, 100)",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO IT_CONTROLE_INTERNO_ENTRADA_VEN (EMPRESA, NUMERO, SEQ, EMISSAO, VENCIMENTO, DIAS, VALOR, "
+             "DOCUMENTO) VALUES (:E, 1, 1, '2026-03-05', '2026-04-04', 30, 100, 'CE')",
+             {{"E", EmpresaAtual}});
+    {
+        db::Transaction tr(banco, db::readCommittedNoWait());
+        fechamento_entrada_ci::OpcoesFechamento o;
+        o.postagens = itens_entrada_ci::ParametrosControleEntrada::daEmpresaAtual();
+        ASSERT_EQ(fechamento_entrada_ci::FecharControleEntrada(tr, 1, o), 1);
+    }
+    ScriptedDialogs d;
+    auto t = abrir();
+    digitarESair(t->edtnumero, QStringLiteral("1"));
+    ASSERT_EQ(t->query1->field("NOTA").asInt(), 123);
+    d.clear();
+
+    const db::Database estacaoB = open();
+    d.answer(ui::Button::Yes, [&] { pagarPrimeiroTitulo(estacaoB); });
+    d.answerOk();
+    telasteste::clicar(t->btnExcluir);
+    QApplication::processEvents();
+    EXPECT_EQ(d.shown().front().text, QStringLiteral("Confirma a exclusão permanente do registro?"));
+    EXPECT_EQ(d.lastText(), QStringLiteral("Nota Fiscal de Compra alterada por outro usuário. Verifique..."));
+    EXPECT_EQ(doc("STATUS"), QStringLiteral("Lançada"));
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_PAGAR WHERE EMPRESA = :E AND DOCUMENTO = 'CE'", {{"E", EmpresaAtual}}),
+              QStringLiteral("1"));
+    EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, CaixaTela), 950);
 }
 
 KELMARIS_ON_BOTH_ENGINES(TelaControleEntrada);

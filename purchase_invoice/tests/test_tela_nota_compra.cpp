@@ -11,6 +11,8 @@
 #include "purchase_invoice/ucons_nota_fiscal_compra.h"
 #include "purchase_invoice/umov_nota_fiscal_compra.h"
 #include "services/funcoes_texto.h"
+#include "treasury/baixa_pagar.h"
+#include "treasury/titulos_pagar.h"
 #include "services/lancamento_conta.h"
 #include "services/mensagem_programas.h"
 #include "services/relogio.h"
@@ -222,6 +224,59 @@ TEST_P(TelaNotaCompra, EntryTypedSavedFoundReadOnlyThenDeletedWithItsPaidTitles)
     // A fresh entry is started.
     EXPECT_EQ(tela->edtnumero->text().trimmed(), "6");
     EXPECT_TRUE(tela->edtnota->text().trimmed().isEmpty());
+}
+
+// Another station pays the entry's title while this one's deletion question
+// is open: the question counted no payment (no password, the plain question),
+// so the deletion is refused; the payment and its cash stay.
+TEST_P(TelaNotaCompra, ATitlePaidByAnotherStationWhileTheDeletionAsksIsNotDeleted)
+{
+    {
+        db::Transaction tr(banco);
+        TituloPagarNovo n;
+        n.empresa = EmpresaAtual;
+        n.chave = {QStringLiteral("NF"), 40, 99, QStringLiteral("1"), 1};
+        n.emissao = QDate(2024, 6, 5);
+        n.hora = QStringLiteral("10:00");
+        n.vencimento = QDate(2024, 7, 5);
+        n.dias = 30;
+        n.valor = 100;
+        n.referencia = QStringLiteral("NF 99");
+        InserirTituloPagar(tr, n);
+        tr.commit();
+    }
+    ScriptedDialogs d;
+    d.answerOk(); // the pending list
+    Tfrmmov_nota_fiscal_compra tela;
+    mostrar(tela);
+    campo(tela.edtnumero, QStringLiteral("5"));
+    ASSERT_EQ(tela.edtnota->text().trimmed(), "99");
+    d.clear();
+
+    const db::Database estacaoB = open();
+    d.answer(ui::Button::Yes, [&] {
+        db::Transaction trB(estacaoB, db::readCommittedNoWait());
+        ItemPagar i;
+        i.data = HojeTelaCompra;
+        i.hora = QStringLiteral("10:00");
+        i.valor = 50;
+        i.conta = CaixaTela;
+        i.formaPagamento = 1;
+        AdicionarItemPagar(trB, {QStringLiteral("NF"), 40, 99, QStringLiteral("1"), 1}, i,
+                           {QStringLiteral("Pagamento NF 99"), QStringLiteral("FORNECEDOR UM ( 40 )")});
+        trB.commit();
+    });
+    d.answerOk();
+    telasteste::teclaDeFuncao(&tela, Qt::Key_F6);
+    QApplication::processEvents();
+    ASSERT_GE(d.shown().size(), 1u);
+    EXPECT_EQ(d.shown().front().text, QStringLiteral("Confirma a exclusão permanente do registro?"));
+    EXPECT_EQ(d.lastText(), QStringLiteral("A Nota Fiscal de Entrada 5 foi alterada ou excluída por outro usuário. "
+                                           "Verifique..."));
+    const QVariantMap e{{"E", EmpresaAtual}};
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM ENTRADA WHERE EMPRESA = :E AND NUMERO = 5", e), "1");
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_PAGAR WHERE EMPRESA = :E", e), "1");
+    EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, CaixaTela), 950);
 }
 
 // Another station enters the same supplier invoice after this one typed it

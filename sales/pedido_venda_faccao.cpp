@@ -993,7 +993,8 @@ std::optional<CabecalhoPedidoFaccao> LerCabecalhoPedidoFaccao(db::Transaction& t
 }
 
 ResultadoCabecalhoFaccao GravarPedidoFaccao(const db::Database& banco, const CabecalhoPedidoFaccao& c, bool novo,
-                                            bool numeroLivre, bool sequencialUnico, bool permiteAlterarFaturado)
+                                            bool numeroLivre, bool sequencialUnico, bool permiteAlterarFaturado,
+                                            const std::optional<CabecalhoPedidoFaccao>& lido)
 {
     ResultadoCabecalhoFaccao r;
     const QStringList colunas = colunasCabecalhoFaccao();
@@ -1033,6 +1034,13 @@ ResultadoCabecalhoFaccao GravarPedidoFaccao(const db::Database& banco, const Cab
                     r.mensagem = recusa;
                     return r;
                 }
+            }
+            // The header is written whole: another station's change since
+            // the screen loaded it is never written over.
+            if (lido && LerCabecalhoPedidoFaccao(tr, c.empresa, c.numero) != lido) {
+                r.mensagem = QString::fromUtf8(db::Error::recordChanged().what());
+                r.alterado = true;
+                return r;
             }
             QStringList sets;
             for (const QString& col : colunas)

@@ -137,6 +137,7 @@ struct CabecalhoPedidoFaccao {
     double valorDesconto = 0, valorFrete = 0, valorSeguro = 0, valorDespesa = 0;
     bool consumidorFinal = false;
     std::array<int, 16> dias{};
+    bool operator==(const CabecalhoPedidoFaccao&) const = default;
 };
 // Reads a stored header (nothing when there is none).
 std::optional<CabecalhoPedidoFaccao> LerCabecalhoPedidoFaccao(db::Transaction& tr, int empresa, int numero);
@@ -145,6 +146,7 @@ struct ResultadoCabecalhoFaccao {
     bool gravado = false;
     int numero = 0;
     QString mensagem;
+    bool alterado = false; // another station changed the stored header since it was loaded
 };
 // Writes the header: a new order (novo) under its number, or under the next
 // free one (numeroLivre, and also when another station took the typed
@@ -152,5 +154,8 @@ struct ResultadoCabecalhoFaccao {
 // write rule moving the total and the ICMS base by the accessory amounts.
 // The status guard of the save refuses "Cancelado" always and "Faturado"
 // unless permiteAlterarFaturado.
+// A stored one is refused (alterado) once its header, read locked, is no
+// longer `lido`, the one the screen loaded.
 ResultadoCabecalhoFaccao GravarPedidoFaccao(const db::Database& banco, const CabecalhoPedidoFaccao& c, bool novo,
-                                            bool numeroLivre, bool sequencialUnico, bool permiteAlterarFaturado);
+                                            bool numeroLivre, bool sequencialUnico, bool permiteAlterarFaturado,
+                                            const std::optional<CabecalhoPedidoFaccao>& lido = std::nullopt);

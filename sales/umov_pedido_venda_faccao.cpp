@@ -496,6 +496,7 @@ void Tfrmmov_pedido_venda_faccao::limpar()
 {
     edtpercentual_desconto->clear();
     cab_ = {};
+    lido_.reset();
     cab_.empresa = EmpresaAtual;
     cab_.emissao = HojeEstacao();
     cab_.dataLancamento = cab_.emissao;
@@ -517,6 +518,7 @@ bool Tfrmmov_pedido_venda_faccao::carregar(int numero)
     if (!lido)
         return false;
     cab_ = *lido;
+    lido_ = lido;
     tipoRepresentante_ = lerValorFaccao(QStringLiteral("SELECT TIPO_REPRESENTANTE FROM REPRESENTANTE_VENDA "
                                                        "WHERE EMPRESA = :E AND CADASTRO = :C"),
                                         {{"E", EmpresaAtual}, {"C", cab_.representante}})
@@ -1171,9 +1173,12 @@ bool Tfrmmov_pedido_venda_faccao::gravar(bool doBotao)
     cab_.numero = mostrado;
     const ResultadoCabecalhoFaccao r =
         GravarPedidoFaccao(dm->Interbase, cab_, novo, ModoRegistro == 1, parsis.SEQUENCIAL_UNICO_PEDIDO_VENDA(),
-                           parsis.PERMITE_ALTERAR_PEDIDO_FATURADO());
+                           parsis.PERMITE_ALTERAR_PEDIDO_FATURADO(), novo ? std::nullopt : lido_);
     if (!r.gravado) {
         MensagemAtencao(r.mensagem);
+        // Changed by another station since it was shown: the stored order comes back.
+        if (r.alterado)
+            carregar(mostrado);
         edtnumero->setFocus();
         return false;
     }

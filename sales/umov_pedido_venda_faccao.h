@@ -148,6 +148,7 @@ private:
     void retributarItensAoSair();
 
     CabecalhoPedidoFaccao cab_;
+    std::optional<CabecalhoPedidoFaccao> lido_; // the stored header as loaded
     QString tipoRepresentante_;
     std::vector<bool> alterada_;
     bool carregando_ = false;

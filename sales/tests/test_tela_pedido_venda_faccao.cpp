@@ -448,6 +448,44 @@ TEST_P(TelaPedidoFaccao, ContactAndPurchaseOrderNumberAreStoredAsTheirColumnsHol
     t.close();
 }
 
+// Another station changes an order this station has on its screen: this
+// station's save of another contact is refused as the register screens
+// refuse it, the other station's change stays and the stored order comes
+// back to the screen.
+TEST_P(TelaPedidoFaccao, AnOrderChangedByAnotherStationIsNotWrittenOver)
+{
+    {
+        Tfrmmov_pedido_venda_faccao t;
+        mostrar(t);
+        t.edtcliente->setFocus();
+        telasteste::digitar(t.edtcliente, "1");
+        t.edtdata_emissao->setFocus();
+        t.RxDBGrid1->setFocus();
+        QApplication::processEvents();
+        t.close();
+    }
+    ASSERT_EQ(ler("SELECT COUNT(*) FROM PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = 1", {{"E", EmpresaAtual}}), "1");
+    Tfrmmov_pedido_venda_faccao t;
+    mostrar(t);
+    telasteste::digitarESair(t.edtnumero, QStringLiteral("1"), telasteste::Saida::Tab);
+    ASSERT_EQ(t.edtnumero->text(), "1");
+    executar("UPDATE PEDIDO_VENDA SET CONTATO = 'MARIA', OBSERVACAO = 'ENTREGAR DE MANHA' WHERE EMPRESA = :E AND "
+             "NUMERO = 1",
+             {{"E", EmpresaAtual}});
+    t.edtcontato->setFocus();
+    telasteste::digitar(t.edtcontato, "JOSE");
+    ScriptedDialogs d;
+    d.answerOk();
+    telasteste::clicar(t.btnGravar);
+    QApplication::processEvents();
+    EXPECT_EQ(d.lastText(), QStringLiteral("O registro foi alterado por outro usuário. Os dados atuais serão carregados."));
+    EXPECT_EQ(ler("SELECT CONTATO || '|' || OBSERVACAO FROM PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = 1",
+                  {{"E", EmpresaAtual}}),
+              QStringLiteral("MARIA|ENTREGAR DE MANHA"));
+    EXPECT_EQ(t.edtcontato->text(), QStringLiteral("MARIA"));
+    t.close();
+}
+
 // A product chosen for an item takes its price from the order's price list.
 TEST_P(TelaPedidoFaccao, AnItemTakesThePriceOfTheOrdersPriceList)
 {

@@ -456,12 +456,7 @@ TEST_P(TelaPedidoFaccao, AnOrderChangedByAnotherStationIsNotWrittenOver)
 {
     {
         Tfrmmov_pedido_venda_faccao t;
-        mostrar(t);
-        t.edtcliente->setFocus();
-        telasteste::digitar(t.edtcliente, "1");
-        t.edtdata_emissao->setFocus();
-        t.RxDBGrid1->setFocus();
-        QApplication::processEvents();
+        entrarNaGrade(t);
         t.close();
     }
     ASSERT_EQ(ler("SELECT COUNT(*) FROM PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = 1", {{"E", EmpresaAtual}}), "1");

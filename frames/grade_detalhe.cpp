@@ -29,7 +29,7 @@ void DadosGradeDetalhe::conferirLinhaLida(db::Transaction& tr)
         return;
     if (refreshSql().isEmpty())
         throw db::Error(QStringLiteral("A grade não tem o comando que lê a linha gravada."));
-    lockUnchanged(tr, *valoresGravados_, linhaLida_, mantidasPorOutros);
+    lockUnchanged(tr, *valoresGravados_, linhaLida_, removendo_ ? QStringList() : mantidasPorOutros);
 }
 
 void DadosGradeDetalhe::escreverLinha(bool inserting, std::vector<QVariant>& values, const char* oldRow)
@@ -103,6 +103,17 @@ void DadosGradeDetalhe::writeRow(bool inserting, std::vector<QVariant>& values, 
 void DadosGradeDetalhe::deleteRow(const char* row)
 {
     if (removerLinha) {
+        std::vector<QVariant> lidos(static_cast<size_t>(fieldCount()));
+        for (int c = 0; c < fieldCount(); ++c)
+            lidos[static_cast<size_t>(c)] = store().value(row, c);
+        linhaLida_ = row;
+        valoresGravados_ = &lidos;
+        removendo_ = true;
+        const auto esquecer = qScopeGuard([this] {
+            linhaLida_ = nullptr;
+            valoresGravados_ = nullptr;
+            removendo_ = false;
+        });
         removerLinha([this, row](const QString& campo) {
             const int i = fieldIndex(campo);
             return i < 0 ? QVariant() : store().value(row, i);

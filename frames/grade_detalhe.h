@@ -39,18 +39,19 @@ public:
     // (null for a new row), for a writer that must not write back what it
     // did not change.
     QVariant valorLido(const QString& campo) const;
-    // While gravarLinha stores a changed row, in the transaction that writes
-    // it and before it does: the stored row (the refresh statement, its keys
-    // as :OLD_ parameters) is read under its lock and must still be the row
-    // the grid read, or the row shows what is stored and
-    // db::Error::recordChanged() is thrown, nothing written. A writer in a
-    // transaction of its own takes the lock there, so its write does not
-    // wait on it. After a row is stored the grid reads it back. Nothing to
-    // compare for a new row.
+    // While gravarLinha stores a changed row or removerLinha removes one, in
+    // the transaction that writes it and before it does: the stored row (the
+    // refresh statement, its keys as :OLD_ parameters) is read under its lock
+    // and must still be the row the grid read, or the row shows what is
+    // stored and db::Error::recordChanged() is thrown, nothing written. A
+    // writer in a transaction of its own takes the lock there, so its write
+    // does not wait on it. After a row is stored the grid reads it back.
+    // Nothing to compare for a new row.
     void conferirLinhaLida(db::Transaction& tr);
     // Columns other writers keep (billed quantities, statuses set by
-    // triggers): left out of the comparison; the grid's writer never writes
-    // them from its copy (at most what the user changed, over the value read).
+    // triggers): left out of the comparison of a row stored (a row removed
+    // compares them too); the grid's writer never writes them from its copy
+    // (at most what the user changed, over the value read).
     QStringList mantidasPorOutros;
     std::function<void(const ValorLinha& valor)> removerLinha;
     // The calculated columns filled again: what they show changed outside the rows.
@@ -68,6 +69,7 @@ private:
     void escreverLinha(bool inserting, std::vector<QVariant>& values, const char* oldRow);
     const char* linhaLida_ = nullptr;
     const std::vector<QVariant>* valoresGravados_ = nullptr;
+    bool removendo_ = false;
 };
 
 // Detail rows of a registration screen in an editable grid over a dataset on

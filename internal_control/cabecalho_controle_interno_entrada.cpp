@@ -309,10 +309,12 @@ void DatarParcelasEntrada(db::Transaction& tr, int numero, bool usaRecebimento)
     datarParcelasNaTransacao(tr, numero, usaRecebimento);
 }
 
-void ExcluirParcelaEntrada(db::Transaction& tr, int numero, int seq)
+void ExcluirParcelaEntrada(db::Transaction& tr, int numero, int seq, const std::function<void(db::Transaction&)>& conferirLida)
 {
     repeticao::repetirComCommit(tr, QStringLiteral("Controle Interno de Entrada %1").arg(numero), [&] {
         conferirAlteravel(tr, numero);
+        if (conferirLida)
+            conferirLida(tr);
         db::Query d(tr, QStringLiteral("DELETE FROM IT_CONTROLE_INTERNO_ENTRADA_VEN WHERE EMPRESA = :E AND NUMERO = :N "
                                        "AND SEQ = :S"));
         d.setInt("E", EmpresaAtual);

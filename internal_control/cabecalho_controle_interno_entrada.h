@@ -106,6 +106,7 @@ QString ConferirParcela(const ParcelaDigitada& p);
 // the caller read.
 int GravarParcelaEntrada(db::Transaction& tr, int numero, const ParcelaDigitada& p,
                          const std::function<void(db::Transaction&)>& conferirLida = {});
-void ExcluirParcelaEntrada(db::Transaction& tr, int numero, int seq);
+// conferirLida as for GravarParcelaEntrada, before the delete.
+void ExcluirParcelaEntrada(db::Transaction& tr, int numero, int seq, const std::function<void(db::Transaction&)>& conferirLida = {});
 
 } // namespace cabecalho_entrada_ci

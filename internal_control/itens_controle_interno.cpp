@@ -400,11 +400,14 @@ void ExcluirItemCINaTransacao(db::Transaction& tr, int empresa, int numero, int 
 }
 
 ResultadoItemControleInterno ExcluirItemControleInterno(const db::Database& banco, int empresa, int numero, int seq,
-                                                        const ParametrosItemControleInterno& p)
+                                                        const ParametrosItemControleInterno& p,
+                                                        const std::function<void(db::Transaction&)>& conferirLida)
 {
     return executarItem(banco, numero, [&](db::Transaction& tr, ResultadoItemControleInterno&) {
         if (!travarCabecalho(tr, empresa, numero))
             throw Recusa{kCabecalhoInexistente};
+        if (conferirLida)
+            conferirLida(tr);
         ExcluirItemCINaTransacao(tr, empresa, numero, seq, p);
     });
 }

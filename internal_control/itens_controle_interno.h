@@ -62,8 +62,10 @@ ResultadoItemControleInterno GravarItemControleInterno(const db::Database& banco
 QString GravarItemCINaTransacao(db::Transaction& tr, ItemControleInterno& item,
                                 const ParametrosItemControleInterno& p);
 // The item's deletion: its lot released and the header sums made again.
+// conferirLida as for GravarItemControleInterno.
 ResultadoItemControleInterno ExcluirItemControleInterno(const db::Database& banco, int empresa, int numero, int seq,
-                                                        const ParametrosItemControleInterno& p);
+                                                        const ParametrosItemControleInterno& p,
+                                                        const std::function<void(db::Transaction&)>& conferirLida = {});
 // The same inside the caller's transaction; the header sums are left to the
 // caller when somar is false (a whole document going).
 void ExcluirItemCINaTransacao(db::Transaction& tr, int empresa, int numero, int seq,

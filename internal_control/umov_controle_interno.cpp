@@ -375,7 +375,8 @@ void Tfrmmov_controle_interno::montarItens(QWidget* pagina)
     };
     d.removerLinha = [this](const DadosGradeDetalhe::ValorLinha& v) {
         const auto r = ExcluirItemControleInterno(dm->Interbase, EmpresaAtual, v(QStringLiteral("NUMERO")).toInt(),
-                                                  v(QStringLiteral("SEQ")).toInt(), ParametrosItemControleInternoAtual());
+                                                  v(QStringLiteral("SEQ")).toInt(), ParametrosItemControleInternoAtual(),
+                                                  [this](db::Transaction& tr) { dbitens->dados.conferirLinhaLida(tr); });
         if (!r.gravado && !r.mensagem.isEmpty())
             MensagemAtencao(r.mensagem, true);
     };

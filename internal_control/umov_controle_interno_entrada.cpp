@@ -561,7 +561,9 @@ void Tfrmmov_controle_interno_entrada::montarVencimentos(QWidget* pagina)
     d.removerLinha = [this](const DadosGradeDetalhe::ValorLinha& valor) {
         db::Transaction tr(trquery1->database(), db::readCommittedNoWait());
         try {
-            cabecalho_entrada_ci::ExcluirParcelaEntrada(tr, inteiro("NUMERO"), valor(QStringLiteral("SEQ")).toInt());
+            cabecalho_entrada_ci::ExcluirParcelaEntrada(
+                tr, inteiro("NUMERO"), valor(QStringLiteral("SEQ")).toInt(),
+                [this](db::Transaction& t) { dbvencimentos->dados.conferirLinhaLida(t); });
         } catch (const cabecalho_entrada_ci::ErroCabecalhoEntrada& e) {
             MensagemAtencao(e.mensagem());
             throw ui::SilentAbort();

@@ -174,10 +174,12 @@ ResultadoItem GravarItem(const db::Database& banco, Item& item, const std::funct
     return r;
 }
 
-void ExcluirItem(const db::Database& banco, int empresa, int numero, int seq)
+void ExcluirItem(const db::Database& banco, int empresa, int numero, int seq, const std::function<void(db::Transaction&)>& conferirLida)
 {
     db::Transaction tr(banco, ParametrosTransacaoTela());
     const std::optional<Totais> cabecalho = travarCabecalho(tr, empresa, numero);
+    if (conferirLida)
+        conferirLida(tr);
     const std::optional<FigurasItem> antes = figurasArmazenadas(tr, empresa, numero, seq);
     if (!antes)
         return;

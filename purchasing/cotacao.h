@@ -67,7 +67,7 @@ ResultadoItem GravarItem(const db::Database& banco, Item& item,
                          const std::function<void(db::Transaction&)>& conferirLida = {});
 // Removes an item, taking its stored figures off the header (its prices go
 // with the last item of its material).
-void ExcluirItem(const db::Database& banco, int empresa, int numero, int seq);
+void ExcluirItem(const db::Database& banco, int empresa, int numero, int seq, const std::function<void(db::Transaction&)>& conferirLida = {});
 
 // ---- Suppliers -------------------------------------------------------------------
 

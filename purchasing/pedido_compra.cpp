@@ -470,7 +470,8 @@ ResultadoItem GravarItemPedidoCompra(const db::Database& banco, Item& item, cons
     return r;
 }
 
-ResultadoItem ExcluirItemPedidoCompra(const db::Database& banco, int empresa, int numero, int seq)
+ResultadoItem ExcluirItemPedidoCompra(const db::Database& banco, int empresa, int numero, int seq,
+                                      const std::function<void(db::Transaction&)>& conferirLida)
 {
     ResultadoItem r;
     db::Transaction tr(banco, ParametrosTransacaoTela());
@@ -480,6 +481,8 @@ ResultadoItem ExcluirItemPedidoCompra(const db::Database& banco, int empresa, in
                      QStringLiteral(". Impossível Alterar o referido Pedido de Compra...");
         return r;
     }
+    if (conferirLida)
+        conferirLida(tr);
     db::Query q(tr, QStringLiteral("DELETE FROM IT_PEDIDO_COMPRA WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO "
                                    "AND SEQ = :SEQ"));
     compras::Chave(q, empresa, numero);

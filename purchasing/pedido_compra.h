@@ -94,7 +94,9 @@ ResultadoItem GravarItemPedidoCompra(const db::Database& banco, Item& item, cons
 // The line's columns other writers keep: never written from a line as read.
 const QStringList& ColunasItemMantidasPorOutros();
 // Removes a line and takes it off the header, in one transaction.
-ResultadoItem ExcluirItemPedidoCompra(const db::Database& banco, int empresa, int numero, int seq);
+// conferirLida as for GravarItemPedidoCompra, before the delete.
+ResultadoItem ExcluirItemPedidoCompra(const db::Database& banco, int empresa, int numero, int seq,
+                                      const std::function<void(db::Transaction&)>& conferirLida = {});
 
 // The header's totals from its stored lines and charges (the state, when
 // given, too). Runs in the caller's transaction, the header locked first.

@@ -248,10 +248,12 @@ ResultadoItem GravarItem(const db::Database& banco, ItemDevolucao& item, const s
     return r;
 }
 
-void ExcluirItem(const db::Database& banco, int empresa, int numero, int seq)
+void ExcluirItem(const db::Database& banco, int empresa, int numero, int seq, const std::function<void(db::Transaction&)>& conferirLida)
 {
     db::Transaction tr(banco, ParametrosTransacaoTela());
     const bool cabecalho = travarCabecalho(tr, empresa, numero);
+    if (conferirLida)
+        conferirLida(tr);
     db::Query q(tr, QStringLiteral("DELETE FROM IT_SOLICITACAO_DEVOLUCAO WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO "
                                    "AND SEQ = :SEQ"));
     compras::Chave(q, empresa, numero);

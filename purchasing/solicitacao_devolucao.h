@@ -64,7 +64,7 @@ struct ResultadoItem {
 // before the write: it throws when the stored item is no longer the one read.
 ResultadoItem GravarItem(const db::Database& banco, ItemDevolucao& item,
                          const std::function<void(db::Transaction&)>& conferirLida = {});
-void ExcluirItem(const db::Database& banco, int empresa, int numero, int seq);
+void ExcluirItem(const db::Database& banco, int empresa, int numero, int seq, const std::function<void(db::Transaction&)>& conferirLida = {});
 
 // The header's figures from its stored items and charges, in the caller's
 // transaction (the header locked first).

@@ -287,9 +287,12 @@ ResultadoItem GravarItem(const db::Database& banco, Item& item, const std::funct
     return r;
 }
 
-void ExcluirItem(const db::Database& banco, int empresa, int numero, int seq)
+void ExcluirItem(const db::Database& banco, int empresa, int numero, int seq, const std::function<void(db::Transaction&)>& conferirLida)
 {
-    db::Transaction tr(banco);
+    db::Transaction tr(banco, db::readCommittedNoWait());
+    tr.start();
+    if (conferirLida)
+        conferirLida(tr);
     db::Query q(tr, QStringLiteral("DELETE FROM IT_SOLICITACAO_ORDEM_COMPRA WHERE EMPRESA = :EMPRESA "
                                    "AND NUMERO = :NUMERO AND SEQ = :SEQ"));
     compras::Chave(q, empresa, numero);

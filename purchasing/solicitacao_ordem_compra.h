@@ -98,7 +98,7 @@ struct ResultadoItem {
 // before the write: it throws when the stored item is no longer the one read.
 ResultadoItem GravarItem(const db::Database& banco, Item& item,
                          const std::function<void(db::Transaction&)>& conferirLida = {});
-void ExcluirItem(const db::Database& banco, int empresa, int numero, int seq);
+void ExcluirItem(const db::Database& banco, int empresa, int numero, int seq, const std::function<void(db::Transaction&)>& conferirLida = {});
 // The request's items, in the caller's transaction (deleted with the header).
 void ExcluirItensSolicitacao(db::Transaction& tr, int empresa, int numero);
 // The request and its items, together.

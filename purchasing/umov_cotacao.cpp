@@ -459,7 +459,8 @@ void Tfrmmov_cotacao::montarMateriais()
         definir(QStringLiteral("VALOR_IPI"), item.figuras.valorIpi);
     };
     d.removerLinha = [this](const DadosGradeDetalhe::ValorLinha& valor) {
-        cotacao::ExcluirItem(dm->Interbase, EmpresaAtual, numero(), valor(QStringLiteral("SEQ")).toInt());
+        cotacao::ExcluirItem(dm->Interbase, EmpresaAtual, numero(), valor(QStringLiteral("SEQ")).toInt(),
+                             [this](db::Transaction& tr) { dbmaterial->dados.conferirLinhaLida(tr); });
     };
     g->aposPostar = [this](db::RecordSet&) { relerCabecalho(); };
     g->aposExcluir = [this](db::RecordSet&) { relerCabecalho(); };

@@ -409,8 +409,9 @@ void Tfrmmov_pedido_compra::montarItens(QWidget* pagina)
         EscreverColunasItem(item, definir);
     };
     d.removerLinha = [this](const DadosGradeDetalhe::ValorLinha& valor) {
-        const ResultadoItem r = ExcluirItemPedidoCompra(dm->Interbase, EmpresaAtual, inteiro("NUMERO"),
-                                                        valor(QStringLiteral("SEQ")).toInt());
+        const ResultadoItem r =
+            ExcluirItemPedidoCompra(dm->Interbase, EmpresaAtual, inteiro("NUMERO"), valor(QStringLiteral("SEQ")).toInt(),
+                                    [this](db::Transaction& tr) { dbitens->dados.conferirLinhaLida(tr); });
         if (!r.gravado)
             MensagemAtencao(r.mensagem, true);
     };

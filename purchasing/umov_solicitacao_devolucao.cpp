@@ -222,7 +222,8 @@ void Tfrmmov_solicitacao_devolucao::montarItens()
         definir(QStringLiteral("TOTAL"), item.total);
     };
     d.removerLinha = [this](const DadosGradeDetalhe::ValorLinha& valor) {
-        devolucao::ExcluirItem(dm->Interbase, EmpresaAtual, inteiro("NUMERO"), valor(QStringLiteral("SEQ")).toInt());
+        devolucao::ExcluirItem(dm->Interbase, EmpresaAtual, inteiro("NUMERO"), valor(QStringLiteral("SEQ")).toInt(),
+                               [this](db::Transaction& tr) { dbitens->dados.conferirLinhaLida(tr); });
     };
     g->aposPostar = [this](db::RecordSet&) { relerCabecalho(); };
     g->aposExcluir = [this](db::RecordSet&) { relerCabecalho(); };

@@ -239,7 +239,8 @@ void Tfrmmov_solicitacao_ordem_compra::montarItens()
         definir(QStringLiteral("OBSERVACAO"), db::textOrNull(item.observacao));
     };
     d.removerLinha = [this](const DadosGradeDetalhe::ValorLinha& valor) {
-        solicitacao::ExcluirItem(dm->Interbase, EmpresaAtual, numeroMostrado(), valor(QStringLiteral("SEQ")).toInt());
+        solicitacao::ExcluirItem(dm->Interbase, EmpresaAtual, numeroMostrado(), valor(QStringLiteral("SEQ")).toInt(),
+                                 [this](db::Transaction& tr) { dbmateria_prima->dados.conferirLinhaLida(tr); });
     };
     g->aposExcluir = [this](db::RecordSet&) { QTimer::singleShot(0, this, [this] { MostrarUltimasCompras(campoItem("MATERIA_PRIMA").toInt()); }); };
     g->linhaIntocada = [](const db::RecordSet& r) {

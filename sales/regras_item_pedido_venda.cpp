@@ -1376,7 +1376,7 @@ ResultadoItemPedido GravarItemPedidoVenda(const db::Database& banco, ItemPedidoV
 }
 
 ResultadoItemPedido ExcluirItemPedidoVenda(const db::Database& banco, int empresa, int numero, int seq,
-                                           const ParametrosItemPedido& p)
+                                           const ParametrosItemPedido& p, const std::function<void(db::Transaction&)>& conferirLida)
 {
     return executarItemPedido(
         banco, QStringLiteral("Pedido de Venda %1").arg(numero), [&](db::Transaction& tr, ResultadoItemPedido& r) {
@@ -1384,6 +1384,8 @@ ResultadoItemPedido ExcluirItemPedidoVenda(const db::Database& banco, int empres
             if (!cab)
                 throw RecusaItemPedido{kMensagemPedidoInexistente};
             recusarPeloStatus(*cab, p);
+            if (conferirLida)
+                conferirLida(tr);
             const auto item = lerItemPedido(tr, empresa, numero, seq, true);
             if (!item)
                 throw RecusaItemPedido{QStringLiteral("Item do Pedido não encontrado. Verifique...")};

@@ -287,8 +287,9 @@ QString GravarItemPedidoNaTransacao(db::Transaction& tr, ItemPedidoVenda& item, 
 
 // qrit_pedido_vendaBeforeDelete: the item's lot released and its stored
 // amounts taken out of the order totals, one transaction.
+// conferirLida as for GravarItemPedidoVenda, before the item is read.
 ResultadoItemPedido ExcluirItemPedidoVenda(const db::Database& banco, int empresa, int numero, int seq,
-                                           const ParametrosItemPedido& p);
+                                           const ParametrosItemPedido& p, const std::function<void(db::Transaction&)>& conferirLida = {});
 
 // The item's stored columns by name (a row of a grid): read into the item,
 // and written from it.

@@ -235,7 +235,10 @@ void Tfrmmov_pedido_venda_madereira::montarGradeItens()
     d.removerLinha = [this](const DadosGradeDetalhe::ValorLinha& valor) {
         const ResultadoItemPedido r = ExcluirItemPedidoVenda(dm->Interbase, valor(QStringLiteral("EMPRESA")).toInt(),
                                                              valor(QStringLiteral("NUMERO")).toInt(),
-                                                             valor(QStringLiteral("SEQ")).toInt(), ParametrosItemPedidoAtual());
+                                                             valor(QStringLiteral("SEQ")).toInt(), ParametrosItemPedidoAtual(),
+                                                             [this](db::Transaction& tr) {
+                                                                 dbpedido_venda->dados.conferirLinhaLida(tr);
+                                                             });
         if (r.pedidoFechado) {
             pedidoFechadoNoItem(r.mensagem);
             return;

@@ -783,8 +783,9 @@ TEST_P(TelaControleInterno, ComissaoEmpenhadaFicaComORepresentanteDigitadoDeNovo
 }
 
 // Another station changes the price of a stored item, or deletes it, after
-// the grid read it; the user then changes its quantity: the change is
-// refused with the stored row shown, a deleted item is not stored again.
+// the grid read it; the user then changes its quantity, or deletes it: the
+// act is refused with the stored row shown, a deleted item is not stored
+// again.
 TEST_P(TelaControleInterno, ItemAlteradoOuExcluidoPorOutraEstacaoERecusado)
 {
     testsupport::TratadorDoPrograma tratador;
@@ -792,10 +793,13 @@ TEST_P(TelaControleInterno, ItemAlteradoOuExcluidoPorOutraEstacaoERecusado)
         const char* nome;
         const char* outraEstacao;
         QStringList guardado; // QUANTIDADE|VALOR afterwards
+        bool excluir = false;  // the user deletes the item instead
     };
     const Caso casos[] = {
         {"preço", "UPDATE IT_CONTROLE_INTERNO SET VALOR = 30 WHERE EMPRESA = :E AND NUMERO = :N", {"4|30"}},
         {"excluído", "DELETE FROM IT_CONTROLE_INTERNO WHERE EMPRESA = :E AND NUMERO = :N", {}},
+        {"preço, o item excluído", "UPDATE IT_CONTROLE_INTERNO SET VALOR = 30 WHERE EMPRESA = :E AND NUMERO = :N",
+         {"4|30"}, true},
     };
     int numero = 80;
     for (const Caso& c : casos) {
@@ -813,8 +817,12 @@ TEST_P(TelaControleInterno, ItemAlteradoOuExcluidoPorOutraEstacaoERecusado)
         ScriptedDialogs dialogos;
         gradeteste::naPrimeiraLinha(t->dbitens, "QUANTIDADE");
         executar(QString::fromLatin1(c.outraEstacao), {{"E", EmpresaAtual}, {"N", numero}});
-        dialogos.answerOk();
-        gradeteste::digitarEDescer(t->dbitens, QStringLiteral("6"));
+        if (c.excluir) {
+            gradeteste::mudarPrimeiraLinha(t->dbitens, dialogos, true, nullptr, QString(), nullptr);
+        } else {
+            dialogos.answerOk();
+            gradeteste::digitarEDescer(t->dbitens, QStringLiteral("6"));
+        }
         EXPECT_EQ(dialogos.lastText(),
                   QStringLiteral("O registro foi alterado por outro usuário. Os dados atuais serão carregados."));
         EXPECT_EQ(linhas("SELECT QUANTIDADE, VALOR FROM IT_CONTROLE_INTERNO WHERE EMPRESA = :E AND NUMERO = :N",

@@ -1115,8 +1115,9 @@ TEST_P(TelaControleEntrada, UmVencimentoDigitadoEnquantoOutraEstacaoFechaODocume
 }
 
 // Another station changes the due date of a stored instalment, or deletes
-// it, after the grid read it; the user then changes its value: the change is
-// refused with the stored row shown, a deleted instalment is not stored again.
+// it, after the grid read it; the user then changes its value, or deletes
+// it: the act is refused with the stored row shown, a deleted instalment is
+// not stored again.
 TEST_P(TelaControleEntrada, ParcelaAlteradaOuExcluidaPorOutraEstacaoERecusada)
 {
     testsupport::TratadorDoPrograma tratador;
@@ -1124,12 +1125,16 @@ TEST_P(TelaControleEntrada, ParcelaAlteradaOuExcluidaPorOutraEstacaoERecusada)
         const char* nome;
         const char* outraEstacao;
         QStringList guardado; // VENCIMENTO|VALOR afterwards
+        bool excluir = false;  // the user deletes the instalment instead
     };
     const Caso casos[] = {
         {"vencimento",
          "UPDATE IT_CONTROLE_INTERNO_ENTRADA_VEN SET VENCIMENTO = '2026-05-06' WHERE EMPRESA = :E AND NUMERO = :N",
          {"06/05/2026|100"}},
         {"excluída", "DELETE FROM IT_CONTROLE_INTERNO_ENTRADA_VEN WHERE EMPRESA = :E AND NUMERO = :N", {}},
+        {"vencimento, a parcela excluída",
+         "UPDATE IT_CONTROLE_INTERNO_ENTRADA_VEN SET VENCIMENTO = '2026-05-06' WHERE EMPRESA = :E AND NUMERO = :N",
+         {"06/05/2026|100"}, true},
     };
     int numero = 0;
     for (const Caso& c : casos) {
@@ -1152,8 +1157,12 @@ TEST_P(TelaControleEntrada, ParcelaAlteradaOuExcluidaPorOutraEstacaoERecusada)
         gradeteste::naPrimeiraLinha(t->dbvencimentos, "VALOR");
         executar(QString::fromLatin1(c.outraEstacao), {{"E", EmpresaAtual}, {"N", numero}});
         d.clear();
-        d.answerOk();
-        gradeteste::digitarEDescer(t->dbvencimentos, QStringLiteral("150"));
+        if (c.excluir) {
+            gradeteste::mudarPrimeiraLinha(t->dbvencimentos, d, true, nullptr, QString(), nullptr);
+        } else {
+            d.answerOk();
+            gradeteste::digitarEDescer(t->dbvencimentos, QStringLiteral("150"));
+        }
         EXPECT_EQ(d.lastText(),
                   QStringLiteral("O registro foi alterado por outro usuário. Os dados atuais serão carregados."));
         EXPECT_EQ(linhas("SELECT CAST(VENCIMENTO AS DATE), VALOR FROM IT_CONTROLE_INTERNO_ENTRADA_VEN "

@@ -1302,9 +1302,10 @@ TEST_P(GradePedidoVenda, PlateLookupOfTheCarrierAndCustomerRegisterOnTheOrdersCu
 
 // Another station changes the stored item (its price, or bills part of it)
 // or deletes it after the grid read it; the user then changes the item's
-// quantity. A change of what the screen writes is refused with the stored
-// row shown, a deleted item is not stored again, and the billed quantity,
-// kept by the invoices, neither refuses the change nor is written back.
+// quantity, or deletes it. A change of what the screen writes refuses both,
+// with the stored row shown, a deleted item is not stored again, and the
+// billed quantity, kept by the invoices, neither refuses the change nor is
+// written back.
 TEST_P(GradePedidoVenda, AnItemAnotherStationChangedIsRefusedAndItsBillingKept)
 {
     testsupport::TratadorDoPrograma tratador;
@@ -1315,12 +1316,15 @@ TEST_P(GradePedidoVenda, AnItemAnotherStationChangedIsRefusedAndItsBillingKept)
         const char* outraEstacao;
         bool recusado;
         const char* guardado; // QUANTIDADE|VALOR|QUANTIDADE_FATURADA afterwards ("" when gone)
+        bool excluir = false; // the user deletes the item instead
     };
     const Caso casos[] = {
         {"preço", "UPDATE IT_PEDIDO_VENDA SET VALOR = 12 WHERE EMPRESA = :E AND NUMERO = :N", true, "3|12|0"},
         {"excluído", "DELETE FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N", true, ""},
         {"faturado", "UPDATE IT_PEDIDO_VENDA SET QUANTIDADE_FATURADA = 1 WHERE EMPRESA = :E AND NUMERO = :N", false,
          "4|10|1"},
+        {"preço, o item excluído", "UPDATE IT_PEDIDO_VENDA SET VALOR = 12 WHERE EMPRESA = :E AND NUMERO = :N", true,
+         "3|12|0", true},
     };
     int numero = 60;
     for (const Caso& c : casos) {
@@ -1334,9 +1338,13 @@ TEST_P(GradePedidoVenda, AnItemAnotherStationChangedIsRefusedAndItsBillingKept)
         GradeDetalhe* g = t->dbpedido_venda;
         gradeteste::naPrimeiraLinha(g, "QUANTIDADE");
         executar(QString::fromLatin1(c.outraEstacao), {{"E", EmpresaAtual}, {"N", numero}});
-        if (c.recusado)
-            dialogos.answerOk();
-        gradeteste::digitarEDescer(g, QStringLiteral("4"));
+        if (c.excluir) {
+            gradeteste::mudarPrimeiraLinha(g, dialogos, true, nullptr, QString(), nullptr);
+        } else {
+            if (c.recusado)
+                dialogos.answerOk();
+            gradeteste::digitarEDescer(g, QStringLiteral("4"));
+        }
         const QStringList guardado =
             linhas("SELECT QUANTIDADE, VALOR, QUANTIDADE_FATURADA FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N",
                    {{"E", EmpresaAtual}, {"N", numero}});

@@ -196,15 +196,15 @@ def conferir_grades(arquivos, listar):
     return falhas
 
 
-# A grid whose rows are kept by rules of their own (gravarLinha) writes a
-# changed row from the copy it read: the writer must first compare the stored
-# row, under its lock in the transaction that writes it, with that copy
-# (DadosGradeDetalhe::conferirLinhaLida, handed to the writer in the function
-# that declares gravarLinha, with the statement that reads the stored row);
-# or linhas_sem_conferencia.txt beside this script names the function
-# (file:function) with the reason (it writes nothing, only deltas, or
-# compares every column it writes itself).
-GRAVAR_LINHA = re.compile(r"(?<![\w>.])\w+\s*(?:->|\.)\s*gravarLinha\s*=(?!=)")
+# A grid whose rows are kept by rules of their own (gravarLinha, removerLinha)
+# writes or removes a row decided on the copy it read: each writer must first
+# compare the stored row, under its lock in the transaction that writes it,
+# with that copy (DadosGradeDetalhe::conferirLinhaLida, handed to each writer
+# in the function that declares them, with the statement that reads the
+# stored row); or linhas_sem_conferencia.txt beside this script names the
+# function (file:function) with the reason (it writes nothing, only deltas,
+# or compares every column it writes itself).
+GRAVAR_LINHA = re.compile(r"(?<![\w>.])\w+\s*(?:->|\.)\s*(?:gravarLinha|removerLinha)\s*=(?!=)")
 CONFERIR_LIDA = re.compile(r"\bconferirLinhaLida\s*\(")
 LE_GRAVADA = re.compile(r"\bset(?:Refresh|Modify|Delete)Sql\s*\(")
 
@@ -224,13 +224,15 @@ def conferir_linhas_lidas(arquivos, listar):
     falhas = []
     usadas = set()
     for arquivo, (texto, funcs, _) in sorted(arquivos.items()):
+        donos = {}
         for m in GRAVAR_LINHA.finditer(texto):
             dono = next(((nome, a, b) for nome, a, b in funcs if a < m.start() < b), None)
-            if dono is None:
-                continue
-            nome, a, b = dono
+            if dono is not None:
+                donos[dono] = donos.get(dono, 0) + 1
+        for (nome, a, b), escritores in sorted(donos.items()):
             chave = f"{arquivo}:{nome}"
-            if CONFERIR_LIDA.search(texto, a, b):
+            # One comparison handed to each writer the function declares.
+            if len(CONFERIR_LIDA.findall(texto, a, b)) >= escritores:
                 if not LE_GRAVADA.search(texto, a, b):
                     falhas.append(f"{chave}: conferirLinhaLida without the statement that reads the stored row "
                                   "(setRefreshSql)")
@@ -240,8 +242,8 @@ def conferir_linhas_lidas(arquivos, listar):
                 usadas.add(chave)
                 situacao = "listed"
             else:
-                falhas.append(f"{chave}: gravarLinha writes a row without conferirLinhaLida and is not in "
-                              "linhas_sem_conferencia.txt")
+                falhas.append(f"{chave}: gravarLinha or removerLinha acts on a row without conferirLinhaLida and "
+                              "is not in linhas_sem_conferencia.txt")
                 continue
             if listar:
                 print(f"  row writer {chave}: {situacao}")

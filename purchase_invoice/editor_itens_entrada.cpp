@@ -525,6 +525,7 @@ void EditorItensEntrada::carregar(int seq)
         tr.commit();
     }
     seq_ = i.isEmpty() ? 0 : seq;
+    lido_ = i;
     preencher(i);
     if (!i.isEmpty()) {
         db::Transaction tr(banco_, db::readCommittedNoWait());
@@ -1010,11 +1011,20 @@ bool EditorItensEntrada::gravarItem(bool seguir)
     db::Transaction tr(banco_, db::readCommittedNoWait());
     try {
         seq = itens_entrada::GravarItemEntrada(tr, EmpresaAtual, lig_.numeroEntrada(), item,
-                                               itens_entrada::ParametrosItemEntrada::daEmpresaAtual());
+                                               itens_entrada::ParametrosItemEntrada::daEmpresaAtual(),
+                                               seq_ > 0 ? &lido_ : nullptr);
         tr.commit();
     } catch (const itens_entrada::ErroItemEntrada& e) {
         tr.rollback();
         MensagemAtencao(e.mensagem());
+        // Changed by another station since it was shown: the stored item comes back.
+        if (seq_ > 0) {
+            db::Transaction l(banco_, db::readCommittedNoWait());
+            const QVariantMap gravado = itens_entrada::LerItemEntrada(l, EmpresaAtual, lig_.numeroEntrada(), seq_);
+            l.commit();
+            if (gravado != lido_)
+                carregar(seq_);
+        }
         return false;
     } catch (const ErroRegistroEmUso& e) {
         tr.rollback();

@@ -167,5 +167,6 @@ private:
     db::Database banco_;
     Ligacoes lig_;
     int seq_ = 0;
+    QVariantMap lido_; // the stored item as loaded
     QString tributoPis_, tributoCofins_, seqPedido_;
 };

@@ -324,7 +324,7 @@ QVariantMap LerItemEntrada(db::Transaction& tr, int empresa, int numero, int seq
 }
 
 int GravarItemEntrada(db::Transaction& tr, int empresa, int numero, const QVariantMap& editado,
-                      const ParametrosItemEntrada& par)
+                      const ParametrosItemEntrada& par, const QVariantMap* lido)
 {
     int seqGravado = 0;
     noSavepoint(tr, QStringLiteral("GRAVAR_ITEM_ENTRADA"), [&] {
@@ -335,6 +335,16 @@ int GravarItemEntrada(db::Transaction& tr, int empresa, int numero, const QVaria
         const int seqEditado = editado.value("SEQ").toInt();
         const QVariantMap anterior = seqEditado > 0 ? LerItemEntrada(tr, empresa, numero, seqEditado) : QVariantMap();
         const bool novo = anterior.isEmpty();
+        // What the editor writes is still as it loaded it: another station's
+        // correction is never written over.
+        if (!novo && lido)
+            for (auto it = editado.begin(); it != editado.end(); ++it)
+                if (anterior.value(it.key()) != lido->value(it.key()))
+                    throw ErroItemEntrada(
+                        QStringLiteral("O Item %1 da Nota Fiscal de Entrada %2 foi alterado por outro usuário. "
+                                       "Verifique...")
+                            .arg(seqEditado)
+                            .arg(numero));
         QVariantMap item = anterior;
         for (auto it = editado.begin(); it != editado.end(); ++it)
             item.insert(it.key(), it.value());

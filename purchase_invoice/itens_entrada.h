@@ -52,9 +52,11 @@ double FatorConversaoItem(db::Transaction& tr, int empresa, int produto, int for
 // MOVIMENTA_ESTOQUE (the nature's flag) and
 // the PRO_ snapshot are derived here. Returns the stored SEQ. Refusals:
 // ErroItemEntrada; a product held by another station past the deadline:
-// ErroRegistroEmUso or the silent abort of the stock posting.
+// ErroRegistroEmUso or the silent abort of the stock posting. `lido`: a
+// stored item as the editor loaded it; refused once a column `item` writes is
+// stored otherwise (another station changed it since).
 int GravarItemEntrada(db::Transaction& tr, int empresa, int numero, const QVariantMap& item,
-                      const ParametrosItemEntrada& par);
+                      const ParametrosItemEntrada& par, const QVariantMap* lido = nullptr);
 
 // Deletes a stored item with the reversal of everything it posted.
 void ExcluirItemEntrada(db::Transaction& tr, int empresa, int numero, int seq, const ParametrosItemEntrada& par);

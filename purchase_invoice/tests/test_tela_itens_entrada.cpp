@@ -196,6 +196,39 @@ TEST_P(TelaItensEntrada, ItemTypedStoredShownAgainRefusedAndDeleted)
     EXPECT_EQ(tela.dbitens->model()->rowCount(), 0);
 }
 
+// Another station corrects the quantity of an item this station's editor has
+// loaded: this station's save of another value is refused naming the item,
+// the correction stays and the stored item comes back into the editor.
+TEST_P(TelaItensEntrada, AnItemChangedByAnotherStationIsNotWrittenOver)
+{
+    ScriptedDialogs d;
+    d.answerOk(); // the pending entries at the opening
+    Tfrmmov_nota_fiscal_compra tela;
+    abrirItens(tela);
+    EditorItensEntrada* ed = tela.editorItens;
+    ASSERT_NE(ed, nullptr);
+    itemDigitado(ed);
+    d.answer(ui::Button::No); // no further item
+    telasteste::clicar(ed->btngravar_item);
+    const QVariantMap e{{"E", EmpresaAtual}};
+    ASSERT_EQ(ler("SELECT COUNT(*) FROM IT_ENTRADA WHERE EMPRESA = :E AND NUMERO = 5", e), "1");
+    ed->carregar(0);
+    tela.dbitens->setCurrentIndex(tela.dbitens->model()->index(0, 1));
+    ASSERT_EQ(ed->edtquantidade_item->text(), "3,0000");
+    executar("UPDATE IT_ENTRADA SET QUANTIDADE_COMPRA = 4, QUANTIDADE = 4, TOTAL = 400 WHERE EMPRESA = :E AND "
+             "NUMERO = 5",
+             e);
+    campo(ed->edtvalor_item, "110");
+    d.answerOk();
+    telasteste::clicar(ed->btngravar_item);
+    EXPECT_EQ(d.lastText(), "O Item 1 da Nota Fiscal de Entrada 5 foi alterado por outro usuário. Verifique...");
+    EXPECT_EQ(ler("SELECT CAST(QUANTIDADE_COMPRA AS INTEGER) || '|' || CAST(VALOR AS INTEGER) FROM IT_ENTRADA WHERE "
+                  "EMPRESA = :E AND NUMERO = 5",
+                  e),
+              "4|100");
+    EXPECT_EQ(ed->edtquantidade_item->text(), "4,0000");
+}
+
 // Another station launches the entry while this one deletes an item shown:
 // the delete waits for the launch, finds the entry "Lançada" under its lock
 // and is refused, so the launched entry keeps the item it was launched with.

@@ -2,6 +2,7 @@
 
 #include "invoice/nota_fiscal_venda.h"
 #include "platform/db/query.h"
+#include "services/repeticao.h"
 #include "services/funcoes_negocio.h"
 #include "services/mensagens.h"
 #include "services/parsis.h"
@@ -53,7 +54,16 @@ NotaTitulos lerNotaTitulos(NotaFiscalVenda& nota, const DocumentoVencimento& d)
 
 } // namespace
 
-bool GerarTitulos(NotaFiscalVenda& nota, DocumentoVencimento& d, TabelaParcelas modo)
+QString RecusaStatusVencimento(int numero, const QString& status)
+{
+    if (status != QLatin1String("Cancelada") && status != QLatin1String("NFE Inutilizada") &&
+        status != QLatin1String("NFE Denegada"))
+        return {};
+    return QStringLiteral("A Nota Fiscal Nº ") + QString::number(numero) + QStringLiteral(" encontra-se com o Status \"") +
+           status + QStringLiteral("\". Impossível Gerar os Vencimentos da Nota Fiscal.");
+}
+
+bool GerarTitulos(NotaFiscalVenda& nota, DocumentoVencimento& d, TabelaParcelas modo, const QString& statusLido)
 {
     nota.trgeral.ensureActive();
     const NotaTitulos dados = lerNotaTitulos(nota, d);
@@ -68,6 +78,29 @@ bool GerarTitulos(NotaFiscalVenda& nota, DocumentoVencimento& d, TabelaParcelas 
     db::Transaction trreceber(nota.trgeral.database(), db::readCommittedNoWait());
     trreceber.start();
     try {
+        // Another station may have cancelled or authorised the invoice since
+        // its header was read: it waits for the titles, or they for it.
+        const QString registro = QStringLiteral("Nota Fiscal %1").arg(d.chave.numero);
+        QString gravado;
+        repeticao::repetirNaTransacao(trreceber, QStringLiteral("VENCIMENTOS_NOTA"), registro, [&] {
+            const auto q = repeticao::abrirComTrava(
+                trreceber, QStringLiteral("SELECT STATUS FROM NOTA WHERE EMPRESA = :E AND SERIE = :S AND NUMERO = :N"),
+                [&](db::Query& p) {
+                    p.setInt(QStringLiteral("E"), d.chave.empresa);
+                    p.setInt(QStringLiteral("S"), d.chave.serie);
+                    p.setInt(QStringLiteral("N"), d.chave.numero);
+                },
+                registro);
+            gravado = q->isEmpty() ? QString() : q->field(0).asString();
+        });
+        QString recusa = RecusaStatusVencimento(d.chave.numero, gravado);
+        if (recusa.isEmpty() && gravado != statusLido)
+            recusa = QStringLiteral("A Nota Fiscal Nº %1 foi alterada por outro usuário. Verifique...").arg(d.chave.numero);
+        if (!recusa.isEmpty()) {
+            trreceber.rollback();
+            MensagemAtencao(recusa);
+            return false;
+        }
         // Once authorised, the instalments the user kept in staging become
         // the titles; they are never generated again from the due days.
         if (modo == TabelaParcelas::Receber && ParametroAtivo(QStringLiteral("GERAR_FINANCEIRO_AUTORIZA_NOTA")))
@@ -115,6 +148,11 @@ bool GerarTitulos(NotaFiscalVenda& nota, DocumentoVencimento& d, TabelaParcelas 
             GravarTitulosNota(trreceber, modo, d.chave, c, gerados.titulos, nota.passoTitulo);
         }
         trreceber.commit();
+    } catch (const ErroRegistroEmUso& e) {
+        if (trreceber.isActive())
+            trreceber.rollback();
+        MensagemAtencao(e.mensagem());
+        return false;
     } catch (...) {
         if (trreceber.isActive())
             trreceber.rollback();

@@ -13,6 +13,11 @@ namespace titulos_nota_venda {
 // table of the mode unless the invoice's commission is committed. False
 // after a refusal (told, nothing written); a database failure undoes every
 // title and propagates.
-bool GerarTitulos(NotaFiscalVenda& nota, DocumentoVencimento& d, TabelaParcelas modo);
+// statusLido: the invoice's status the mode was chosen by; the status stored,
+// read under the invoice's lock where the titles are written, must still be it.
+bool GerarTitulos(NotaFiscalVenda& nota, DocumentoVencimento& d, TabelaParcelas modo, const QString& statusLido);
+
+// Why an invoice in this status gets no titles; empty when it may have them.
+QString RecusaStatusVencimento(int numero, const QString& status);
 
 } // namespace titulos_nota_venda

@@ -13,12 +13,6 @@ namespace vencimentos_nota {
 
 namespace {
 
-bool statusRecusaVencimento(const QString& status)
-{
-    return status == QLatin1String("Cancelada") || status == QLatin1String("NFE Inutilizada") ||
-           status == QLatin1String("NFE Denegada");
-}
-
 int situacaoInstrucao(db::Transaction& tr, int empresa, int instrucao)
 {
     db::Query q(tr, QStringLiteral("SELECT SITUACAO_TITULO FROM INSTRUCAO_COBRANCA WHERE EMPRESA = :E AND "
@@ -55,10 +49,9 @@ std::optional<DocumentoVencimento> PrepararVencimentos(NotaFiscalVenda& nota,
     // opens on whatever titles there are, none are made.
     const bool devolvida =
         !entradaPropria && NotaDevolvida(nota.trgeral, nota.empresa(), f("IDENTIFICACAO_XML").asString());
-    if (!entradaPropria && !devolvida && statusRecusaVencimento(status)) {
-        MensagemAtencao(QStringLiteral("A Nota Fiscal Nº ") + QString::number(numero) +
-                        QStringLiteral(" encontra-se com o Status \"") + status +
-                        QStringLiteral("\". Impossível Gerar os Vencimentos da Nota Fiscal."));
+    if (const QString recusa = titulos_nota_venda::RecusaStatusVencimento(numero, status);
+        !entradaPropria && !devolvida && !recusa.isEmpty()) {
+        MensagemAtencao(recusa);
         return std::nullopt;
     }
     if (!entradaPropria && !devolvida && !prazos_nota::VerificarPrazosVencimento(nota))
@@ -93,7 +86,7 @@ std::optional<DocumentoVencimento> PrepararVencimentos(NotaFiscalVenda& nota,
                         QStringLiteral(". Exclua-os antes de gerar os vencimentos."));
         return std::nullopt;
     }
-    if (!titulos_nota_venda::GerarTitulos(nota, d, modo))
+    if (!titulos_nota_venda::GerarTitulos(nota, d, modo, status))
         return std::nullopt;
     return d;
 }

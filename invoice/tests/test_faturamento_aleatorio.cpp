@@ -207,7 +207,8 @@ protected:
         DocumentoVencimento v;
         v.chave = {EmpresaAtual, QStringLiteral("NF"), 7, numero, 1};
         v.emissao = hoje;
-        EXPECT_TRUE(titulos_nota_venda::GerarTitulos(*nota, v, TabelaParcelas::Receber));
+        EXPECT_TRUE(titulos_nota_venda::GerarTitulos(*nota, v, TabelaParcelas::Receber,
+                                                     nota->query1.field("STATUS").asString()));
     }
 
     // A sales nature with ICMS and IPI and its situation (also for a final

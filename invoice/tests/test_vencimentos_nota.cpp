@@ -9,6 +9,7 @@
 #include "platform/ui/data_controls.h"
 #include "services/mensagem_programas.h"
 #include "services/parsis.h"
+#include "tests/support/confirmacao_atrasada.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/telas_teste.h"
@@ -151,6 +152,35 @@ TEST_P(BotaoVencimento, RefusesClosedInvoicesAndTitlesOfAnotherCustomer)
     EXPECT_EQ(dialogos.lastText(), QStringLiteral("A Nota Fiscal possui títulos do Cliente 9. Exclua-os antes de "
                                                   "gerar os vencimentos."));
     EXPECT_EQ(contar("SELECT COUNT(*) FROM RECEBER WHERE EMPRESA = :E"), "1");
+}
+
+// Another station cancels the invoice while "Vencto" is making its
+// instalments: they wait for it, find the invoice cancelled under its lock
+// and are not made, and the form does not open.
+TEST_P(BotaoVencimento, AnInvoiceCancelledMeanwhileGetsNoInstalments)
+{
+    nota("Pendente");
+    testsupport::ScriptedDialogs dialogos;
+    NumeroDocumento = 7;
+    Tfrmmov_nota_fiscal_venda t;
+    t.show();
+    // No modal handler queued: the due-dates form opening fails the test.
+    db::Transaction cancelamento(outraEstacao(), db::readCommittedNoWait());
+    db::Query u(cancelamento, QStringLiteral("UPDATE NOTA SET STATUS = 'Cancelada' WHERE EMPRESA = :E AND NUMERO = 7"));
+    u.setInt(QStringLiteral("E"), EmpresaAtual);
+    u.execute();
+    {
+        testsupport::ConfirmacaoAtrasada confirmacao(cancelamento);
+        dialogos.answerOk();
+        QTest::mouseClick(t.btnvencimento, Qt::LeftButton);
+        QApplication::processEvents();
+        confirmacao.esperar();
+    }
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("A Nota Fiscal Nº 7 encontra-se com o Status \"Cancelada\". "
+                                                  "Impossível Gerar os Vencimentos da Nota Fiscal."));
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM IT_NOTA_PARCELA WHERE EMPRESA = :E"), "0");
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM RECEBER WHERE EMPRESA = :E"), "0");
+    EXPECT_EQ(contar("SELECT STATUS FROM NOTA WHERE EMPRESA = :E"), "Cancelada");
 }
 
 // An invoice an authorised return names by its access key owes nothing:

@@ -121,6 +121,14 @@ QString CondicaoChaveJanela(const QList<ColunaOrdenacao>& colunas, const QVarian
     return limite + QStringLiteral(" AND ") + condicao;
 }
 
+QString PlanoOrdemIndice(const db::Database& banco, const QString& tabela, const QString& apelido,
+                         const QStringList& colunas, bool descendente)
+{
+    const QString indice = banco.orderIndex(tabela, colunas, descendente);
+    return indice.isEmpty() ? QString()
+                            : QStringLiteral(" PLAN (%1 ORDER %2)").arg(apelido, db::Database::quoteIdentifier(indice));
+}
+
 QString OrdenacaoChaveJanela(const QList<ColunaOrdenacao>& colunas, bool antes)
 {
     QStringList ordem;
@@ -369,6 +377,7 @@ void JanelaConsulta::buscarSentenca(Limite limite, const QVariantList& chaveLimi
     pedido.contem = contemTexto_;
     pedido.inativos = inativos_;
     pedido.tamanho = decl_.tamanhoJanela;
+    pedido.banco = &banco_;
     const SentencaJanela sentenca = decl_.sentenca(pedido);
     sql_ = sentenca.sql;
     if (!tr_->isActive())

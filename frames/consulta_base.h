@@ -88,6 +88,7 @@ struct PedidoJanela {
     bool contem = false;       // the contains search of the last typed text is still in force
     bool inativos = false;     // the inactive box is ticked
     int tamanho = 60;          // rows (items) per window
+    const db::Database* banco = nullptr; // the lookup's connection, for its catalogue
 };
 
 // The statement and the values bound to it.
@@ -110,6 +111,11 @@ struct ColunaOrdenacao {
 // Returns " AND ...".
 QString CondicaoChaveJanela(const QList<ColunaOrdenacao>& colunas, const QVariantList& chave, bool antes,
                             QVariantMap& valores, const QString& prefixo = QStringLiteral("L"));
+// " PLAN (<apelido> ORDER <index>)" when `tabela` has an active index whose
+// segments are `colunas`, in that direction; empty otherwise (the engine
+// then chooses). A window read from its bound walks that index alone.
+QString PlanoOrdemIndice(const db::Database& banco, const QString& tabela, const QString& apelido,
+                         const QStringList& colunas, bool descendente);
 // The ordering's expressions for ORDER BY; with `antes` each one reversed,
 // so the rows nearest the key come first.
 QString OrdenacaoChaveJanela(const QList<ColunaOrdenacao>& colunas, bool antes);

@@ -1,5 +1,7 @@
 #include "frames/historico_titulos.h"
 
+#include "frames/consulta_base.h"
+
 #include "platform/db/database.h"
 #include "platform/os/numbers.h"
 
@@ -202,7 +204,5 @@ QString PlanoJanelaHistorico(const db::Database& banco, const QString& tabela, c
             return {};
         colunas << coluna.mid(prefixo.size());
     }
-    const QString indice = banco.orderIndex(tabela, colunas, descendente);
-    return indice.isEmpty() ? QString()
-                            : QStringLiteral(" PLAN (%1 ORDER %2)").arg(apelido, db::Database::quoteIdentifier(indice));
+    return PlanoOrdemIndice(banco, tabela, apelido, colunas, descendente);
 }

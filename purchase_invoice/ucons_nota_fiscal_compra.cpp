@@ -73,16 +73,20 @@ SentencaJanela SentencaConsultaEntradas(const PedidoJanela& pedido, const QStrin
     // supplier's name, the number): the window walks it from its bound and
     // reads only its own rows. Sorted, a window would read every entry of its
     // last day, as many as the company enters in a day.
-    if (tabela == QLatin1String("ENTRADA") && (ordem == Emissao || ordem == Recebimento)) {
+    const QString plano = (ordem == Emissao || ordem == Recebimento) && pedido.banco
+                              ? PlanoOrdemIndice(*pedido.banco, tabela, QStringLiteral("N"),
+                                                 {QStringLiteral("EMPRESA"), coluna, QStringLiteral("NOME_FORNECEDOR"),
+                                                  QStringLiteral("NUMERO")},
+                                                 antes)
+                              : QString();
+    if (!plano.isEmpty()) {
         if (pedido.limite == PedidoJanela::Limite::Nenhum) {
             s.sql += QStringLiteral(" AND %1 >= :PESQUISA").arg(col);
             s.valores[QStringLiteral("PESQUISA")] = valorPesquisa(ordem, pedido.texto);
         } else if (!pedido.chave.isEmpty()) {
             s.sql += CondicaoChaveJanela(ordenacao, pedido.chave, antes, s.valores);
         }
-        s.sql += QStringLiteral(" PLAN (N ORDER IDX%1_LISTA%2_ENTRADA) ORDER BY N.EMPRESA%3, ")
-                     .arg(ordem == Emissao ? QStringLiteral("EMISSAO") : QStringLiteral("RECEB"),
-                          antes ? QStringLiteral("_DESC") : QString(), antes ? QStringLiteral(" DESC") : QString()) +
+        s.sql += plano + QStringLiteral(" ORDER BY N.EMPRESA%1, ").arg(antes ? QStringLiteral(" DESC") : QString()) +
                  OrdenacaoChaveJanela(ordenacao, antes);
         return s;
     }

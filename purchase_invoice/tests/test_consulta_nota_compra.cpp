@@ -7,6 +7,8 @@
 #include "platform/db/transaction.h"
 #include "tests/support/modulo_teste.h"
 
+#include <QRegularExpression>
+
 #include <utility>
 
 using namespace ordem_consulta_compra;
@@ -133,8 +135,16 @@ TEST_P(ConsultaNotaCompra, DateWindowsWalkTheDaysEntriesByNameAndNumberBothWays)
         DeclaracaoConsulta d = Tfrmcons_nota_fiscal_compra::declaracao();
         d.tamanhoJanela = 4;
         JanelaConsulta j(banco, d);
-        const auto janela = [&j](int desde = 0) {
+        // The engine walks the order's own index, whichever direction the window reads.
+        const QRegularExpression caminhada(
+            QStringLiteral("^PLAN \\(N ORDER IDX%1_LISTA(_DESC)?_ENTRADA\\)$")
+                .arg(ordem == Emissao ? QStringLiteral("EMISSAO") : QStringLiteral("RECEB")),
+            QRegularExpression::MultilineOption);
+        const auto janela = [&j, &caminhada, this](int desde = 0) {
             EXPECT_TRUE(j.ultimoSql().contains(QStringLiteral(" PLAN (N ORDER IDX"))) << j.ultimoSql().toStdString();
+            db::Transaction tr(banco);
+            const QString plano = db::Query(tr, j.ultimoSql()).plan();
+            EXPECT_TRUE(caminhada.match(plano).hasMatch()) << plano.toStdString();
             QList<int> r;
             for (int i = desde; i < j.rowCount(); ++i)
                 r << j.codigo(i);

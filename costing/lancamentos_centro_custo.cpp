@@ -170,14 +170,15 @@ SituacaoExclusaoFolha VerificarExclusaoFolha(db::Transaction& tr, int empresa, i
     return {s.recusa, s.itens};
 }
 
-QList<RegistroLogPagar> ExcluirTitulosFolha(db::Transaction& tr, int empresa, int numero)
+QList<RegistroLogPagar> ExcluirTitulosFolha(db::Transaction& tr, int empresa, int numero,
+                                            std::optional<int> pagamentosLidos)
 {
     tr.ensureActive();
     bool existe = false;
     const int fornecedor = fornecedorFolha(tr, empresa, numero, &existe);
     if (!existe)
         throw ErroPagar(QStringLiteral("Registro a excluir não definido. Pressione F4 para consultar"));
-    return ExcluirTitulosPagar(tr, titulosFolha(tr, empresa, fornecedor, numero), true);
+    return ExcluirTitulosPagar(tr, titulosFolha(tr, empresa, fornecedor, numero), true, false, pagamentosLidos);
 }
 
 QList<RegistroLogPagar> ExcluirFolhaPagamento(db::Transaction& tr, int empresa, int numero)

@@ -54,8 +54,11 @@ struct SituacaoExclusaoFolha {
 };
 SituacaoExclusaoFolha VerificarExclusaoFolha(db::Transaction& tr, int empresa, int numero);
 // The entry's titles deleted (payments reversed, the one cheque deleted),
-// the entry left to the caller, in the caller's transaction.
-QList<RegistroLogPagar> ExcluirTitulosFolha(db::Transaction& tr, int empresa, int numero);
+// the entry left to the caller, in the caller's transaction. pagamentosLidos:
+// the payments VerificarExclusaoFolha counted for the question; titles paid
+// or reversed meanwhile refuse the deletion (ExcluirTitulosPagar).
+QList<RegistroLogPagar> ExcluirTitulosFolha(db::Transaction& tr, int empresa, int numero,
+                                            std::optional<int> pagamentosLidos = std::nullopt);
 // Deletes the entry with its lines and its titles (payments reversed, the one
 // cheque deleted), in the caller's transaction. Answers the titles' history
 // rows for after the commit. Throws ErroPagar when refused.

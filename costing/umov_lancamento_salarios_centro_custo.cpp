@@ -16,6 +16,7 @@
 #include "services/sistema.h"
 #include "services/udm.h"
 #include "platform/db/query.h"
+#include "platform/ui/dialogs.h"
 
 #include <QPushButton>
 
@@ -253,6 +254,7 @@ bool Tfrmmov_lancamento_salarios_centro_custo::podeExcluir()
         MensagemAtencao(s.recusa);
         return false;
     }
+    pagamentosLidos_ = s.pagamentos;
     if (s.pagamentos > 0)
         return ConfirmarExclusaoDocumento(
             true, QStringLiteral("Essa Despesa possui Títulos que já foram Pagos Parcialmente ou Integralmente.\n"
@@ -264,7 +266,13 @@ void Tfrmmov_lancamento_salarios_centro_custo::excluirDetalhes(db::Transaction& 
 {
     // The titles go in the same step as the entry: a refusal or a failure
     // leaves the entry, its titles and every balance as they were.
-    logsTitulos_ = centrocusto::ExcluirTitulosFolha(tr, EmpresaAtual, codigoDigitado());
+    try {
+        logsTitulos_ = centrocusto::ExcluirTitulosFolha(tr, EmpresaAtual, codigoDigitado(), pagamentosLidos_);
+    } catch (const ErroPagar& e) {
+        // Refused as worded (titles paid meanwhile, cheques): the entry stays.
+        MensagemAtencao(e.mensagem());
+        throw ui::SilentAbort();
+    }
     TfrmMovimentoBase::excluirDetalhes(tr);
     const QList<RegistroLogPagar> logs = logsTitulos_;
     QObject::connect(this, &TfrmCadastroBase::registroExcluido, this, [logs] {

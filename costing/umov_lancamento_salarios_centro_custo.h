@@ -33,4 +33,6 @@ private:
     void saiuCentro();
     QString descricaoCentro() const;
     QList<RegistroLogPagar> logsTitulos_;
+    // The payments the deletion's questions were decided on.
+    int pagamentosLidos_ = 0;
 };

@@ -140,11 +140,20 @@ int PagamentosTitulosPagarTravados(db::Transaction& tr, const QList<ChaveTituloP
 }
 
 QList<RegistroLogPagar> ExcluirTitulosPagar(db::Transaction& tr, const QList<ChaveTituloPagar>& entrada, bool despesa,
-                                            bool aceitaChequesRecebidos)
+                                            bool aceitaChequesRecebidos, std::optional<int> pagamentosLidos)
 {
     QList<ChaveTituloPagar> chaves = entrada;
     const QList<TituloPagar> titulos = travarTitulos(tr, chaves);
     const SituacaoExclusaoPagar s = SituacaoExclusaoTitulosPagar(tr, chaves, despesa, aceitaChequesRecebidos);
+    if (pagamentosLidos && s.itens != *pagamentosLidos && !chaves.isEmpty()) {
+        ChaveTituloPagar alterado = chaves.first();
+        for (const ChaveTituloPagar& c : chaves)
+            if (!LerItensPagar(tr, c).isEmpty()) {
+                alterado = c;
+                break;
+            }
+        throw ErroPagar(MensagemTituloPagarAlterado(alterado));
+    }
     if (!s.recusa.isEmpty())
         throw ErroPagar(s.recusa);
 

@@ -10,6 +10,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace db {
 class Transaction;
 }
@@ -45,7 +47,11 @@ SituacaoExclusaoPagar SituacaoExclusaoTitulosPagar(db::Transaction& tr, const QL
 // password was decided on.
 int PagamentosTitulosPagarTravados(db::Transaction& tr, const QList<ChaveTituloPagar>& chaves);
 
-// Deletes the titles (refused with ErroPagar as above). Answers the history
-// rows for the caller to write after its commit.
+// Deletes the titles (refused with ErroPagar as above). pagamentosLidos: the
+// payments the caller's question was decided on; the titles, locked, holding
+// another count were paid or had a payment undone meanwhile, and nothing is
+// deleted (MensagemTituloPagarAlterado of the first title now paid, else the
+// first). Answers the history rows for the caller to write after its commit.
 QList<RegistroLogPagar> ExcluirTitulosPagar(db::Transaction& tr, const QList<ChaveTituloPagar>& chaves,
-                                            bool despesa = false, bool aceitaChequesRecebidos = false);
+                                            bool despesa = false, bool aceitaChequesRecebidos = false,
+                                            std::optional<int> pagamentosLidos = std::nullopt);

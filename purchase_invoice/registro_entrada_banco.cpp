@@ -119,7 +119,7 @@ SituacaoExclusaoPagar SituacaoExclusaoRegistro(db::Transaction& tr, int numero)
     return SituacaoExclusaoTitulosPagar(tr, TitulosRegistro(tr, *doc), true, true);
 }
 
-QList<RegistroLogPagar> ExcluirRegistroEntrada(db::Transaction& tr, int numero)
+QList<RegistroLogPagar> ExcluirRegistroEntrada(db::Transaction& tr, int numero, std::optional<int> pagamentosLidos)
 {
     tr.ensureActive();
     db::Query trava(tr, QStringLiteral("UPDATE REGISTRO_ENTRADA SET NUMERO = NUMERO WHERE EMPRESA = :EMPRESA AND "
@@ -132,7 +132,7 @@ QList<RegistroLogPagar> ExcluirRegistroEntrada(db::Transaction& tr, int numero)
     if (!doc)
         throw ErroPagar(MensagemRegistroNaoDefinido);
     excluirRegistro(tr, QStringLiteral("IT_REGISTRO_ENTRADA"), numero);
-    QList<RegistroLogPagar> logs = ExcluirTitulosPagar(tr, TitulosRegistro(tr, *doc), true, true);
+    QList<RegistroLogPagar> logs = ExcluirTitulosPagar(tr, TitulosRegistro(tr, *doc), true, true, pagamentosLidos);
     excluirRegistro(tr, QStringLiteral("REGISTRO_ENTRADA"), numero);
     logs << RegistroLogPagar{QStringLiteral("( %1 )").arg(numero), QStringLiteral("Exclusão"),
                              QStringLiteral("%1 ( %2 )").arg(NomeFornecedorPagar(tr, doc->fornecedor)).arg(doc->fornecedor)};

@@ -42,9 +42,11 @@ inline const QString MensagemRegistroNaoDefinido =
     QStringLiteral("Registro a excluir não definido. Pressione F4 para consultar");
 
 // Deletes items, titles with their payments (reversed), the cheque and the
-// header in tr (not committed); refusals throw ErroPagar. Answers the
+// header in tr (not committed); refusals throw ErroPagar, among them titles
+// paid or reversed since the question counted pagamentosLidos. Answers the
 // history rows to write after the commit, the titles' first.
-QList<RegistroLogPagar> ExcluirRegistroEntrada(db::Transaction& tr, int numero);
+QList<RegistroLogPagar> ExcluirRegistroEntrada(db::Transaction& tr, int numero,
+                                               std::optional<int> pagamentosLidos = std::nullopt);
 
 // The lookup: by supplier name ("*TEXT" contains TEXT; otherwise names from
 // the text on forward, before it backward) or by number (the first ten

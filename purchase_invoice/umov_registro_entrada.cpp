@@ -797,7 +797,8 @@ void Tfrmmov_registro_entrada::btnExcluirClick()
         limpar();
         return;
     }
-    OperarPagarComHistorico([&](db::Transaction& tr) { return registro_entrada::ExcluirRegistroEntrada(tr, numero); });
+    OperarPagarComHistorico(
+        [&](db::Transaction& tr) { return registro_entrada::ExcluirRegistroEntrada(tr, numero, s.itens); });
     itensDe_ = -1;
     limpar();
 }

@@ -10,6 +10,8 @@
 #include "costing/umov_horas_trabalhadas_centro_custo.h"
 #include "costing/umov_lancamento_salarios_centro_custo.h"
 #include "costing/lancamentos_centro_custo.h"
+#include "services/lancamento_conta.h"
+#include "treasury/regras_pagar.h"
 #include "frames/grade_detalhe.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
@@ -22,6 +24,7 @@
 #include "tests/support/tratador_programa.h"
 #include "tests/support/tela_modal_teste.h"
 #include "tests/support/telas_teste.h"
+#include "tests/support/titulos_pagar_teste.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -335,6 +338,51 @@ TEST_P(TelasCentroCusto, PayrollOfAPeriodStoredMeanwhileByAnotherStationIsToldIn
               QStringList{"9|700"});
     d.answer(ui::Button::No);
     EXPECT_TRUE(t->close());
+}
+
+// Another station pays the payroll's title while this one asks whether to
+// delete the entry: the question counted no payment (nothing asked about
+// paid titles, no password), so the deletion is refused and the payment and
+// its cash stay.
+TEST_P(TelasCentroCusto, PayrollTitlePaidByAnotherStationWhileTheDeletionAsksIsNotDeleted)
+{
+    const QVariantMap e{{"E", EmpresaAtual}};
+    executar("INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME) VALUES (:E, 231, 'FOLHA')", e);
+    executar("INSERT INTO CONTA (EMPRESA, CADASTRO, DESCRICAO, TIPO_CONTA, SALDO) VALUES (:E, 1, 'CAIXA', "
+             "'Conta Corrente', 0)",
+             e);
+    executar("INSERT INTO FORMA_PAGAMENTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_BAIXA) VALUES (:E, 1, 'DINHEIRO', "
+             "'Financeiro')",
+             e);
+    executar("INSERT INTO FOLHA_PAGAMENTO (EMPRESA, NUMERO, ANO, MES, CENTRO_CUSTO, SALARIO_LIQUIDO, FORNECEDOR) "
+             "VALUES (:E, 1, 2026, 3, 5, 1800, 231)",
+             e);
+    const ChaveTituloPagar titulo{centrocusto::DocumentoFolhaPagamento, 231, 1, QStringLiteral("1"), 1};
+    {
+        db::Transaction tr(banco);
+        LancarContaCorrente(tr, 1, "Abertura", "", "receita", "", "01/03/2026", 1000, 0);
+        tr.commit();
+    }
+    testepagar::tituloEmAberto(banco, EmpresaAtual, titulo, 1800, QDate(2026, 3, 5), QStringLiteral("FP 1"));
+    ScriptedDialogs d;
+    const testsupport::TratadorDoPrograma tratador;
+    auto t = abrir<Tfrmmov_lancamento_salarios_centro_custo>();
+    preencher(t->edtCadastro, "1");
+    ASSERT_EQ(t->edtsalario_liquido->text(), "1.800,00");
+
+    const db::Database estacaoB = open();
+    d.answer(ui::Button::Yes,
+             [&] { testepagar::pagarEmDinheiro(estacaoB, titulo, 50, QDate(2026, 3, 20), 1, 1, QStringLiteral("FOLHA")); });
+    d.answerOk();
+    telasteste::clicar(t->btnExcluir);
+    QApplication::processEvents();
+    ASSERT_GE(d.shown().size(), 2u);
+    EXPECT_EQ(d.shown().front().text, QStringLiteral("Confirma a exclusão permanente do registro?"));
+    EXPECT_EQ(d.lastText(), MensagemTituloPagarAlterado(titulo));
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM FOLHA_PAGAMENTO WHERE EMPRESA = :E", e), "1");
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_PAGAR WHERE EMPRESA = :E", e), "1");
+    EXPECT_EQ(ler("SELECT SALDO FROM CONTA WHERE EMPRESA = :E AND CADASTRO = 1", e), "950");
+    t->close();
 }
 
 TEST_P(TelasCentroCusto, PayrollEntryKeepsTheSumOfItsLinesAndOneEntryPerPeriod)

@@ -13,6 +13,7 @@
 #include "services/repeticao.h"
 #include "tests/support/dinheiro_teste.h"
 #include "tests/support/modulo_teste.h"
+#include "tests/support/titulos_pagar_teste.h"
 
 using namespace fechamento_entrada_ci;
 using namespace itens_entrada_ci;
@@ -124,16 +125,8 @@ protected:
     }
     void pagar(int seq, double valor)
     {
-        db::Transaction tr(banco, db::readCommittedNoWait());
-        ItemPagar i;
-        i.data = Hoje;
-        i.hora = QStringLiteral("10:00");
-        i.valor = valor;
-        i.conta = Caixa;
-        i.formaPagamento = Dinheiro;
-        AdicionarItemPagar(tr, {QStringLiteral("CE"), FornecedorFechado, 123, QStringLiteral("1"), seq}, i,
-                           {QStringLiteral("Pagamento CE 123"), QStringLiteral("ACME ( 62 )")});
-        tr.commit();
+        testepagar::pagarEmDinheiro(banco, {QStringLiteral("CE"), FornecedorFechado, 123, QStringLiteral("1"), seq},
+                                    valor, Hoje, Caixa, Dinheiro, QStringLiteral("ACME"));
     }
     QString status(int numero)
     {

@@ -25,6 +25,7 @@
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/senha_prevencao_teste.h"
 #include "tests/support/telas_teste.h"
+#include "tests/support/titulos_pagar_teste.h"
 #include "tests/support/tratador_programa.h"
 
 #include <QPushButton>
@@ -177,16 +178,8 @@ protected:
     // station on `estacao`.
     static void pagarPrimeiroTitulo(const db::Database& estacao)
     {
-        db::Transaction tr(estacao, db::readCommittedNoWait());
-        ItemPagar i;
-        i.data = HojeTela;
-        i.hora = QStringLiteral("10:00");
-        i.valor = 50;
-        i.conta = CaixaTela;
-        i.formaPagamento = DinheiroTela;
-        AdicionarItemPagar(tr, {QStringLiteral("CE"), FornecedorTela, 123, QStringLiteral("1"), 1}, i,
-                           {QStringLiteral("Pagamento CE 123"), QStringLiteral("ACME ( 62 )")});
-        tr.commit();
+        testepagar::pagarEmDinheiro(estacao, {QStringLiteral("CE"), FornecedorTela, 123, QStringLiteral("1"), 1}, 50,
+                                    HojeTela, CaixaTela, DinheiroTela, QStringLiteral("ACME"));
     }
     QString doc(const char* coluna, int numero = 1)
     {

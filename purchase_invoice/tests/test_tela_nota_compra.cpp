@@ -11,8 +11,6 @@
 #include "purchase_invoice/ucons_nota_fiscal_compra.h"
 #include "purchase_invoice/umov_nota_fiscal_compra.h"
 #include "services/funcoes_texto.h"
-#include "treasury/baixa_pagar.h"
-#include "treasury/titulos_pagar.h"
 #include "services/lancamento_conta.h"
 #include "services/mensagem_programas.h"
 #include "services/relogio.h"
@@ -27,6 +25,7 @@
 #include "tests/support/tratador_programa.h"
 #include "tests/support/senha_prevencao_teste.h"
 #include "tests/support/telas_teste.h"
+#include "tests/support/titulos_pagar_teste.h"
 
 #include <QCheckBox>
 #include <QEnterEvent>
@@ -231,20 +230,8 @@ TEST_P(TelaNotaCompra, EntryTypedSavedFoundReadOnlyThenDeletedWithItsPaidTitles)
 // so the deletion is refused; the payment and its cash stay.
 TEST_P(TelaNotaCompra, ATitlePaidByAnotherStationWhileTheDeletionAsksIsNotDeleted)
 {
-    {
-        db::Transaction tr(banco);
-        TituloPagarNovo n;
-        n.empresa = EmpresaAtual;
-        n.chave = {QStringLiteral("NF"), 40, 99, QStringLiteral("1"), 1};
-        n.emissao = QDate(2024, 6, 5);
-        n.hora = QStringLiteral("10:00");
-        n.vencimento = QDate(2024, 7, 5);
-        n.dias = 30;
-        n.valor = 100;
-        n.referencia = QStringLiteral("NF 99");
-        InserirTituloPagar(tr, n);
-        tr.commit();
-    }
+    const ChaveTituloPagar titulo{QStringLiteral("NF"), 40, 99, QStringLiteral("1"), 1};
+    testepagar::tituloEmAberto(banco, EmpresaAtual, titulo, 100, QDate(2024, 6, 5), QStringLiteral("NF 99"));
     ScriptedDialogs d;
     d.answerOk(); // the pending list
     Tfrmmov_nota_fiscal_compra tela;
@@ -255,16 +242,7 @@ TEST_P(TelaNotaCompra, ATitlePaidByAnotherStationWhileTheDeletionAsksIsNotDelete
 
     const db::Database estacaoB = open();
     d.answer(ui::Button::Yes, [&] {
-        db::Transaction trB(estacaoB, db::readCommittedNoWait());
-        ItemPagar i;
-        i.data = HojeTelaCompra;
-        i.hora = QStringLiteral("10:00");
-        i.valor = 50;
-        i.conta = CaixaTela;
-        i.formaPagamento = 1;
-        AdicionarItemPagar(trB, {QStringLiteral("NF"), 40, 99, QStringLiteral("1"), 1}, i,
-                           {QStringLiteral("Pagamento NF 99"), QStringLiteral("FORNECEDOR UM ( 40 )")});
-        trB.commit();
+        testepagar::pagarEmDinheiro(estacaoB, titulo, 50, HojeTelaCompra, CaixaTela, 1, QStringLiteral("FORNECEDOR UM"));
     });
     d.answerOk();
     telasteste::teclaDeFuncao(&tela, Qt::Key_F6);

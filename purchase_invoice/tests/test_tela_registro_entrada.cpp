@@ -16,12 +16,14 @@
 #include "services/lancamento_conta.h"
 #include "services/mensagem_programas.h"
 #include "services/relogio.h"
+#include "treasury/regras_pagar.h"
 #include "tests/support/dinheiro_teste.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/relatorios_teste.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/senha_prevencao_teste.h"
 #include "tests/support/telas_teste.h"
+#include "tests/support/titulos_pagar_teste.h"
 #include "treasury/ucons_plano_contas.h"
 
 #include <QComboBox>
@@ -332,6 +334,44 @@ TEST_P(TelaRegistroEntrada, RegisterTypedSavedIntoTitlesThenDeleted)
                   {{"E", EmpresaAtual}}),
               "Estorno EN 1 Ticket: 345 Parc. 1");
     EXPECT_EQ(tela.edtnumero->text(), "1");
+    tela.close();
+}
+
+// Another station pays the register's title while this one asks whether to
+// delete it: the question counted no payment (the plain question, no
+// password), so the deletion is refused and the payment and its cash stay.
+TEST_P(TelaRegistroEntrada, ATitlePaidByAnotherStationWhileTheDeletionAsksIsNotDeleted)
+{
+    executar("INSERT INTO REGISTRO_ENTRADA (EMPRESA, NUMERO, FORNECEDOR, EMISSAO, TICKET_BALANCA) VALUES (:E, 1, 40, "
+             "'2024-06-05', '345')",
+             {{"E", EmpresaAtual}});
+    const ChaveTituloPagar titulo{QStringLiteral("EN"), 40, 1, QStringLiteral("1"), 1};
+    testepagar::tituloEmAberto(banco, EmpresaAtual, titulo, 100, QDate(2024, 6, 5), QStringLiteral("EN 1 Ticket: 345"));
+    ScriptedDialogs d;
+    Tfrmmov_registro_entrada tela;
+    tela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tela));
+    QApplication::setActiveWindow(&tela);
+    tela.edtnumero->setFocus();
+    telasteste::digitar(tela.edtnumero, QStringLiteral("1"));
+    QTest::keyClick(tela.edtnumero, Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(tela.edtticket_balanca->text(), "345");
+
+    const db::Database estacaoB = open();
+    d.answer(ui::Button::Yes, [&] {
+        testepagar::pagarEmDinheiro(estacaoB, titulo, 50, HojeRegistroTela, CaixaRegistroTela, DinheiroRegistroTela,
+                                    QStringLiteral("JOSE DA SILVA"));
+    });
+    d.answerOk();
+    telasteste::teclaDeFuncao(&tela, Qt::Key_F6);
+    QApplication::processEvents();
+    ASSERT_EQ(d.shown().size(), 2u);
+    EXPECT_EQ(d.shown().front().text, QStringLiteral("Confirma a exclusão permanente do registro?"));
+    EXPECT_EQ(d.lastText(), MensagemTituloPagarAlterado(titulo));
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM REGISTRO_ENTRADA WHERE EMPRESA = :E"), 1);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM IT_PAGAR WHERE EMPRESA = :E"), 1);
+    EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, CaixaRegistroTela), 950);
     tela.close();
 }
 

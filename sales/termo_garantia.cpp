@@ -187,10 +187,34 @@ VerificacaoTermo VerificarTermoGarantia(const TermoGarantia& t, const QString& t
     return {};
 }
 
-void GravarTermoGarantia(db::Transaction& tr, const TermoGarantia& t, bool novo)
+bool TermoComoLido(const TermoGarantia& g, const TermoGarantia& l)
+{
+    const auto texto = [](const QString& a, const QString& b) { return a.trimmed() == b.trimmed(); };
+    return g.serieNotaFiscal == l.serieNotaFiscal && g.numeroNotaFiscal == l.numeroNotaFiscal && g.produto == l.produto
+           && g.revendedora == l.revendedora && g.notaFiscalRevenda == l.notaFiscalRevenda && g.emissao == l.emissao
+           && g.fabricacao == l.fabricacao && g.emissaoRevenda == l.emissaoRevenda && g.dataGarantia == l.dataGarantia
+           && texto(g.nomeConsumidor, l.nomeConsumidor) && texto(g.enderecoConsumidor, l.enderecoConsumidor)
+           && texto(g.cepConsumidor, l.cepConsumidor) && texto(g.cidadeConsumidor, l.cidadeConsumidor)
+           && texto(g.estadoConsumidor, l.estadoConsumidor) && texto(g.cnpjCpfConsumidor, l.cnpjCpfConsumidor)
+           && texto(g.ieRgConsumidor, l.ieRgConsumidor) && texto(g.foneConsumidor, l.foneConsumidor);
+}
+
+void GravarTermoGarantia(db::Transaction& tr, const TermoGarantia& t, bool novo, const std::optional<TermoGarantia>& lido)
 {
     if (t.numeroSerie <= 0)
         return;
+    if (!novo && lido) {
+        // The stored term locked and compared with the one the screen loaded:
+        // another station's change is never written over.
+        db::Query trava(tr, QStringLiteral("UPDATE TERMO_GARANTIA SET NUMERO_SERIE = NUMERO_SERIE WHERE EMPRESA = "
+                                           ":EMPRESA AND REFERENCIA = :REFERENCIA AND NUMERO_SERIE = :NUMERO_SERIE"));
+        chaveTermo(trava, t.empresa, t.referencia, t.numeroSerie);
+        const bool existe = trava.execute() == 1;
+        const std::optional<TermoGarantia> gravado =
+            existe ? LerTermoGarantia(tr, t.empresa, t.referencia, t.numeroSerie) : std::nullopt;
+        if (!gravado || !TermoComoLido(*gravado, *lido))
+            throw db::Error::recordChanged();
+    }
     static const QStringList colunas{
         QStringLiteral("SERIE_NOTA_FISCAL"), QStringLiteral("NUMERO_NOTA_FISCAL"), QStringLiteral("EMISSAO"),
         QStringLiteral("FABRICACAO"), QStringLiteral("PRODUTO"), QStringLiteral("REVENDEDORA"),

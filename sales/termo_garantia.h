@@ -71,7 +71,13 @@ VerificacaoTermo VerificarTermoGarantia(const TermoGarantia& t, const QString& t
 // Stores the term in the caller's transaction: inserted when novo (a key
 // already stored fails as a unique violation), else updated by its key. A
 // term without a serial number above 0 is not stored.
-void GravarTermoGarantia(db::Transaction& tr, const TermoGarantia& t, bool novo);
+// A stored one (not novo) given `lido`, the term as the screen loaded it, is
+// written only while the stored term, read locked, still holds it:
+// db::Error::recordChanged() otherwise.
+void GravarTermoGarantia(db::Transaction& tr, const TermoGarantia& t, bool novo,
+                         const std::optional<TermoGarantia>& lido = std::nullopt);
+// Whether two readings of a term hold the same stored columns.
+bool TermoComoLido(const TermoGarantia& gravado, const TermoGarantia& lido);
 
 // An occurrence's checks before it is posted; empty when it may be.
 QString VerificarOcorrenciaTermo(const OcorrenciaTermo& o);

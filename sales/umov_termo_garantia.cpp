@@ -517,6 +517,7 @@ void Tfrmmov_termo_garantia::btnLimparClick()
     t.empresa = EmpresaAtual;
     mostrarTermo(t);
     chaveArmazenada_.reset();
+    lido_.reset();
     serieNota_ = serieNotaPadraoTermo();
     SerieDocumento = QString::number(serieNota_);
     ModoRegistro = 1;
@@ -536,6 +537,7 @@ bool Tfrmmov_termo_garantia::CarregarTermo(const QString& referencia, int numero
         novo.numeroSerie = numeroSerie;
         mostrarTermo(novo);
         chaveArmazenada_.reset();
+        lido_.reset();
         ModoRegistro = 1;
         carregarOcorrencias();
         return false;
@@ -546,6 +548,7 @@ bool Tfrmmov_termo_garantia::CarregarTermo(const QString& referencia, int numero
     SerieDocumento = QString::number(serieNota_);
     mostrarTermo(*t);
     chaveArmazenada_ = qMakePair(t->referencia, t->numeroSerie);
+    lido_ = t;
     ModoRegistro = 0;
     carregarOcorrencias();
     return true;
@@ -802,10 +805,16 @@ bool Tfrmmov_termo_garantia::Gravar(bool comBotao)
         db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
         tr.start();
         try {
-            GravarTermoGarantia(tr, t, chaveArmazenada_ != qMakePair(t.referencia, t.numeroSerie));
+            GravarTermoGarantia(tr, t, chaveArmazenada_ != qMakePair(t.referencia, t.numeroSerie), lido_);
             tr.commit();
         } catch (const db::Error& e) {
             tr.rollback();
+            // Changed by another station since it was shown: the stored term comes back.
+            if (e.isRecordChanged() && lido_) {
+                MensagemAtencao(QString::fromUtf8(e.what()));
+                CarregarTermo(lido_->referencia, lido_->numeroSerie);
+                return false;
+            }
             if (!e.isUniqueViolation())
                 throw;
             MensagemAtencao(QStringLiteral(
@@ -815,8 +824,13 @@ bool Tfrmmov_termo_garantia::Gravar(bool comBotao)
     }
     GravarLogSistemaAtual();
     termo_ = t;
-    if (t.numeroSerie > 0)
+    if (t.numeroSerie > 0) {
         chaveArmazenada_ = qMakePair(t.referencia, t.numeroSerie);
+        db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
+        tr.start();
+        lido_ = LerTermoGarantia(tr, EmpresaAtual, t.referencia, t.numeroSerie);
+        tr.commit();
+    }
     ModoRegistro = 0;
     if (comBotao) {
         btnTermoClick(false);

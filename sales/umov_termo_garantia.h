@@ -102,6 +102,7 @@ private:
 
     std::unique_ptr<db::Transaction> trgeral;
     TermoGarantia termo_;
+    std::optional<TermoGarantia> lido_; // the stored term as loaded
     // The key of the term on screen when it is a stored one.
     std::optional<QPair<QString, int>> chaveArmazenada_;
     // The series of the term's invoice: the stored term's, the one chosen in

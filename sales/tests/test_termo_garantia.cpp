@@ -352,6 +352,31 @@ TEST_P(TermoGarantiaBanco, EnterGoesAlongTheOccurrencesAndEndsOnGravar)
     EXPECT_TRUE(d.shown().empty());
 }
 
+// Another station changes a warranty term this station has on its screen:
+// this station's save of another consumer's phone is refused as the register
+// screens refuse it, the other station's change stays and the stored term
+// comes back to the screen.
+TEST_P(TermoGarantiaBanco, ATermChangedByAnotherStationIsNotWrittenOver)
+{
+    RegistrarTelasSales();
+    concederAcesso({QStringLiteral("frmmov_termo_garantia")});
+    gravar(termo(77));
+    Tfrmmov_termo_garantia t;
+    telasteste::mostrar(t);
+    ScriptedDialogs d;
+    ASSERT_TRUE(t.CarregarTermo("CAD-01", 77));
+    executar("UPDATE TERMO_GARANTIA SET NOME_CONSUMIDOR = 'JOAO DA SILVA' WHERE EMPRESA = :E AND NUMERO_SERIE = 77",
+             {{"E", EmpresaAtual}});
+    d.answerOk();
+    telasteste::digitarESair(t.edtfone_consumidor, QStringLiteral("4833330000"), telasteste::Saida::Clique, t.btnGravar);
+    EXPECT_EQ(d.lastText(), QStringLiteral("O registro foi alterado por outro usuário. Os dados atuais serão carregados."));
+    EXPECT_EQ(ler("SELECT NOME_CONSUMIDOR || '|' || COALESCE(FONE_CONSUMIDOR, '') FROM TERMO_GARANTIA WHERE EMPRESA = "
+                  ":E AND NUMERO_SERIE = 77",
+                  {{"E", EmpresaAtual}}),
+              QStringLiteral("JOAO DA SILVA|"));
+    EXPECT_EQ(t.edtnome_consumidor->text(), QStringLiteral("JOAO DA SILVA"));
+}
+
 TEST_P(TermoGarantiaBanco, ScreenChecksInvoiceProductAndSave)
 {
     RegistrarTelasSales();

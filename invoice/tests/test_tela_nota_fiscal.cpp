@@ -1110,6 +1110,19 @@ TEST_P(TelaNotaFiscal, TheItemsOfAnInvoiceTransmittedMeanwhileStayAsAuthorised)
         executar("UPDATE NOTA SET STATUS = 'NFE Autorizada' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
     };
     const QString recusa = QStringLiteral("Nota Fiscal NFE Autorizada. Impossível alterar os itens da referida Nota Fiscal.");
+    // The refused row holds nothing: the other station changes the invoice
+    // at once while this screen stays open.
+    const auto cabecalhoLivre = [&](const char* depois) {
+        db::Transaction tr(outraEstacao(), db::readCommittedLockTimeout(1));
+        db::Query q(tr, "UPDATE NOTA SET OBSERVACAO_LEGISLACAO = 'outra estação' WHERE EMPRESA = :E");
+        q.setInt("E", EmpresaAtual);
+        try {
+            q.execute();
+        } catch (const db::Error& e) {
+            ADD_FAILURE() << "the invoice stays locked after the refused " << depois << ": " << e.what();
+        }
+        tr.rollback();
+    };
 
     // Delete, the invoice transmitted while its question is read.
     g->setFocus();
@@ -1120,6 +1133,7 @@ TEST_P(TelaNotaFiscal, TheItemsOfAnInvoiceTransmittedMeanwhileStayAsAuthorised)
     QApplication::processEvents();
     EXPECT_EQ(dialogos.lastText(), recusa);
     EXPECT_EQ(itens(), QStringLiteral("10:4|96"));
+    cabecalhoLivre("deletion");
 
     // The quantity typed again and the row left.
     g->setFocus();
@@ -1136,6 +1150,7 @@ TEST_P(TelaNotaFiscal, TheItemsOfAnInvoiceTransmittedMeanwhileStayAsAuthorised)
     QApplication::processEvents();
     EXPECT_EQ(dialogos.lastText(), recusa);
     EXPECT_EQ(itens(), QStringLiteral("10:4|96"));
+    cabecalhoLivre("change");
 }
 
 // An item row typed and not left goes into the invoice before the save

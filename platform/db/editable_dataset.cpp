@@ -141,6 +141,37 @@ void EditableDataset::lockUnchanged(Transaction& transaction, const std::vector<
     throw Error::recordChanged();
 }
 
+void EditableDataset::writeStep(const std::function<void()>& step)
+{
+    // A step run inside another one (a check that posts another dataset)
+    // takes a name of its own: a savepoint named again replaces the first.
+    static thread_local int depth = 0;
+    const QString name = QStringLiteral("EDITABLE_DATASET_STEP_%1").arg(depth);
+    Transaction& tr = transaction();
+    tr.executeImmediate(QStringLiteral("SAVEPOINT ") + name);
+    const quint64 generation = tr.generation();
+    // A step that committed or rolled back took the savepoint with it.
+    const auto kept = [&] { return tr.isActive() && tr.generation() == generation; };
+    ++depth;
+    try {
+        step();
+    } catch (...) {
+        --depth;
+        if (kept()) {
+            try {
+                tr.executeImmediate(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name);
+                tr.executeImmediate(QStringLiteral("RELEASE SAVEPOINT ") + name);
+            } catch (const Error&) {
+                // The transaction went with the failure; nothing is left to undo.
+            }
+        }
+        throw;
+    }
+    --depth;
+    if (kept())
+        tr.executeImmediate(QStringLiteral("RELEASE SAVEPOINT ") + name);
+}
+
 void EditableDataset::readBack(std::vector<QVariant>& values)
 {
     if (refresh_.sql().isEmpty())

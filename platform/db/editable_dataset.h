@@ -9,6 +9,10 @@
 // stored row is first read under a row lock and its columns compared with
 // those the dataset read; a difference (or a row gone) refuses the change
 // with Error::recordChanged() and leaves the row unlocked and untouched.
+// The checks a post or a removal runs first (beforePost, beforeDelete) run
+// with the write under one savepoint: when either refuses, what the checks
+// locked or wrote is undone with it and the transaction's earlier work is
+// kept, so no other station waits on a row this one did not write.
 // After a write the row is read back, so what the engine stored (padded
 // text, rounded numbers, trigger values) is what the next change compares.
 #include "platform/db/query.h"
@@ -46,6 +50,9 @@ protected:
                        const QStringList& ignored = {});
     // The row takes what is stored now (the refresh statement, in the dataset's transaction).
     void readBack(std::vector<QVariant>& values);
+    // Under a savepoint: a refused step leaves no lock its checks took (and
+    // nothing they wrote) in the transaction, which may stay open long after.
+    void writeStep(const std::function<void()>& step) override;
 
 private:
     enum class Binding { AsStatement, CurrentRow };

@@ -798,11 +798,19 @@ void RecordSet::post()
     notify(Event::BeforePost);
     if (!isEditing())
         return;
+    bool inserting = false;
+    int current = -1;
+    const auto write = [&] {
+        if (beforePost)
+            beforePost(*this);
+        inserting = state_ == DatasetState::Insert;
+        current = inserting ? -1 : currentStoreRow();
+        writeRow(inserting, buffer_, inserting ? nullptr : store_.row(current));
+    };
     if (beforePost)
-        beforePost(*this);
-    const bool inserting = state_ == DatasetState::Insert;
-    const int current = inserting ? -1 : currentStoreRow();
-    writeRow(inserting, buffer_, inserting ? nullptr : store_.row(current));
+        writeStep(write);
+    else
+        write();
     store_.begin();
     for (int c = 0; c < fieldCount(); ++c)
         store_.setVariant(c, buffer_[static_cast<size_t>(c)]);
@@ -850,10 +858,17 @@ void RecordSet::remove()
     if (isEmpty())
         throw Error(QStringLiteral("Não há registro para excluir."));
     checkCanModify();
+    int r = -1;
+    const auto write = [&] {
+        if (beforeDelete)
+            beforeDelete(*this);
+        r = currentStoreRow();
+        deleteRow(store_.row(r));
+    };
     if (beforeDelete)
-        beforeDelete(*this);
-    const int r = currentStoreRow();
-    deleteRow(store_.row(r));
+        writeStep(write);
+    else
+        write();
     store_.remove(r);
     const int keep = pos_;
     rebuildView();

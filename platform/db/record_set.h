@@ -229,6 +229,10 @@ protected:
     virtual void checkCanModify() const {}
     virtual void writeRow(bool inserting, std::vector<QVariant>& values, const char* oldRow);
     virtual void deleteRow(const char* row);
+    // The checks before a post or a removal run with its write as one step
+    // (beforePost then writeRow, beforeDelete then deleteRow), so that a
+    // refusal in either can leave nothing of the other behind.
+    virtual void writeStep(const std::function<void()>& step) { step(); }
     // A change of the row was refused because the stored row is no longer the
     // one read: the edit is dropped and the row takes the stored values given
     // (column, value), or leaves the buffer when stored is null (it is gone).

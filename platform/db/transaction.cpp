@@ -150,6 +150,7 @@ void Transaction::commit()
     handle_->commit(&st);
     st.check(); // a failed commit leaves the transaction active: the caller may roll back
     handle_ = nullptr; // commit released the interface
+    ++generation_;
     db_.connection()->transactionEnded();
 }
 
@@ -160,6 +161,7 @@ void Transaction::commitRetaining()
     detail::Status st;
     handle_->commitRetaining(&st);
     st.check();
+    ++generation_;
     db_.connection()->transactionEnded();
 }
 
@@ -176,6 +178,7 @@ void Transaction::rollback()
         throw e;
     }
     handle_ = nullptr;
+    ++generation_;
     db_.connection()->transactionEnded();
 }
 
@@ -186,6 +189,7 @@ void Transaction::rollbackRetaining()
     detail::Status st;
     handle_->rollbackRetaining(&st);
     st.check();
+    ++generation_;
     db_.connection()->transactionEnded();
 }
 
@@ -194,6 +198,7 @@ void Transaction::release()
     if (handle_) {
         handle_->release();
         handle_ = nullptr;
+        ++generation_;
         db_.connection()->transactionEnded();
     }
 }

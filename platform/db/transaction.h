@@ -58,6 +58,9 @@ public:
     void executeImmediate(const QString& sql);
 
     Firebird::ITransaction* handle() const { return handle_; }
+    // Changes whenever the transaction's work ends (commit or rollback,
+    // retaining or not): a savepoint taken before a change is gone after it.
+    quint64 generation() const { return generation_; }
 
 private:
     friend class Database;
@@ -66,6 +69,7 @@ private:
     Database db_;
     QStringList params_;
     Firebird::ITransaction* handle_ = nullptr;
+    quint64 generation_ = 0;
 };
 
 } // namespace db

@@ -340,6 +340,91 @@ TEST_P(RowVersionGuardTest, ARowBeingChangedByAnotherStationIsReportedAsLocked)
     EXPECT_EQ(gravado("TXT").toString(), "minha");
 }
 
+// A check before the write reads the parent under its lock and refuses the
+// row (the parent no longer takes rows): the lock goes with the refusal, so
+// the other station changes the parent at once while this transaction stays
+// open; what the transaction did before the row stays in it, and a check that
+// ended the transaction itself refuses as it would.
+TEST_P(RowVersionGuardTest, AChecksLockGoesWithItsRefusalAndTheEarlierWorkStays)
+{
+    const auto limpar = [&] {
+        db::Transaction t(b, params);
+        db::Query d(t, "delete from T_PAI where ID in (7101, 7102)");
+        d.execute();
+        t.commit();
+    };
+    limpar();
+    {
+        db::Transaction t(b, params);
+        db::Query i(t, "insert into T_PAI (ID, NOME) values (7101, 'pai')");
+        i.execute();
+        t.commit();
+    }
+    const auto paiLivre = [&] {
+        db::Transaction t(b, params);
+        db::Query u(t, "update T_PAI set NOME = 'outra' where ID = 7101");
+        try {
+            u.execute();
+            t.rollback();
+            return true;
+        } catch (const db::Error& e) {
+            EXPECT_TRUE(e.isLockConflict()) << e.what();
+            return false;
+        }
+    };
+    db::Transaction tr(a, params);
+    db::Query anterior(tr, "insert into T_PAI (ID, NOME) values (7102, 'anterior')");
+    anterior.execute();
+    auto ds = linha(tr);
+    enum class Antes { Recusa, ConfirmaERecusa, Aceita } antes = Antes::Recusa;
+    const auto conferir = [&](db::RecordSet&) {
+        if (antes == Antes::ConfirmaERecusa)
+            tr.commitRetaining();
+        db::Query trava(tr, "select NOME from T_PAI where ID = 7101 with lock");
+        trava.open();
+        if (antes != Antes::Aceita)
+            throw db::Error(QStringLiteral("o pai não aceita linhas"));
+    };
+    ds->beforePost = conferir;
+    ds->beforeDelete = conferir;
+    const auto tentar = [&](const std::function<void()>& passo) {
+        try {
+            passo();
+            return QStringLiteral("gravado");
+        } catch (const db::Error& e) {
+            return e.engineText().isEmpty() ? QString::fromUtf8(e.what()) : e.engineText();
+        }
+    };
+    const auto postar = [&] {
+        ds->edit();
+        ds->field("TXT").setValue("recusada");
+        ds->post();
+    };
+    EXPECT_EQ(tentar(postar), QStringLiteral("o pai não aceita linhas"));
+    ds->cancel();
+    EXPECT_TRUE(paiLivre()) << "after a refused post";
+    EXPECT_EQ(tentar([&] { ds->remove(); }), QStringLiteral("o pai não aceita linhas"));
+    EXPECT_TRUE(paiLivre()) << "after a refused removal";
+    EXPECT_EQ(gravado("TXT").toString(), "cliente");
+    {
+        db::Query q(tr, "select NOME from T_PAI where ID = 7102");
+        q.open();
+        ASSERT_FALSE(q.isEmpty()) << "the transaction's earlier work was undone";
+    }
+    // The check committed what came before it, then refused.
+    antes = Antes::ConfirmaERecusa;
+    EXPECT_EQ(tentar(postar), QStringLiteral("o pai não aceita linhas"));
+    ds->cancel();
+    // Accepted, the row and its check's lock stay until the commit.
+    antes = Antes::Aceita;
+    EXPECT_EQ(tentar(postar), QStringLiteral("gravado"));
+    EXPECT_FALSE(paiLivre());
+    tr.commit();
+    EXPECT_TRUE(paiLivre());
+    EXPECT_EQ(gravado("TXT").toString(), "recusada");
+    limpar();
+}
+
 KELMARIS_ON_BOTH_ENGINES(RowVersionGuardTest);
 
 } // namespace

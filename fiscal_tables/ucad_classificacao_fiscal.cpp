@@ -40,6 +40,11 @@ ui::DataLineEdit* numero(ui::DataLineEdit* e)
     return e;
 }
 
+QString estadoRepetido(const QString& estado)
+{
+    return QStringLiteral("O Estado %1 já possui alíquotas para este NCM. Verifique...").arg(estado);
+}
+
 } // namespace
 
 Tfrmcad_classificacao_fiscal::Tfrmcad_classificacao_fiscal(QWidget* parent)
@@ -99,15 +104,19 @@ Tfrmcad_classificacao_fiscal::Tfrmcad_classificacao_fiscal(QWidget* parent)
         r.field(QStringLiteral("CLASSIFICACAO_FISCAL")).setString(ncm);
     };
     // SEQ continues after every company's rows of the NCM; it is drawn when
-    // the row is stored, so two stations adding rows at once never meet.
-    dbimpostos->numerarAoGravar(QStringLiteral("SEQ"), [this] {
-        db::Query q(*trquery1, QStringLiteral("SELECT MAX(SEQ) FROM IMPOSTOS_CLASSIFICACAO_FISCAL "
-                                              "WHERE CLASSIFICACAO_FISCAL = :CLASSIFICACAO_FISCAL"));
-        q.setString(QStringLiteral("CLASSIFICACAO_FISCAL"),
-                    dbimpostos->dados.field(QStringLiteral("CLASSIFICACAO_FISCAL")).asString());
-        q.open();
-        return q.field(0).isNull() ? 1 : q.field(0).asInt() + 1;
-    });
+    // the row is stored, so two stations adding rows at once never meet. A
+    // state another station stored meanwhile is refused by the state's key.
+    dbimpostos->numerarAoGravar(
+        QStringLiteral("SEQ"),
+        [this] {
+            db::Query q(*trquery1, QStringLiteral("SELECT MAX(SEQ) FROM IMPOSTOS_CLASSIFICACAO_FISCAL "
+                                                  "WHERE CLASSIFICACAO_FISCAL = :CLASSIFICACAO_FISCAL"));
+            q.setString(QStringLiteral("CLASSIFICACAO_FISCAL"),
+                        dbimpostos->dados.field(QStringLiteral("CLASSIFICACAO_FISCAL")).asString());
+            q.open();
+            return q.field(0).isNull() ? 1 : q.field(0).asInt() + 1;
+        },
+        [this] { return estadoRepetido(dbimpostos->dados.field(QStringLiteral("ESTADO")).asString().trimmed()); });
     // A typed state takes the company's state and its name, or clears both.
     impostos.setTextSetter(QStringLiteral("ESTADO"), [this](db::Field, const QString& texto) -> QVariant {
         const QString estado = texto.trimmed().toUpper();
@@ -146,8 +155,7 @@ Tfrmcad_classificacao_fiscal::Tfrmcad_classificacao_fiscal(QWidget* parent)
             q.setInt(QStringLiteral("SEQ"), r.field(QStringLiteral("SEQ")).asInt());
         q.open();
         if (!q.isEmpty())
-            MensagemAtencao(QStringLiteral("O Estado %1 já possui alíquotas para este NCM. Verifique...").arg(estado),
-                            true);
+            MensagemAtencao(estadoRepetido(estado), true);
     };
     dbimpostos->aposPostar = [this](db::RecordSet& r) {
         if (r.field(QStringLiteral("ESTADO")).asString().trimmed().isEmpty())

@@ -1043,7 +1043,7 @@ bool TfrmCadastroBase::postarNovo()
         return false;
     }
     const int mostrado = query1->field(decl_.chave).asInt();
-    NumeracaoLivre numeracao;
+    NumeracaoLivre numeracao(decl_.tabela, decl_.chave);
     numeracao.registro = windowTitle();
     numeracao.proximo = [this] { return ProximoCodigoCadastro(); };
     numeracao.zeroValido = decl_.codigoZeroValido;

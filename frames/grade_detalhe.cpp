@@ -78,7 +78,9 @@ void DadosGradeDetalhe::writeRow(bool inserting, std::vector<QVariant>& values, 
         return;
     }
     const QVariant digitado = values[static_cast<size_t>(coluna)];
-    NumeracaoLivre numeracao;
+    // The rows' table is the grid's statements' (or its own rules'): the
+    // number's column names its key.
+    NumeracaoLivre numeracao(QString(), campoNumero);
     numeracao.registro = campoNumero;
     numeracao.proximo = proximoNumero;
     try {
@@ -93,6 +95,12 @@ void DadosGradeDetalhe::writeRow(bool inserting, std::vector<QVariant>& values, 
         values[static_cast<size_t>(coluna)] = digitado;
         MensagemAtencao(
             QStringLiteral("Registros Duplicados. O Registro está sendo utilizado por outro usuário. Verifique..."));
+        throw ui::SilentAbort();
+    } catch (const db::Error& e) {
+        values[static_cast<size_t>(coluna)] = digitado;
+        if (!e.isUniqueViolation() || !mensagemOutraChave)
+            throw;
+        MensagemAtencao(mensagemOutraChave());
         throw ui::SilentAbort();
     } catch (...) {
         values[static_cast<size_t>(coluna)] = digitado;
@@ -174,10 +182,12 @@ GradeDetalhe::~GradeDetalhe()
     dados.afterDelete = nullptr;
 }
 
-void GradeDetalhe::numerarAoGravar(const QString& campo, std::function<int()> proximo)
+void GradeDetalhe::numerarAoGravar(const QString& campo, std::function<int()> proximo,
+                                   std::function<QString()> outraChave)
 {
     dados.campoNumero = campo;
     dados.proximoNumero = std::move(proximo);
+    dados.mensagemOutraChave = std::move(outraChave);
 }
 
 void GradeDetalhe::definirColunas(const QList<ui::ColumnSpec>& colunas)

@@ -22,6 +22,8 @@ public:
 
     QString campoNumero;
     std::function<int()> proximoNumero;
+    // See GradeDetalhe::numerarAoGravar.
+    std::function<QString()> mensagemOutraChave;
     // A row's value by field name, as it is being written or removed.
     using ValorLinha = std::function<QVariant(const QString& campo)>;
     // Run with the statement of a row, in the same step: when the statement
@@ -116,8 +118,13 @@ public:
     // station stored or holds that number, a number past it is drawn; when
     // the draws keep meeting taken numbers, the user is told ("Registros
     // Duplicados...") and the row stays in the grid as typed, unsaved, to be
-    // stored again; the screen's other work is kept.
-    void numerarAoGravar(const QString& campo, std::function<int()> proximo);
+    // stored again; the screen's other work is kept. A row another unique
+    // key of the table refuses is already stored under another number: it
+    // is told with outraChave() (the words of the screen's own check of that
+    // key) when given, else as the duplicate the engine reports, and stays
+    // as typed.
+    void numerarAoGravar(const QString& campo, std::function<int()> proximo,
+                         std::function<QString()> outraChave = {});
 
     // Reopens the rows with the parameters the function binds.
     void reabrir(const std::function<void(db::Query&)>& parametros);

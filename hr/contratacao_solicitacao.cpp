@@ -100,7 +100,7 @@ ResultadoContratacao CriarFuncionarioDaSolicitacao(db::Transaction& tr, int empr
 
     // The code is drawn at the insert; a code another station takes
     // meanwhile is passed over.
-    NumeracaoLivre n;
+    NumeracaoLivre n(QStringLiteral("FUNCIONARIO"), QStringLiteral("CADASTRO"));
     n.registro = QStringLiteral("Funcionário");
     n.proximo = [&] { return contratacao::proximoCodigo(tr, empresa); };
     bool gravou = false;

@@ -226,7 +226,7 @@ int GravarCabecalhoEntrada(db::Transaction& tr, const QVariantMap& dados, ModoNu
     // the next free one.
     tr.ensureActive();
     try {
-        NumeracaoLivre n;
+        NumeracaoLivre n(QStringLiteral("CONTROLE_INTERNO_ENTRADA"), QStringLiteral("NUMERO"));
         n.registro = QStringLiteral("Controle Interno de Entrada");
         n.proximo = [&] { return ProximoNumeroEntrada(tr); };
         GravarComNumeroLivre(tr, n, dados.value("NUMERO").toInt(), passo);

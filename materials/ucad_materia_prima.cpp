@@ -82,6 +82,11 @@ QTableView* gradeUso(QWidget* pagina, const QString& nome)
     return v;
 }
 
+QString unidadeCompraRepetida()
+{
+    return QStringLiteral("Unidade de Compra já cadastrada para este Fornecedor. Verifique...");
+}
+
 } // namespace
 
 // ---- Construction ------------------------------------------------------------------------
@@ -617,10 +622,15 @@ void Tfrmcad_materia_prima::montarUnidadesCompra(QWidget* pagina)
         r.field(QStringLiteral("EMPRESA")).setInt(EmpresaAtual);
         r.field(QStringLiteral("PRODUTO")).setInt(query1->field(QStringLiteral("CADASTRO")).asInt());
     };
-    dbunidade_compra->numerarAoGravar(QStringLiteral("SEQ"), [this] {
-        return ProximaSequenciaItem(*trquery1, QStringLiteral("PRODUTO_UNIDADE_COMPRA"),
-                                    dbunidade_compra->dados.field(QStringLiteral("PRODUTO")).asInt());
-    });
+    // A unit another station stored meanwhile for the supplier is refused by
+    // the unit's key.
+    dbunidade_compra->numerarAoGravar(
+        QStringLiteral("SEQ"),
+        [this] {
+            return ProximaSequenciaItem(*trquery1, QStringLiteral("PRODUTO_UNIDADE_COMPRA"),
+                                        dbunidade_compra->dados.field(QStringLiteral("PRODUTO")).asInt());
+        },
+        [] { return unidadeCompraRepetida(); });
     d.setTextSetter(QStringLiteral("UNIDADE"), [this](db::Field, const QString& texto) -> QVariant {
         const QString unidade = MaiusculasComAcentos(texto).trimmed();
         if (unidade.isEmpty())
@@ -654,7 +664,7 @@ void Tfrmcad_materia_prima::montarUnidadesCompra(QWidget* pagina)
         q.setValue(QStringLiteral("SEQ"), r.field(QStringLiteral("SEQ")).value());
         q.open();
         if (!q.isEmpty())
-            MensagemAtencao(QStringLiteral("Unidade de Compra já cadastrada para este Fornecedor. Verifique..."), true);
+            MensagemAtencao(unidadeCompraRepetida(), true);
     };
     dbunidade_compra->conferirAposPostar = [](db::RecordSet& r) -> std::optional<QString> {
         if (r.field(QStringLiteral("FORNECEDOR")).isNull() || r.field(QStringLiteral("FORNECEDOR")).asInt() == 0)

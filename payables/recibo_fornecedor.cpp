@@ -99,7 +99,7 @@ DadosReciboFornecedor CriarReciboFornecedor(db::Transaction& tr, int fornecedor,
     r.valor = os::roundMoney(valor);
     r.referencia = referencia;
     // A number another station takes meanwhile is drawn again.
-    NumeracaoLivre n;
+    NumeracaoLivre n(QStringLiteral("RECIBO_FORNECEDOR"), QStringLiteral("NUMERO"));
     n.registro = QStringLiteral("Recibo");
     n.proximo = [&] { return ProximoNumeroReciboFornecedor(tr); };
     GravarComNumeroLivre(tr, n, 0, [&](int numero) {

@@ -301,7 +301,7 @@ namespace {
 // takes meanwhile; what a refused try wrote goes with it.
 int gravarComCodigoLivre(db::Transaction& tr, int empresa, const std::function<void(int)>& gravar)
 {
-    NumeracaoLivre n;
+    NumeracaoLivre n(QStringLiteral("PRODUTO"), QStringLiteral("CADASTRO"));
     n.registro = QStringLiteral("Produto");
     n.proximo = [&] { return ProximoCodigoItemEmpresa(tr, empresa); };
     return GravarComNumeroLivre(tr, n, 0, gravar);

@@ -195,7 +195,7 @@ int GravarLista(const db::Database& banco, int empresa, Lista lista, bool novo, 
     db::Transaction tr(banco);
     tr.start();
     if (novo) {
-        NumeracaoLivre n;
+        NumeracaoLivre n(QStringLiteral("ORCAMENTO_COMPRA_MONTAGEM"), QStringLiteral("NUMERO"));
         n.registro = QStringLiteral("Lista de Montagem");
         n.proximo = [&] { return ProximoNumeroMontagem(tr, empresa); };
         lista.numero = GravarComNumeroLivre(tr, n, numeroEscolhido ? lista.numero : 0, [&](int numero) {

@@ -274,7 +274,7 @@ ResultadoItem GravarItem(const db::Database& banco, Item& item, const std::funct
         }
     } else {
         // Another station may store the same number first: the next one.
-        NumeracaoLivre n;
+        NumeracaoLivre n(QStringLiteral("IT_SOLICITACAO_ORDEM_COMPRA"), QStringLiteral("SEQ"));
         n.registro = QStringLiteral("Item da Solicitação");
         n.proximo = [&] { return ProximoSeq(tr, item.empresa, item.numero); };
         GravarComNumeroLivre(tr, n, 0, [&](int seq) {

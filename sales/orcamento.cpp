@@ -1198,7 +1198,7 @@ int DuplicarOrcamento(const db::Database& banco, int empresa, int numero)
                    {"IT_ORCAMENTO_MONTAGEM_PECAS", "ORCAMENTO"},
                    {"IT_ORCAMENTO_MONTAGEM_SERVICO", "ORCAMENTO"}};
     // A number another station takes meanwhile is drawn again.
-    NumeracaoLivre n;
+    NumeracaoLivre n(QString(), QStringLiteral("NUMERO"));
     n.registro = QStringLiteral("Orçamento");
     n.proximo = [&] { return ProximoNumeroOrcamento(tr, empresa); };
     const int novo = GravarComNumeroLivre(tr, n, 0, [&](int numeroNovo) {

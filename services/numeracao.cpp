@@ -41,6 +41,31 @@ void desfazerTentativa(db::Transaction& tr)
 
 } // namespace
 
+bool ChaveDoNumero(db::Transaction& tr, const db::Error& erro, const QString& tabela, const QString& campo)
+{
+    // The engine names the constraint (a primary or unique key) or the
+    // unique index first.
+    if (erro.arguments().isEmpty() || !tr.isActive())
+        return true;
+    const QString nome = erro.arguments().first().trimmed();
+    db::Query q(tr, QStringLiteral(
+                        "SELECT TRIM(I.RDB$RELATION_NAME) AS TABELA, TRIM(S.RDB$FIELD_NAME) AS CAMPO "
+                        "FROM RDB$INDICES I LEFT JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = I.RDB$INDEX_NAME "
+                        "WHERE I.RDB$INDEX_NAME = :NOME OR I.RDB$INDEX_NAME = (SELECT C.RDB$INDEX_NAME FROM "
+                        "RDB$RELATION_CONSTRAINTS C WHERE C.RDB$CONSTRAINT_NAME = :NOME)"));
+    q.setString(QStringLiteral("NOME"), nome);
+    q.open();
+    if (q.isEmpty())
+        return true;
+    for (q.first(); !q.eof(); q.next()) {
+        if (!tabela.isEmpty() && q.field(0).asString().compare(tabela, Qt::CaseInsensitive) != 0)
+            return false;
+        if (q.field(1).asString().compare(campo, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
 void TravarNumeracao(db::Transaction& tr, const QString& escopo, const QString& registro)
 {
     repeticao::repetirNaTransacao(tr, QStringLiteral("TRAVA_NUMERACAO"), QStringLiteral("Numeração de ") + registro, [&] {
@@ -93,7 +118,10 @@ int GravarComNumeroLivre(db::Transaction& tr, const NumeracaoLivre& n, int desej
             return *numero;
         } catch (const db::Error& e) {
             desfazerTentativa(tr);
-            if (!e.isUniqueViolation())
+            // Another key (a period, a document's own identity) holds a row
+            // already stored under another number: no number drawn again
+            // would pass it.
+            if (!e.isUniqueViolation() || !ChaveDoNumero(tr, e, n.tabela, n.campo))
                 throw;
             if (tentativa >= TentativasNumeroLivre)
                 throw ErroNumeroTomado(registro, numero.value_or(0));
@@ -109,7 +137,9 @@ int GravarComNumeroLivre(db::Transaction& tr, const NumeracaoLivre& n, int desej
 int GravarComProximoNumeroDaEmpresa(db::Transaction& tr, const QString& tabela, int empresa, const QString& registro,
                                     int desejado, const std::function<void(int)>& gravar)
 {
-    NumeracaoLivre n;
+    // The number also goes into the rows written with the document (its
+    // titles, its items), under the same column name.
+    NumeracaoLivre n(QString(), QStringLiteral("NUMERO"));
     n.registro = registro;
     n.proximo = [&] { return ProximoNumeroDaEmpresa(tr, tabela, empresa); };
     return GravarComNumeroLivre(tr, n, desejado, gravar);
@@ -145,7 +175,7 @@ int ProximoNumeroPedido(db::Transaction& tr, int empresa, bool sequencialUnico)
 int InserirPedidoNumerado(db::Transaction& tr, int empresa, bool sequencialUnico, int desejado,
                           const std::function<void(int numero)>& gravar)
 {
-    NumeracaoLivre n;
+    NumeracaoLivre n(QString(), QStringLiteral("NUMERO"));
     n.registro = QStringLiteral("Pedido de Venda");
     n.proximo = [&] { return ProximoNumeroPedido(tr, empresa, sequencialUnico); };
     if (sequencialUnico) {

@@ -12,8 +12,10 @@
 
 #include <functional>
 #include <stdexcept>
+#include <utility>
 
 namespace db {
+class Error;
 class Transaction;
 }
 
@@ -28,6 +30,15 @@ public:
 };
 
 struct NumeracaoLivre {
+    // The number is stored in column `campo` of `tabela` (empty: any table
+    // the write stores it in). Only a refusal by a key of that column tells
+    // a number taken; any other key's refusal is the caller's to tell.
+    NumeracaoLivre(QString tabelaNumero, QString campoNumero)
+        : tabela(std::move(tabelaNumero)), campo(std::move(campoNumero))
+    {
+    }
+    QString tabela;
+    QString campo;
     // What is numbered, for the message ("Pedido de Venda").
     QString registro;
     // The highest number + 1, as the caller's transaction sees it.
@@ -45,13 +56,20 @@ struct NumeracaoLivre {
 // next number; a try the key
 // refuses leaves nothing and the next number past it is tried. Returns the
 // number stored; after TentativasNumeroLivre refusals throws ErroNumeroTomado.
-// Any other error is thrown at once, with nothing of the try left.
+// Any other error, a refusal by another unique key included (the row is
+// already stored under some other number), is thrown at once, with nothing
+// of the try left.
 int GravarComNumeroLivre(db::Transaction& tr, const NumeracaoLivre& numeracao, int desejado,
                          const std::function<void(int)>& gravar);
 
 // The same, numbered by the company's highest NUMERO of the table.
 int GravarComProximoNumeroDaEmpresa(db::Transaction& tr, const QString& tabela, int empresa, const QString& registro,
                                     int desejado, const std::function<void(int)>& gravar);
+
+// The unique key `erro` names (a constraint or an index) is one of the
+// number's: on `tabela` (any table when empty) with `campo` among its
+// columns. A key the catalogue does not know counts as the number's.
+bool ChaveDoNumero(db::Transaction& tr, const db::Error& erro, const QString& tabela, const QString& campo);
 
 // Locks the numbering row of the scope (made at its first use) until the
 // transaction ends. A station holding it is waited for as any record is;

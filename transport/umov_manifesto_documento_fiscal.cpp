@@ -93,6 +93,11 @@ QVariant codigoDaLista(GradeDetalhe* grade, db::Query& q, const QStringList& col
     return q.isEmpty() || codigo <= 0 ? QVariant() : QVariant(codigo);
 }
 
+QString documentoRepetido()
+{
+    return QStringLiteral("Documento já informado neste Manifesto. Verifique...");
+}
+
 } // namespace
 
 QPair<double, double> SomarDocumentosListados(db::Transaction& tr, int empresa, int serie, int numero)
@@ -587,6 +592,9 @@ void Tfrmmov_manifesto_documento_fiscal::montarDocumentos()
           true}},
         QStringLiteral("Confirma a exclusão permanente do Documento do Manifesto Eletrônico ?"));
     dbdocumentos->destinoSubida = edtveiculo_reboque_02;
+    // A key another station listed in the manifest meanwhile is refused by
+    // the key's index.
+    dbdocumentos->dados.mensagemOutraChave = documentoRepetido;
     // A key typed is read at once: refused, or its document's series, number,
     // city, value and weight filled before the row is left.
     dbdocumentos->dados.setTextSetter(QStringLiteral("IDENTIFICACAO_ARQUIVO_XML"),
@@ -670,7 +678,7 @@ QVariant Tfrmmov_manifesto_documento_fiscal::chaveDigitada(const QString& t)
     repetida.setInt(QStringLiteral("Q"), d.field(QStringLiteral("SEQ")).asInt());
     repetida.open();
     if (repetida.field(0).asInt() > 0) {
-        MensagemAtencao(QStringLiteral("Documento já informado neste Manifesto. Verifique..."));
+        MensagemAtencao(documentoRepetido());
         limpar();
         return {};
     }

@@ -5,6 +5,7 @@
 #include "frames/formularios.h"
 #include "frames/protocolo_pesquisa.h"
 #include "tests/support/telas_teste.h"
+#include "services/numeracao.h"
 #include "tests/support/modulo_teste.h"
 #include "fiscal_tables/cadastros_icms.h"
 #include "fiscal_tables/ucad_aliquota_estado.h"
@@ -226,6 +227,53 @@ TEST_P(CadastrosIcms, TwoStationsAddingTaxRowsToOneNcmNeverMeet)
                      {{"N", ncm}}),
               (QStringList{"1|MG|30", "2|SP|40", "3|RJ|30", "4|PR|40"}));
     EXPECT_EQ(d.lastText(), "");
+}
+
+// Another station stores the same state for the NCM after this one's check
+// and before its row is written: the state's key refuses the row, told with
+// the check's own words at once (no number is drawn again for it), and the
+// row stays as typed.
+TEST_P(CadastrosIcms, AStateAnotherStationStoresMeanwhileIsToldAsTheChecksRefusal)
+{
+    const QString ncm = QStringLiteral("%1.04.04").arg(EmpresaAtual);
+    estado(EmpresaAtual, "SP");
+    ScriptedDialogs d;
+    Tfrmcad_classificacao_fiscal t;
+    t.show();
+    t.edtdescricao->setFocus();
+    irParaCodigo(t, ncm);
+    digitar(t.edtdescricao, "arruelas");
+    auto* g = t.dbimpostos;
+    focar(t, g);
+    const auto digitarCelula = [&](const char* texto) {
+        telasteste::digitarNaCelula(g, g->currentIndex(), QString::fromLatin1(texto));
+    };
+    digitarCelula("SP");
+    digitarCelula("40");
+    digitarCelula("18");
+    int tentativas = 0;
+    AntesGravarNumeroLivre = [&](int) {
+        if (tentativas++ > 0)
+            return;
+        executar("INSERT INTO IMPOSTOS_CLASSIFICACAO_FISCAL (EMPRESA, CLASSIFICACAO_FISCAL, SEQ, ESTADO, MVA, ICMS_ST) "
+                 "VALUES (:E, :N, 50, 'SP', 30, 12)",
+                 {{"E", EmpresaAtual}, {"N", ncm}});
+    };
+    d.answerOk();
+    // Past the last column: the row is stored.
+    for (int i = 0; i < 6 && tentativas == 0; ++i)
+        tecla(t, Qt::Key_Return);
+    AntesGravarNumeroLivre = nullptr;
+    EXPECT_EQ(tentativas, 1);
+    EXPECT_EQ(d.lastText().toStdString(), "O Estado SP já possui alíquotas para este NCM. Verifique...");
+    EXPECT_EQ(linhas("SELECT SEQ, ESTADO, CAST(MVA AS INTEGER) FROM IMPOSTOS_CLASSIFICACAO_FISCAL "
+                     "WHERE CLASSIFICACAO_FISCAL = :N ORDER BY SEQ",
+                     {{"N", ncm}}),
+              QStringList{"50|SP|30"});
+    EXPECT_TRUE(g->dados.isEditing());
+    EXPECT_EQ(g->dados.field("ESTADO").asString(), "SP");
+    EXPECT_DOUBLE_EQ(g->dados.field("MVA").asDouble(), 40);
+    t.dbimpostos->cancelar();
 }
 
 TEST_P(CadastrosIcms, NcmUsedByAProductOfAnyCompanyIsNotDeleted)

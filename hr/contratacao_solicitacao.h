@@ -39,8 +39,9 @@ struct ResultadoContratacao {
     int caracteresCursos = 0, larguraObservacao = 0;
 };
 
-// Held in `tr` until it ends: two stations hiring one CPF, in any company,
-// meet there, and the later one finds the earlier's employee.
+// Held in `tr` until it ends: two stations storing one CPF (a hire, in any
+// company) or time card (the employee register) meet there, and the later
+// one finds the earlier's employee.
 void TravarCpfFuncionario(db::Transaction& tr);
 
 // Reads the stored application (empresa, cadastro), applies the rule and,

@@ -4,12 +4,14 @@
 #include "frames/cadastros.h"
 #include "frames/formularios.h"
 #include "hr/cadastro_pessoa_rh.h"
+#include "hr/contratacao_solicitacao.h"
 #include "hr/custo_hora.h"
 #include "hr/listas_rh.h"
 #include "hr/rl_advertencia.h"
 #include "parties/endereco.h"
 #include "printing/uimprimir_dos.h"
 #include "services/funcoes_texto.h"
+#include "services/erros.h"
 #include "services/globais.h"
 #include "services/mensagem_programas.h"
 #include "services/mensagens.h"
@@ -98,6 +100,14 @@ Tfrmcad_funcionario::Tfrmcad_funcionario(QWidget* parent)
     // Employees are attached to cost centres in the cost-centre screen there.
     edtcentro_custo->setEnabled(!ParametroAtivo(QStringLiteral("UTILIZA_FUNCIONAR_CENTRO_CUSTO")));
 
+    // The CPF and time card checked at the save are looked for again where
+    // the row is stored, under the employees' lock: another station may have
+    // stored them since.
+    query1->aposEscrever = [this](bool) {
+        TravarCpfFuncionario(*trquery1);
+        if (const auto recusa = numeroDeOutro(true))
+            throw ErroRecusa(recusa->first);
+    };
     montar();
     ReabrirGradeDoRegistro(*this, *dbadvertencia);
 }
@@ -529,7 +539,7 @@ void Tfrmcad_funcionario::recalcularCustoHora()
 }
 
 std::optional<Tfrmcad_funcionario::Outro> Tfrmcad_funcionario::outroFuncionario(const QString& coluna,
-                                                                                  const QVariant& valor)
+                                                                                  const QVariant& valor, bool gravada)
 {
     if (!query1->isActive() || valor.isNull())
         return std::nullopt;
@@ -541,10 +551,9 @@ std::optional<Tfrmcad_funcionario::Outro> Tfrmcad_funcionario::outroFuncionario(
     q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
     q.setValue(QStringLiteral("VALOR"), valor);
     const db::Field proprio = query1->field(QStringLiteral("CADASTRO"));
-    // A new row is no stored employee: every stored one is another.
-    q.setInt(QStringLiteral("CADASTRO"), query1->state() == db::DatasetState::Insert || proprio.isNull()
-                                             ? -1
-                                             : proprio.asInt());
+    // A new row not yet written is no stored employee: every stored one is another.
+    q.setInt(QStringLiteral("CADASTRO"),
+             (!gravada && query1->state() == db::DatasetState::Insert) || proprio.isNull() ? -1 : proprio.asInt());
     q.open();
     if (q.isEmpty())
         return std::nullopt;
@@ -595,6 +604,26 @@ bool Tfrmcad_funcionario::usuarioDeOutro(const QVariant& usuario)
     return true;
 }
 
+std::optional<std::pair<QString, QWidget*>> Tfrmcad_funcionario::numeroDeOutro(bool gravada)
+{
+    const auto recusa = [](const QString& descricao, const Outro& outro) {
+        return descricao + QStringLiteral(" já pertence ao funcionário ") + QString::number(outro.codigo) +
+               QStringLiteral(" - ") + outro.nome + QStringLiteral(". Verifique...");
+    };
+    if (!query1->field(QStringLiteral("CPF")).isNull()) {
+        const QString formatado = query1->field(QStringLiteral("CPF")).asString();
+        if (const std::optional<Outro> outro = outroFuncionario(QStringLiteral("CPF"), formatado, gravada))
+            return std::pair{recusa(QStringLiteral("O CPF ") + formatado, *outro), static_cast<QWidget*>(edtcpf)};
+    }
+    const db::Field cartao = query1->field(QStringLiteral("NUMERO_CARTAO_PONTO"));
+    if (!cartao.isNull())
+        if (const std::optional<Outro> outro =
+                outroFuncionario(QStringLiteral("NUMERO_CARTAO_PONTO"), cartao.asInt(), gravada))
+            return std::pair{recusa(QStringLiteral("O cartão ponto ") + QString::number(cartao.asInt()), *outro),
+                             static_cast<QWidget*>(edtnumero_cartao_ponto)};
+    return std::nullopt;
+}
+
 bool Tfrmcad_funcionario::verificarCampos()
 {
     if (!TfrmCadastroFiscal::verificarCampos())
@@ -602,25 +631,10 @@ bool Tfrmcad_funcionario::verificarCampos()
     // A CPF refused when its field was left never reaches the table.
     if (!ConferirCpfAoGravar(*this, edtcpf, cpfInvalido))
         return false;
-    if (!query1->field(QStringLiteral("CPF")).isNull()) {
-        const QString formatado = query1->field(QStringLiteral("CPF")).asString();
-        if (const std::optional<Outro> outro = outroFuncionario(QStringLiteral("CPF"), formatado)) {
-            MensagemAtencao(QStringLiteral("O CPF ") + formatado + QStringLiteral(" já pertence ao funcionário ") +
-                            QString::number(outro->codigo) + QStringLiteral(" - ") + outro->nome +
-                            QStringLiteral(". Verifique..."));
-            focar(edtcpf);
-            return false;
-        }
-    }
-    const db::Field cartao = query1->field(QStringLiteral("NUMERO_CARTAO_PONTO"));
-    if (!cartao.isNull()) {
-        if (const std::optional<Outro> outro = outroFuncionario(QStringLiteral("NUMERO_CARTAO_PONTO"), cartao.asInt())) {
-            MensagemAtencao(QStringLiteral("O cartão ponto ") + QString::number(cartao.asInt()) +
-                            QStringLiteral(" já pertence ao funcionário ") + QString::number(outro->codigo) +
-                            QStringLiteral(" - ") + outro->nome + QStringLiteral(". Verifique..."));
-            focar(edtnumero_cartao_ponto);
-            return false;
-        }
+    if (const auto recusa = numeroDeOutro()) {
+        MensagemAtencao(recusa->first);
+        focar(recusa->second);
+        return false;
     }
     const db::Field usuario = query1->field(QStringLiteral("USUARIO_SISTEMA"));
     if (!usuario.isNull() && usuarioDeOutro(usuario.value())) {

@@ -4,14 +4,17 @@
 #include "frames/consulta_base.h"
 #include "frames/dialogos.h"
 #include "frames/uconsulta.h"
+#include "hr/contratacao_solicitacao.h"
 #include "hr/rl_advertencia.h"
 #include "hr/tests/telas_rh_teste.h"
 #include "hr/ucad_funcionario.h"
 #include "services/funcoes_texto.h"
 #include "hr/ucons_funcionario.h"
 #include "frames/protocolo_pesquisa.h"
+#include "tests/support/confirmacao_atrasada.h"
 #include "tests/support/dinheiro_teste.h"
 #include "tests/support/pdf_teste.h"
+#include "tests/support/tratador_programa.h"
 #include "platform/report/document.h"
 
 #include <QApplication>
@@ -196,6 +199,37 @@ TEST_P(CadastroFuncionario, ANumberAnotherEmployeeHoldsAsksBeforeOpeningHim)
     t->sairCartaoPonto();
     digitarCpf(*t, QStringLiteral("123.456.789-09"));
     EXPECT_TRUE(d.shown().empty());
+}
+
+// Another station stores an employee with the same CPF after this one typed
+// it and before it saves, its own save still open: this save waits for it,
+// finds it where the row is stored, and the CPF is held once.
+TEST_P(CadastroFuncionario, ACpfStoredMeanwhileByAnotherStationIsNotStoredTwice)
+{
+    referencias();
+    ScriptedDialogs d;
+    const testsupport::TratadorDoPrograma tratador;
+    auto t = abrir();
+    completar(*t, QStringLiteral("NOVO"));
+    digitarCpf(*t, QStringLiteral("52998224725"));
+
+    db::Database outraEstacao = open();
+    db::Transaction trB(outraEstacao, db::readCommittedNoWait());
+    TravarCpfFuncionario(trB);
+    db::Query insB(trB, QStringLiteral("INSERT INTO FUNCIONARIO (EMPRESA, CADASTRO, NOME, CPF) VALUES (:E, 900, "
+                                       "'ANA', '529.982.247-25')"));
+    insB.setInt(QStringLiteral("E"), EmpresaAtual);
+    insB.execute();
+    testsupport::ConfirmacaoAtrasada commitB(trB);
+    d.answerOk();
+    telasteste::clicar(t->btnGravar);
+    QApplication::processEvents();
+    commitB.esperar();
+    EXPECT_EQ(d.lastText(), "O CPF 529.982.247-25 já pertence ao funcionário 900 - ANA. Verifique...")
+        << d.lastText().toStdString();
+    EXPECT_EQ(linhas("SELECT CADASTRO FROM FUNCIONARIO WHERE EMPRESA = :E AND CPF = '529.982.247-25'",
+                     {{"E", EmpresaAtual}}),
+              QStringList{"900"});
 }
 
 TEST_P(CadastroFuncionario, OneEmployeePerUserAcrossStations)

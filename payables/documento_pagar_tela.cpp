@@ -39,6 +39,10 @@ void ExcluirDocumentoPagarTela(TfrmCadastroBase& tela, QWidget* edtnumero, const
         tela.limpar();
         return;
     }
-    OperarPagarComHistorico([&](db::Transaction& tr) { return e.excluir(tr, numero); });
+    OperarPagarComHistorico([&](db::Transaction& tr) {
+        if (e.titulos)
+            ConferirPagamentosTitulosPagar(tr, e.titulos(tr, numero), s->itens);
+        return e.excluir(tr, numero);
+    });
     tela.limpar();
 }

@@ -19,6 +19,10 @@ struct ExclusaoDocumentoPagarTela {
     // What the deletion would find; nullopt when the document is not stored.
     std::function<std::optional<SituacaoExclusaoPagar>(db::Transaction&, int numero)> situacao;
     std::function<QList<RegistroLogPagar>(db::Transaction&, int numero)> excluir;
+    // The document's titles as stored: locked and their payments counted again
+    // before excluir, so a payment made while the question was open refuses
+    // the deletion instead of going with it.
+    std::function<QList<ChaveTituloPagar>(db::Transaction&, int numero)> titulos;
     // Asked instead of the plain question when the titles have payments
     // (which then go only with the password deleting a paid title asks).
     QString perguntaPagos;

@@ -130,7 +130,28 @@ QList<TituloPagar> travarTitulos(db::Transaction& tr, QList<ChaveTituloPagar>& c
     return titulos;
 }
 
+// The titles' payments are not those a question counted: the first title
+// now paid is named (the first of all when none is).
+[[noreturn]] void recusarPagamentosMudaram(db::Transaction& tr, const QList<ChaveTituloPagar>& chaves)
+{
+    ChaveTituloPagar alterado = chaves.isEmpty() ? ChaveTituloPagar{} : chaves.first();
+    for (const ChaveTituloPagar& c : chaves)
+        if (!LerItensPagar(tr, c).isEmpty()) {
+            alterado = c;
+            break;
+        }
+    throw ErroPagar(MensagemTituloPagarAlterado(alterado));
+}
+
 } // namespace
+
+void ConferirPagamentosTitulosPagar(db::Transaction& tr, const QList<ChaveTituloPagar>& entrada, int pagamentosLidos)
+{
+    QList<ChaveTituloPagar> chaves = entrada;
+    travarTitulos(tr, chaves);
+    if (SituacaoExclusaoTitulosPagar(tr, chaves, false).itens != pagamentosLidos)
+        recusarPagamentosMudaram(tr, chaves);
+}
 
 int PagamentosTitulosPagarTravados(db::Transaction& tr, const QList<ChaveTituloPagar>& entrada)
 {
@@ -145,15 +166,8 @@ QList<RegistroLogPagar> ExcluirTitulosPagar(db::Transaction& tr, const QList<Cha
     QList<ChaveTituloPagar> chaves = entrada;
     const QList<TituloPagar> titulos = travarTitulos(tr, chaves);
     const SituacaoExclusaoPagar s = SituacaoExclusaoTitulosPagar(tr, chaves, despesa, aceitaChequesRecebidos);
-    if (pagamentosLidos && s.itens != *pagamentosLidos && !chaves.isEmpty()) {
-        ChaveTituloPagar alterado = chaves.first();
-        for (const ChaveTituloPagar& c : chaves)
-            if (!LerItensPagar(tr, c).isEmpty()) {
-                alterado = c;
-                break;
-            }
-        throw ErroPagar(MensagemTituloPagarAlterado(alterado));
-    }
+    if (pagamentosLidos && s.itens != *pagamentosLidos)
+        recusarPagamentosMudaram(tr, chaves);
     if (!s.recusa.isEmpty())
         throw ErroPagar(s.recusa);
 

@@ -46,12 +46,14 @@ SituacaoExclusaoPagar SituacaoExclusaoTitulosPagar(db::Transaction& tr, const QL
 // the caller's transaction ends, to compare with the one its question or
 // password was decided on.
 int PagamentosTitulosPagarTravados(db::Transaction& tr, const QList<ChaveTituloPagar>& chaves);
+// The same, refused with ErroPagar when the count is not pagamentosLidos:
+// MensagemTituloPagarAlterado of the first title now paid (else the first).
+void ConferirPagamentosTitulosPagar(db::Transaction& tr, const QList<ChaveTituloPagar>& chaves, int pagamentosLidos);
 
 // Deletes the titles (refused with ErroPagar as above). pagamentosLidos: the
 // payments the caller's question was decided on; the titles, locked, holding
 // another count were paid or had a payment undone meanwhile, and nothing is
-// deleted (MensagemTituloPagarAlterado of the first title now paid, else the
-// first). Answers the history rows for the caller to write after its commit.
+// deleted (ConferirPagamentosTitulosPagar). Answers the history rows for the caller to write after its commit.
 QList<RegistroLogPagar> ExcluirTitulosPagar(db::Transaction& tr, const QList<ChaveTituloPagar>& chaves,
                                             bool despesa = false, bool aceitaChequesRecebidos = false,
                                             std::optional<int> pagamentosLidos = std::nullopt);

@@ -505,6 +505,10 @@ void Tfrmmov_despesa::excluirDespesa()
         return SituacaoExclusaoDespesa(tr, numero, par);
     };
     e.excluir = [&par](db::Transaction& tr, int numero) { return ExcluirDespesa(tr, numero, par); };
+    e.titulos = [&par](db::Transaction& tr, int numero) -> QList<ChaveTituloPagar> {
+        const auto d = LerDespesa(tr, numero);
+        return d ? TitulosDespesa(tr, PrepararDocumentoTitulos(*d, par, d->fornecedor)) : QList<ChaveTituloPagar>();
+    };
     e.perguntaPagos = QStringLiteral("Essa Despesa possui Títulos que já foram Pagos Parcialmente ou Integralmente.\r"
                                      "Confirma a exclusão permanente da Despesa com os Títulos e seus Pagamentos ?");
     e.mostrarNumero = [this] { pgdespesa->setCurrentWidget(tsdados); };

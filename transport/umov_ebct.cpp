@@ -364,6 +364,10 @@ void Tfrmmov_ebct::excluirEbct()
         return SituacaoExclusaoEbct(tr, numero);
     };
     e.excluir = [](db::Transaction& tr, int numero) { return ExcluirRemessaEbct(tr, numero); };
+    e.titulos = [](db::Transaction& tr, int numero) -> QList<ChaveTituloPagar> {
+        const auto r = LerRemessaEbct(tr, numero);
+        return r ? TitulosEbct(tr, numero, r->fornecedor) : QList<ChaveTituloPagar>();
+    };
     e.perguntaPagos = QStringLiteral("Este EBCT possui Títulos que já foram Pagos Parcialmente ou Integralmente.\r"
                                      "Confirma a exclusão permanente do EBCT com os Títulos e seus Pagamentos ?");
     ExcluirDocumentoPagarTela(*this, edtnumero, e);

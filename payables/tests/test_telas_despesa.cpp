@@ -24,6 +24,7 @@
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/senha_prevencao_teste.h"
 #include "tests/support/telas_teste.h"
+#include "tests/support/titulos_pagar_teste.h"
 
 #include <QDialog>
 #include <QLineEdit>
@@ -338,6 +339,46 @@ TEST_P(TelasDespesa, AnExpenseChangedByAnotherStationIsNotWrittenOver)
                   {{"E", EmpresaAtual}}),
               QStringLiteral("41|CONTA DE LUZ"));
     EXPECT_EQ(tela.edtfornecedor->codeEdit()->text().trimmed(), QStringLiteral("41"));
+}
+
+// Another station pays the expense's title while this one asks whether to
+// delete the expense: the question counted no payment (the plain question,
+// no password), so the deletion is refused, naming the title; the payment
+// and its cash stay.
+TEST_P(TelasDespesa, ATitlePaidByAnotherStationWhileTheDeletionAsksIsNotDeleted)
+{
+    executar("INSERT INTO DESPESA (EMPRESA, NUMERO, FORNECEDOR, EMISSAO, VALOR, DESCRICAO, PLANO_CONTAS, "
+             "TIPO_DOCUMENTO, DATA_LANCAMENTO) VALUES (:E, 1, 40, '2024-06-05', 100, 'CONTA DE LUZ', "
+             "'30.10.20.00.001', 'DS', '2024-06-05')",
+             {{"E", EmpresaAtual}});
+    gravarTitulo(documento(1, 100, QStringLiteral("DS 1 CONTA DE LUZ")), 100);
+    const QString chave = ler("SELECT DOCUMENTO || '|' || FORNECEDOR || '|' || NUMERO || '|' || SERIE || '|' || SEQ "
+                              "FROM PAGAR WHERE EMPRESA = :E",
+                              {{"E", EmpresaAtual}});
+    const QStringList k = chave.split(QLatin1Char('|'));
+    ASSERT_EQ(k.size(), 5) << chave.toStdString();
+    const ChaveTituloPagar titulo{k[0], k[1].toInt(), k[2].toInt(), k[3], k[4].toInt()};
+    ScriptedDialogs d;
+    Tfrmmov_despesa tela;
+    mostrar(tela);
+    tela.edtnumero->setFocus();
+    digitar(tela.edtnumero, QStringLiteral("1"));
+    tecla(tela.edtnumero, Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(tela.edtdescricao_despesa->text(), QStringLiteral("CONTA DE LUZ"));
+
+    const db::Database estacaoB = open();
+    d.answer(ui::Button::Yes, [&] {
+        testepagar::pagarEmDinheiro(estacaoB, titulo, 50, HojeTelas, 1, 1, QStringLiteral("LUZ E FORCA"));
+    });
+    d.answerOk();
+    tecla(&tela, Qt::Key_F6);
+    QApplication::processEvents();
+    ASSERT_EQ(d.shown().size(), 2u);
+    EXPECT_EQ(d.lastText(), MensagemTituloPagarAlterado(titulo));
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM DESPESA WHERE EMPRESA = :E"), 1);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM IT_PAGAR WHERE EMPRESA = :E"), 1);
+    EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, 1), -50);
 }
 
 // The remark takes several lines in capitals, added at the end; two Enter

@@ -17,6 +17,8 @@
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/senha_prevencao_teste.h"
 #include "tests/support/telas_teste.h"
+#include "tests/support/titulos_pagar_teste.h"
+#include "treasury/regras_pagar.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -116,6 +118,42 @@ TEST_P(TelasTransporte, EbctAlteradoPorOutraEstacaoNaoEGravadoPorCima)
                   {{"E", EmpresaAtual}}),
               QStringLiteral("SS1BR|30"));
     EXPECT_EQ(tela.edtnumero_ebct->text().trimmed(), QStringLiteral("SS1BR"));
+}
+
+// Another station pays the shipment's title while this one asks whether to
+// delete the shipment: the question counted no payment, so the deletion is
+// refused, naming the title; the payment and its cash stay.
+TEST_P(TelasTransporte, EbctPagoPorOutraEstacaoDuranteAPerguntaNaoEExcluido)
+{
+    const QVariantMap e{{"E", EmpresaAtual}};
+    executar("INSERT INTO CONTA (EMPRESA, CADASTRO, DESCRICAO, TIPO_CONTA, SALDO) VALUES (:E, 1, 'CAIXA', 'Caixa', 0)", e);
+    executar("INSERT INTO FORMA_PAGAMENTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_BAIXA) VALUES (:E, 1, 'DINHEIRO', "
+             "'Financeiro')",
+             e);
+    executar("INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME) VALUES (:E, 40, 'CORREIOS')", e);
+    executar("INSERT INTO EBCT (EMPRESA, NUMERO, EMISSAO, TIPO, NOME_CLIENTE, NUMERO_EBCT, TOTAL, FORNECEDOR) VALUES "
+             "(:E, 1, '2024-06-05', 'Outros', 'FULANO', 'SS1BR', 25.5, 40)",
+             e);
+    const ChaveTituloPagar titulo{QStringLiteral("DS"), 40, 1, QStringLiteral("EBCT"), 1};
+    testepagar::tituloEmAberto(banco, EmpresaAtual, titulo, 25.5, QDate(2024, 6, 5), QStringLiteral("DS(EBCT) 1"));
+    ScriptedDialogs d;
+    Tfrmmov_ebct tela;
+    mostrar(tela);
+    entrar(tela.edtnumero, "1");
+    ASSERT_EQ(tela.edtnumero_ebct->text().trimmed(), QStringLiteral("SS1BR"));
+
+    const db::Database estacaoB = open();
+    d.answer(ui::Button::Yes, [&] {
+        testepagar::pagarEmDinheiro(estacaoB, titulo, 10, HojeTransporte, 1, 1, QStringLiteral("CORREIOS"));
+    });
+    d.answerOk();
+    tecla(&tela, Qt::Key_F6);
+    QApplication::processEvents();
+    ASSERT_EQ(d.shown().size(), 2u);
+    EXPECT_EQ(d.lastText(), MensagemTituloPagarAlterado(titulo));
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM EBCT WHERE EMPRESA = :E"), 1);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM IT_PAGAR WHERE EMPRESA = :E"), 1);
+    EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, 1), -10);
 }
 
 TEST_P(TelasTransporte, EbctPagoEmDinheiroEExcluidoComEstorno)

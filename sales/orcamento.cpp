@@ -1024,11 +1024,26 @@ ResultadoOrcamento GravarOrcamento(const db::Database& banco, CabecalhoOrcamento
     return r;
 }
 
-ResultadoItemOrcamento GravarItemOrcamento(const db::Database& banco, ItemOrcamento& item, const QDate& hoje)
+bool ItemOrcamentoComoLido(const ItemOrcamento& g, const ItemOrcamento& l)
+{
+    if (g.produto != l.produto || g.produtoMontagem != l.produtoMontagem || g.detalhamento != l.detalhamento
+        || g.previsaoEntrega != l.previsaoEntrega)
+        return false;
+    for (const auto& d : kDuplosItemOrcamento)
+        if (g.*d.membro != l.*d.membro)
+            return false;
+    for (const auto& t : kTextosItemOrcamento)
+        if (g.*t.membro != l.*t.membro)
+            return false;
+    return true;
+}
+
+ResultadoItemOrcamento GravarItemOrcamento(const db::Database& banco, ItemOrcamento& item, const QDate& hoje,
+                                           const ItemOrcamento* lido)
 {
     db::Transaction tr(banco, db::readCommittedNoWait());
     tr.start();
-    const ResultadoItemOrcamento r = GravarItemOrcamento(tr, item, hoje);
+    const ResultadoItemOrcamento r = GravarItemOrcamento(tr, item, hoje, lido);
     if (r.gravado || r.removido)
         tr.commit();
     return r;
@@ -1044,7 +1059,8 @@ int ContarModelosMontagemAtivos(db::Transaction& tr, int empresa, int produto)
     return q.field(0).asInt();
 }
 
-ResultadoItemOrcamento GravarItemOrcamento(db::Transaction& tr, ItemOrcamento& item, const QDate&)
+ResultadoItemOrcamento GravarItemOrcamento(db::Transaction& tr, ItemOrcamento& item, const QDate&,
+                                           const ItemOrcamento* lido)
 {
     ResultadoItemOrcamento r;
     tr.ensureActive();
@@ -1054,6 +1070,14 @@ ResultadoItemOrcamento GravarItemOrcamento(db::Transaction& tr, ItemOrcamento& i
         return r;
     }
     const auto guardado = item.novo ? std::nullopt : lerItemOrcamento(tr, item.empresa, item.numero, item.seq);
+    // The item is written whole: another station's change or deletion since
+    // the screen loaded it is never written over.
+    if (lido && !item.novo && (!guardado || !ItemOrcamentoComoLido(*guardado, *lido))) {
+        r.mensagem = QStringLiteral("O Item %1 do Orçamento %2 foi alterado por outro usuário. Verifique...")
+                         .arg(item.seq)
+                         .arg(item.numero);
+        return r;
+    }
     item.novo = !guardado;
     item.last = guardado ? guardado->last : ContribuicaoItemOrcamento{};
     item.quantidade = os::roundQuantity(item.quantidade);

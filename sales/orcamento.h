@@ -208,9 +208,15 @@ struct ResultadoItemOrcamento {
     QString mensagem;
     QStringList avisos;
 };
-ResultadoItemOrcamento GravarItemOrcamento(const db::Database& banco, ItemOrcamento& item, const QDate& hoje);
+// `lido`: a stored item as the screen loaded it; the save is refused (the
+// message names the item) once the stored item differs or is gone.
+ResultadoItemOrcamento GravarItemOrcamento(const db::Database& banco, ItemOrcamento& item, const QDate& hoje,
+                                           const ItemOrcamento* lido = nullptr);
 // The same inside the caller's transaction, which commits it (or undoes a refusal).
-ResultadoItemOrcamento GravarItemOrcamento(db::Transaction& tr, ItemOrcamento& item, const QDate& hoje);
+ResultadoItemOrcamento GravarItemOrcamento(db::Transaction& tr, ItemOrcamento& item, const QDate& hoje,
+                                           const ItemOrcamento* lido = nullptr);
+// Whether two readings of a stored item hold the same columns.
+bool ItemOrcamentoComoLido(const ItemOrcamento& gravado, const ItemOrcamento& lido);
 // The product's assembly models that are not inactive.
 int ContarModelosMontagemAtivos(db::Transaction& tr, int empresa, int produto);
 // The item, its base composition and assembly rows deleted, its values taken out of the header.

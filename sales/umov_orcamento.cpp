@@ -579,6 +579,12 @@ void Tfrmmov_orcamento::aposGravar(const QVariant& codigo)
         else if (!r.mensagem.isEmpty())
             recusas << item + r.mensagem + (r.removido ? QStringLiteral(" (item excluído)") : QString());
     }
+    {
+        // What these saves stored is what the next item save compares with.
+        db::Transaction tr(dm->Interbase);
+        tr.start();
+        lidos_ = LerItensOrcamento(tr, EmpresaAtual, codigo.toInt());
+    }
     if (!recusas.isEmpty()) {
         MensagemAtencao(MensagemItensRecusados(QStringLiteral("O Orçamento Nº %1").arg(codigo.toInt()), recusas));
         return;
@@ -717,6 +723,7 @@ void Tfrmmov_orcamento::carregarItens()
         tr.start();
         itens_ = LerItensOrcamento(tr, EmpresaAtual, numeroNaTela());
     }
+    lidos_ = itens_;
     carregandoItens_ = true;
     dborcamento->setRowCount(static_cast<int>(itens_.size()));
     carregandoItens_ = false;
@@ -1177,11 +1184,20 @@ bool Tfrmmov_orcamento::gravarItemLinha(int linha)
     return gravado;
 }
 
+const ItemOrcamento* Tfrmmov_orcamento::lidoDe(const ItemOrcamento& i) const
+{
+    const auto lido = std::find_if(lidos_.cbegin(), lidos_.cend(), [&i](const ItemOrcamento& l) {
+        return !i.novo && l.seq == i.seq && l.numero == i.numero;
+    });
+    return lido != lidos_.cend() ? &*lido : nullptr;
+}
+
 bool Tfrmmov_orcamento::gravarItem(ItemOrcamento& i)
 {
     i.empresa = EmpresaAtual;
     i.numero = numeroNaTela();
-    const ResultadoItemOrcamento r = GravarItemOrcamento(dm->Interbase, i, HojeEstacao());
+    // A stored item is compared with the one the grid loaded.
+    const ResultadoItemOrcamento r = GravarItemOrcamento(dm->Interbase, i, HojeEstacao(), lidoDe(i));
     for (const QString& a : r.avisos)
         MensagemAtencao(a);
     if (!r.mensagem.isEmpty())

@@ -111,6 +111,9 @@ private:
     // items: the items show the taxes it gives them at once.
     void retributarItensAoSair();
     QList<ItemOrcamento> itens_;
+    QList<ItemOrcamento> lidos_; // the stored items as loaded
+    // A stored item as the grid loaded it (none for a new one): its save compares with it.
+    const ItemOrcamento* lidoDe(const ItemOrcamento& i) const;
     bool carregandoItens_ = false;
     int linhaEditada_ = -1;
 };

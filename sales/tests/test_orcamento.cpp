@@ -1082,6 +1082,43 @@ TEST_P(OrcamentoBanco, ItemsRefusedOnTheQuotesSaveAreToldBeforeAnyPrint)
     EXPECT_EQ(orc("TOTAL", numero), total);
 }
 
+// Another station corrects the quantity of a quote item this station's grid
+// has loaded: this station's new price typed on the row is refused naming
+// the item when the row is left, the correction stays and the stored item
+// comes back into the grid.
+TEST_P(OrcamentoBanco, AnItemChangedByAnotherStationIsNotWrittenOver)
+{
+    CabecalhoOrcamento c = prospect();
+    c.valores["CLIENTE"] = 7;
+    const int numero = gravarNovo(c);
+    ItemOrcamento mesa = item(numero, 10, 2, 100);
+    ASSERT_TRUE(GravarItemOrcamento(banco, mesa, hoje).gravado);
+    RegistrarTelasSales();
+    concederAcesso({QStringLiteral("frmmov_orcamento")});
+    Tfrmmov_orcamento t;
+    t.show();
+    QApplication::setActiveWindow(&t);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&t));
+    t.carregar(numero);
+    ASSERT_EQ(t.dborcamento->rowCount(), 1);
+    executar("UPDATE IT_ORCAMENTO SET QUANTIDADE = 5 WHERE EMPRESA = :E AND NUMERO = :N", {{"E", EmpresaAtual}, {"N", numero}});
+    testsupport::ScriptedDialogs d;
+    digitarCelulaOrcamento(t.dborcamento, 0, 10, "120");
+    d.answerOk();
+    t.dborcamento->setCurrentCell(0, 0);
+    QTest::keyClick(t.dborcamento, Qt::Key_Down);
+    QApplication::processEvents();
+    EXPECT_EQ(d.lastText(), QStringLiteral("O Item %1 do Orçamento %2 foi alterado por outro usuário. Verifique...")
+                                .arg(mesa.seq)
+                                .arg(numero));
+    EXPECT_EQ(ler("SELECT CAST(QUANTIDADE AS INTEGER) || '|' || CAST(VALOR AS INTEGER) FROM IT_ORCAMENTO WHERE "
+                  "EMPRESA = :E AND NUMERO = :N",
+                  {{"E", EmpresaAtual}, {"N", numero}}),
+              "5|100");
+    ASSERT_GE(t.itens().size(), 1);
+    EXPECT_DOUBLE_EQ(t.itens()[0].quantidade, 5);
+}
+
 // A quantity typed on a quote item that is not a number of zero or more is
 // refused with a message (what does not read, naming what was read), and the
 // item keeps the quantity it had.

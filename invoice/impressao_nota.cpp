@@ -39,12 +39,19 @@ void faturarComControle(NotaFiscalVenda& n, int numero, const QString& statusLid
     tr.ensureActive();
     enum class Passo { Faturamento, Controle } passo = Passo::Faturamento;
     bool interrompida = false;
+    QString recusa;
     try {
         if (faturar && !FaturarNota(tr, n.empresa(), n.serie(), numero, statusLido)) {
             interrompida = true;
         } else if (controle) {
             passo = Passo::Controle;
-            RecriarControleOperacao(tr, n.empresa(), n.serie(), numero);
+            // Printed without billing, the invoice may have been cancelled
+            // meanwhile: its control goes only with a status that prints.
+            if (!faturar)
+                recusa = MensagemStatusImpressao(numero, n.statusTravado(numero).value_or(QString()),
+                                                 n.CaminhoEletronico());
+            if (recusa.isEmpty())
+                RecriarControleOperacao(tr, n.empresa(), n.serie(), numero);
         }
     } catch (const db::Error& e) {
         // Another station holds the invoice or its control rows.
@@ -57,7 +64,10 @@ void faturarComControle(NotaFiscalVenda& n, int numero, const QString& statusLid
         tr.rollbackRetaining();
         throw;
     }
-    if (interrompida) {
+    if (!recusa.isEmpty()) {
+        tr.rollbackRetaining();
+        MensagemAtencao(recusa);
+    } else if (interrompida) {
         tr.rollbackRetaining();
         if (passo == Passo::Faturamento) {
             MensagemAtencao(QStringLiteral("A Nota Fiscal Nº %1 foi alterada por outro usuário e não foi faturada. "
@@ -77,6 +87,21 @@ void faturarComControle(NotaFiscalVenda& n, int numero, const QString& statusLid
     }
     if (n.AbrirCabecalho(numero))
         n.ModoInclusao = modo_inclusao::Gravada;
+}
+
+// The invoice's status as stored now (the companion and other stations write
+// it while the screen shows the one it read); `lido` when it is gone.
+QString statusArmazenado(NotaFiscalVenda& n, int numero, const QString& lido)
+{
+    n.trgeral.ensureActive();
+    db::Query q(n.trgeral, QStringLiteral("SELECT STATUS FROM NOTA WHERE EMPRESA = :E AND SERIE = :S AND NUMERO = :N"));
+    q.setInt(QStringLiteral("E"), n.empresa());
+    q.setInt(QStringLiteral("S"), n.serie());
+    q.setInt(QStringLiteral("N"), numero);
+    q.open();
+    const QString gravado = q.isEmpty() ? lido : q.field(0).asString();
+    n.trgeral.commitRetaining();
+    return gravado;
 }
 
 } // namespace
@@ -149,6 +174,13 @@ void Imprimir(NotaFiscalVenda& n, ImpressaoDocumentos& impressao)
     };
     chaveDocumento();
     if (Confirmar(QStringLiteral("Desejas Imprimir a Nota Fiscal ?"))) {
+        // Another station may have cancelled it while the question was read.
+        if (const QString r = MensagemStatusImpressao(numero, statusArmazenado(n, numero, status), eletronica);
+            !r.isEmpty()) {
+            MensagemAtencao(r);
+            n.AbrirCabecalho(numero);
+            return;
+        }
         db::Query& natureza = n.AbrirNaturezaOperacao(f("NATUREZA_OPERACAO").asString());
         const QString tipoOperacao =
             natureza.isEmpty() ? QString() : natureza.field(QStringLiteral("TIPO_OPERACAO_MERCADORIA")).asString();
@@ -224,14 +256,7 @@ bool GerarNFe(NotaFiscalVenda& n, bool peloBotao)
     // while the screen shows the invoice as it was read.
     QString status = n.query1.field(QStringLiteral("STATUS")).asString();
     if (n.query1.state() != db::DatasetState::Insert) {
-        n.trgeral.ensureActive();
-        db::Query q(n.trgeral, QStringLiteral("SELECT STATUS FROM NOTA WHERE EMPRESA = :E AND SERIE = :S AND NUMERO = :N"));
-        q.setInt(QStringLiteral("E"), n.empresa());
-        q.setInt(QStringLiteral("S"), n.serie());
-        q.setInt(QStringLiteral("N"), n.query1.field(QStringLiteral("NUMERO")).asInt());
-        q.open();
-        const QString gravado = q.isEmpty() ? status : q.field(0).asString();
-        n.trgeral.commitRetaining();
+        const QString gravado = statusArmazenado(n, n.query1.field(QStringLiteral("NUMERO")).asInt(), status);
         if (gravado != status) {
             // Shown as stored (locked when the companion closed it), so that
             // no save writes the old status back.

@@ -148,6 +148,9 @@ public:
     // removed: the refusal when another station has transmitted the invoice
     // since it was found editable (empty: it may still change).
     QString RecusaItensNotaTravada();
+    // The stored status of invoice `numero`, read under its lock in trnota
+    // (nothing: the invoice is gone).
+    std::optional<QString> statusTravado(int numero);
 
     // ---- Header fields ----
     // A customer chosen in its lookup (porBotao) or typed (code text).
@@ -205,9 +208,6 @@ public:
     QString MostraContasAdiantamento();
 
 private:
-    // The stored status of invoice `numero`, read under its lock in trnota
-    // (nothing: the invoice is gone).
-    std::optional<QString> statusTravado(int numero);
     // The first number of this company and series meeting the condition (on
     // :NUMERO, the typed number) in the order given, opened; false when none.
     bool navegarPara(const char* condicaoEOrdem, const QString& digitado);

@@ -642,6 +642,31 @@ TEST_P(ImpressaoNota, AControlHeldElsewhereIsToldAsTheControlNotTheBilling)
     EXPECT_EQ(controle(1), "10/10");
 }
 
+// Another station cancels an authorised NF-e while this one asks whether to
+// print it: nothing goes to the companion and no goods-operation control is
+// written for the cancelled invoice.
+TEST_P(ImpressaoNota, AnInvoiceCancelledWhileThePrintIsAskedGetsNoControl)
+{
+    executar("UPDATE NATUREZA_OPERACAO SET TIPO_OPERACAO_MERCADORIA = '2' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    cfg.utilizaNfe = true;
+    nota(1, "NFE Autorizada");
+    item(1, 10, 10, 1);
+    ScriptedDialogs dialogos;
+    ImpressaoTeste impressao;
+    auto n = abrir(1);
+    dialogos
+        .answer(ui::Button::Yes,
+                [this] {
+                    executar("UPDATE NOTA SET STATUS = 'Cancelada' WHERE EMPRESA = :E AND NUMERO = 1",
+                             {{"E", EmpresaAtual}});
+                })
+        .answerOk();
+    impressao_nota::Imprimir(*n, impressao);
+    EXPECT_EQ(dialogos.lastText(), MensagemStatusImpressao(1, QStringLiteral("Cancelada"), true));
+    EXPECT_EQ(controle(1), "<nenhum>");
+    EXPECT_EQ(nf("STATUS"), "Cancelada");
+}
+
 TEST_P(ImpressaoNota, CustomerChosenOnTheScreenOpensTheHistoryAsAnOverdueQuestion)
 {
     executar("INSERT INTO PARSIS (EMPRESA, NOTA_SERIE, ESTADO, CONSULTAR_HISTORICO_CLIENTE) VALUES (:E, 1, 'SC', '2')",

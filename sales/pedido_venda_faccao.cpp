@@ -120,7 +120,33 @@ std::optional<ItemPedidoFaccao> lerItemFaccao(db::Transaction& tr, int empresa, 
         item.*t.membro = q->field(QLatin1String(t.nome)).asString();
     for (int n = 1; n <= TamanhosGrade; ++n)
         item.tamanhos[n - 1] = q->field(colunaTamanho(n)).asDouble();
+    item.lido = std::make_shared<const ItemPedidoFaccao>(item);
     return item;
+}
+
+// Whether two readings of an item's row hold the same columns; `ignoradas`
+// are not compared.
+bool mesmasColunasFaccao(const ItemPedidoFaccao& a, const ItemPedidoFaccao& b, const QStringList& ignoradas = {})
+{
+    for (const auto& d : kDuplosFaccao)
+        if (a.*d.membro != b.*d.membro && !ignoradas.contains(QLatin1String(d.nome)))
+            return false;
+    for (const auto& i : kInteirosFaccao)
+        if (a.*i.membro != b.*i.membro)
+            return false;
+    for (const auto& t : kTextosFaccao)
+        if (a.*t.membro != b.*t.membro)
+            return false;
+    return a.tamanhos == b.tamanhos;
+}
+
+// Columns other writers move while the item stays the one read: the invoices
+// and production (the quantities), and what is left to invoice, which the
+// save moves from what is stored.
+const QStringList& colunasMantidasPorOutrosFaccao()
+{
+    static const QStringList c = ColunasItemPedidoMantidasPorOutros() + QStringList{QStringLiteral("A_FATURAR")};
+    return c;
 }
 
 void gravarItemFaccao(db::Transaction& tr, const ItemPedidoFaccao& item)
@@ -345,7 +371,14 @@ int contarLegislacoesFaccao(db::Transaction& tr, int empresa, int numero)
 // Thrown inside an item step: everything is rolled back.
 struct RecusaItemFaccao {
     QString mensagem;
+    bool alterado = false;
 };
+
+// The stored item read locked is no longer the one this station read.
+[[noreturn]] void recusarItemAlteradoFaccao()
+{
+    throw RecusaItemFaccao{QString::fromUtf8(db::Error::recordChanged().what()), true};
+}
 
 // The items of an order its header may not change (cancelled, or billed
 // where the company keeps billed orders) are not changed either, read under
@@ -374,6 +407,7 @@ ResultadoItemFaccao executarItemFaccao(const db::Database& banco, int numero,
                 } catch (const RecusaItemFaccao& recusa) {
                     tr.rollback();
                     r.mensagem = recusa.mensagem;
+                    r.alterado = recusa.alterado;
                 }
             },
             [&] {
@@ -397,9 +431,13 @@ void gravarItemNaTransacaoFaccao(db::Transaction& tr, ItemPedidoFaccao& item, co
         throw RecusaItemFaccao{kPedidoInexistenteFaccao};
     recusarPeloStatusFaccao(*cab, p);
     std::optional<ItemPedidoFaccao> gravado;
-    if (!item.novo)
+    if (!item.novo) {
         gravado = lerItemFaccao(tr, item.empresa, item.numero, item.seq, true);
-    item.novo = !gravado;
+        // The item is written whole: never over another station's change,
+        // and one deleted meanwhile is not stored again as a new one.
+        if (!gravado || (item.lido && !mesmasColunasFaccao(*gravado, *item.lido, colunasMantidasPorOutrosFaccao())))
+            recusarItemAlteradoFaccao();
+    }
     const ItemPedidoFaccao antes = gravado ? *gravado : ItemPedidoFaccao{};
     if (gravado) {
         item.quantidadeFaturada = gravado->quantidadeFaturada;
@@ -552,6 +590,9 @@ void gravarItemNaTransacaoFaccao(db::Transaction& tr, ItemPedidoFaccao& item, co
         throw RecusaItemFaccao{MensagemLegislacoesFaccao};
     item.novo = false;
     item.gradeConfirmada = false;
+    // What the engine stored is what the next save of the item compares.
+    if (const auto guardado = lerItemFaccao(tr, item.empresa, item.numero, item.seq, false))
+        item.lido = guardado->lido;
 }
 
 } // namespace
@@ -614,7 +655,7 @@ namespace {
 
 // The item's lot released and its amounts taken out of the order, in `tr`.
 void excluirItemNaTransacaoFaccao(db::Transaction& tr, int empresa, int numero, int seq, const ParametrosItemFaccao& p,
-                                  bool mesmoFaturado)
+                                  bool mesmoFaturado, const ItemPedidoFaccao* lido = nullptr)
 {
     const auto cab = travarCabecalhoFaccao(tr, empresa, numero);
     if (!cab)
@@ -623,6 +664,9 @@ void excluirItemNaTransacaoFaccao(db::Transaction& tr, int empresa, int numero, 
     if (!mesmoFaturado)
         recusarPeloStatusFaccao(*cab, p);
     const auto item = lerItemFaccao(tr, empresa, numero, seq, true);
+    // Removed only as it was read: what another station changed is seen first.
+    if (lido && (!item || !mesmasColunasFaccao(*item, *lido)))
+        recusarItemAlteradoFaccao();
     if (!item)
         throw RecusaItemFaccao{QStringLiteral("Item do Pedido não encontrado. Verifique...")};
     if (!mesmoFaturado && item->quantidadeFaturada > 0)
@@ -640,10 +684,11 @@ void excluirItemNaTransacaoFaccao(db::Transaction& tr, int empresa, int numero, 
 } // namespace
 
 ResultadoItemFaccao ExcluirItemPedidoFaccao(const db::Database& banco, int empresa, int numero, int seq,
-                                            const ParametrosItemFaccao& p)
+                                            const ParametrosItemFaccao& p, const ItemPedidoFaccao* lido)
 {
-    return executarItemFaccao(
-        banco, numero, [&](db::Transaction& tr) { excluirItemNaTransacaoFaccao(tr, empresa, numero, seq, p, false); });
+    return executarItemFaccao(banco, numero, [&](db::Transaction& tr) {
+        excluirItemNaTransacaoFaccao(tr, empresa, numero, seq, p, false, lido);
+    });
 }
 
 void GravarCabecalhoFaccao(db::Transaction& tr, int empresa, int numero, const AcessoriosPedidoFaccao& anteriores)

@@ -13,6 +13,7 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 inline constexpr int TamanhosGrade = 15;
@@ -50,6 +51,9 @@ struct ItemPedidoFaccao {
     // The sizes were confirmed for the product now on the item (the dialog's
     // step): a stored item's product may change only so.
     bool gradeConfirmada = false;
+    // The stored row as this station last read or wrote it (nothing for a new
+    // item): the item is written whole, and only over that row.
+    std::shared_ptr<const ItemPedidoFaccao> lido;
 };
 
 struct ParametrosItemFaccao {
@@ -64,6 +68,7 @@ struct ResultadoItemFaccao {
     bool gravado = false;    // stored or deleted
     bool descartado = false; // a new row refused: dropped, nothing stored
     QString mensagem;        // to show (may be empty on a silent refusal)
+    bool alterado = false;   // another station changed or deleted the stored item since it was read
 };
 
 inline const QString MensagemQuantidadeItemFaccao = QStringLiteral("Quantidade do Pedido não informado. Verifique...");
@@ -77,12 +82,17 @@ inline const QString MensagemLegislacoesFaccao =
 // The item save: checks, lot reservation, taxes, weights, the row and the
 // order's totals, all in one transaction. A refused new row leaves nothing; a
 // refused stored item keeps what is stored (and `item` returns to it).
+// A stored item is written only while its row, read locked, is still
+// `item.lido` (the invoiced and produced quantities and what is left to
+// invoice are others' and not compared); one changed or deleted since is
+// refused (alterado) and never stored again as a new one.
 ResultadoItemFaccao GravarItemPedidoFaccao(const db::Database& banco, ItemPedidoFaccao& item,
                                            const ParametrosItemFaccao& p);
 // The item's lot released and its stored amounts taken out of the order, one
-// transaction. An item with invoiced quantity is not deleted.
+// transaction. An item with invoiced quantity is not deleted, nor one whose
+// stored row is no longer `lido` (when given).
 ResultadoItemFaccao ExcluirItemPedidoFaccao(const db::Database& banco, int empresa, int numero, int seq,
-                                            const ParametrosItemFaccao& p);
+                                            const ParametrosItemFaccao& p, const ItemPedidoFaccao* lido = nullptr);
 std::optional<ItemPedidoFaccao> LerItemPedidoFaccao(db::Transaction& tr, int empresa, int numero, int seq);
 
 // The header's write rule: the order's ICMS value (or SUFRAMA relief) from

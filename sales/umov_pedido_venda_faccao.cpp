@@ -1625,6 +1625,11 @@ bool Tfrmmov_pedido_venda_faccao::gravarLinha(int linha)
     const ResultadoItemFaccao r = GravarItemPedidoFaccao(dm->Interbase, item, ParametrosItemFaccaoAtual());
     if (!r.gravado && !r.mensagem.isEmpty())
         MensagemAtencao(r.mensagem);
+    if (r.alterado) {
+        // Changed or deleted by another station since it was shown: the stored order comes back.
+        carregar(cab_.numero);
+        return false;
+    }
     if (r.descartado) {
         carregando_ = true;
         itens.erase(itens.begin() + linha);
@@ -1644,10 +1649,12 @@ void Tfrmmov_pedido_venda_faccao::excluirLinha(int linha)
         return;
     if (!Confirmar(QStringLiteral("Confirma a exclusão permanente do Item do Pedido ?")))
         return;
-    const ResultadoItemFaccao r =
-        ExcluirItemPedidoFaccao(dm->Interbase, EmpresaAtual, cab_.numero, itens[linha].seq, ParametrosItemFaccaoAtual());
+    const ResultadoItemFaccao r = ExcluirItemPedidoFaccao(dm->Interbase, EmpresaAtual, cab_.numero, itens[linha].seq,
+                                                         ParametrosItemFaccaoAtual(), itens[linha].lido.get());
     if (!r.gravado) {
         MensagemAtencao(r.mensagem);
+        if (r.alterado)
+            carregar(cab_.numero);
         return;
     }
     carregarItens();

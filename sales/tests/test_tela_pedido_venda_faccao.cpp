@@ -481,6 +481,122 @@ TEST_P(TelaPedidoFaccao, AnOrderChangedByAnotherStationIsNotWrittenOver)
     t.close();
 }
 
+// Another station changes, bills or deletes an item of an order this station
+// has on its screen. Saving the order (which writes every item again) or
+// leaving the item's row with a quantity typed never writes the item over
+// nor stores a deleted one again: it is refused as the order is, and the
+// stored order comes back. A billed quantity is the invoice's, never a
+// reason to refuse and never written from the screen.
+TEST_P(TelaPedidoFaccao, AnItemChangedOrDeletedByAnotherStationIsNotWrittenOver)
+{
+    executar("UPDATE PARSIS SET UTILIZA_GRADE_PRODUTO = '1' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    dm->AbrirParametrosEmpresa();
+    using T = Tfrmmov_pedido_venda_faccao;
+    const QString alterado = QStringLiteral("O registro foi alterado por outro usuário. Os dados atuais serão carregados.");
+    const QString itemAlterado = QStringLiteral(
+        "O Pedido de Venda Nº %1 foi gravado, mas estes itens não foram gravados de novo e continuam com os valores "
+        "anteriores:\r\rItem 1 - Referência CAM-1: ") + alterado + QStringLiteral("\r\rCorrija-os e grave novamente.");
+    const auto itens = [this](int numero) {
+        return linhas("SELECT PRODUTO, CAST(QUANTIDADE AS INTEGER), CAST(VALOR AS INTEGER), "
+                      "CAST(QUANTIDADE_FATURADA AS INTEGER) FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N",
+                      {{"E", EmpresaAtual}, {"N", numero}})
+            .join(QLatin1Char(';'));
+    };
+    // Station B works on its own connection through the order's own rules.
+    const auto precoPelaOutra = [this](int numero) {
+        db::Transaction tr(outraEstacao(), db::readCommitted());
+        tr.start();
+        std::optional<ItemPedidoFaccao> item = LerItemPedidoFaccao(tr, EmpresaAtual, numero, 1);
+        tr.commit();
+        ASSERT_TRUE(item);
+        item->valor = 20;
+        ASSERT_TRUE(GravarItemPedidoFaccao(outraEstacao(), *item, ParametrosItemFaccaoAtual()).gravado);
+    };
+    const auto excluidoPelaOutra = [this](int numero) {
+        ASSERT_TRUE(ExcluirItemPedidoFaccao(outraEstacao(), EmpresaAtual, numero, 1, ParametrosItemFaccaoAtual()).gravado);
+    };
+    const auto faturadoPelaOutra = [this](int numero) {
+        executar("UPDATE IT_PEDIDO_VENDA SET QUANTIDADE_FATURADA = 3 WHERE EMPRESA = :E AND NUMERO = :N AND SEQ = 1",
+                 {{"E", EmpresaAtual}, {"N", numero}});
+    };
+    const auto gravarPedido = [](T& t, ScriptedDialogs& d, bool recusado) {
+        if (recusado)
+            d.answerOk();
+        else
+            d.answer(ui::Button::No); // no print
+        telasteste::clicar(t.btnGravar);
+    };
+    const auto sairDaLinha = [](T& t, ScriptedDialogs& d, bool recusado) {
+        if (recusado)
+            d.answerOk();
+        digitarItem(t, 0, T::ColQuantidade, "6", Qt::Key_Down);
+    };
+    const auto excluirLinha = [](T& t, ScriptedDialogs& d, bool) {
+        t.RxDBGrid1->setCurrentCell(0, T::ColProduto);
+        d.answer(ui::Button::Yes).answerOk();
+        telasteste::teclaNoCampo(t.RxDBGrid1, Qt::Key_Delete);
+    };
+    const struct {
+        const char* caso;
+        std::function<void(int)> outra;
+        std::function<void(T&, ScriptedDialogs&, bool)> acao;
+        bool pelaGravacao;
+        const char* guardados; // PRODUTO|QUANTIDADE|VALOR|QUANTIDADE_FATURADA
+        bool recusado;
+    } casos[] = {
+        {"price changed, order saved", precoPelaOutra, gravarPedido, true, "10|4|20|0", true},
+        {"item deleted, order saved", excluidoPelaOutra, gravarPedido, true, "", true},
+        {"item billed, order saved", faturadoPelaOutra, gravarPedido, true, "10|4|15|3", false},
+        {"price changed, row left", precoPelaOutra, sairDaLinha, false, "10|4|20|0", true},
+        {"item deleted, row left", excluidoPelaOutra, sairDaLinha, false, "", true},
+        {"item billed, row left", faturadoPelaOutra, sairDaLinha, false, "10|6|15|3", false},
+        {"price changed, row deleted", precoPelaOutra, excluirLinha, false, "10|4|20|0", true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        int numero = 0;
+        {
+            ScriptedDialogs d;
+            T t;
+            entrarNaGrade(t);
+            numero = t.edtnumero->text().toInt();
+            digitarItem(t, 0, T::ColProduto, "10");
+            digitarItem(t, 0, T::ColQuantidade, "4");
+            telasteste::teclaNoCampo(t.RxDBGrid1, Qt::Key_Down);
+            ASSERT_EQ(itens(numero), QStringLiteral("10|4|15|0"));
+            t.close();
+        }
+        // Station A shows the order; B acts on its item; then A saves.
+        T t;
+        mostrar(t);
+        telasteste::digitarESair(t.edtnumero, QString::number(numero), telasteste::Saida::Tab);
+        ASSERT_EQ(t.itens.size(), 1u);
+        c.outra(numero);
+        ScriptedDialogs d;
+        c.acao(t, d, c.recusado);
+        QApplication::processEvents();
+        EXPECT_EQ(itens(numero), QLatin1String(c.guardados));
+        if (c.recusado) {
+            EXPECT_EQ(d.lastText(), c.pelaGravacao ? itemAlterado.arg(numero) : alterado);
+            // The stored order is what the screen shows.
+            EXPECT_EQ(t.edtnumero->text(), QString::number(numero));
+            std::vector<ItemPedidoFaccao> naTela;
+            std::copy_if(t.itens.begin(), t.itens.end(), std::back_inserter(naTela),
+                         [](const ItemPedidoFaccao& i) { return !i.novo; });
+            EXPECT_EQ(naTela.size(), *c.guardados ? 1u : 0u);
+            if (!naTela.empty())
+                EXPECT_DOUBLE_EQ(naTela[0].valor, 20);
+        }
+        // The order's totals are its stored items'.
+        EXPECT_DOUBLE_EQ(cab("TOTAL", numero),
+                         ler("SELECT COALESCE(SUM(TOTAL + VALOR_IPI), 0) FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND "
+                             "NUMERO = :N",
+                             {{"E", EmpresaAtual}, {"N", numero}})
+                             .toDouble());
+        t.close();
+    }
+}
+
 // A product chosen for an item takes its price from the order's price list.
 TEST_P(TelaPedidoFaccao, AnItemTakesThePriceOfTheOrdersPriceList)
 {

@@ -2,6 +2,7 @@
 #include "services/numeracao.h"
 
 #include "internal_control/gravacao_mapa.h"
+#include "purchase_invoice/documento_entrada.h"
 #include "platform/db/database.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
@@ -11,7 +12,6 @@
 #include "services/globais.h"
 #include "services/inscricao_estadual.h"
 #include "services/mensagens.h"
-#include "services/procura_travada.h"
 #include "services/repeticao.h"
 #include "services/sistema.h"
 
@@ -101,14 +101,8 @@ int VerificarDocumentoLancado(db::Transaction& tr, int fornecedor, int nota, con
 int DocumentoLancadoTravado(db::Transaction& tr, int fornecedor, int nota, const QString& serie, int numeroAtual)
 {
     int achado = 0;
-    repeticao::procurarSobTrava(
-        tr, QStringLiteral("DOCUMENTO_CI_ENTRADA"), QStringLiteral("Fornecedor %1").arg(fornecedor),
-        QStringLiteral("SELECT CADASTRO FROM FORNECEDOR WHERE EMPRESA = :E AND CADASTRO = :F"),
-        [&](db::Query& q) {
-            q.setInt(QStringLiteral("E"), EmpresaAtual);
-            q.setInt(QStringLiteral("F"), fornecedor);
-        },
-        [&] { achado = VerificarDocumentoLancado(tr, fornecedor, nota, serie, numeroAtual); });
+    ProcurarComFornecedorTravado(tr, QStringLiteral("DOCUMENTO_CI_ENTRADA"), EmpresaAtual, fornecedor,
+                                 [&] { achado = VerificarDocumentoLancado(tr, fornecedor, nota, serie, numeroAtual); });
     return achado;
 }
 

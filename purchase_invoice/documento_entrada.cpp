@@ -2,7 +2,7 @@
 
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
-#include "services/repeticao.h"
+#include "services/procura_travada.h"
 
 QString MensagemNotaJaLancada(const QString& nota, const QString& serie, const QString& fornecedor)
 {
@@ -11,34 +11,35 @@ QString MensagemNotaJaLancada(const QString& nota, const QString& serie, const Q
         .arg(nota, serie, fornecedor);
 }
 
+void ProcurarComFornecedorTravado(db::Transaction& tr, const QString& savepoint, int empresa, int fornecedor,
+                                  const std::function<void()>& procurar)
+{
+    repeticao::procurarSobTrava(
+        tr, savepoint, QStringLiteral("Fornecedor %1").arg(fornecedor),
+        QStringLiteral("SELECT CADASTRO FROM FORNECEDOR WHERE EMPRESA = :E AND CADASTRO = :F"),
+        [&](db::Query& q) {
+            q.setInt(QStringLiteral("E"), empresa);
+            q.setInt(QStringLiteral("F"), fornecedor);
+        },
+        procurar);
+}
+
 int EntradaDoDocumentoTravada(db::Transaction& tr, int empresa, int fornecedor, int nota, const QString& serie,
                               int numero)
 {
     if (fornecedor <= 0 || nota <= 0)
         return 0;
     int achada = 0;
-    repeticao::repetirNaTransacao(tr, QStringLiteral("DOCUMENTO_ENTRADA"), QStringLiteral("Fornecedor %1").arg(fornecedor),
-                                  [&] {
-                                      repeticao::abrirComTrava(
-                                          tr,
-                                          QStringLiteral("SELECT CADASTRO FROM FORNECEDOR WHERE EMPRESA = :E AND "
-                                                         "CADASTRO = :F"),
-                                          [&](db::Query& q) {
-                                              q.setInt(QStringLiteral("E"), empresa);
-                                              q.setInt(QStringLiteral("F"), fornecedor);
-                                          },
-                                          QStringLiteral("Fornecedor %1").arg(fornecedor));
-                                      db::Query q(tr, QStringLiteral(
-                                                          "SELECT FIRST 1 NUMERO FROM ENTRADA WHERE EMPRESA = :E AND "
-                                                          "FORNECEDOR = :F AND NOTA = :N AND SERIE = :S AND NUMERO <> "
-                                                          ":NUMERO ORDER BY NUMERO"));
-                                      q.setInt(QStringLiteral("E"), empresa);
-                                      q.setInt(QStringLiteral("F"), fornecedor);
-                                      q.setInt(QStringLiteral("N"), nota);
-                                      q.setString(QStringLiteral("S"), serie);
-                                      q.setInt(QStringLiteral("NUMERO"), numero);
-                                      q.open();
-                                      achada = q.isEmpty() ? 0 : q.field(0).asInt();
-                                  });
+    ProcurarComFornecedorTravado(tr, QStringLiteral("DOCUMENTO_ENTRADA"), empresa, fornecedor, [&] {
+        db::Query q(tr, QStringLiteral("SELECT FIRST 1 NUMERO FROM ENTRADA WHERE EMPRESA = :E AND FORNECEDOR = :F AND "
+                                       "NOTA = :N AND SERIE = :S AND NUMERO <> :NUMERO ORDER BY NUMERO"));
+        q.setInt(QStringLiteral("E"), empresa);
+        q.setInt(QStringLiteral("F"), fornecedor);
+        q.setInt(QStringLiteral("N"), nota);
+        q.setString(QStringLiteral("S"), serie);
+        q.setInt(QStringLiteral("NUMERO"), numero);
+        q.open();
+        achada = q.isEmpty() ? 0 : q.field(0).asInt();
+    });
     return achada;
 }

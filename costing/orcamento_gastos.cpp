@@ -286,12 +286,49 @@ Orcamento CarregarOrcamento(db::Transaction& tr, int empresa, int ano, TipoGasto
     return o;
 }
 
+QString MensagemOrcamentoAlterado(int ano)
+{
+    return QStringLiteral("O Orçamento do Ano de %1 foi alterado por outro usuário. Verifique...").arg(ano);
+}
+
+namespace {
+
+// The planned figures of two readings of a year: the same forecasts and lines.
+bool mesmoPlano(const Orcamento& a, const Orcamento& b)
+{
+    const auto meses = [](const Meses& x, const Meses& y) {
+        for (size_t m = 0; m < x.size(); ++m)
+            if (os::roundMoney(x[m]) != os::roundMoney(y[m]))
+                return false;
+        return true;
+    };
+    if (a.existe != b.existe || !meses(a.faturamento, b.faturamento) || a.linhas.size() != b.linhas.size())
+        return false;
+    for (int i = 0; i < a.linhas.size(); ++i)
+        if (a.linhas[i].gasto != b.linhas[i].gasto || !meses(a.linhas[i].previsto, b.linhas[i].previsto))
+            return false;
+    return true;
+}
+
+} // namespace
+
 QString GravarOrcamento(db::Transaction& tr, int empresa, int ano, TipoGasto tipo, const QList<LinhaOrcamento>& linhas,
-                        const std::optional<Meses>& faturamento, const QDate& hoje)
+                        const std::optional<Meses>& faturamento, const QDate& hoje, const std::optional<Orcamento>& lido)
 {
     tr.ensureActive();
     if (linhas.isEmpty())
         return QStringLiteral("Não Existem Itens Lançados. Verifique...");
+    if (lido) {
+        // The stored year locked and compared with the one the screen loaded:
+        // another station's change is never written over.
+        db::Query trava(tr, QStringLiteral("UPDATE ORCAMENTO_GASTO_FIXO_MENSAL SET NUMERO = NUMERO WHERE EMPRESA = "
+                                           ":EMPRESA AND NUMERO = :NUMERO"));
+        trava.setInt("EMPRESA", empresa);
+        trava.setInt("NUMERO", ano);
+        trava.execute();
+        if (!mesmoPlano(CarregarOrcamento(tr, empresa, ano, tipo), *lido))
+            return MensagemOrcamentoAlterado(ano);
+    }
     QSet<int> vistos;
     for (const LinhaOrcamento& l : linhas) {
         if (vistos.contains(l.gasto))

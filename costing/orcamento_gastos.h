@@ -106,9 +106,13 @@ Orcamento CarregarOrcamento(db::Transaction& tr, int empresa, int ano, TipoGasto
 // Stores the lines of the kind shown (the other kind's stored lines stay),
 // with the header (created when missing; the forecasts written when given).
 // Each expense's stored original plans are carried over. Refused, with
-// nothing written, for an expense given twice, unknown, or of the other kind.
+// nothing written, for an expense given twice, unknown, or of the other kind,
+// and when `lido`, the year as the screen loaded it, is no longer what is
+// stored (its header locked): another station changed it meanwhile.
 QString GravarOrcamento(db::Transaction& tr, int empresa, int ano, TipoGasto tipo, const QList<LinhaOrcamento>& linhas,
-                        const std::optional<Meses>& faturamento, const QDate& hoje);
+                        const std::optional<Meses>& faturamento, const QDate& hoje,
+                        const std::optional<Orcamento>& lido = std::nullopt);
+QString MensagemOrcamentoAlterado(int ano);
 
 // Copies the stored year into the next (header forecasts when asked, every
 // line of every kind). Refused when the next year exists or the year has no line.

@@ -406,6 +406,7 @@ void Tfrmmov_orcamento_gasto_fixo_mensal::antesPostar(db::RecordSet& d)
 
 void Tfrmmov_orcamento_gasto_fixo_mensal::btnlimparClick()
 {
+    lido_.reset();
     pc->setCurrentIndex(0);
     carregando_ = true;
     if (tbtemp->isEditing())
@@ -451,6 +452,8 @@ void Tfrmmov_orcamento_gasto_fixo_mensal::carregar(int a)
     try {
         db::Transaction tr(dm->Interbase, ParametrosTransacaoCustos());
         o = CarregarOrcamento(tr, EmpresaAtual, a, tipoListado());
+        lido_ = o;
+        anoLido_ = a;
         if (faturamento())
             faturamentoReal = LerFaturamentoRealizado(tr, EmpresaAtual, a);
         tr.commit();
@@ -573,10 +576,15 @@ void Tfrmmov_orcamento_gasto_fixo_mensal::btnGravarClick()
     const bool existia = AnosOrcamento(tr, EmpresaAtual).contains(a);
     const QString recusa = GravarOrcamento(tr, EmpresaAtual, a, tipoListado(), linhas,
                                            faturamento() ? std::optional<Meses>(faturamentoPrevisto()) : std::nullopt,
-                                           HojeEstacao());
+                                           HojeEstacao(), lido_ && anoLido_ == a ? lido_ : std::nullopt);
     if (!recusa.isEmpty()) {
         tr.rollback();
         MensagemAtencao(recusa);
+        // Changed by another station since it was shown: the stored year comes back.
+        if (recusa == MensagemOrcamentoAlterado(a)) {
+            carregar(a);
+            return;
+        }
         dborcamento->setFocus();
         return;
     }

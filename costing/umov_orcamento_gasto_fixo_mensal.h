@@ -8,7 +8,9 @@
 #include "platform/ui/screen.h"
 
 #include <QHash>
+
 #include <memory>
+#include <optional>
 
 class QLineEdit;
 class QPushButton;
@@ -82,5 +84,7 @@ private:
 
     orcamento::TotaisOrcamento totais_;
     QHash<int, orcamento::Meses> realizado_;
+    std::optional<orcamento::Orcamento> lido_; // the year as loaded
+    int anoLido_ = 0;
     bool carregando_ = false;
 };

@@ -2,6 +2,7 @@
 // that account booked and paid through the payables writer, the budget
 // screen showing it spent, the adjustment lowering the month, and the
 // printed budget.
+#include "costing/orcamento_gastos.h"
 #include "costing/relatorio_orcamento_gastos.h"
 #include "costing/telas_costing.h"
 #include "costing/umov_orcamento_gasto_fixo_mensal.h"
@@ -13,6 +14,7 @@
 #include "tests/support/pdf_teste.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/tela_modal_teste.h"
+#include "tests/support/telas_teste.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -187,6 +189,51 @@ TEST_P(TelaOrcamento, PlannedAgainstSpentAdjustedAndPrinted)
 // after December to the next line; a figure being typed is taken first; on
 // January's planned figure of a line without its expense the line is dropped
 // and the focus goes to "Gravar".
+// Another station changes the year's budget this station has on its screen:
+// this station's save of another month is refused naming the year, the other
+// station's change stays and the stored budget comes back to the screen.
+TEST_P(TelaOrcamento, ABudgetChangedByAnotherStationIsNotWrittenOver)
+{
+    {
+        LinhaOrcamento aluguel;
+        aluguel.gasto = 1;
+        aluguel.previsto[2] = 1000;
+        db::Transaction tr(banco, db::readCommittedNoWait());
+        ASSERT_EQ(GravarOrcamento(tr, EmpresaAtual, 2026, TipoGasto::Fixos, {aluguel}, std::nullopt, QDate(2026, 4, 2)),
+                  QString());
+        tr.commit();
+    }
+    ScriptedDialogs d;
+    telasteste::abrirModal<Tfrmmov_orcamento_gasto_fixo_mensal>(
+        QStringLiteral("Tfrmmov_orcamento_gasto_fixo_mensal"), [&](Tfrmmov_orcamento_gasto_fixo_mensal& tela) {
+            telasteste::digitar(tela.edtnumero, "2026");
+            QTest::keyClick(tela.edtnumero, Qt::Key_Tab);
+            QTableView* g = tela.dborcamento;
+            ASSERT_EQ(g->model()->rowCount(), 1);
+            executar("UPDATE IT_ORCAMENTO_GASTO_FIXO_MENSAL SET ABRIL_PREVISTO = 800 WHERE EMPRESA = :E AND NUMERO = 2026",
+                     {{"E", EmpresaAtual}});
+            const QModelIndex fevereiro = g->model()->index(0, 4);
+            g->setFocus();
+            g->setCurrentIndex(fevereiro);
+            g->edit(fevereiro);
+            auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            ASSERT_NE(editor, nullptr);
+            editor->selectAll();
+            QTest::keyClicks(editor, QStringLiteral("250"));
+            telasteste::tecla(editor, Qt::Key_Return);
+            d.answerOk();
+            telasteste::clicar(tela.btnGravar);
+            EXPECT_EQ(d.lastText(), "O Orçamento do Ano de 2026 foi alterado por outro usuário. Verifique...");
+            EXPECT_EQ(tela.edtnumero->text(), "2026");
+            EXPECT_DOUBLE_EQ(tela.tbtemp->field(QStringLiteral("ABRIL_PREVISTO")).asDouble(), 800);
+            tela.close();
+        });
+    EXPECT_EQ(linhas("SELECT FEVEREIRO_PREVISTO, MARCO_PREVISTO, ABRIL_PREVISTO FROM IT_ORCAMENTO_GASTO_FIXO_MENSAL "
+                     "WHERE EMPRESA = :E",
+                     {{"E", EmpresaAtual}}),
+              QStringList{"0|1000|800"});
+}
+
 TEST_P(TelaOrcamento, EnterInTheGridGoesColumnByColumnOrToGravar)
 {
     ScriptedDialogs d;

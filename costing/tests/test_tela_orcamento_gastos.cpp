@@ -80,6 +80,18 @@ protected:
         DefinirRelogioEstacao(nullptr);
         TesteComModulo::TearDown();
     }
+    // A month's cell opened, the text typed over what it holds, and Enter.
+    static void digitarNaCelula(QTableView* g, const QModelIndex& celula, const QString& texto)
+    {
+        g->setFocus();
+        g->setCurrentIndex(celula);
+        g->edit(celula);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, texto);
+        telasteste::tecla(editor, Qt::Key_Return);
+    }
     QTemporaryDir pasta;
 };
 
@@ -212,15 +224,7 @@ TEST_P(TelaOrcamento, ABudgetChangedByAnotherStationIsNotWrittenOver)
             ASSERT_EQ(g->model()->rowCount(), 1);
             executar("UPDATE IT_ORCAMENTO_GASTO_FIXO_MENSAL SET ABRIL_PREVISTO = 800 WHERE EMPRESA = :E AND NUMERO = 2026",
                      {{"E", EmpresaAtual}});
-            const QModelIndex fevereiro = g->model()->index(0, 4);
-            g->setFocus();
-            g->setCurrentIndex(fevereiro);
-            g->edit(fevereiro);
-            auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-            ASSERT_NE(editor, nullptr);
-            editor->selectAll();
-            QTest::keyClicks(editor, QStringLiteral("250"));
-            telasteste::tecla(editor, Qt::Key_Return);
+            digitarNaCelula(g, g->model()->index(0, 4), QStringLiteral("250"));
             d.answerOk();
             telasteste::clicar(tela.btnGravar);
             EXPECT_EQ(d.lastText(), "O Orçamento do Ano de 2026 foi alterado por outro usuário. Verifique...");
@@ -262,15 +266,7 @@ TEST_P(TelaOrcamento, EnterInTheGridGoesColumnByColumnOrToGravar)
             EXPECT_EQ(QApplication::focusWidget(), tela.btnGravar);
             EXPECT_EQ(g->model()->rowCount(), 1);
 
-            const QModelIndex fevereiro = g->model()->index(0, 4);
-            g->setFocus();
-            g->setCurrentIndex(fevereiro);
-            g->edit(fevereiro);
-            auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-            ASSERT_NE(editor, nullptr);
-            editor->selectAll();
-            QTest::keyClicks(editor, QStringLiteral("250"));
-            telasteste::tecla(editor, Qt::Key_Return);
+            digitarNaCelula(g, g->model()->index(0, 4), QStringLiteral("250"));
             EXPECT_TRUE(QTest::qWaitFor([&] { return celula() == QPoint(0, 6); }, 2000))
                 << celula().x() << "," << celula().y();
             EXPECT_DOUBLE_EQ(t.field(QStringLiteral("FEVEREIRO_PREVISTO")).asDouble(), 250);

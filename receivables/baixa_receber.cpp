@@ -857,22 +857,32 @@ ResultadoReceber BaixarTitulosDinheiro(db::Transaction& tr, const PedidoBaixaDin
     });
 }
 
+namespace {
+
+// The titles of a document (seq 0) or the one title asked for, SEQ order.
+QList<ChaveTitulo> chavesDocumento(db::Transaction& tr, const ChaveTitulo& documento)
+{
+    db::Query q(tr, QStringLiteral("SELECT SEQ FROM RECEBER WHERE EMPRESA = :EMPRESA AND DOCUMENTO = :DOCUMENTO "
+                                   "AND CLIENTE = :CLIENTE AND NUMERO = :NUMERO AND SERIE = :SERIE "
+                                   "AND (:SEQ = 0 OR SEQ = :SEQ) ORDER BY SEQ"));
+    VincularChaveTituloReceber(q, {documento.documento, documento.cliente, documento.numero, documento.serie,
+                                   documento.seq});
+    q.open();
+    QList<ChaveTitulo> chaves;
+    for (q.first(); !q.eof(); q.next())
+        chaves.append({documento.documento, documento.cliente, documento.numero, documento.serie, q.field("SEQ").asInt()});
+    return chaves;
+}
+
+} // namespace
+
 ResultadoReceber ExcluirTitulosDocumento(db::Transaction& tr, const QString& documento, int cliente, int numero,
                                          int serie, int seq, const QList<Titulo>& lidos, bool textoCliente,
                                          const QString& referenciaEstorno)
 {
     return operacao(tr, QStringLiteral("EXCLUSAO_RECEBER"), QStringLiteral("Título %1").arg(numero),
                     [&](ResultadoReceber& r) {
-        QList<ChaveTitulo> chaves;
-        {
-            db::Query q(tr, QStringLiteral("SELECT SEQ FROM RECEBER WHERE EMPRESA = :EMPRESA AND DOCUMENTO = :DOCUMENTO "
-                                           "AND CLIENTE = :CLIENTE AND NUMERO = :NUMERO AND SERIE = :SERIE "
-                                           "AND (:SEQ = 0 OR SEQ = :SEQ) ORDER BY SEQ"));
-            VincularChaveTituloReceber(q, {documento, cliente, numero, serie, seq});
-            q.open();
-            for (q.first(); !q.eof(); q.next())
-                chaves.append({documento, cliente, numero, serie, q.field("SEQ").asInt()});
-        }
+        const QList<ChaveTitulo> chaves = chavesDocumento(tr, {documento, cliente, numero, serie, seq});
         if (chaves.isEmpty() && !lidos.isEmpty())
             throw ErroReceber(MensagemTituloAlterado(lidos.first()));
         for (const ChaveTitulo& chave : chaves) {
@@ -1658,6 +1668,27 @@ int PagamentosDocumentoReceber(db::Transaction& tr, const QString& documento, in
                                                      "DOCUMENTO = :DOCUMENTO AND CLIENTE = :CLIENTE AND NUMERO = "
                                                      ":NUMERO AND SERIE = 1"),
                                   documento, cliente, numero);
+}
+
+void ConferirPagamentosDocumentoReceber(db::Transaction& tr, const QString& documento, int cliente, int numero,
+                                        int pagamentosLidos)
+{
+    tr.ensureActive();
+    const QList<ChaveTitulo> chaves = chavesDocumento(tr, {documento, cliente, numero, 1, 0});
+    QList<Titulo> titulos;
+    for (const ChaveTitulo& chave : chaves)
+        titulos << travarTitulo(tr, chave, nullptr);
+    if (PagamentosDocumentoReceber(tr, documento, cliente, numero) == pagamentosLidos)
+        return;
+    Titulo alterado;
+    alterado.numero = numero;
+    alterado.seq = chaves.isEmpty() ? 0 : chaves.first().seq;
+    for (const Titulo& t : titulos)
+        if (!LerLinhasTitulo(tr, ChaveDe(t)).isEmpty()) {
+            alterado = t;
+            break;
+        }
+    throw ErroReceber(MensagemTituloAlterado(alterado));
 }
 
 void ExcluirChequesDocumento(db::Transaction& tr, const QString& documento, int cliente, int numero)

@@ -277,7 +277,7 @@ int QuantidadePagamentosReceita(db::Transaction& tr, int cliente, int numero)
     return PagamentosDocumentoReceber(tr, DocumentoReceita, cliente, numero);
 }
 
-ResultadoReceber ExcluirReceita(db::Transaction& tr, int numero)
+ResultadoReceber ExcluirReceita(db::Transaction& tr, int numero, std::optional<int> pagamentosLidos)
 {
     tr.ensureActive();
     ResultadoReceber r;
@@ -294,6 +294,8 @@ ResultadoReceber ExcluirReceita(db::Transaction& tr, int numero)
         const QString recusa = RecusaExclusaoReceita(tr, cliente, numero);
         if (!recusa.isEmpty())
             throw ErroReceber(recusa);
+        if (pagamentosLidos)
+            ConferirPagamentosDocumentoReceber(tr, DocumentoReceita, cliente, numero, *pagamentosLidos);
         const ResultadoReceber titulos = ExcluirTitulosDocumento(tr, DocumentoReceita, cliente, numero, 1, 0);
         ExcluirChequesDocumento(tr, DocumentoReceita, cliente, numero);
         db::Query del(tr, QStringLiteral("DELETE FROM RECEITA WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"));

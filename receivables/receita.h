@@ -80,4 +80,6 @@ QString RecusaExclusaoReceita(db::Transaction& tr, int cliente, int numero);
 int QuantidadePagamentosReceita(db::Transaction& tr, int cliente, int numero);
 // Removes the titles with their payments (postings reversed), cheque links,
 // the cheques registered for the revenue, and the revenue row.
-ResultadoReceber ExcluirReceita(db::Transaction& tr, int numero);
+// pagamentosLidos: the payments the deletion's question was decided on
+// (ConferirPagamentosDocumentoReceber).
+ResultadoReceber ExcluirReceita(db::Transaction& tr, int numero, std::optional<int> pagamentosLidos = std::nullopt);

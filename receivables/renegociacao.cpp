@@ -229,7 +229,7 @@ int QuantidadePagamentosRenegociacao(db::Transaction& tr, int cliente, int numer
     return q.field(0).asInt();
 }
 
-ResultadoReceber ExcluirRenegociacao(db::Transaction& tr, int numero)
+ResultadoReceber ExcluirRenegociacao(db::Transaction& tr, int numero, std::optional<int> pagamentosLidos)
 {
     tr.ensureActive();
     ResultadoReceber r;
@@ -249,6 +249,8 @@ ResultadoReceber ExcluirRenegociacao(db::Transaction& tr, int numero)
         const QString recusa = RecusaExclusaoRenegociacao(tr, cliente, numero);
         if (!recusa.isEmpty())
             throw ErroReceber(recusa);
+        if (pagamentosLidos)
+            ConferirPagamentosDocumentoReceber(tr, QStringLiteral("RE"), cliente, numero, *pagamentosLidos);
         // The old titles come back with what they owed; only rows still
         // linked to this number are touched.
         db::Query reabrir(tr, QStringLiteral(

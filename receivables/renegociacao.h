@@ -82,4 +82,6 @@ QString RecusaExclusaoRenegociacao(db::Transaction& tr, int cliente, int numero)
 int QuantidadePagamentosRenegociacao(db::Transaction& tr, int cliente, int numero);
 // Reopens the linked titles, removes the "RE" titles with their payments
 // (postings reversed), links and cheques, and the renegotiation row.
-ResultadoReceber ExcluirRenegociacao(db::Transaction& tr, int numero);
+// pagamentosLidos: the payments the deletion's question was decided on
+// (ConferirPagamentosDocumentoReceber).
+ResultadoReceber ExcluirRenegociacao(db::Transaction& tr, int numero, std::optional<int> pagamentosLidos = std::nullopt);

@@ -350,7 +350,7 @@ void Tfrmmov_receita::excluirReceita()
         return;
     }
     const QString nome = edtcliente->descriptionText();
-    const auto r = OperarReceber([&](db::Transaction& tr) { return ExcluirReceita(tr, numero); });
+    const auto r = OperarReceber([&](db::Transaction& tr) { return ExcluirReceita(tr, numero, pagamentos); });
     if (r) {
         GravarLogsReceber(*r);
         GravarLogSistema(UsuarioAtual, TelaAtual, QStringLiteral("%1 ( %2 )").arg(descricao).arg(numero),

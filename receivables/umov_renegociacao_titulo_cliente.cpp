@@ -406,7 +406,7 @@ void Tfrmmov_renegociacao_titulo_cliente::excluirRenegociacao()
         limpar();
         return;
     }
-    const auto r = OperarReceber([&](db::Transaction& tr) { return ExcluirRenegociacao(tr, numero); });
+    const auto r = OperarReceber([&](db::Transaction& tr) { return ExcluirRenegociacao(tr, numero, pagamentos); });
     if (!r)
         return;
     GravarLogsReceber(*r);

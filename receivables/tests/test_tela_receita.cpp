@@ -7,6 +7,10 @@
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/telas_teste.h"
+#include "tests/support/titulos_receber_teste.h"
+#include "receivables/receita.h"
+
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -99,6 +103,40 @@ TEST_P(TelaReceita, AReceitaAlteradaPorOutraEstacaoNaoEGravadaPorCima)
                   {{"E", EmpresaAtual}}),
               QStringLiteral("120|ALUGUEL"));
     EXPECT_DOUBLE_EQ(t.query1->field(QStringLiteral("VALOR")).asDouble(), 120);
+}
+
+// Another station receives the revenue's title while this one asks whether to
+// delete the revenue: the question counted no payment (the plain question,
+// no password), so the deletion is refused, naming the title; the payment
+// and its cash stay.
+TEST_P(TelaReceita, ATitlePaidByAnotherStationWhileTheDeletionAsksIsNotDeleted)
+{
+    const QVariantMap e{{"E", EmpresaAtual}};
+    executar("INSERT INTO CONTA (EMPRESA, CADASTRO, DESCRICAO, TIPO_CONTA, SALDO) VALUES (:E, 1, 'CAIXA', 'Caixa', 0)", e);
+    executar("INSERT INTO FORMA_PAGAMENTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_BAIXA) VALUES (:E, 1, 'DINHEIRO', "
+             "'Financeiro')",
+             e);
+    const ChaveTitulo titulo{DocumentoReceita, 1, 1, 1, 1};
+    testereceber::tituloEmAberto(banco, EmpresaAtual, titulo, 100, QDate(2026, 3, 2));
+    testsupport::ScriptedDialogs dialogos;
+    Tfrmmov_receita t;
+    telasteste::mostrar(t);
+    telasteste::entrar(t.edtnumero, QStringLiteral("1"));
+    ASSERT_EQ(t.edtdescricao->text(), QStringLiteral("ALUGUEL"));
+
+    const db::Database estacaoB = open();
+    dialogos.answer(ui::Button::Yes,
+                    [&] { testereceber::receberEmDinheiro(estacaoB, titulo, 40, QDate(2026, 3, 10), 1, 1); });
+    dialogos.answerOk();
+    telasteste::tecla(&t, Qt::Key_F6);
+    QApplication::processEvents();
+    ASSERT_EQ(dialogos.shown().size(), 2u);
+    EXPECT_EQ(dialogos.shown().front().text, QStringLiteral("Confirma a exclusão permanente do registro?"));
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("O Título 1 Parc. 1 foi alterado por outro usuário. Nada foi gravado. "
+                                                  "Verifique..."));
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM RECEITA WHERE EMPRESA = :E", e), "1");
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_RECEBER WHERE EMPRESA = :E", e), "1");
+    EXPECT_EQ(ler("SELECT SALDO FROM CONTA WHERE EMPRESA = :E AND CADASTRO = 1", e), "40");
 }
 
 // A customer or representative chosen with its "..." while the caret is in

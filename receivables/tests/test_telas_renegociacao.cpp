@@ -12,6 +12,7 @@
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/telas_teste.h"
+#include "tests/support/titulos_receber_teste.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -330,6 +331,42 @@ TEST_P(TelasRenegociacao, SavingLinksTheChosenTitlesAndDeletingReopensThem)
               1000.0);
     EXPECT_EQ(ler("SELECT COUNT(*) FROM RENEGOCIACAO_TITULOS WHERE EMPRESA = :E", {{"E", EmpresaAtual}}),
               QStringLiteral("0"));
+    tela.close();
+}
+
+// Another station receives the renegotiation's title while this one asks
+// whether to delete the renegotiation: the question counted no payment (the
+// plain question, no password), so the deletion is refused, naming the
+// title; the payment and its cash stay.
+TEST_P(TelasRenegociacao, ATitlePaidByAnotherStationWhileTheDeletionAsksIsNotDeleted)
+{
+    concederAcesso({"frmmov_renegociacao_titulo_cliente"});
+    const QVariantMap e{{"E", EmpresaAtual}};
+    executar("INSERT INTO RENEGOCIACAO_TITULOS (EMPRESA, NUMERO, CLIENTE, EMISSAO) VALUES (:E, 1, :C, '2024-06-01')",
+             {{"E", EmpresaAtual}, {"C", ClienteTelaRenegociacao}});
+    const ChaveTitulo titulo{QStringLiteral("RE"), ClienteTelaRenegociacao, 1, 1, 1};
+    testereceber::tituloEmAberto(banco, EmpresaAtual, titulo, 300, QDate(2024, 6, 1));
+    ScriptedDialogs d;
+    Tfrmmov_renegociacao_titulo_cliente tela;
+    telasteste::mostrar(tela);
+    ASSERT_TRUE(tela.accessGranted());
+    telasteste::entrar(tela.edtnumero, QStringLiteral("1"));
+    ASSERT_EQ(tela.query1->field(QStringLiteral("CLIENTE")).asInt(), ClienteTelaRenegociacao);
+
+    const db::Database estacaoB = open();
+    d.answerOk().answer(ui::Button::Yes);
+    d.answer(ui::Button::Yes,
+             [&] { testereceber::receberEmDinheiro(estacaoB, titulo, 100, HojeTelaRenegociacao, 1, 1); });
+    d.answerOk();
+    telasteste::tecla(&tela, Qt::Key_F6);
+    QApplication::processEvents();
+    ASSERT_EQ(d.shown().size(), 4u) << d.lastText().toStdString();
+    EXPECT_EQ(d.shown()[2].text, QStringLiteral("Confirma a exclusão permanente do registro?"));
+    EXPECT_EQ(d.lastText(),
+              QStringLiteral("O Título 1 Parc. 1 foi alterado por outro usuário. Nada foi gravado. Verifique..."));
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM RENEGOCIACAO_TITULOS WHERE EMPRESA = :E", e), "1");
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_RECEBER WHERE EMPRESA = :E", e), "1");
+    EXPECT_EQ(ler("SELECT SALDO FROM CONTA WHERE EMPRESA = :E AND CADASTRO = 1", e), "100");
     tela.close();
 }
 

@@ -499,11 +499,22 @@ bool EditorItensControleEntrada::gravarItem(bool seguir)
     int seq = 0;
     db::Transaction gravacao(banco_, db::readCommittedNoWait());
     if (!GravarAvisandoRecusa([&] {
-            const auto estado = itens_entrada_ci::GravarLinhaEntrada(
-                gravacao, EmpresaAtual, lig_.numero(), e, itens_entrada_ci::ParametrosControleEntrada::daEmpresaAtual());
+            const auto estado =
+                itens_entrada_ci::GravarLinhaEntrada(gravacao, EmpresaAtual, lig_.numero(), e,
+                                                     itens_entrada_ci::ParametrosControleEntrada::daEmpresaAtual(),
+                                                     seq_ > 0 && !linha_.isEmpty() ? &linha_ : nullptr);
             seq = estado.depois.value(QStringLiteral("SEQ")).toInt();
-        }))
+        })) {
+        // Changed by another station since it was shown: the stored line comes back.
+        if (seq_ > 0 && !linha_.isEmpty()) {
+            db::Transaction l(banco_, db::readCommittedNoWait());
+            const QVariantMap gravada = itens_entrada_ci::LerLinhaEntrada(l, EmpresaAtual, lig_.numero(), seq_);
+            l.commit();
+            if (gravada != linha_)
+                carregar(seq_);
+        }
         return false;
+    }
     if (lig_.aposAlterar)
         lig_.aposAlterar(seq);
     if (!seguir) {

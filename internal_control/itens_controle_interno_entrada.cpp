@@ -202,7 +202,7 @@ void moverPedido(db::Transaction& tr, int empresa, const QVariantMap& linhaPedid
 }
 
 EstadoLinhaEntrada gravar(db::Transaction& tr, int empresa, int numero, const QVariantMap& editado,
-                          const ParametrosControleEntrada& par, bool status)
+                          const ParametrosControleEntrada& par, bool status, const QVariantMap* lido = nullptr)
 {
     EstadoLinhaEntrada e;
     const Cabecalho h = lerCabecalho(tr, empresa, numero);
@@ -211,6 +211,16 @@ EstadoLinhaEntrada gravar(db::Transaction& tr, int empresa, int numero, const QV
     const int seqEditado = inteiro(editado, "SEQ");
     e.antes = seqEditado > 0 ? LerLinhaEntrada(tr, empresa, numero, seqEditado) : QVariantMap();
     e.itemNovo = e.antes.isEmpty();
+    // What the editor writes is still as it loaded it: another station's
+    // correction is never written over.
+    if (lido && !e.itemNovo)
+        for (auto it = editado.begin(); it != editado.end(); ++it)
+            if (e.antes.value(it.key()) != lido->value(it.key()))
+                throw ErroControleEntrada(
+                    QStringLiteral("O Item %1 do Controle Interno de Entrada %2 foi alterado por outro usuário. "
+                                   "Verifique...")
+                        .arg(seqEditado)
+                        .arg(numero));
     QVariantMap item = e.antes;
     for (auto it = editado.begin(); it != editado.end(); ++it)
         item.insert(it.key(), it.value());
@@ -440,11 +450,11 @@ void AtualizarTotaisEntrada(db::Transaction& tr, int empresa, int numero)
 }
 
 EstadoLinhaEntrada GravarLinhaEntrada(db::Transaction& tr, int empresa, int numero, const QVariantMap& editado,
-                                      const ParametrosControleEntrada& par)
+                                      const ParametrosControleEntrada& par, const QVariantMap* lido)
 {
     EstadoLinhaEntrada e;
     repeticao::repetirComCommit(tr, QStringLiteral("Controle Interno de Entrada %1").arg(numero),
-                                [&] { e = gravar(tr, empresa, numero, editado, par, true); });
+                                [&] { e = gravar(tr, empresa, numero, editado, par, true, lido); });
     return e;
 }
 

@@ -64,9 +64,11 @@ struct EstadoLinhaEntrada {
 // the PRO_ snapshot (left empty while the line posts no purchase data) are
 // derived. Refusals: ErroControleEntrada; a material held by another station
 // past the deadline: ErroRegistroEmUso or the stock posting's silent abort.
-// Commits `tr`; rolls it back on any failure.
+// Commits `tr`; rolls it back on any failure. `lido`: a stored line as the
+// editor loaded it; refused once a column `editado` writes is stored
+// otherwise (another station changed it since).
 EstadoLinhaEntrada GravarLinhaEntrada(db::Transaction& tr, int empresa, int numero, const QVariantMap& editado,
-                                      const ParametrosControleEntrada& par);
+                                      const ParametrosControleEntrada& par, const QVariantMap* lido = nullptr);
 
 // The save inside the caller's transaction (the close posts every line
 // again with its apportioned amounts); commits nothing.

@@ -711,6 +711,38 @@ TEST_P(TelaControleEntrada, EditorDoItemCalculaERecusaPelasRegras)
     EXPECT_DOUBLE_EQ(material().value("SALDO").toDouble(), 50);
 }
 
+// Another station corrects the quantity of a line this station's item editor
+// has loaded: this station's save of a discount is refused naming the line,
+// the correction stays and the stored line comes back into the editor.
+TEST_P(TelaControleEntrada, UmaLinhaMudadaPorOutraEstacaoNaoESobrescrita)
+{
+    auto t = abrir();
+    ScriptedDialogs d;
+    cabecalhoGravadoNosItens(*t, 77, 7);
+    auto* e = t->editorItens;
+    telasteste::clicar(e->btnnovo_item);
+    digitarESair(e->edtmateria_prima_item, QStringLiteral("801"));
+    digitarESair(e->edtquantidade_item, QStringLiteral("3"));
+    digitarESair(e->edtvalor_item, QStringLiteral("2,5"));
+    digitarESair(e->edtnatureza_operacao_item, CompraTela);
+    d.answer(ui::Button::No);
+    telasteste::clicar(e->btngravar_item);
+    ASSERT_EQ(e->edtquantidade_item->text(), QStringLiteral("3,0000"));
+    executar("UPDATE IT_CONTROLE_INTERNO_ENTRADA SET QUANTIDADE_COMPRA = 4, QUANTIDADE = 4, TOTAL = 10 WHERE EMPRESA = "
+             ":E AND NUMERO = 1",
+             {{"E", EmpresaAtual}});
+    digitarESair(e->edtvalor_desconto_item, QStringLiteral("0,5"));
+    d.answerOk();
+    telasteste::clicar(e->btngravar_item);
+    EXPECT_EQ(d.lastText(), QStringLiteral("O Item 1 do Controle Interno de Entrada 1 foi alterado por outro usuário. "
+                                           "Verifique..."));
+    EXPECT_EQ(ler("SELECT CAST(QUANTIDADE_COMPRA AS NUMERIC(15,4)) || ' ' || CAST(TOTAL AS NUMERIC(15,2)) FROM "
+                  "IT_CONTROLE_INTERNO_ENTRADA WHERE EMPRESA = :E AND NUMERO = 1",
+                  {{"E", EmpresaAtual}}),
+              QStringLiteral("4.0000 10.00"));
+    EXPECT_EQ(e->edtquantidade_item->text(), QStringLiteral("4,0000"));
+}
+
 // A unit or an account typed in the item editor that is not on file is
 // refused as it is left, the typing kept and the caret back in it; the
 // item's "Gravar" meets the same refusal and stores nothing. The header's

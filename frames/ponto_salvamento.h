@@ -1,7 +1,9 @@
 #pragma once
-// A step inside a transaction that stays open: what it writes is undone when
-// it does not reach concluir() (an exception left it), and the rest of the
-// transaction is kept.
+// A step inside a transaction that stays open: what it writes (and the rows
+// it locks) is undone when it does not reach concluir() (an exception or a
+// refusal left it), and the rest of the transaction is kept. A step that
+// committed or rolled back the transaction itself took the savepoint with
+// it: nothing is left to undo or release.
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 
@@ -11,10 +13,11 @@ public:
     {
         tr_.ensureActive();
         comando(QStringLiteral("SAVEPOINT "));
+        geracao_ = tr_.generation();
     }
     ~PontoSalvamento()
     {
-        if (concluido_)
+        if (concluido_ || !mantido())
             return;
         try {
             comando(QStringLiteral("ROLLBACK TO SAVEPOINT "));
@@ -27,11 +30,13 @@ public:
 
     void concluir()
     {
-        comando(QStringLiteral("RELEASE SAVEPOINT "));
+        if (mantido())
+            comando(QStringLiteral("RELEASE SAVEPOINT "));
         concluido_ = true;
     }
 
 private:
+    bool mantido() const { return tr_.isActive() && tr_.generation() == geracao_; }
     void comando(const QString& inicio)
     {
         db::Query q(tr_, inicio + nome_);
@@ -40,5 +45,6 @@ private:
 
     db::Transaction& tr_;
     QString nome_;
+    quint64 geracao_ = 0;
     bool concluido_ = false;
 };

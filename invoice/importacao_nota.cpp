@@ -1,5 +1,6 @@
 #include "invoice/importacao_nota.h"
 
+#include "frames/ponto_salvamento.h"
 #include "frames/uprogresso.h"
 #include "invoice/grade_itens_nota.h"
 #include "invoice/grade_referencias_nota.h"
@@ -643,6 +644,10 @@ bool ImportaPedidoVenda(NotaFiscalVenda& n, db::MemoryTable& escolhidos, const Q
         item.insert(QStringLiteral("LOTE"), rv("LOTE").value());
         const double quantidade = os::roundHalfAway(rv("QUANTIDADE_A_FATURAR").asDouble(), 5);
         double faturada = rv("QUANTIDADE_FATURADA").asDouble();
+        // The order line stays locked until its item is stored (the item's
+        // commit ends it); a refusal of either lets it go at once, so no
+        // other station waits on it while this invoice stays open.
+        PontoSalvamento linhaPedido(n.trnota, "LINHA_PEDIDO_IMPORTACAO");
         {
             QString recusa;
             try {
@@ -714,6 +719,7 @@ bool ImportaPedidoVenda(NotaFiscalVenda& n, db::MemoryTable& escolhidos, const Q
             n.RelerCabecalho();
             return false;
         }
+        linhaPedido.concluir();
     }
 
     // 15. Every item once more against the final header.

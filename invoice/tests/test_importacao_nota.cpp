@@ -141,7 +141,8 @@ TEST_P(ImportacaoPedidoNota, NewInvoiceTakesTheOrderAndBillsItsItems)
 
 // Two clerks pick the same order line: the first import bills it, the
 // second, read before that, is refused naming the first invoice, and the
-// line is billed once.
+// line is billed once. The refused line is not left locked while the second
+// invoice stays open: another station changes it at once.
 TEST_P(ImportacaoPedidoNota, AnOrderLineBilledSinceThePickerReadItIsRefused)
 {
     ScriptedDialogs dialogos;
@@ -167,6 +168,15 @@ TEST_P(ImportacaoPedidoNota, AnOrderLineBilledSinceThePickerReadItIsRefused)
     EXPECT_EQ(faturado(15, 1), "10");
     EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_NOTA WHERE EMPRESA = :E AND NUMERO_PEDIDO_VENDA = 15", {{"E", EmpresaAtual}}),
               "1");
+    db::Transaction tr(outraEstacao(), db::readCommittedLockTimeout(1));
+    db::Query q(tr, "UPDATE IT_PEDIDO_VENDA SET VALOR = VALOR WHERE EMPRESA = :E AND NUMERO = 15 AND SEQ = 1");
+    q.setInt("E", EmpresaAtual);
+    try {
+        q.execute();
+    } catch (const db::Error& e) {
+        ADD_FAILURE() << "the refused order line stays locked by the open invoice: " << e.what();
+    }
+    tr.rollback();
 }
 
 TEST_P(ImportacaoPedidoNota, TheFumigationOfTheExportDocumentIsSharedOverTheUnits)

@@ -10,11 +10,13 @@
 #include "services/mensagens.h"
 #include "services/relogio.h"
 #include "tests/support/senha_empresa_teste.h"
+#include "tests/support/confirmacao_atrasada.h"
 #include "tests/support/consulta_roteirizada.h"
 #include "tests/support/dinheiro_teste.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/senha_prevencao_teste.h"
 #include "tests/support/telas_teste.h"
+#include "tests/support/tratador_programa.h"
 #include "treasury/tests/telas_treasury_teste.h"
 #include "treasury/ucad_conta_corrente.h"
 #include "treasury/ucons_cheque_recebido.h"
@@ -396,6 +398,56 @@ TEST_P(TelasCheques, AChequeCorrectedByAnotherStationIsNotWrittenOver)
                   "NUMERO = :C",
                   {{"E", EmpresaAtual}, {"C", c}}),
               QStringLiteral("2024-03-25|ANA"));
+}
+
+// Another station stores the same leaf at the moment this one stores it:
+// the leaf's key holds this station's insert, its storing step is repeated
+// once the other station has committed, and the step's own look for the leaf
+// then finds the other's cheque, so the refusal is the check's words (not
+// the key's duplicate), the typing kept; the leaf is stored once.
+TEST_P(TelasCheques, ALeafAnotherStationStoresAtTheSameMomentIsRefusedWithTheChecksWords)
+{
+    ScriptedDialogs d;
+    Tfrmmov_cheque_recebido t;
+    t.show();
+    QApplication::setActiveWindow(&t);
+    using telasteste::Saida;
+    const std::pair<QLineEdit*, const char*> campos[] = {
+        {t.banco->edit, "341"}, {t.edtagencia, "0001"}, {t.edtnumero_conta, "999"}, {t.edtnumero_cheque, "77"},
+        {t.cliente->edit, "7"}, {t.edtemissao, "01/03/2024"}, {t.edtvencimento, "20/03/2024"},
+        {t.edtvalor, "150,00"}, {t.conta.codigo, "3"}};
+    for (const auto& [campo, texto] : campos) {
+        campo->setFocus();
+        telasteste::digitarESair(campo, QString::fromLatin1(texto), Saida::Tab);
+    }
+
+    ChequeRecebido outro;
+    outro.banco = 341;
+    outro.agencia = QStringLiteral("0001");
+    outro.numeroConta = QStringLiteral("999");
+    outro.numeroCheque = 77;
+    outro.emissao = QDate(2024, 3, 1);
+    outro.vencimento = QDate(2024, 3, 20);
+    outro.valor = 150;
+    outro.cliente = 8;
+    outro.titular = QStringLiteral("BRUNO");
+    outro.contaCorrente = 3;
+    db::Database outraEstacao = open();
+    db::Transaction trB(outraEstacao, db::readCommittedNoWait());
+    const int deB = GravarChequeRecebido(trB, outro, true).numero;
+    testsupport::ConfirmacaoAtrasada commitB(trB);
+    const testsupport::TratadorDoPrograma tratador;
+    d.answerOk();
+    QTest::mouseClick(t.btnGravar, Qt::LeftButton);
+    commitB.esperar();
+    EXPECT_EQ(d.lastText().toStdString(),
+              QStringLiteral("O Cheque já foi cadastrado no Número..: %1. Verifique...").arg(deB).toStdString());
+    EXPECT_EQ(ler("SELECT LIST(NUMERO || '|' || CLIENTE) FROM CHEQUE_RECEBIDO WHERE EMPRESA = :E AND "
+                  "NUMERO_CHEQUE = 77",
+                  {{"E", EmpresaAtual}}),
+              QStringLiteral("%1|8").arg(deB));
+    EXPECT_EQ(t.edtvalor->text(), QStringLiteral("150,00"));
+    EXPECT_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, 3), 150.0);
 }
 
 TEST_P(TelasCheques, DeletingAnAdvancesChequeIsRefusedBeforeTheQuestion)

@@ -416,7 +416,10 @@ void Tfrmmov_ordem_producao_madereira::iniciarRegistro()
     ModoCadastro = 2;
     dsquery->reload();
     edtdata_emissao->setFocus();
-    ImportarPedidosVenda(ModoImportacao::Pedido, pedido);
+    // Nothing stored (nothing to produce, or the order refused): the sales
+    // order's lock is not kept while the screen stays open.
+    if (!ImportarPedidosVenda(ModoImportacao::Pedido, pedido))
+        trquery1->rollbackRetaining();
     PedidoOrdemProducao = 0;
 }
 

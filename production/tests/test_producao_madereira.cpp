@@ -773,6 +773,30 @@ TEST_P(ProducaoMadeira, ASalesOrderGeneratedMeanwhileByAnotherStationIsNotProduc
     t->close();
 }
 
+// A sales order with nothing to produce stores no production order, and the
+// sales order's lock the generation took is not kept: another station
+// changes the order at once while the screen stays open.
+TEST_P(ProducaoMadeira, ASalesOrderWithoutItemsLeavesNoLockBehind)
+{
+    DefinirRelogioEstacao([] { return Agora; });
+    pedido(250, 0, "Liberado");
+    testsupport::ScriptedDialogs d;
+    d.answerOk();
+    PedidoOrdemProducao = 250;
+    auto t = std::make_unique<Tfrmmov_ordem_producao_madereira>();
+    telasteste::mostrar(*t);
+    QApplication::processEvents();
+    EXPECT_EQ(d.lastText(), MensagemImportacaoVazia(ModoImportacao::Pedido));
+    EXPECT_EQ(numero("SELECT COUNT(*) FROM ORDEM_PRODUCAO WHERE EMPRESA = :E"), 0);
+    db::Database outraEstacao = open();
+    db::Transaction trB(outraEstacao, db::readCommittedNoWait());
+    db::Query u(trB, QStringLiteral("UPDATE PEDIDO_VENDA SET OBSERVACAO = 'B' WHERE EMPRESA = :E AND NUMERO = 250"));
+    u.setInt(QStringLiteral("E"), EmpresaAtual);
+    EXPECT_NO_THROW(u.execute());
+    trB.rollback();
+    t->close();
+}
+
 // The order opened from a sales order is stored "Pendente" by its save
 // itself: nothing written after the order's row can leave it without status.
 TEST_P(ProducaoMadeira, AnOrderFromASalesOrderIsStoredPendingByItsOwnSave)

@@ -859,6 +859,9 @@ ResultadoExclusaoFaccao ExcluirPedidoFaccao(const db::Database& banco, int empre
     // The payments are undone by the receivables' own rules: each posting on
     // the kind of account it went to, the deposits and cheques given back.
     try {
+        // Paid or reversed while the question was open: refused, not taken along.
+        ConferirPagamentosDocumentoReceber(tr, QStringLiteral("PV"), r.cliente, numero,
+                                           static_cast<int>(pagamentos.size()));
         ExcluirTitulosDocumento(tr, QStringLiteral("PV"), r.cliente, numero, 1, 0);
     } catch (const ErroReceber& e) {
         tr.rollback();

@@ -7,6 +7,7 @@
 #include "sales/pedido_venda_faccao.h"
 #include "services/lancamento_conta.h"
 #include "tests/support/modulo_teste.h"
+#include "tests/support/titulos_receber_teste.h"
 
 #include <random>
 #include <tuple>
@@ -628,6 +629,33 @@ TEST_P(ExclusaoFaccao, DeletionGivesAdvancesAndDepositsBackWhatThePaymentsTook)
     ASSERT_TRUE(r.excluido) << r.mensagem.toStdString();
     EXPECT_EQ(situacao(), antes);
     EXPECT_EQ(linhas("RECEBER"), 0);
+}
+
+// Another station receives a title of the order while this one's deletion
+// question is open: the question counted no payment, so the deletion is
+// refused, naming the title; the order, the payment and its cash stay.
+TEST_P(ExclusaoFaccao, ATitlePaidByAnotherStationWhileTheQuestionIsOpenKeepsTheOrder)
+{
+    executar("DELETE FROM IT_RECEBER_CHEQUE_RECEBIDO WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    executar("DELETE FROM CHEQUE_RECEBIDO WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    executar("DELETE FROM IT_RECEBER WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    executar("UPDATE RECEBER SET SALDO = VALOR, SALDO_LIQUIDO = VALOR, VALOR_RECEBIDO = 0 WHERE EMPRESA = :E",
+             {{"E", EmpresaAtual}});
+    const db::Database estacaoB = open();
+    DialogosExclusaoFaccao pagoEnquantoPergunta{[&](bool comPagamentos, const QString& t) {
+        perguntas << t;
+        EXPECT_FALSE(comPagamentos);
+        testereceber::receberEmDinheiro(estacaoB, {QStringLiteral("PV"), 1, 1, 1, 1}, 10, QDate(2024, 3, 1), 1, 1);
+        return true;
+    }};
+    const ResultadoExclusaoFaccao r = ExcluirPedidoFaccao(banco, EmpresaAtual, 1, false, p, pagoEnquantoPergunta);
+    EXPECT_FALSE(r.excluido);
+    EXPECT_EQ(perguntas, QStringList{"Confirma a exclusão permanente do registro?"});
+    EXPECT_EQ(r.mensagem, "O Título 1 Parc. 1 foi alterado por outro usuário. Nada foi gravado. Verifique...");
+    EXPECT_EQ(linhas("PEDIDO_VENDA"), 1);
+    EXPECT_EQ(linhas("IT_RECEBER"), 1);
+    // The receipt's posting stays on the account, not reversed.
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_CONTA WHERE EMPRESA = :E AND CONTA = 1", {{"E", EmpresaAtual}}), "1");
 }
 
 TEST_P(ExclusaoFaccao, StatusGuardAndTheShortQuestionWithoutPayments)

@@ -182,4 +182,38 @@ TEST_P(LeituraComTrava, LockedRowMissingRowAndARowChangedWhileBeingLocked)
     tr.commit();
 }
 
+// An "already stored" look made in the step, then the insert: another
+// station commits the same row between the two. The key refuses the insert,
+// the step is undone and run again, and its look now finds the row, so the
+// step ends on what is stored instead of on the key's refusal.
+TEST_P(LeituraComTrava, AStepAKeyRefusesIsRunAgainAndItsLookFindsTheRow)
+{
+    db::Transaction tr(banco, ParametrosTransacaoTela());
+    int tentativas = 0;
+    bool achada = false;
+    repeticao::repetirNaTransacao(tr, QStringLiteral("TESTE"), QStringLiteral("Conta Corrente 2"), [&] {
+        ++tentativas;
+        db::Query procura(tr, QStringLiteral("SELECT 1 FROM CONTA WHERE EMPRESA = :E AND CADASTRO = 2"));
+        procura.setInt("E", EmpresaAtual);
+        procura.open();
+        if (!procura.isEmpty()) {
+            achada = true;
+            return;
+        }
+        if (tentativas == 1)
+            executar(QStringLiteral("INSERT INTO CONTA (EMPRESA, CADASTRO, DESCRICAO, SALDO) VALUES (:E, 2, 'B', 0)"),
+                     {{"E", EmpresaAtual}});
+        db::Query insere(tr, QStringLiteral("INSERT INTO CONTA (EMPRESA, CADASTRO, DESCRICAO, SALDO) "
+                                            "VALUES (:E, 2, 'A', 0)"));
+        insere.setInt("E", EmpresaAtual);
+        insere.execute();
+    });
+    tr.commit();
+    EXPECT_EQ(tentativas, 2);
+    EXPECT_TRUE(achada);
+    EXPECT_EQ(ler(QStringLiteral("SELECT DESCRICAO FROM CONTA WHERE EMPRESA = :E AND CADASTRO = 2"),
+                  {{"E", EmpresaAtual}}),
+              QStringLiteral("B"));
+}
+
 KELMARIS_ON_BOTH_ENGINES(LeituraComTrava);

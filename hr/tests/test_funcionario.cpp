@@ -230,6 +230,12 @@ TEST_P(CadastroFuncionario, ACpfStoredMeanwhileByAnotherStationIsNotStoredTwice)
     EXPECT_EQ(linhas("SELECT CADASTRO FROM FUNCIONARIO WHERE EMPRESA = :E AND CPF = '529.982.247-25'",
                      {{"E", EmpresaAtual}}),
               QStringList{"900"});
+    // The refused save keeps no lock while the screen stays open: another
+    // station takes it at once.
+    db::Transaction trC(outraEstacao, db::readCommittedNoWait());
+    db::Query trava(trC, QStringLiteral("UPDATE NUMERACAO SET ESCOPO = ESCOPO WHERE ESCOPO = 'CPF_FUNCIONARIO'"));
+    EXPECT_NO_THROW(trava.execute());
+    trC.rollback();
 }
 
 TEST_P(CadastroFuncionario, OneEmployeePerUserAcrossStations)

@@ -1293,7 +1293,7 @@ Tfrmmov_orcamento::MontagemItem Tfrmmov_orcamento::AbrirMontagemItem(int linha)
         cancelada = resultado != QDialog::Accepted;
         try {
             CalcularTotalItemOrcamento(item);
-            r = GravarItemOrcamento(tr, item, HojeEstacao());
+            r = GravarItemOrcamento(tr, item, HojeEstacao(), lidoDe(item));
             if (r.gravado || r.removido) {
                 tela.concluir();
                 tr.commitRetaining();

@@ -1671,14 +1671,17 @@ int PagamentosDocumentoReceber(db::Transaction& tr, const QString& documento, in
 }
 
 void ConferirPagamentosDocumentoReceber(db::Transaction& tr, const QString& documento, int cliente, int numero,
-                                        int pagamentosLidos)
+                                        int pagamentosLidos, int serie)
 {
     tr.ensureActive();
-    const QList<ChaveTitulo> chaves = chavesDocumento(tr, {documento, cliente, numero, 1, 0});
+    const QList<ChaveTitulo> chaves = chavesDocumento(tr, {documento, cliente, numero, serie, 0});
     QList<Titulo> titulos;
-    for (const ChaveTitulo& chave : chaves)
+    qsizetype pagamentos = 0;
+    for (const ChaveTitulo& chave : chaves) {
         titulos << travarTitulo(tr, chave, nullptr);
-    if (PagamentosDocumentoReceber(tr, documento, cliente, numero) == pagamentosLidos)
+        pagamentos += LerLinhasTitulo(tr, chave).size();
+    }
+    if (pagamentos == pagamentosLidos)
         return;
     Titulo alterado;
     alterado.numero = numero;

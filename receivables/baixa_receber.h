@@ -286,12 +286,12 @@ bool BaixarTituloPeloCheque(db::Transaction& tr, const ChaveTitulo& chave, int c
 int ChequesRepassadosDocumento(db::Transaction& tr, const QString& documento, int cliente, int numero);
 // Payment lines on the titles.
 int PagamentosDocumentoReceber(db::Transaction& tr, const QString& documento, int cliente, int numero);
-// The titles locked (as their deletion locks them) and their payment lines
-// counted again: not pagamentosLidos (the count a deletion's question was
+// The titles of the document's series locked (as their deletion locks them)
+// and their payment lines counted again: not pagamentosLidos (the count a deletion's question was
 // decided on), the first title now paid (else the first) is refused as
 // changed by another user.
 void ConferirPagamentosDocumentoReceber(db::Transaction& tr, const QString& documento, int cliente, int numero,
-                                        int pagamentosLidos);
+                                        int pagamentosLidos, int serie = 1);
 // The cheques registered for the document itself (their DOCUMENTO, CLIENTE,
 // NUMBER, SERIE link), removed.
 void ExcluirChequesDocumento(db::Transaction& tr, const QString& documento, int cliente, int numero);

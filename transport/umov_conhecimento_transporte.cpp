@@ -1501,15 +1501,24 @@ bool Tfrmmov_conhecimento_transporte::podeExcluir()
 
 void Tfrmmov_conhecimento_transporte::excluirDetalhes(db::Transaction& tr)
 {
-    db::Query q(tr, QStringLiteral("DELETE FROM IT_CONHECIMENTO_TRANSPORTE WHERE EMPRESA = :E AND SERIE = :S AND NUMERO = :N"));
-    q.setInt(QStringLiteral("E"), EmpresaAtual);
-    q.setInt(QStringLiteral("S"), *serie_);
-    q.setInt(QStringLiteral("N"), codigoDigitado());
-    q.execute();
     // The "CT" titles its save offered, for its consignee in its series.
     const int destinatario = static_cast<int>(valor(QStringLiteral("DESTINATARIO")));
-    ExcluirTitulosDocumento(tr, QStringLiteral("CT"), destinatario, codigoDigitado(),
-                            SerieTitulosConhecimento(tr, *serie_, codigoDigitado(), destinatario), 0);
+    const int serieTitulos = SerieTitulosConhecimento(tr, *serie_, codigoDigitado(), destinatario);
+    try {
+        // Still without payments, as podeExcluir found them before the
+        // question: one received meanwhile keeps the bill.
+        ConferirPagamentosDocumentoReceber(tr, QStringLiteral("CT"), destinatario, codigoDigitado(), 0, serieTitulos);
+        db::Query q(tr, QStringLiteral("DELETE FROM IT_CONHECIMENTO_TRANSPORTE WHERE EMPRESA = :E AND SERIE = :S AND "
+                                       "NUMERO = :N"));
+        q.setInt(QStringLiteral("E"), EmpresaAtual);
+        q.setInt(QStringLiteral("S"), *serie_);
+        q.setInt(QStringLiteral("N"), codigoDigitado());
+        q.execute();
+        ExcluirTitulosDocumento(tr, QStringLiteral("CT"), destinatario, codigoDigitado(), serieTitulos, 0);
+    } catch (const ErroReceber& e) {
+        MensagemAtencao(e.mensagem());
+        throw ui::SilentAbort();
+    }
 }
 
 // ---------------------------------------------------------------- DACTE

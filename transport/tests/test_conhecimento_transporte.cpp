@@ -21,6 +21,7 @@
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/telas_teste.h"
+#include "tests/support/titulos_receber_teste.h"
 
 #include <QApplication>
 #include <QDir>
@@ -431,6 +432,38 @@ TEST_P(ConhecimentoTransporte, StatusDecideAlteracaoExclusaoEImpressao)
         EXPECT_EQ(titulos[0].numero, numero);
         titulos.clear();
     }
+}
+
+// Another station receives the bill's title while this one asks whether to
+// delete the bill: its check found no payment, so the deletion is refused,
+// naming the title; the bill, the receipt and its cash stay.
+TEST_P(ConhecimentoTransporte, UmTituloRecebidoPorOutraEstacaoDuranteAPerguntaNaoEExcluido)
+{
+    const QVariantMap e{{"E", EmpresaAtual}};
+    executar("INSERT INTO CONTA (EMPRESA, CADASTRO, DESCRICAO, TIPO_CONTA, SALDO) VALUES (:E, 1, 'CAIXA', 'Caixa', 0)", e);
+    executar("INSERT INTO FORMA_PAGAMENTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_BAIXA) VALUES (:E, 1, 'DINHEIRO', "
+             "'Financeiro')",
+             e);
+    gravarCte(1, cte::Pendente);
+    const ChaveTitulo titulo{QStringLiteral("CT"), 20, 1, 1, 1};
+    testereceber::tituloEmAberto(banco, EmpresaAtual, titulo, 250, QDate(2026, 12, 14));
+    ScriptedDialogs d;
+    Tfrmmov_conhecimento_transporte tela;
+    mostrar(tela);
+    tela.carregar(1);
+    const db::Database estacaoB = open();
+    d.answer(ui::Button::Yes,
+             [&] { testereceber::receberEmDinheiro(estacaoB, titulo, 50, QDate(2026, 12, 14), 1, 1); });
+    d.answerOk();
+    telasteste::clicar(tela.btnExcluir);
+    QApplication::processEvents();
+    ASSERT_EQ(d.shown().size(), 2u) << d.lastText().toStdString();
+    EXPECT_EQ(d.shown().front().text, QStringLiteral("Confirma a exclusão permanente do registro?"));
+    EXPECT_EQ(d.lastText(),
+              QStringLiteral("O Título 1 Parc. 1 foi alterado por outro usuário. Nada foi gravado. Verifique..."));
+    EXPECT_EQ(cte(1, "STATUS"), cte::Pendente);
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_RECEBER WHERE EMPRESA = :E", e), "1");
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_CONTA WHERE EMPRESA = :E AND CONTA = 1", e), "1");
 }
 
 // Another bill chosen in the screen's lookup (F4 or its button) while the

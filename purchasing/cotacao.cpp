@@ -358,8 +358,26 @@ std::optional<QString> RecusaPrecos(const std::vector<LinhaPrecos>& linhas)
     return std::nullopt;
 }
 
+bool MesmosPrecos(const std::vector<LinhaPrecos>& a, const std::vector<LinhaPrecos>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i].materiaPrima != b[i].materiaPrima || a[i].precos.size() != b[i].precos.size())
+            return false;
+        for (size_t k = 0; k < a[i].precos.size(); ++k) {
+            const PrecoFornecedor& x = a[i].precos[k];
+            const PrecoFornecedor& y = b[i].precos[k];
+            if (x.seq != y.seq || x.fornecedor != y.fornecedor || os::roundHalfAway(x.preco, 4) != os::roundHalfAway(y.preco, 4)
+                || os::roundHalfAway(x.icms, 2) != os::roundHalfAway(y.icms, 2))
+                return false;
+        }
+    }
+    return true;
+}
+
 bool GravarPrecos(const db::Database& banco, int empresa, int numero, const QDateTime& data,
-                  const std::vector<LinhaPrecos>& linhas)
+                  const std::vector<LinhaPrecos>& linhas, const std::vector<LinhaPrecos>* lidas)
 {
     db::Transaction tr(banco, ParametrosTransacaoTela());
     {
@@ -368,6 +386,10 @@ bool GravarPrecos(const db::Database& banco, int empresa, int numero, const QDat
         compras::Chave(q, empresa, numero);
         q.open();
     }
+    // Every cell is written: another station's prices since the screen
+    // loaded them are never written over.
+    if (lidas && !MesmosPrecos(CarregarPrecos(tr, empresa, numero).linhas, *lidas))
+        throw db::Error::recordChanged();
     db::Query e(tr, QStringLiteral("SELECT FIRST 1 1 FROM IT_COTACAO_PRECO_FORNECEDOR "
                                    "WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"));
     compras::Chave(e, empresa, numero);

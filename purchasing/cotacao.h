@@ -139,8 +139,13 @@ QMap<int, int> MenorPrecoPorMaterial(const std::vector<LinhaPrecos>& linhas);
 std::optional<QString> RecusaPrecos(const std::vector<LinhaPrecos>& linhas);
 // Stores every cell (an empty price as 0) with the date, in one transaction.
 // True when the quotation already had prices (the history row's "Alteração").
+// `lidas`: the prices as the screen loaded them; when the stored ones, read
+// under the quotation's lock, differ, nothing is stored and
+// db::Error::recordChanged() is thrown.
 bool GravarPrecos(const db::Database& banco, int empresa, int numero, const QDateTime& data,
-                  const std::vector<LinhaPrecos>& linhas);
+                  const std::vector<LinhaPrecos>& linhas, const std::vector<LinhaPrecos>* lidas = nullptr);
+// Whether two readings of a quotation's prices hold the same cells.
+bool MesmosPrecos(const std::vector<LinhaPrecos>& a, const std::vector<LinhaPrecos>& b);
 
 // The supplier's name as the price column's title: its first character as
 // stored and the next fifteen in lower case.

@@ -418,6 +418,7 @@ void Tfrmmov_cotacao_preco::carregar(int n)
                                                 : QStringLiteral("Fornecedores sem código não participam da "
                                                                  "comparação: ") +
                                                       p.semCodigo.join(QStringLiteral(", ")));
+    lidas_ = p.linhas;
     modelo.definir(std::move(p));
     if (modelo.rowCount() > 0 && modelo.columnCount() > ModeloPrecosCotacao::colunasFixas)
         dbcotacao->setCurrentIndex(modelo.index(0, ModeloPrecosCotacao::colunaPreco(0)));
@@ -501,8 +502,15 @@ void Tfrmmov_cotacao_preco::gravar(ui::Trigger origem)
     }
     bool tinhaPrecos = false;
     try {
-        tinhaPrecos = cotacao::GravarPrecos(dm->Interbase, EmpresaAtual, numero_, QDateTime(data, QTime()), p.linhas);
+        tinhaPrecos =
+            cotacao::GravarPrecos(dm->Interbase, EmpresaAtual, numero_, QDateTime(data, QTime()), p.linhas, &lidas_);
     } catch (const db::Error& e) {
+        // Changed by another station since it was shown: the stored prices come back.
+        if (e.isRecordChanged()) {
+            MensagemAtencao(QString::fromUtf8(e.what()));
+            carregar(numero_);
+            return;
+        }
         if (!e.isUniqueViolation() && !e.isLockConflict())
             throw;
         MensagemAtencao(
@@ -513,6 +521,12 @@ void Tfrmmov_cotacao_preco::gravar(ui::Trigger origem)
                      tinhaPrecos ? QStringLiteral("Alteração") : QStringLiteral("Inclusão"),
                      data.toString(QStringLiteral("dd/MM/yyyy")));
     primeiraEntrada_ = false;
+    {
+        // What this save stored is what the next one compares with.
+        db::Transaction tr(dm->Interbase, db::readCommitted());
+        lidas_ = cotacao::CarregarPrecos(tr, EmpresaAtual, numero_).linhas;
+        tr.commit();
+    }
     if (origem == ui::Trigger::Button || origem == ui::Trigger::Key)
         imprimir();
 }

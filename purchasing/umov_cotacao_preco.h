@@ -100,5 +100,6 @@ protected:
 private:
     void passo(bool paraTras);
     int numero_ = 0;
+    std::vector<cotacao::LinhaPrecos> lidas_; // the prices as loaded
     bool primeiraEntrada_ = false;
 };

@@ -486,6 +486,46 @@ TEST_P(Cotacao, PedidoPorFornecedorPrecosEComparacaoEmPdf)
     DefinirEnvioEmailRelatorio({});
 }
 
+// Another station stores a supplier's price of a quotation this station
+// shows: this station's save of another supplier's price is refused as the
+// register screens refuse a changed row, the other station's price stays and
+// the stored prices come back to the grid.
+TEST_P(Cotacao, PrecosMudadosPorOutraEstacaoNaoSaoSobrescritos)
+{
+    concederAcesso({QStringLiteral("frmmov_cotacao_preco")});
+    cotacao(10);
+    fornecedor(10, 1, 10, "ALFA");
+    fornecedor(10, 2, 11, "BETA METAIS");
+    ASSERT_TRUE(item(10, 5, 2, 1.5, 0).gravado);
+    testsupport::ScriptedDialogs dialogos;
+    dialogos.onDialog([](QDialog&) { return int(QDialog::Rejected); }); // the lookup the screen opens with
+    Tfrmmov_cotacao_preco tela;
+    telasteste::mostrar(tela);
+    tela.carregar(10);
+    ASSERT_EQ(tela.modelo.rowCount(), 1);
+    executar("INSERT INTO IT_COTACAO_PRECO_FORNECEDOR (EMPRESA, NUMERO, SEQ, FORNECEDOR, MATERIA_PRIMA, PRECO, "
+             "ALIQUOTA_ICMS) VALUES (:E, 10, 2, 11, 5, 9, 0)",
+             {{"E", EmpresaAtual}});
+    GradePrecosCotacao* g = tela.dbcotacao;
+    g->setFocus();
+    g->setCurrentIndex(tela.modelo.index(0, ModeloPrecosCotacao::colunaPreco(0)));
+    QTest::keyClick(g, Qt::Key_1);
+    ASSERT_NE(QApplication::focusWidget(), g);
+    telasteste::teclar(QApplication::focusWidget(), QStringLiteral("2,5"));
+    telasteste::tecla(g, Qt::Key_Return);
+    telasteste::digitarESair(tela.edtdata, QStringLiteral("03/12/2026"), telasteste::Saida::Tab);
+    dialogos.answerOk();
+    telasteste::clicar(tela.btnGravar);
+    EXPECT_EQ(dialogos.lastText(),
+              QStringLiteral("O registro foi alterado por outro usuário. Os dados atuais serão carregados."));
+    EXPECT_EQ(ler("SELECT LIST(FORNECEDOR || ':' || CAST(PRECO AS INTEGER), ' ') FROM (SELECT FORNECEDOR, PRECO FROM "
+                  "IT_COTACAO_PRECO_FORNECEDOR WHERE EMPRESA = :E AND NUMERO = 10 ORDER BY FORNECEDOR)",
+                  {{"E", EmpresaAtual}}),
+              QStringLiteral("11:9"));
+    EXPECT_DOUBLE_EQ(tela.modelo.precos().linhas[0].precos[1].preco, 9);
+    EXPECT_DOUBLE_EQ(tela.modelo.precos().linhas[0].precos[0].preco, 0);
+}
+
 // Prices typed supplier by supplier down the materials: Enter goes from a
 // price to its ICMS rate and from a rate to the next material's price, from
 // the cell being typed or from the grid; after the last material, to Gravar.

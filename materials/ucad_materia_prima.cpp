@@ -1465,6 +1465,9 @@ bool Tfrmcad_materia_prima::importarXml()
     const QString gtin = xml.CodigoBarraXml.trimmed();
     if (!gtin.isEmpty() && gtin != QLatin1String("SEM GTIN")) {
         trquery1->ensureActive();
+        // Looked for under the company's bar-code lock, held until the row is
+        // stored: another station may be storing the code on another item.
+        TravarCodigoBarra(*trquery1, EmpresaAtual);
         db::Query q(*trquery1, QStringLiteral("SELECT FIRST 1 1 FROM PRODUTO_CODIGO_BARRA WHERE EMPRESA = :EMPRESA "
                                               "AND PRODUTO = :PRODUTO AND CODIGO_BARRA = :CODIGO"));
         q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
@@ -1479,8 +1482,8 @@ bool Tfrmcad_materia_prima::importarXml()
                       {QStringLiteral("PRODUTO"), codigo},
                       {QStringLiteral("SEQ"), ProximaSequenciaItem(*trquery1, QStringLiteral("PRODUTO_CODIGO_BARRA"), codigo)},
                       {QStringLiteral("CODIGO"), gtin}});
-            trquery1->commitRetaining();
         }
+        trquery1->commitRetaining();
     }
     CodigoItemSelecionado = QString::number(codigo);
     MaterialXml.ProdutoXml = CodigoItemSelecionado;

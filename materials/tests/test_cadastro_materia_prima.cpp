@@ -11,12 +11,14 @@
 #include "materials/importacao_xml_material.h"
 #include "materials/telas_materials.h"
 #include "materials/ucad_materia_prima.h"
+#include "products/grades_item.h"
 #include "products/ucons_unidade_medida.h"
 #include "products/saldo_produto.h"
 #include "services/mensagens.h"
 #include "services/relogio.h"
 #include "platform/db/query.h"
 #include "tests/support/consulta_roteirizada.h"
+#include "tests/support/confirmacao_atrasada.h"
 #include "tests/support/consultas_teste.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
@@ -260,6 +262,46 @@ TEST_P(CadastroMateriaPrima, XmlItemCreatesTheMaterialWithItsUnitNcmAndBarCode)
     t->gravar(ui::Trigger::Program);
     EXPECT_EQ(linhas("SELECT CADASTRO, ESTRUTURA FROM PRODUTO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}),
               (QStringList{"2|01.01.01.001"}));
+}
+
+// The purchase invoice's XML matching creates the material while another
+// station stores the same GTIN on another item: the code is looked for again
+// under the company's bar-code lock where its row is stored, after the other
+// station's store, and refused in the check's words; the material is kept.
+TEST_P(CadastroMateriaPrima, XmlGtinStoredMeanwhileByAnotherStationIsRefusedInTheChecksWords)
+{
+    ScriptedDialogs d;
+    item(5, "ARRUELA LISA");
+    CadastroNovoXml = true;
+    MaterialXml.ProdutoXml = "FORN-9";
+    MaterialXml.CodigoBarraXml = "7890000000017";
+    MaterialXml.DescricaoXml = "PORCA M8";
+    MaterialXml.UnidadeConsumoXml = "KG";
+
+    db::Database outraEstacao = open();
+    db::Transaction trB(outraEstacao, db::readCommittedNoWait());
+    TravarCodigoBarra(trB, EmpresaAtual);
+    db::Query insB(trB, QStringLiteral("INSERT INTO PRODUTO_CODIGO_BARRA (EMPRESA, PRODUTO, SEQ, CODIGO_BARRA) VALUES "
+                                       "(:E, 5, 1, '7890000000017')"));
+    insB.setInt(QStringLiteral("E"), EmpresaAtual);
+    insB.execute();
+    testsupport::ConfirmacaoAtrasada commitB(trB);
+    d.answer(ui::Button::Yes);
+    d.answerOk();
+    auto t = abrir();
+    QCoreApplication::processEvents();
+    commitB.esperar();
+    EXPECT_EQ(d.lastText(), ucMateria("O Código de Barra 7890000000017 já se encontra cadastrado no Material "
+                                      "ARRUELA LISA ( 5 )"));
+    EXPECT_EQ(linhas("SELECT PRODUTO FROM PRODUTO_CODIGO_BARRA WHERE EMPRESA = :E AND CODIGO_BARRA = '7890000000017'",
+                     {{"E", EmpresaAtual}}),
+              QStringList{"5"});
+    EXPECT_EQ(ler("SELECT DESCRICAO FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = 6", {{"E", EmpresaAtual}}),
+              "PORCA M8");
+    // The lock ends with the refusal: another code is stored at once.
+    db::Transaction trC(outraEstacao, db::readCommittedNoWait());
+    EXPECT_NO_THROW(TravarCodigoBarra(trC, EmpresaAtual));
+    trC.rollback();
 }
 
 TEST_P(CadastroMateriaPrima, XmlItemIntoAStoredMaterialWithoutGtinAndAnOverlongUnitRefused)

@@ -7,6 +7,7 @@
 #include "platform/os/numbers.h"
 #include "services/globais.h"
 #include "services/mensagens.h"
+#include "services/repeticao.h"
 
 #include <QTime>
 
@@ -18,6 +19,9 @@ QString referenciaEntrada(int numero)
 {
     return QStringLiteral("NF Entrada ") + QString::number(numero);
 }
+
+const QString MensagemTitulosEntradaGerados =
+    QStringLiteral("Os Títulos a Pagar desta Nota Fiscal já foram gerados. Verifique...");
 
 // Titles this invoice already gave, whatever their supplier (a supplier's own
 // invoice of the same number carries another reference).
@@ -75,7 +79,7 @@ bool GerarTitulosPagarNotaEntrada(NotaFiscalVenda& nota, const std::function<int
     nota.trgeral.ensureActive();
     // A second set would owe the supplier twice.
     if (titulosEntradaGerados(nota.trgeral, nota.empresa(), numero, serie)) {
-        MensagemAtencao(QStringLiteral("Os Títulos a Pagar desta Nota Fiscal já foram gerados. Verifique..."));
+        MensagemAtencao(MensagemTitulosEntradaGerados);
         return false;
     }
     const int fornecedor = escolherFornecedor ? escolherFornecedor() : EscolherFornecedorTitulos();
@@ -94,6 +98,26 @@ bool GerarTitulosPagarNotaEntrada(NotaFiscalVenda& nota, const std::function<int
     db::Transaction tr(nota.trgeral.database(), db::readCommittedNoWait());
     tr.start();
     try {
+        // Another station may have made them while the supplier was chosen:
+        // looked for again under the invoice's lock, where they are stored.
+        const QString registro = QStringLiteral("Nota Fiscal %1").arg(numero);
+        bool gerados = false;
+        repeticao::repetirNaTransacao(tr, QStringLiteral("TITULOS_PAGAR_NOTA"), registro, [&] {
+            repeticao::abrirComTrava(
+                tr, QStringLiteral("SELECT STATUS FROM NOTA WHERE EMPRESA = :E AND SERIE = :S AND NUMERO = :N"),
+                [&](db::Query& q) {
+                    q.setInt(QStringLiteral("E"), nota.empresa());
+                    q.setInt(QStringLiteral("S"), nota.serie());
+                    q.setInt(QStringLiteral("N"), numero);
+                },
+                registro);
+            gerados = titulosEntradaGerados(tr, nota.empresa(), numero, serie);
+        });
+        if (gerados) {
+            tr.rollback();
+            MensagemAtencao(MensagemTitulosEntradaGerados);
+            return false;
+        }
         for (const auto& t : titulos) {
             TituloPagarNovo p;
             p.empresa = nota.empresa();
@@ -110,6 +134,10 @@ bool GerarTitulosPagarNotaEntrada(NotaFiscalVenda& nota, const std::function<int
             InserirTituloPagar(tr, p);
         }
         tr.commit();
+    } catch (const ErroRegistroEmUso& e) {
+        tr.rollback();
+        MensagemAtencao(e.mensagem());
+        return false;
     } catch (...) {
         tr.rollback();
         throw;

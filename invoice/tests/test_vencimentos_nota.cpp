@@ -64,6 +64,18 @@ protected:
                  {{"E", EmpresaAtual}, {"N", numero}, {"NAT", natureza}});
     }
     QString contar(const char* sql) { return ler(QString::fromUtf8(sql), {{"E", EmpresaAtual}}); }
+    // Invoice 7 as an own entry invoice, with supplier 4 to choose in the
+    // supplier lookup.
+    void notaEntradaPropria()
+    {
+        nota("Pendente", "5910");
+        const QVariantMap e{{"E", EmpresaAtual}};
+        executar("UPDATE NOTA SET NOTA_FISCAL_IMPORTACAO = '2', NOTA_ENTRADA = '2', PLANO_CONTAS = '2.01', "
+                 "CENTRO_CUSTO = 3 WHERE EMPRESA = :E",
+                 e);
+        executar("INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME) VALUES (:E, 4, 'EXPORTADORA')", e);
+        RegistrarFormulario(QStringLiteral("Tfrmcons_fornecedor"), [] { return new QDialog(); });
+    }
 };
 
 TEST_P(BotaoVencimento, GeneratesInstalmentsAndOpensTheForm)
@@ -353,13 +365,7 @@ TEST_P(BotaoVencimento, PaymentDaysAgreeWithTheIndicatorAndTheNatures)
 // and the invoice's own checks do not stop it.
 TEST_P(BotaoVencimento, OwnEntryInvoiceGivesPayableTitlesOfTheChosenSupplier)
 {
-    nota("Pendente", "5910");
-    const QVariantMap e{{"E", EmpresaAtual}};
-    executar("UPDATE NOTA SET NOTA_FISCAL_IMPORTACAO = '2', NOTA_ENTRADA = '2', PLANO_CONTAS = '2.01', "
-             "CENTRO_CUSTO = 3 WHERE EMPRESA = :E",
-             e);
-    executar("INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME) VALUES (:E, 4, 'EXPORTADORA')", e);
-    RegistrarFormulario(QStringLiteral("Tfrmcons_fornecedor"), [] { return new QDialog(); });
+    notaEntradaPropria();
     testsupport::ScriptedDialogs dialogos;
     NumeroDocumento = 7;
     Tfrmmov_nota_fiscal_venda t;
@@ -426,6 +432,32 @@ TEST_P(BotaoVencimento, OwnEntryInvoiceGivesPayableTitlesOfTheChosenSupplier)
 
 // A failure while the titles are written, or refreshed, leaves the table as
 // it was, in either table pair; committed commissions are left alone.
+// Another station makes the own entry invoice's payables, under another
+// supplier, while this one is choosing its supplier: this one makes none, so
+// the supplier is not owed twice.
+TEST_P(BotaoVencimento, PayablesAnotherStationMadeMeanwhileAreNotMadeAgain)
+{
+    notaEntradaPropria();
+    testsupport::ScriptedDialogs dialogos;
+    NumeroDocumento = 7;
+    Tfrmmov_nota_fiscal_venda t;
+    t.show();
+    telasteste::aoAbrirModal([this](QWidget* janela) {
+        for (int seq : {1, 2, 3})
+            executar("INSERT INTO PAGAR (EMPRESA, DOCUMENTO, FORNECEDOR, NUMERO, SERIE, SEQ, VALOR, SALDO, "
+                     "REFERENCIA) VALUES (:E, 'NF', 5, 7, '1', :Q, 333.33, 333.33, 'NF Entrada 7')",
+                     {{"E", EmpresaAtual}, {"Q", seq}});
+        CodigoSelecionado = 4;
+        janela->close();
+    });
+    dialogos.answer(ui::Button::Yes).answerOk();
+    EXPECT_FALSE(t.btnvencimentoClick(ui::Trigger::Program));
+    EXPECT_EQ(dialogos.lastText(),
+              QStringLiteral("Os Títulos a Pagar desta Nota Fiscal já foram gerados. Verifique..."));
+    EXPECT_EQ(contar("SELECT LIST(DISTINCT FORNECEDOR) || '/' || COUNT(*) FROM PAGAR WHERE EMPRESA = :E"), "5/3");
+    RegistrarFormulario(QStringLiteral("Tfrmcons_fornecedor"), nullptr);
+}
+
 TEST_P(BotaoVencimento, AFailureOnTheThirdTitleLeavesEveryTitleAsItWas)
 {
     executar("UPDATE NATUREZA_OPERACAO SET GERA_COMISSAO = '2' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});

@@ -54,13 +54,16 @@ const QString mensagemExcluirNaoDefinido =
 
 void DadosCadastro::writeRow(bool inserting, std::vector<QVariant>& values, const char* oldRow)
 {
-    if (!aposEscrever) {
+    if (!aposEscrever && !antesEscrever) {
         db::EditableDataset::writeRow(inserting, values, oldRow);
         return;
     }
     PontoSalvamento passo(transaction(), "CADASTRO_LINHA");
+    if (antesEscrever)
+        antesEscrever(inserting);
     db::EditableDataset::writeRow(inserting, values, oldRow);
-    aposEscrever(inserting);
+    if (aposEscrever)
+        aposEscrever(inserting);
     passo.concluir();
 }
 

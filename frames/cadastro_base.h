@@ -38,10 +38,13 @@ enum class TipoCodigoCadastro { Inteiro, Texto };
 // in the same step: when it throws, the statement is undone with it and the
 // row stays as typed. What a save writes or checks beside the row (a balance,
 // due dates, follow-up rows, a check at insert) belongs there, not in
-// aposGravar, which runs after the commit.
+// aposGravar, which runs after the commit. antesEscrever runs in the same
+// step before the statement: a lock and a check that a unique key would
+// otherwise refuse in its own words.
 class DadosCadastro : public db::EditableDataset {
 public:
     using db::EditableDataset::EditableDataset;
+    std::function<void(bool inserindo)> antesEscrever;
     std::function<void(bool inserindo)> aposEscrever;
 
 protected:

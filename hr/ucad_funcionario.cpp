@@ -100,13 +100,18 @@ Tfrmcad_funcionario::Tfrmcad_funcionario(QWidget* parent)
     // Employees are attached to cost centres in the cost-centre screen there.
     edtcentro_custo->setEnabled(!ParametroAtivo(QStringLiteral("UTILIZA_FUNCIONAR_CENTRO_CUSTO")));
 
-    // The CPF and time card checked at the save are looked for again where
-    // the row is stored, under the employees' lock: another station may have
-    // stored them since.
-    query1->aposEscrever = [this](bool) {
+    // The CPF, time card and user checked at the save are looked for again
+    // where the row is stored, under the employees' lock taken before the
+    // statement: another station may have stored them since, and the user's
+    // unique key would otherwise refuse it in words of its own.
+    query1->antesEscrever = [this](bool) {
         TravarCpfFuncionario(*trquery1);
-        if (const auto recusa = numeroDeOutro(true))
+        if (const auto recusa = numeroDeOutro())
             throw ErroRecusa(recusa->first);
+        const db::Field usuario = query1->field(QStringLiteral("USUARIO_SISTEMA"));
+        if (!usuario.isNull())
+            if (const auto recusa = usuarioDeOutro(usuario.value()))
+                throw ErroRecusa(*recusa);
     };
     montar();
     ReabrirGradeDoRegistro(*this, *dbadvertencia);
@@ -125,8 +130,12 @@ void Tfrmcad_funcionario::montarCabecalho()
     usuario.rotulo = QStringLiteral("Usuário");
     usuario.indiceAposPesquisa = QStringLiteral("IDXNOME_FUNCIONARIO");
     const auto conferirUsuario = [this](const QVariant& codigo) {
-        if (codigo.isNull() || !usuarioDeOutro(codigo))
+        if (codigo.isNull())
             return;
+        const auto recusa = usuarioDeOutro(codigo);
+        if (!recusa)
+            return;
+        MensagemAtencao(*recusa);
         // The link is not made: the field is emptied and keeps the cursor.
         query1->field(QStringLiteral("USUARIO_SISTEMA")).setNull();
         edtusuario_sistema->setDescriptionText(QString());
@@ -539,7 +548,7 @@ void Tfrmcad_funcionario::recalcularCustoHora()
 }
 
 std::optional<Tfrmcad_funcionario::Outro> Tfrmcad_funcionario::outroFuncionario(const QString& coluna,
-                                                                                  const QVariant& valor, bool gravada)
+                                                                                  const QVariant& valor)
 {
     if (!query1->isActive() || valor.isNull())
         return std::nullopt;
@@ -551,9 +560,10 @@ std::optional<Tfrmcad_funcionario::Outro> Tfrmcad_funcionario::outroFuncionario(
     q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
     q.setValue(QStringLiteral("VALOR"), valor);
     const db::Field proprio = query1->field(QStringLiteral("CADASTRO"));
-    // A new row not yet written is no stored employee: every stored one is another.
-    q.setInt(QStringLiteral("CADASTRO"),
-             (!gravada && query1->state() == db::DatasetState::Insert) || proprio.isNull() ? -1 : proprio.asInt());
+    // A new row is no stored employee: every stored one is another.
+    q.setInt(QStringLiteral("CADASTRO"), query1->state() == db::DatasetState::Insert || proprio.isNull()
+                                             ? -1
+                                             : proprio.asInt());
     q.open();
     if (q.isEmpty())
         return std::nullopt;
@@ -594,17 +604,16 @@ void Tfrmcad_funcionario::sairCartaoPonto()
         oferecerOutro(QStringLiteral("O cartão ponto ") + QString::number(cartao.asInt()), *outro);
 }
 
-bool Tfrmcad_funcionario::usuarioDeOutro(const QVariant& usuario)
+std::optional<QString> Tfrmcad_funcionario::usuarioDeOutro(const QVariant& usuario)
 {
     const std::optional<Outro> outro = outroFuncionario(QStringLiteral("USUARIO_SISTEMA"), usuario);
     if (!outro)
-        return false;
-    MensagemAtencao(QStringLiteral("O usuário informado já está vinculado ao funcionário \"") + outro->nome +
-                    QStringLiteral("\". Verifique..."));
-    return true;
+        return std::nullopt;
+    return QStringLiteral("O usuário informado já está vinculado ao funcionário \"") + outro->nome +
+           QStringLiteral("\". Verifique...");
 }
 
-std::optional<std::pair<QString, QWidget*>> Tfrmcad_funcionario::numeroDeOutro(bool gravada)
+std::optional<std::pair<QString, QWidget*>> Tfrmcad_funcionario::numeroDeOutro()
 {
     const auto recusa = [](const QString& descricao, const Outro& outro) {
         return descricao + QStringLiteral(" já pertence ao funcionário ") + QString::number(outro.codigo) +
@@ -612,13 +621,13 @@ std::optional<std::pair<QString, QWidget*>> Tfrmcad_funcionario::numeroDeOutro(b
     };
     if (!query1->field(QStringLiteral("CPF")).isNull()) {
         const QString formatado = query1->field(QStringLiteral("CPF")).asString();
-        if (const std::optional<Outro> outro = outroFuncionario(QStringLiteral("CPF"), formatado, gravada))
+        if (const std::optional<Outro> outro = outroFuncionario(QStringLiteral("CPF"), formatado))
             return std::pair{recusa(QStringLiteral("O CPF ") + formatado, *outro), static_cast<QWidget*>(edtcpf)};
     }
     const db::Field cartao = query1->field(QStringLiteral("NUMERO_CARTAO_PONTO"));
     if (!cartao.isNull())
         if (const std::optional<Outro> outro =
-                outroFuncionario(QStringLiteral("NUMERO_CARTAO_PONTO"), cartao.asInt(), gravada))
+                outroFuncionario(QStringLiteral("NUMERO_CARTAO_PONTO"), cartao.asInt()))
             return std::pair{recusa(QStringLiteral("O cartão ponto ") + QString::number(cartao.asInt()), *outro),
                              static_cast<QWidget*>(edtnumero_cartao_ponto)};
     return std::nullopt;
@@ -637,10 +646,12 @@ bool Tfrmcad_funcionario::verificarCampos()
         return false;
     }
     const db::Field usuario = query1->field(QStringLiteral("USUARIO_SISTEMA"));
-    if (!usuario.isNull() && usuarioDeOutro(usuario.value())) {
-        focar(edtusuario_sistema->codeEdit());
-        return false;
-    }
+    if (!usuario.isNull())
+        if (const auto recusa = usuarioDeOutro(usuario.value())) {
+            MensagemAtencao(*recusa);
+            focar(edtusuario_sistema->codeEdit());
+            return false;
+        }
     return true;
 }
 

@@ -93,13 +93,13 @@ private:
         int codigo = 0;
         QString nome;
     };
-    // gravada: the row on screen is written already (its own code is not another's).
-    std::optional<Outro> outroFuncionario(const QString& coluna, const QVariant& valor, bool gravada = false);
+    std::optional<Outro> outroFuncionario(const QString& coluna, const QVariant& valor);
     // A CPF or card another employee holds: asks to open that employee.
     void oferecerOutro(const QString& descricao, const Outro& outro);
-    bool usuarioDeOutro(const QVariant& usuario);
+    // The refusal of a user another employee is linked to.
+    std::optional<QString> usuarioDeOutro(const QVariant& usuario);
     // The refusal of a CPF or time card another employee holds, and the field to fix.
-    std::optional<std::pair<QString, QWidget*>> numeroDeOutro(bool gravada = false);
+    std::optional<std::pair<QString, QWidget*>> numeroDeOutro();
     void oferecerImpressao(int codigo);
 
     ValoresCarregados carregados_;

@@ -238,6 +238,51 @@ TEST_P(CadastroFuncionario, ACpfStoredMeanwhileByAnotherStationIsNotStoredTwice)
     trC.rollback();
 }
 
+// Another station links the same user to its employee after this one typed
+// it and before it saves: this save waits where the row is stored and is
+// refused with the screen's own words, naming that employee; the user then
+// clears the field and the employee is stored without the link.
+TEST_P(CadastroFuncionario, AUserLinkedMeanwhileByAnotherStationIsToldByName)
+{
+    referencias();
+    executar("INSERT INTO USUARIO_SISTEMA (EMPRESA, CADASTRO, LOGIN, NOME_COMPLETO) VALUES (:E, 5, 'MARIA', "
+             "'MARIA SOUZA')",
+             {{"E", EmpresaAtual}});
+    ScriptedDialogs d;
+    const testsupport::TratadorDoPrograma tratador;
+    auto t = abrir();
+    completar(*t, QStringLiteral("NOVO"));
+    telasteste::digitarESair(t->edtusuario_sistema->codeEdit(), QStringLiteral("5"), telasteste::Saida::Tab);
+    EXPECT_TRUE(d.shown().empty());
+
+    db::Database outraEstacao = open();
+    db::Transaction trB(outraEstacao, db::readCommittedNoWait());
+    TravarCpfFuncionario(trB);
+    db::Query insB(trB, QStringLiteral("INSERT INTO FUNCIONARIO (EMPRESA, CADASTRO, NOME, USUARIO_SISTEMA) "
+                                       "VALUES (:E, 900, 'ANA', 5)"));
+    insB.setInt(QStringLiteral("E"), EmpresaAtual);
+    insB.execute();
+    testsupport::ConfirmacaoAtrasada commitB(trB);
+    d.answerOk();
+    telasteste::clicar(t->btnGravar);
+    QApplication::processEvents();
+    commitB.esperar();
+    EXPECT_EQ(d.lastText(), "O usuário informado já está vinculado ao funcionário \"ANA\". Verifique...")
+        << d.lastText().toStdString();
+    EXPECT_EQ(linhas("SELECT CADASTRO FROM FUNCIONARIO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}),
+              QStringList{"900"});
+
+    // What was typed stays; without the link the save goes on.
+    EXPECT_EQ(t->edtnome->text(), "NOVO");
+    telasteste::digitarESair(t->edtusuario_sistema->codeEdit(), QString(), telasteste::Saida::Tab);
+    d.answerOk(); // the code drawn follows the other station's employee
+    d.answer(ui::Button::No);
+    telasteste::clicar(t->btnGravar);
+    EXPECT_EQ(linhas("SELECT NOME, COALESCE(USUARIO_SISTEMA, 0) FROM FUNCIONARIO WHERE EMPRESA = :E ORDER BY NOME",
+                     {{"E", EmpresaAtual}}),
+              (QStringList{"ANA|5", "NOVO|0"}));
+}
+
 TEST_P(CadastroFuncionario, OneEmployeePerUserAcrossStations)
 {
     referencias();

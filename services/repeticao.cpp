@@ -134,10 +134,10 @@ std::unique_ptr<db::Query> abrirComTrava(db::Transaction& transacao, const QStri
     trava->open();
     if (!trava->isEmpty())
         return trava;
-    // A read-committed locking read leaves out a row that another station
-    // changed and committed while this one was locking it (the engine then
-    // neither locks nor reports it). The plain read tells that case from a
-    // row that does not exist.
+    // A read-committed locking read that waited for another station's change
+    // reads the row again as committed; it leaves the row out (neither locks
+    // nor reports it) when that version no longer meets the condition. The
+    // plain read tells that case from a row that does not exist.
     db::Query simples(transacao, sql);
     parametros(simples);
     simples.open();

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
+#include <thread>
+
 namespace {
 
 class EditableDatasetTest : public testsupport::DatabaseTest {
@@ -338,6 +342,63 @@ TEST_P(RowVersionGuardTest, ARowBeingChangedByAnotherStationIsReportedAsLocked)
     ds->post();
     tr.commit();
     EXPECT_EQ(gravado("TXT").toString(), "minha");
+}
+
+// A station whose transaction waits for locks saves a row another station
+// is changing: its locked read waits, the other station commits, and the
+// engine then reads the row's new version (not an update conflict, not an
+// empty answer). The save is refused as for any change made meanwhile, and
+// the row stays, showing what is stored; saved again, it goes through.
+TEST_P(RowVersionGuardTest, ARowChangedWhileItWasBeingLockedIsShownAsStored)
+{
+    db::Transaction tr(a, {"read_committed", "rec_version", "lock_timeout=30"});
+    auto ds = linha(tr);
+    int estacao = 0;
+    {
+        db::Query c(tr, "select current_connection from rdb$database");
+        c.open();
+        estacao = c.field(0).asInt();
+    }
+    db::Transaction pendente(b, params);
+    db::Query u(pendente, "update T_TIPOS set VALOR = 42 where ID = :ID");
+    u.setInt("ID", Id);
+    u.execute();
+
+    std::optional<db::Error> erro;
+    std::thread salvar([&] {
+        ds->edit();
+        ds->field("TXT").setValue("minha");
+        try {
+            ds->post();
+        } catch (const db::Error& e) {
+            erro = e;
+        }
+    });
+    // The other station commits once this one's locked read waits for it.
+    const auto esperando = [&] {
+        db::Transaction t(b, params);
+        db::Query m(t, "select count(*) from MON$STATEMENTS where MON$ATTACHMENT_ID = :A and MON$STATE = 1 "
+                       "and MON$SQL_TEXT containing 'WITH LOCK'");
+        m.setInt("A", estacao);
+        m.open();
+        return m.field(0).asInt() > 0;
+    };
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!esperando() && std::chrono::steady_clock::now() < limite)
+        std::this_thread::yield();
+    pendente.commit();
+    salvar.join();
+
+    ASSERT_TRUE(erro) << "saved over a change committed while it waited";
+    EXPECT_TRUE(erro->isRecordChanged()) << erro->what();
+    ASSERT_EQ(ds->recordCount(), 1);
+    EXPECT_EQ(ds->state(), db::DatasetState::Browse);
+    EXPECT_EQ(ds->field("VALOR").asDouble(), 42.0);
+    EXPECT_EQ(gravado("TXT").toString(), "cliente");
+    EXPECT_TRUE(alterar(*ds, "TXT", "minha"));
+    tr.commit();
+    EXPECT_EQ(gravado("TXT").toString(), "minha");
+    EXPECT_EQ(gravado("VALOR").toDouble(), 42.0);
 }
 
 // A check before the write reads the parent under its lock and refuses the

@@ -1198,27 +1198,35 @@ void NotaFiscalVenda::Excluir()
     }
     if (recusaStatus(f("STATUS").asString()))
         return;
+    const int cliente = f("LAST_CLIENTE").asInt();
     // Payments on its titles, or on its instalments before the authorisation,
-    // go with it only past the password deleting a paid title asks.
-    int pagamentos = 0;
+    // go with it only past the password deleting a paid title asks. The
+    // customer's titles and the instalments are counted apart: both are
+    // counted again under their locks where they are deleted.
+    struct {
+        int titulos = 0, outros = 0, parcelas = 0;
+    } pagamentos;
     {
         trnota.ensureActive();
         db::Query q(trnota, QStringLiteral(
                                 "SELECT (SELECT COUNT(*) FROM IT_RECEBER WHERE EMPRESA = :E AND DOCUMENTO = 'NF' AND "
-                                "NUMERO = :N AND SERIE = :S) + (SELECT COUNT(*) FROM IT_NOTA_PARCELA_PAGAMENTO WHERE "
-                                "EMPRESA = :E AND DOCUMENTO = 'NF' AND NUMERO = :N AND SERIE = :S) FROM RDB$DATABASE"));
+                                "NUMERO = :N AND SERIE = :S AND CLIENTE = :C), (SELECT COUNT(*) FROM IT_RECEBER WHERE "
+                                "EMPRESA = :E AND DOCUMENTO = 'NF' AND NUMERO = :N AND SERIE = :S AND CLIENTE <> :C), "
+                                "(SELECT COUNT(*) FROM IT_NOTA_PARCELA_PAGAMENTO WHERE EMPRESA = :E AND DOCUMENTO = "
+                                "'NF' AND NUMERO = :N AND SERIE = :S) FROM RDB$DATABASE"));
         q.setInt(QStringLiteral("E"), empresa_);
         q.setInt(QStringLiteral("N"), numero);
         q.setInt(QStringLiteral("S"), serie_);
+        q.setInt(QStringLiteral("C"), cliente);
         q.open();
-        pagamentos = q.field(0).asInt();
+        pagamentos = {q.field(0).asInt(), q.field(1).asInt(), q.field(2).asInt()};
     }
-    if (!ConfirmarExclusaoDocumento(pagamentos > 0, QStringLiteral("Confirma a exclusão permanente do registro?"))) {
+    if (!ConfirmarExclusaoDocumento(pagamentos.titulos + pagamentos.outros + pagamentos.parcelas > 0,
+                                    QStringLiteral("Confirma a exclusão permanente do registro?"))) {
         NumeroDocumento = 0;
         Limpar();
         return;
     }
-    const int cliente = f("LAST_CLIENTE").asInt();
     const QString nomeCliente = f("NOME_CLIENTE").asString();
     const QString emissao = f("EMISSAO").asDate().toString(QStringLiteral("dd/MM/yyyy"));
     TipoDocumento = QStringLiteral("NF");
@@ -1291,6 +1299,12 @@ void NotaFiscalVenda::Excluir()
         // received for the invoice's own instalments before its authorisation
         // goes back out of the accounts.
         try {
+            // Still paid as the question found them: a payment another
+            // station made meanwhile keeps the invoice.
+            ConferirPagamentosDocumentoReceber(trnota, QStringLiteral("NF"), cliente, numero, pagamentos.titulos,
+                                               serie_);
+            ConferirPagamentosParcelasNota(trnota, {empresa_, QStringLiteral("NF"), cliente, numero, serie_},
+                                           pagamentos.parcelas);
             ExcluirTitulosDocumento(trnota, QStringLiteral("NF"), cliente, numero, serie_, 0, {}, true,
                                     QStringLiteral("NF %1").arg(numero));
         } catch (const ErroReceber& e) {

@@ -326,6 +326,34 @@ void EstornarPagamentosParcelas(db::Transaction& tr, TabelaParcelas modo, const 
     }
 }
 
+void ConferirPagamentosParcelasNota(db::Transaction& tr, const ChaveParcelas& chave, int pagamentosLidos)
+{
+    tr.ensureActive();
+    auto definir = [&](db::Query& q) {
+        q.setInt(QStringLiteral("EMPRESA"), chave.empresa);
+        q.setString(QStringLiteral("DOCUMENTO"), chave.documento);
+        q.setInt(QStringLiteral("NUMERO"), chave.numero);
+        q.setInt(QStringLiteral("SERIE"), chave.serie);
+    };
+    const QString onde = QStringLiteral(" WHERE EMPRESA = :EMPRESA AND DOCUMENTO = :DOCUMENTO AND NUMERO = :NUMERO "
+                                        "AND SERIE = :SERIE");
+    db::Query travar(tr, QStringLiteral("SELECT SEQ FROM IT_NOTA_PARCELA") + onde + QStringLiteral(" FOR UPDATE WITH LOCK"));
+    definir(travar);
+    Titulo alterado;
+    alterado.numero = chave.numero;
+    for (travar.open(); !travar.eof(); travar.next())
+        if (alterado.seq == 0 || travar.field(0).asInt() < alterado.seq)
+            alterado.seq = travar.field(0).asInt();
+    db::Query pagos(tr, QStringLiteral("SELECT COUNT(*), MIN(SEQ) FROM IT_NOTA_PARCELA_PAGAMENTO") + onde);
+    definir(pagos);
+    pagos.open();
+    if (pagos.field(0).asInt() == pagamentosLidos)
+        return;
+    if (!pagos.field(1).isNull())
+        alterado.seq = pagos.field(1).asInt();
+    throw ErroReceber(MensagemTituloAlterado(alterado));
+}
+
 namespace {
 bool formaFinanceira(db::Transaction& tr, int empresa, int forma)
 {

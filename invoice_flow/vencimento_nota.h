@@ -35,6 +35,11 @@ struct DocumentoVencimento {
 // advance account, as they were posted. nomeCliente goes into the reference.
 void EstornarPagamentosParcelas(db::Transaction& tr, TabelaParcelas modo, const ChaveParcelas& chave, int seq,
                                 const QString& nomeCliente);
+// The invoice's instalments (whatever their customer) locked and the payments
+// stored beside them counted again: not pagamentosLidos (the count a
+// deletion's question was decided on), the first instalment now paid (else
+// the first) is refused as changed by another user (ErroReceber).
+void ConferirPagamentosParcelasNota(db::Transaction& tr, const ChaveParcelas& chave, int pagamentosLidos);
 // The kind of the posting of a payment on the account, or of its reversal.
 QString TipoLancamentoParcela(db::Transaction& tr, int empresa, int conta, bool estorno);
 

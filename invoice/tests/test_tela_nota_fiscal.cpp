@@ -13,6 +13,7 @@
 #include "invoice/regras_nota.h"
 #include "invoice/tests/importacao_f12_teste.h"
 #include "invoice_flow/telas_invoice_flow.h"
+#include "invoice_flow/vencimento_nota.h"
 #include "parties/pesquisa_transportadora.h"
 #include "parties/telas_parties.h"
 #include "invoice_flow/umov_nota_fiscal_venda_importacao_remessa_industrializacao.h"
@@ -28,6 +29,7 @@
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/telas_teste.h"
+#include "tests/support/titulos_receber_teste.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -2088,6 +2090,83 @@ TEST_P(TelaNotaFiscal, DeleteByEveryWayTakesTheNumberTypedFirst)
         EXPECT_EQ(dialogos.lastText(), QStringLiteral("Confirma a exclusão permanente do registro?"));
         EXPECT_EQ(notas(), QString::fromLatin1(c.restam));
     }
+}
+
+// Another station receives a title of the invoice, or stores a cash
+// instalment before the authorisation, while this one asks whether to delete
+// the invoice: the question counted no payment (the plain question, no
+// password), so the deletion is refused, naming the title; the invoice, the
+// receipt and its cash stay.
+TEST_P(TelaNotaFiscal, APaymentMadeByAnotherStationWhileTheDeletionAsksIsNotDeleted)
+{
+    const QVariantMap e{{"E", EmpresaAtual}};
+    executar("INSERT INTO CONTA (EMPRESA, CADASTRO, DESCRICAO, TIPO_CONTA, SALDO) VALUES (:E, 1, 'CAIXA', 'Caixa', 0)", e);
+    executar("INSERT INTO FORMA_PAGAMENTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_BAIXA) VALUES (:E, 1, 'DINHEIRO', "
+             "'Financeiro')",
+             e);
+    executar("UPDATE PARSIS SET GERAR_FINANCEIRO_AUTORIZA_NOTA = '2', FORMA_PAGAMENTO_DINHEIRO = 1 WHERE EMPRESA = :E",
+             e);
+    AbrirParametrosEmpresa();
+    const db::Database estacaoB = open();
+    testsupport::ScriptedDialogs dialogos;
+    enum class Pagamento { Titulo, ParcelaAVista };
+    const struct {
+        telasteste::Acionamento como;
+        Pagamento pagamento;
+        int numero;
+        const char* pagamentos;
+    } casos[] = {{telasteste::Acionamento::Clique, Pagamento::Titulo, 4,
+                  "SELECT COUNT(*) FROM IT_RECEBER WHERE EMPRESA = :E AND NUMERO = :N"},
+                 {telasteste::Acionamento::Tecla, Pagamento::Titulo, 5,
+                  "SELECT COUNT(*) FROM IT_RECEBER WHERE EMPRESA = :E AND NUMERO = :N"},
+                 {telasteste::Acionamento::Clique, Pagamento::ParcelaAVista, 6,
+                  "SELECT COUNT(*) FROM IT_NOTA_PARCELA_PAGAMENTO WHERE EMPRESA = :E AND NUMERO = :N"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.numero);
+        const QVariantMap n{{"E", EmpresaAtual}, {"N", c.numero}};
+        executar("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, STATUS, CLIENTE, NOME_CLIENTE, EMISSAO, TOTAL) "
+                 "VALUES (:E, 1, :N, 'Pendente', 1, 'ACME', '2024-01-05', 40)",
+                 n);
+        const ChaveTitulo titulo{QStringLiteral("NF"), 1, c.numero, 1, 1};
+        if (c.pagamento == Pagamento::Titulo)
+            testereceber::tituloEmAberto(banco, EmpresaAtual, titulo, 100, QDate(2024, 1, 5));
+        const std::function<void()> pagar = [&] {
+            if (c.pagamento == Pagamento::Titulo) {
+                testereceber::receberEmDinheiro(estacaoB, titulo, 40, QDate(2024, 1, 10), 1, 1);
+                return;
+            }
+            DocumentoVencimento d;
+            d.chave = {EmpresaAtual, QStringLiteral("NF"), 1, c.numero, 1};
+            d.valorTotal = 40;
+            d.emissao = QDate(2024, 1, 5);
+            d.notaPendente = true;
+            VencimentoNota v(estacaoB, d);
+            ParcelaNota p = v.NovaParcela();
+            p["DIAS"] = 0;
+            p["VENCIMENTO"] = QDateTime(d.emissao, QTime(0, 0));
+            p["VALOR"] = 40;
+            p["CONTA"] = 1;
+            ASSERT_TRUE(v.GravarParcelaDigitada(p, true, false, nullptr));
+        };
+        NumeroDocumento = c.numero;
+        Tfrmmov_nota_fiscal_venda t;
+        telasteste::mostrar(t);
+        ASSERT_EQ(t.nota().query1.field("NUMERO").asInt(), c.numero);
+        dialogos.clear();
+        dialogos.answer(ui::Button::Yes, pagar);
+        dialogos.answerOk();
+        telasteste::acionar(t.btnExcluir, c.como, Qt::Key_F6);
+        QApplication::processEvents();
+        ASSERT_EQ(dialogos.shown().size(), 2u) << dialogos.lastText().toStdString();
+        EXPECT_EQ(dialogos.shown().front().text, QStringLiteral("Confirma a exclusão permanente do registro?"));
+        EXPECT_EQ(dialogos.lastText(), QStringLiteral("O Título %1 Parc. 1 foi alterado por outro usuário. Nada foi "
+                                                      "gravado. Verifique...")
+                                           .arg(c.numero));
+        EXPECT_EQ(ler("SELECT STATUS FROM NOTA WHERE EMPRESA = :E AND NUMERO = :N", n), QStringLiteral("Pendente"));
+        EXPECT_EQ(ler(QString::fromLatin1(c.pagamentos), n), QStringLiteral("1"));
+        t.close();
+    }
+    EXPECT_EQ(ler("SELECT SALDO FROM CONTA WHERE EMPRESA = :E AND CADASTRO = 1", e), QStringLiteral("120"));
 }
 
 // An invoice whose representative's commission is committed keeps it: the

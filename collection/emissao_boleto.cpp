@@ -119,22 +119,6 @@ int contaEmissaoBoleto(db::Transaction& tr, const QList<TituloBoletoDocumento>& 
     return q.eof() ? conta : 0;
 }
 
-void gravarBoletoTitulo(const TituloBoletoDocumento& titulo, int conta, qint64 numero, bool protesto)
-{
-    db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
-    tr.start();
-    db::Query q(tr, QStringLiteral("UPDATE RECEBER SET BOLETO_NUMERO = :BOLETO_NUMERO, BOLETO_CONTA = :BOLETO_CONTA, "
-                                   "BOLETO_STATUS = 'Pendente', PROTESTAR = :PROTESTAR WHERE EMPRESA = :EMPRESA "
-                                   "AND DOCUMENTO = :DOCUMENTO AND CLIENTE = :CLIENTE AND NUMERO = :NUMERO "
-                                   "AND SERIE = :SERIE AND SEQ = :SEQ"));
-    q.setInt64(QStringLiteral("BOLETO_NUMERO"), numero);
-    q.setInt(QStringLiteral("BOLETO_CONTA"), conta);
-    q.setString(QStringLiteral("PROTESTAR"), protesto ? QStringLiteral("2") : QStringLiteral("1"));
-    VincularChaveTituloReceber(q, {titulo.documento, titulo.cliente, titulo.numero, titulo.serie, titulo.seq});
-    q.execute();
-    tr.commit();
-}
-
 // Whether two account records stand for one bank account (one sequence of
 // boleto numbers between them).
 bool mesmaContaBancaria(db::Transaction& tr, int empresa, int a, int b)
@@ -168,49 +152,90 @@ bool enviadoOutroBanco(const TituloBoletoDocumento& titulo, int conta)
     return !mesma;
 }
 
+// What the run found and left on a title, locked when it was numbered.
+struct BoletoNumerado {
+    qint64 numero = 0;      // the nosso número its boleto carries
+    qint64 numeroAntes = 0; // stored when it was locked
+    int contaAntes = 0;
+    int contaGravada = 0;   // BOLETO_CONTA once numbered
+    int lote = 0;
+    bool emitidoPorOutro = false;
+};
+
 // The title's nosso número for this run's account, stored before the boleto
 // leaves the station: the number it holds when it is of this bank account,
-// else a new one of the account's sequence, written only while the title
-// still holds what was read. When another station numbered it meanwhile,
-// its number is the one used.
-qint64 numeroBoletoTitulo(const TituloBoletoDocumento& lido, int conta)
+// else a new one of the account's sequence. The title is locked and read
+// again first: a boleto another station issued for it since the list was
+// read, at another bank account or sent meanwhile in a batch, is that
+// station's, and the title is not issued again; a number of this bank
+// account another station gave it meanwhile is the one used.
+BoletoNumerado numeroBoletoTitulo(const TituloBoletoDocumento& lido, int conta)
 {
-    qint64 numero = lido.boletoNumero;
-    int contaNumero = lido.boletoConta;
-    for (int tentativa = 0;; ++tentativa) {
-        db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
-        tr.start();
+    const ChaveTituloReceber chave{lido.documento, lido.cliente, lido.numero, lido.serie, lido.seq};
+    const QString registro = QStringLiteral("Título %1 %2-%3").arg(lido.documento).arg(lido.numero).arg(lido.seq);
+    BoletoNumerado r;
+    db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
+    repeticao::repetirComCommit(tr, registro, [&] {
+        r = {};
+        auto q = repeticao::abrirComTrava(
+            tr,
+            QStringLiteral("SELECT BOLETO_NUMERO, BOLETO_CONTA, BOLETO_LOTE FROM RECEBER WHERE EMPRESA = :EMPRESA "
+                           "AND DOCUMENTO = :DOCUMENTO AND CLIENTE = :CLIENTE AND NUMERO = :NUMERO AND "
+                           "SERIE = :SERIE AND SEQ = :SEQ"),
+            [&](db::Query& p) { VincularChaveTituloReceber(p, chave); }, registro);
+        if (q->isEmpty())
+            throw ErroRegistroEmUso(registro);
+        r.numeroAntes = q->field(0).isNull() ? 0 : std::max<qint64>(q->field(0).asInt64(), 0);
+        r.contaAntes = q->field(1).isNull() ? 0 : std::max(q->field(1).asInt(), 0);
+        r.lote = q->field(2).isNull() ? 0 : q->field(2).asInt();
         // A number with no account (kept from the earlier system) is the title's own.
-        if (numero >= 1 && (contaNumero < 1 || mesmaContaBancaria(tr, EmpresaAtual, contaNumero, conta)))
-            return numero;
-        tr.commit();
-        const qint64 novo = ProximoNumeroBoletoContas(dm->Interbase, EmpresaAtual, conta);
-        tr.start();
+        const bool desta = r.numeroAntes >= 1
+                           && (r.contaAntes < 1 || mesmaContaBancaria(tr, EmpresaAtual, r.contaAntes, conta));
+        const bool mudou = r.numeroAntes != std::max<qint64>(lido.boletoNumero, 0)
+                           || r.contaAntes != std::max(lido.boletoConta, 0) || r.lote != lido.boletoLote;
+        if (mudou && r.numeroAntes >= 1 && (!desta || r.lote != lido.boletoLote)) {
+            r.emitidoPorOutro = true;
+            return;
+        }
+        r.contaGravada = r.contaAntes;
+        if (desta) {
+            r.numero = r.numeroAntes;
+            return;
+        }
+        r.numero = ProximoNumeroBoletoContas(dm->Interbase, EmpresaAtual, conta);
         db::Query w(tr, QStringLiteral("UPDATE RECEBER SET BOLETO_NUMERO = :NOVO, BOLETO_CONTA = :CONTA WHERE "
                                        "EMPRESA = :EMPRESA AND DOCUMENTO = :DOCUMENTO AND CLIENTE = :CLIENTE AND "
-                                       "NUMERO = :NUMERO AND SERIE = :SERIE AND SEQ = :SEQ AND "
-                                       "COALESCE(BOLETO_NUMERO, 0) = :LIDO AND COALESCE(BOLETO_CONTA, 0) = :CONTA_LIDA"));
-        w.setInt64(QStringLiteral("NOVO"), novo);
+                                       "NUMERO = :NUMERO AND SERIE = :SERIE AND SEQ = :SEQ"));
+        w.setInt64(QStringLiteral("NOVO"), r.numero);
         w.setInt(QStringLiteral("CONTA"), conta);
-        VincularChaveTituloReceber(w, {lido.documento, lido.cliente, lido.numero, lido.serie, lido.seq});
-        w.setInt64(QStringLiteral("LIDO"), std::max<qint64>(numero, 0));
-        w.setInt(QStringLiteral("CONTA_LIDA"), std::max(contaNumero, 0));
-        if (w.execute() == 1) {
-            tr.commit();
-            return novo;
-        }
-        // Numbered by another station since it was read: its number.
-        db::Query r(tr, QStringLiteral("SELECT BOLETO_NUMERO, BOLETO_CONTA FROM RECEBER WHERE EMPRESA = :EMPRESA AND "
-                                       "DOCUMENTO = :DOCUMENTO AND CLIENTE = :CLIENTE AND NUMERO = :NUMERO AND "
-                                       "SERIE = :SERIE AND SEQ = :SEQ"));
-        VincularChaveTituloReceber(r, {lido.documento, lido.cliente, lido.numero, lido.serie, lido.seq});
-        r.open();
-        if (r.isEmpty() || tentativa >= 2)
-            throw ErroRegistroEmUso(QStringLiteral("Título %1 %2-%3").arg(lido.documento).arg(lido.numero).arg(lido.seq));
-        numero = r.field(0).isNull() ? 0 : r.field(0).asInt64();
-        contaNumero = r.field(1).isNull() ? 0 : r.field(1).asInt();
-        tr.commit();
-    }
+        VincularChaveTituloReceber(w, chave);
+        w.execute();
+        r.contaGravada = conta;
+    });
+    return r;
+}
+
+// The boleto issued: its number and account, "Pendente" and the protest, on
+// the title as numbering left it. False when another station changed the
+// title's boleto since (renumbered it, or sent it in a batch): what it stored stays.
+bool gravarBoletoTitulo(const TituloBoletoDocumento& titulo, const BoletoNumerado& n, int conta, bool protesto)
+{
+    db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
+    tr.start();
+    db::Query q(tr, QStringLiteral("UPDATE RECEBER SET BOLETO_NUMERO = :BOLETO_NUMERO, BOLETO_CONTA = :BOLETO_CONTA, "
+                                   "BOLETO_STATUS = 'Pendente', PROTESTAR = :PROTESTAR WHERE EMPRESA = :EMPRESA "
+                                   "AND DOCUMENTO = :DOCUMENTO AND CLIENTE = :CLIENTE AND NUMERO = :NUMERO "
+                                   "AND SERIE = :SERIE AND SEQ = :SEQ AND BOLETO_NUMERO = :BOLETO_NUMERO "
+                                   "AND COALESCE(BOLETO_CONTA, 0) = :CONTA_GRAVADA AND COALESCE(BOLETO_LOTE, 0) = :LOTE"));
+    q.setInt64(QStringLiteral("BOLETO_NUMERO"), n.numero);
+    q.setInt(QStringLiteral("BOLETO_CONTA"), conta);
+    q.setString(QStringLiteral("PROTESTAR"), protesto ? QStringLiteral("2") : QStringLiteral("1"));
+    q.setInt(QStringLiteral("CONTA_GRAVADA"), n.contaGravada);
+    q.setInt(QStringLiteral("LOTE"), n.lote);
+    VincularChaveTituloReceber(q, {titulo.documento, titulo.cliente, titulo.numero, titulo.serie, titulo.seq});
+    const bool gravou = q.execute() == 1;
+    tr.commit();
+    return gravou;
 }
 
 QString pastaBoletos()
@@ -423,7 +448,16 @@ ResultadoEmissaoBoleto EmitirBoletos(QWidget* pai, int codigoConta, bool gerarPr
                                 .arg(codigoConta));
             continue;
         }
-        const qint64 numero = numeroBoletoTitulo(titulo, codigoConta);
+        const BoletoNumerado numerado = numeroBoletoTitulo(titulo, codigoConta);
+        if (numerado.emitidoPorOutro) {
+            MensagemAtencao(QStringLiteral("O Boleto da Parcela %1 do Cliente %2 foi emitido por outro usuário enquanto "
+                                           "esta emissão era feita e não foi emitido de novo na Conta %3.")
+                                .arg(titulo.seq)
+                                .arg(titulo.nome)
+                                .arg(codigoConta));
+            continue;
+        }
+        const qint64 numero = numerado.numero;
         bool protesto = false;
         TvqTitulo vqTitulo =
             TituloBoleto(UsoBoleto::Impressao, titulo, conta, emailEmpresa, numero, gerarProtesto, &protesto);
@@ -464,8 +498,13 @@ ResultadoEmissaoBoleto EmitirBoletos(QWidget* pai, int codigoConta, bool gerarPr
                                      RecusaCobranca(e, banco, UsoBoleto::Impressao)));
             continue;
         }
-        if (numero != titulo.boletoNumero || codigoConta != titulo.boletoConta)
-            gravarBoletoTitulo(titulo, codigoConta, numero, protestoRun);
+        // Skipped when the title held this number and account when it was locked.
+        if ((numero != numerado.numeroAntes || codigoConta != numerado.contaAntes)
+            && !gravarBoletoTitulo(titulo, numerado, codigoConta, protestoRun))
+            MensagemAtencao(QStringLiteral("O Boleto da Parcela %1 do Cliente %2 foi alterado por outro usuário "
+                                           "durante esta emissão: o Boleto emitido agora não vale. Verifique...")
+                                .arg(titulo.seq)
+                                .arg(titulo.nome));
     }
     if (destino == 4) {
         // Not mailed: the files saved stay for the user to send by hand; the

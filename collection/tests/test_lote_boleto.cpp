@@ -448,32 +448,35 @@ TEST_P(LoteBoletos, ACancelledBatchKeepsItsNumberAndItsFile)
 }
 
 // A title's nosso número is stored before its boleto leaves the station:
-// another station that numbered the same title meanwhile keeps its number,
-// which this boleto carries too. Printed again on a record of the same bank
-// account it keeps the number; on another bank account, whose sequence may
-// hold that number already, it takes that account's next one.
+// another station that numbered the same title on this bank account after
+// the list was read keeps its number, which this boleto carries too, and
+// what it stored is not written again. Printed again on a record of the same
+// bank account it keeps the number; on another bank account, whose sequence
+// may hold that number already, it takes that account's next one.
 TEST_P(LoteBoletos, ATitlesNumberIsStoredBeforeItsBoletoLeavesAndKeptWhereItBelongs)
 {
     conta(7, 237, pasta.filePath("bradesco"));
     conta(8, 237, pasta.filePath("bradesco"));
     conta(9, 341, pasta.filePath("itau"), 4321, 11111);
-    nota(920, 1);
+    nota(920, 2);
     const auto emitirNa = [&](int c) {
         testsupport::ScriptedDialogs dialogos;
         dialogos.onDialog(destino(4));
         emitir(920, c);
     };
     const auto numeroEConta = [&] {
-        return ler("SELECT BOLETO_NUMERO || '/' || BOLETO_CONTA FROM RECEBER WHERE EMPRESA = :E AND NUMERO = 920",
+        return ler("SELECT BOLETO_NUMERO || '/' || BOLETO_CONTA || '/' || PROTESTAR FROM RECEBER "
+                   "WHERE EMPRESA = :E AND NUMERO = 920 AND SEQ = 2",
                    {{"E", EmpresaAtual}});
     };
     bool outraNumerou = false;
+    // While this station draws the first title's number, another numbers the second.
     AposSortearIrmaBoleto = [&](int) {
         if (outraNumerou)
             return;
         outraNumerou = true;
-        executar("UPDATE RECEBER SET BOLETO_NUMERO = 555, BOLETO_CONTA = 7, BOLETO_STATUS = 'Pendente' "
-                 "WHERE EMPRESA = :E AND NUMERO = 920",
+        executar("UPDATE RECEBER SET BOLETO_NUMERO = 555, BOLETO_CONTA = 7, BOLETO_STATUS = 'Pendente', "
+                 "PROTESTAR = '1' WHERE EMPRESA = :E AND NUMERO = 920 AND SEQ = 2",
                  {{"E", EmpresaAtual}});
     };
     struct Gancho {
@@ -481,11 +484,11 @@ TEST_P(LoteBoletos, ATitlesNumberIsStoredBeforeItsBoletoLeavesAndKeptWhereItBelo
     } gancho;
     emitirNa(7);
     ASSERT_TRUE(outraNumerou);
-    EXPECT_EQ(numeroEConta(), "555/7");
+    EXPECT_EQ(numeroEConta(), "555/7/1");
     emitirNa(8);
-    EXPECT_EQ(numeroEConta(), "555/8");
+    EXPECT_EQ(numeroEConta(), "555/8/2");
     emitirNa(9);
-    EXPECT_EQ(numeroEConta(), "1/9");
+    EXPECT_EQ(numeroEConta(), "2/9/2");
 }
 
 TEST_P(LoteBoletos, AFailedStepMarksNothingAndLeavesNoFile)

@@ -738,4 +738,68 @@ TEST_P(TelasBoleto, ABoletoRefusedForTheAccountsDataNamesTheAccountFieldToCorrec
               "-");
 }
 
+// Station A lists the invoice's titles and issues their boletos; while it
+// numbers the first, station B issues the second's boleto at another bank, or
+// at the same bank and sends it in a batch. The second is not issued again:
+// the user is told which one, and what B stored stays.
+TEST_P(TelasBoleto, ATitleAnotherStationIssuedMeanwhileIsNotIssuedAgain)
+{
+    conta(7, 237, pasta.filePath("bradesco"));
+    conta(9, 341, pasta.filePath("itau"), 4321, 11111);
+    struct Caso {
+        int numero;
+        const char* estacaoB;  // what B's issue (and batch) stored on the second title
+        const char* armazenado;
+    };
+    const Caso casos[] = {
+        {931, "BOLETO_NUMERO = 555, BOLETO_CONTA = 9, BOLETO_STATUS = 'Pendente'", "555|9|Pendente|0"},
+        {932, "BOLETO_NUMERO = 556, BOLETO_CONTA = 7, BOLETO_STATUS = 'Enviado', BOLETO_LOTE = 4",
+         "556|7|Enviado|4"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.numero);
+        nota(c.numero, 2);
+        TipoDocumento = "NF";
+        SerieDocumento = "1";
+        NumeroDocumento = c.numero;
+        bool outraEmitiu = false;
+        AposSortearIrmaBoleto = [&](int) {
+            if (outraEmitiu)
+                return;
+            outraEmitiu = true;
+            executar(QStringLiteral("UPDATE RECEBER SET %1 WHERE EMPRESA = :E AND NUMERO = :N AND SEQ = 2")
+                         .arg(QLatin1String(c.estacaoB)),
+                     {{"E", EmpresaAtual}, {"N", c.numero}});
+        };
+        struct Gancho {
+            ~Gancho() { AposSortearIrmaBoleto = nullptr; }
+        } gancho;
+        testsupport::ScriptedDialogs dialogos;
+        Tfrmmov_emissao_boleto tela;
+        tela.show();
+        QTest::qWait(20);
+        ASSERT_TRUE(tela.isVisible());
+        telasteste::digitar(tela.edtconta, "7");
+        QTest::keyClick(tela.edtconta, Qt::Key_Return);
+        dialogos.onDialog(destinoEmail()).answerOk();
+        tela.btnimprimir->setFocus();
+        QTest::keyClick(tela.btnimprimir, Qt::Key_Space);
+        esperarFechar(tela);
+        ASSERT_TRUE(outraEmitiu);
+        EXPECT_EQ(dialogos.lastText(), "O Boleto da Parcela 2 do Cliente CONSTRUTORA ALFA foi emitido por outro "
+                                       "usuário enquanto esta emissão era feita e não foi emitido de novo na Conta 7.");
+        const QVariantMap chave{{"E", EmpresaAtual}, {"N", c.numero}};
+        EXPECT_EQ(ler("SELECT BOLETO_NUMERO || '|' || BOLETO_CONTA || '|' || BOLETO_STATUS || '|' || "
+                      "COALESCE(BOLETO_LOTE, 0) FROM RECEBER WHERE EMPRESA = :E AND NUMERO = :N AND SEQ = 2",
+                      chave),
+                  c.armazenado);
+        // The first is issued as ever, and only its boleto is mailed.
+        EXPECT_EQ(ler("SELECT BOLETO_CONTA || '|' || BOLETO_STATUS FROM RECEBER "
+                      "WHERE EMPRESA = :E AND NUMERO = :N AND SEQ = 1",
+                      chave),
+                  "7|Pendente");
+        EXPECT_EQ(email().count("--attach"), 1);
+    }
+}
+
 KELMARIS_ON_BOTH_ENGINES(TelasBoleto);

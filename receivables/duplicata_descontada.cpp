@@ -333,7 +333,7 @@ int QuantidadePagamentosPedidoDescontado(db::Transaction& tr, int cliente, int n
     return PagamentosDocumentoReceber(tr, DocumentoPedidoDescontado, cliente, numero);
 }
 
-ResultadoReceber EstornarDuplicataDescontada(db::Transaction& tr, int numero)
+ResultadoReceber EstornarDuplicataDescontada(db::Transaction& tr, int numero, std::optional<int> pagamentosLidos)
 {
     tr.ensureActive();
     ResultadoReceber r;
@@ -344,6 +344,9 @@ ResultadoReceber EstornarDuplicataDescontada(db::Transaction& tr, int numero)
         const QString recusa = RecusaEstornoDuplicataDescontada(tr, pedido.cliente, pedido.numero);
         if (!recusa.isEmpty())
             throw ErroReceber(recusa);
+        if (pagamentosLidos)
+            ConferirPagamentosDocumentoReceber(tr, DocumentoPedidoDescontado, pedido.cliente, pedido.numero,
+                                               *pagamentosLidos);
         db::Query o(tr, QStringLiteral("UPDATE PEDIDO_VENDA SET DUPLICATA_DESCONTADA = '1', SERIE_NOTA_FISCAL = NULL, "
                                        "NUMERO_NOTA_FISCAL = NULL, EMISSAO_DUPLICATA_DESCONTADA = NULL, "
                                        "INSTITUICAO_FINANCEIRA = NULL, TAXA_JUROS_MENSAL_INSTITUICAO = 0 WHERE "

@@ -118,5 +118,7 @@ QString RecusaEstornoDuplicataDescontada(db::Transaction& tr, int cliente, int n
 int QuantidadePagamentosPedidoDescontado(db::Transaction& tr, int cliente, int numero);
 // Removes the order's titles with their payments (postings reversed), cheque
 // links and the cheques registered for the order, and clears the discount on
-// the order. r.logs: the two history rows.
-ResultadoReceber EstornarDuplicataDescontada(db::Transaction& tr, int numero);
+// the order. r.logs: the two history rows. pagamentosLidos: the payments the
+// reversal's question was decided on (ConferirPagamentosDocumentoReceber).
+ResultadoReceber EstornarDuplicataDescontada(db::Transaction& tr, int numero,
+                                             std::optional<int> pagamentosLidos = std::nullopt);

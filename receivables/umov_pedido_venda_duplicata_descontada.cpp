@@ -631,7 +631,7 @@ void Tfrmmov_pedido_venda_duplicata_descontada::btnEstornoClick()
                   && SenhaExclusaoTitulo()
             : Confirmar(QStringLiteral("Desejas Realmente Estornar as Duplicatas do Pedido do Cliente ?"));
     if (confirmou) {
-        if (const auto r = OperarReceber([&](db::Transaction& tr) { return EstornarDuplicataDescontada(tr, numero); }))
+        if (const auto r = OperarReceber([&](db::Transaction& tr) { return EstornarDuplicataDescontada(tr, numero, pagamentos); }))
             GravarLogsReceber(*r);
     }
     btnlimparClick();

@@ -12,7 +12,9 @@
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/telas_teste.h"
+#include "tests/support/titulos_receber_teste.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QToolButton>
@@ -377,6 +379,39 @@ TEST_P(DuplicataDescontada, ScreenSavesOpensTheGridAndReverses)
     tela.carregarPedido();
     EXPECT_FALSE(tela.pedido().has_value());
     tela.close();
+}
+
+// Another station receives one of the order's discounted bills while this one
+// asks whether to reverse them: the question counted no payment (the plain
+// question, no password), so the reversal is refused, naming the title; the
+// bills, the receipt and its cash stay.
+TEST_P(DuplicataDescontada, ABillReceivedByAnotherStationWhileTheReversalAsksIsNotReversed)
+{
+    concederAcesso({"frmmov_pedido_venda_duplicata_descontada"});
+    gravar(desconto());
+    testsupport::ScriptedDialogs d;
+    Tfrmmov_pedido_venda_duplicata_descontada tela;
+    telasteste::mostrar(tela);
+    ASSERT_TRUE(tela.accessGranted());
+    telasteste::entrar(tela.edtnumero, QStringLiteral("10"));
+    ASSERT_EQ(tela.edtnome_cliente->text(), QStringLiteral("CLIENTE DESCONTO"));
+
+    const db::Database estacaoB = open();
+    d.answer(ui::Button::Yes, [&] {
+        testereceber::receberEmDinheiro(estacaoB, {QStringLiteral("PV"), ClienteDesconto, 10, 1, 1}, 40,
+                                        EmissaoDesconto, CaixaDesconto, 1);
+    });
+    d.answerOk();
+    telasteste::clicar(tela.btnEstorno);
+    QApplication::processEvents();
+    ASSERT_EQ(d.shown().size(), 2u) << d.lastText().toStdString();
+    EXPECT_EQ(d.shown().front().text, QStringLiteral("Desejas Realmente Estornar as Duplicatas do Pedido do Cliente ?"));
+    EXPECT_EQ(d.lastText(), QStringLiteral("O Título 10 Parc. 1 foi alterado por outro usuário. Nada foi gravado. "
+                                           "Verifique..."));
+    EXPECT_EQ(contar("RECEBER"), "2");
+    EXPECT_EQ(contar("IT_RECEBER"), "1");
+    EXPECT_EQ(doPedido("DUPLICATA_DESCONTADA"), "2");
+    EXPECT_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, CaixaDesconto), 40.0);
 }
 
 // The rate typed is read once for what the field shows and what is stored:

@@ -806,7 +806,9 @@ TEST_P(TelaNotaFiscal, DuplicatingAnInvoiceWithTypedChangesAsksFirst)
     EXPECT_EQ(ler("SELECT COUNT(*) FROM NOTA WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), QStringLiteral("1"));
     dialogos.answer(ui::Button::Yes).answer(ui::Button::No);
     telasteste::teclaDeFuncao(&t, Qt::Key_F11);
-    EXPECT_EQ(ler("SELECT LIST(NUMERO || '/' || CLIENTE) FROM NOTA WHERE EMPRESA = :E", {{"E", EmpresaAtual}}),
+    EXPECT_EQ(ler("SELECT LIST(N) FROM (SELECT NUMERO || '/' || CLIENTE AS N FROM NOTA WHERE EMPRESA = :E "
+                  "ORDER BY NUMERO)",
+                  {{"E", EmpresaAtual}}),
               QStringLiteral("1/2,2/2"));
 }
 

@@ -64,4 +64,6 @@ private:
     bool porReferencia_ = false;
     bool setores_ = false;
     bool complemento_ = false;
+    // The sales order whose production order the screen is storing, until its header is stored.
+    int pedidoGerado_ = 0;
 };

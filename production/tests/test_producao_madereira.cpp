@@ -733,6 +733,28 @@ TEST_P(ProducaoMadeira, OrderScreenFromSalesOrderThenClosed)
     t->close();
 }
 
+namespace {
+// Whether another station changes the sales order at once, no lock holding it.
+bool pedidoLivre(const db::Database& estacao, int numero)
+{
+    db::Transaction tr(estacao, db::readCommittedNoWait());
+    db::Query u(tr, QStringLiteral("UPDATE PEDIDO_VENDA SET OBSERVACAO = 'OUTRA ESTACAO' WHERE EMPRESA = :E AND "
+                                   "NUMERO = :N"));
+    u.setInt(QStringLiteral("E"), EmpresaAtual);
+    u.setInt(QStringLiteral("N"), numero);
+    try {
+        u.execute();
+    } catch (const db::Error& e) {
+        tr.rollback();
+        if (e.isLockConflict())
+            return false;
+        throw;
+    }
+    tr.rollback();
+    return true;
+}
+} // namespace
+
 // Another station generates the sales order's production order after this
 // one found none and before it stores its own, its store still open: this one
 // waits for it, finds it, and the sales order is produced once.
@@ -770,6 +792,8 @@ TEST_P(ProducaoMadeira, ASalesOrderGeneratedMeanwhileByAnotherStationIsNotProduc
     EXPECT_EQ(d.lastText(), MensagemOrdemProducaoPedido(SituacaoOrdemProducaoPedido::JaGerada, 250));
     EXPECT_EQ(texto("SELECT LIST(NUMERO) FROM ORDEM_PRODUCAO WHERE EMPRESA = :E"), "250");
     EXPECT_EQ(numero("SELECT COUNT(*) FROM IT_ORDEM_PRODUCAO WHERE EMPRESA = :E AND PEDIDO_NUMERO = 250"), 1);
+    // The refusal keeps no lock while the screen stays open.
+    EXPECT_TRUE(pedidoLivre(outraEstacao, 250));
     t->close();
 }
 
@@ -788,12 +812,35 @@ TEST_P(ProducaoMadeira, ASalesOrderWithoutItemsLeavesNoLockBehind)
     QApplication::processEvents();
     EXPECT_EQ(d.lastText(), MensagemImportacaoVazia(ModoImportacao::Pedido));
     EXPECT_EQ(numero("SELECT COUNT(*) FROM ORDEM_PRODUCAO WHERE EMPRESA = :E"), 0);
+    EXPECT_TRUE(pedidoLivre(open(), 250));
+    t->close();
+}
+
+// The message that the production remarks are cut is read with no lock on
+// the sales order: another station could change it meanwhile at once, and
+// the production order is then stored with its item.
+TEST_P(ProducaoMadeira, ASalesOrderIsNotHeldWhileItsLongRemarksMessageIsRead)
+{
+    DefinirRelogioEstacao([] { return Agora; });
+    produto(1, 100);
+    pedido(250, 0, "Liberado");
+    itemPedido(250, 1, 1, 3);
+    executar("UPDATE PEDIDO_VENDA SET OBSERVACAO_PRODUCAO = :O WHERE EMPRESA = :E AND NUMERO = 250",
+             {{"E", EmpresaAtual}, {"O", QString(1200, QLatin1Char('O'))}});
     db::Database outraEstacao = open();
-    db::Transaction trB(outraEstacao, db::readCommittedNoWait());
-    db::Query u(trB, QStringLiteral("UPDATE PEDIDO_VENDA SET OBSERVACAO = 'B' WHERE EMPRESA = :E AND NUMERO = 250"));
-    u.setInt(QStringLiteral("E"), EmpresaAtual);
-    EXPECT_NO_THROW(u.execute());
-    trB.rollback();
+    bool livre = false;
+    testsupport::ScriptedDialogs d;
+    d.answer(ui::Button::Ok, [&] { livre = pedidoLivre(outraEstacao, 250); });
+    PedidoOrdemProducao = 250;
+    auto t = std::make_unique<Tfrmmov_ordem_producao_madereira>();
+    telasteste::mostrar(*t);
+    QApplication::processEvents();
+    EXPECT_EQ(d.lastText(), QStringLiteral("As Observações de Produção do Pedido têm 1200 caracteres. A Ordem de "
+                                           "Produção guarda os 1000 primeiros. Verifique..."));
+    EXPECT_TRUE(livre) << "the sales order was held while the message was read";
+    EXPECT_EQ(numero("SELECT COUNT(*) FROM IT_ORDEM_PRODUCAO WHERE EMPRESA = :E AND NUMERO = 250 AND "
+                     "PEDIDO_NUMERO = 250"),
+              1);
     t->close();
 }
 

@@ -741,6 +741,11 @@ ResultadoReceber GravarObservacaoTitulo(db::Transaction& tr, const Titulo& lido,
     const ChaveTitulo chave = ChaveDe(lido);
     return operacao(tr, QStringLiteral("OBSERVACAO_RECEBER"), registroTitulo(chave), [&](ResultadoReceber& r) {
         const Titulo t = travarTitulo(tr, chave, &lido);
+        // The rate is the one typed on the screen, not a stored value.
+        Titulo comoLido = lido;
+        comoLido.taxaJurosMensal = t.taxaJurosMensal;
+        if (!TituloComoLido(t, comoLido))
+            throw ErroReceber(MensagemTituloAlterado(t));
         Titulo novo = t;
         novo.observacao = observacao.toUpper();
         if (taxaJurosMensal > 0)

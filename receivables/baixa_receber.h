@@ -120,7 +120,9 @@ ResultadoReceber BaixarTituloRetorno(db::Transaction& tr, const PedidoTituloReto
 // "O Título N Parc. S já foi Baixado no Sistema."
 QString MensagemTituloJaBaixado(const ChaveTitulo& chave);
 
-// The remark and the interest rate typed on the single-title screen.
+// The remark and the interest rate typed on the single-title screen, on the
+// title as the screen read it (its rate aside): refused when another station
+// changed it since.
 ResultadoReceber GravarObservacaoTitulo(db::Transaction& tr, const Titulo& lido, const QString& observacao,
                                         double taxaJurosMensal);
 // Removes a stored line: its postings and fee reversed, its deposit given back.

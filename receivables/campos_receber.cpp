@@ -169,12 +169,13 @@ void PreencherGradeConsulta(db::Query& q, QTableWidget* grade, int colunas, int 
     }
 }
 
-bool GravarObservacaoReceber(const Titulo& lido, const QString& observacao, double taxaJurosMensal)
+bool GravarObservacaoReceber(Titulo& lido, const QString& observacao, double taxaJurosMensal)
 {
     try {
         db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
-        GravarObservacaoTitulo(tr, lido, observacao, taxaJurosMensal);
+        const ResultadoReceber r = GravarObservacaoTitulo(tr, lido, observacao, taxaJurosMensal);
         tr.commit();
+        lido.observacao = r.titulos.value(0).observacao;
     } catch (const ErroReceber& e) {
         MensagemAtencao(e.mensagem());
         return false;

@@ -117,8 +117,9 @@ void PreencherGradeConsulta(db::Query& q, QTableWidget* grade, int colunas, int 
 void PreencherOcorrenciasReceber(db::Transaction& tr, const ChaveTitulo& chave, QTableWidget* grade,
                                  bool recentesPrimeiro);
 // Stores the remark (and the rate, when above 0) typed on a title's
-// screen; false after the refusal was shown.
-bool GravarObservacaoReceber(const Titulo& lido, const QString& observacao, double taxaJurosMensal);
+// screen, whose copy then holds the remark stored; false after the refusal
+// was shown (another station changed the title since it was read).
+bool GravarObservacaoReceber(Titulo& lido, const QString& observacao, double taxaJurosMensal);
 // The row of `sql` (parameters :EMPRESA, the current company, and :NUMERO)
 // told by `texto`, read on a transaction of its own; empty when none.
 QString TextoRegistroNumerado(const QString& sql, int numero, const std::function<QString(const db::Query&)>& texto);

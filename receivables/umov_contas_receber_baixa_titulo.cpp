@@ -505,7 +505,6 @@ bool Tfrmmov_contas_receber_baixa_titulo::gravarDigitado()
         carregar();
         return false;
     }
-    titulo_.observacao = texto;
     return true;
 }
 

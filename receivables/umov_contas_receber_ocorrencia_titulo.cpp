@@ -334,7 +334,9 @@ void Tfrmmov_contas_receber_ocorrencia_titulo::gravar()
     if (ocorrenciaPendente() && !gravarOcorrencia())
         return;
     if (!GravarObservacaoReceber(titulo_, edtobservacao_titulo->text(), 0)) {
+        // Changed by another station: the stored remark comes back.
         carregar();
+        edtobservacao_titulo->setText(titulo_.observacao);
         return;
     }
     close();

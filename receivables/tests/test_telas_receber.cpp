@@ -1403,6 +1403,41 @@ TEST_P(TelasReceber, OcorrenciaSobreTituloMudadoPorOutraEstacaoNaoSobrescreve)
     }
 }
 
+// The title's remark alone, saved on the occurrence screen, is stored only
+// while the title is as the screen loaded it: a remark another station
+// stored meanwhile stays, the user is told naming the title and sees it.
+TEST_P(TelasReceber, ObservacaoDoTituloMudadaPorOutraEstacaoNaoESobrescrita)
+{
+    concederAcesso({"frmmov_contas_receber_ocorrencia_titulo"});
+    titulo(42, 100, 0);
+    executar("UPDATE RECEBER SET OBSERVACAO = 'COBRAR NA LOJA' WHERE EMPRESA = :E AND NUMERO = 42",
+             {{"E", EmpresaAtual}});
+    const auto observacao = [this] {
+        return ler("SELECT OBSERVACAO FROM RECEBER WHERE EMPRESA = :E AND NUMERO = 42", {{"E", EmpresaAtual}});
+    };
+    ScriptedDialogs d;
+    entregarTitulo(42);
+    Tfrmmov_contas_receber_ocorrencia_titulo t;
+    telasteste::mostrar(t);
+    ASSERT_EQ(t.edtobservacao_titulo->text(), QStringLiteral("COBRAR NA LOJA"));
+    executar("UPDATE RECEBER SET OBSERVACAO = 'PROTESTAR' WHERE EMPRESA = :E AND NUMERO = 42", {{"E", EmpresaAtual}});
+    telasteste::teclaNoCampo(t.edtobservacao_titulo, Qt::Key_End);
+    telasteste::teclar(t.edtobservacao_titulo, QStringLiteral(" SEXTA"));
+    d.answerOk();
+    telasteste::clicar(t.btnGravar);
+    EXPECT_EQ(d.lastText(), QStringLiteral("O Título 42 Parc. 1 foi alterado por outro usuário. Nada foi gravado. "
+                                           "Verifique..."));
+    EXPECT_EQ(observacao(), QStringLiteral("PROTESTAR"));
+    EXPECT_TRUE(t.isVisible());
+    EXPECT_EQ(t.edtobservacao_titulo->text(), QStringLiteral("PROTESTAR"));
+    // Saved again on what is stored now, it is the user's.
+    telasteste::teclaNoCampo(t.edtobservacao_titulo, Qt::Key_End);
+    telasteste::teclar(t.edtobservacao_titulo, QStringLiteral(" SEXTA"));
+    telasteste::clicar(t.btnGravar);
+    EXPECT_EQ(observacao(), QStringLiteral("PROTESTAR SEXTA"));
+    EXPECT_FALSE(t.isVisible());
+}
+
 TEST_P(TelasReceber, OcorrenciaDigitadaNuncaSePerde)
 {
     concederAcesso({"frmmov_contas_receber_ocorrencia_titulo"});

@@ -123,18 +123,6 @@ QList<ChaveTituloPagar> titulos(db::Transaction& tr, const Cabecalho& h)
     return v;
 }
 
-int pagamentos(db::Transaction& tr, const Cabecalho& h)
-{
-    db::Query q(tr, QStringLiteral("SELECT COUNT(*) FROM IT_PAGAR WHERE EMPRESA = :E AND DOCUMENTO = 'CE' AND "
-                                   "FORNECEDOR = :F AND NUMERO = :N AND SERIE = :S"));
-    q.setInt("E", EmpresaAtual);
-    q.setInt("F", h.fornecedor);
-    q.setInt("N", h.nota);
-    q.setString("S", h.serie);
-    q.open();
-    return q.field(0).asInt();
-}
-
 // A guarded status change: another station that changed it first wins.
 void mudarStatus(db::Transaction& tr, int numero, const QString& de, const QString& para, bool zerarBaseIpi)
 {
@@ -275,8 +263,10 @@ QString ReabrirControleEntrada(db::Transaction& tr, int numero)
         if (h.status != QStringLiteral("Lançada"))
             throw ErroFechamentoEntrada(
                 QStringLiteral("Nota Fiscal com Status \"%1\". Impossível Reabrir a Referida Nota Fiscal.").arg(h.status));
-        if (pagamentos(tr, h) == 0) {
-            const QList<ChaveTituloPagar> chaves = titulos(tr, h);
+        // Counted under the titles' lock: a payment another station makes
+        // meanwhile waits, or is counted and keeps the titles.
+        const QList<ChaveTituloPagar> chaves = titulos(tr, h);
+        if (PagamentosTitulosPagarTravados(tr, chaves) == 0) {
             if (!chaves.isEmpty())
                 ExcluirTitulosPagar(tr, chaves);
             novo = QStringLiteral("Pendente");

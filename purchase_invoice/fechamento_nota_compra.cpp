@@ -987,7 +987,9 @@ Reabertura Reabrir(db::Transaction& tr, int empresa, int numero, const Parametro
     DevolverBaixasDocumento(tr, empresa, {operacao_mercadoria::VendaSaida}, lida->cnpjCpfFornecedor, lida->nota,
                             lida->serie);
     if (novo == nota_compra::Pendente) {
-        r.logs = ExcluirTitulosPagar(tr, TitulosNotaCompra(tr, *lida, origem));
+        // Still unpaid under the titles' lock: a payment made since the count
+        // keeps them, and the entry stays "Lançada".
+        r.logs = ExcluirTitulosPagar(tr, TitulosNotaCompra(tr, *lida, origem), false, false, 0);
         // A customer's return settles again when it is closed again.
         r.logs << devolucao_compra::DesfazerBaixaDevolucao(tr, empresa, numero);
     }

@@ -355,7 +355,8 @@ AdiantamentoPagar ExecutarAdiantamentoPagar(db::Transaction& tr, int numero)
 
     double somaEmitidos = 0;
     for (const auto& e : emitidos) {
-        if (ProcurarFolhaChequeEmitido(tr, e.conta, e.numeroCheque) > 0)
+        // Looked for under the account's leaves lock where the cheque is stored.
+        if (ProcurarFolhaChequeEmitidoTravada(tr, e.conta, e.numeroCheque) > 0)
             throw ErroPagar(QStringLiteral("O Nr. do Cheque %1 já se encontra lançado no sistema").arg(e.numeroCheque));
         GravarComProximoNumeroDaEmpresa(
             tr, QStringLiteral("CHEQUE_EMITIDO"), EmpresaAtual, QStringLiteral("Cheque Emitido"), 0, [&](int interno) {

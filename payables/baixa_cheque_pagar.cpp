@@ -166,10 +166,10 @@ ResultadoChequesPagar BaixarChequesPagar(db::Transaction& tr, const PedidoCheque
                 if (!existe)
                     throw ErroPagar(QStringLiteral("Conta Corrente não Informada ou Inexistente. Verifique..."));
                 const QString folha = QStringLiteral("%1|%2").arg(c.conta).arg(c.numeroCheque);
-                if (folhas.contains(folha) || ProcurarFolhaChequeEmitido(tr, c.conta, c.numeroCheque) > 0)
-                    throw ErroPagar(QStringLiteral("O Nr. do Cheque %1 %2 já se encontra lançado no sistema")
-                                        .arg(c.numeroCheque)
-                                        .arg(c.descricaoConta));
+                // Looked for under the account's leaves lock: another station
+                // may have stored the leaf since it was typed.
+                if (folhas.contains(folha) || ProcurarFolhaChequeEmitidoTravada(tr, c.conta, c.numeroCheque) > 0)
+                    throw ErroPagar(MensagemFolhaChequeEmitidoLancada(c.numeroCheque, c.descricaoConta));
                 folhas.insert(folha);
                 c.valor = os::roundMoney(c.valor);
                 r.emitidos << c;

@@ -331,10 +331,10 @@ ResultadoCondicaoPagar gravarCondicao(db::Transaction& tr, const DocumentoTitulo
             ch.valor = c.valor;
             ch.observacao = c.observacao;
             ch.fornecedor = doc.fornecedor;
-            if (ProcurarFolhaChequeEmitido(tr, c.conta, c.numeroCheque) > 0)
-                throw ErroCondicaoPagar(QStringLiteral("O Nr. do Cheque %1 %2 já se encontra lançado no sistema")
-                                            .arg(c.numeroCheque)
-                                            .arg(c.descricaoConta),
+            // Looked for under the account's leaves lock: another station
+            // may have stored the leaf since it was typed.
+            if (ProcurarFolhaChequeEmitidoTravada(tr, c.conta, c.numeroCheque) > 0)
+                throw ErroCondicaoPagar(MensagemFolhaChequeEmitidoLancada(c.numeroCheque, c.descricaoConta),
                                         QStringLiteral("cheque_emitido"));
             const ChequeEmitido gravado = GravarChequeEmitido(tr, ch, true);
             db::Query u(tr, QStringLiteral("UPDATE CHEQUE_EMITIDO SET TOTAL = :TOTAL, FORNECEDOR = :FORNECEDOR, "

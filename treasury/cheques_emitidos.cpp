@@ -6,6 +6,7 @@
 #include "services/funcoes_negocio.h"
 #include "services/globais.h"
 #include "services/mensagens.h"
+#include "services/numeracao.h"
 #include "services/parsis.h"
 #include "services/relogio.h"
 #include "services/lancamento_conta.h"
@@ -347,6 +348,19 @@ int ProcurarFolhaChequeEmitido(db::Transaction& tr, int conta, int numeroCheque)
     return q.isEmpty() ? 0 : q.field("NUMERO").asInt();
 }
 
+int ProcurarFolhaChequeEmitidoTravada(db::Transaction& tr, int conta, int numeroCheque)
+{
+    tr.ensureActive();
+    TravarNumeracao(tr, QStringLiteral("FOLHA_EMITIDO_%1_%2").arg(EmpresaAtual).arg(conta),
+                    QStringLiteral("Cheque Emitido"));
+    return ProcurarFolhaChequeEmitido(tr, conta, numeroCheque);
+}
+
+QString MensagemFolhaChequeEmitidoLancada(int numeroCheque, const QString& descricaoConta)
+{
+    return QStringLiteral("O Nr. do Cheque %1 %2 já se encontra lançado no sistema").arg(numeroCheque).arg(descricaoConta);
+}
+
 int ProximoNumeroChequeEmitido(db::Transaction& tr) { return ProximoNumeroEmpresa(tr, QStringLiteral("CHEQUE_EMITIDO")); }
 
 QString MensagemSituacaoChequeEmitido(const ChequeEmitido& c, const QString& fim)
@@ -400,6 +414,9 @@ ChequeEmitido GravarChequeEmitido(db::Transaction& tr, const ChequeEmitido& entr
                                      QStringLiteral("edtconta"));
         c.descricaoConta = conta.field("DESCRICAO").asString();
         if (novo) {
+            if (ProcurarFolhaChequeEmitidoTravada(tr, c.conta, c.numeroCheque) > 0)
+                throw ErroMovimentoConta(MensagemFolhaChequeEmitidoLancada(c.numeroCheque, c.descricaoConta),
+                                         QStringLiteral("edtnumero_cheque"));
             // A number taken meanwhile (or none typed) gives way to the next free one.
             if (c.numero <= 0 || LerChequeEmitido(tr, c.numero))
                 c.numero = ProximoNumeroChequeEmitido(tr);

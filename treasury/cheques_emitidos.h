@@ -70,6 +70,12 @@ int AdiantamentoDoChequeEmitido(db::Transaction& tr, int numero);
 std::optional<ChequeEmitido> LerChequeEmitido(db::Transaction& tr, int numero);
 // The company's cheque with this account and leaf number; 0 when none.
 int ProcurarFolhaChequeEmitido(db::Transaction& tr, int conta, int numeroCheque);
+// The same look made where a cheque is stored, under the lock of the account's
+// leaves held in `tr` until it ends: two stations storing one leaf meet there,
+// and the later one finds the earlier's cheque.
+int ProcurarFolhaChequeEmitidoTravada(db::Transaction& tr, int conta, int numeroCheque);
+// The refusal of a leaf the account has stored already.
+QString MensagemFolhaChequeEmitidoLancada(int numeroCheque, const QString& descricaoConta);
 int ProximoNumeroChequeEmitido(db::Transaction& tr);
 // The header's checks, in the screen's order (the failing field named).
 void ConferirChequeEmitido(const ChequeEmitido& c);

@@ -5,6 +5,7 @@
 #include "frames/uprogresso.h"
 #include "frames/uconsulta.h"
 #include "services/relogio.h"
+#include "tests/support/confirmacao_atrasada.h"
 #include "tests/support/consulta_roteirizada.h"
 #include "tests/support/consultas_teste.h"
 #include "tests/support/dinheiro_teste.h"
@@ -439,6 +440,49 @@ TEST_P(TelasChequesEmitidos, UndoingTheChequesPaymentsAsksTheSettlementPassword)
         EXPECT_EQ(cheque(numero), feito(c.ato));
     }
     t.close();
+}
+
+// Another station stores a cheque with the same leaf of the account after
+// this one typed it and before it saves, its own save still open: this save
+// waits for it at the account's leaves, finds it, and is refused in the
+// check's words, the typing kept; the leaf is stored once.
+TEST_P(TelasChequesEmitidos, ALeafAnotherStationStoresMeanwhileIsRefusedWithTheChecksWords)
+{
+    ScriptedDialogs d;
+    Tfrmmov_cheque_emitido t;
+    t.show();
+    QApplication::setActiveWindow(&t);
+    using telasteste::Saida;
+    const std::pair<QLineEdit*, const char*> campos[] = {{t.conta.codigo, "1"},
+                                                         {t.edtnumero_cheque, "1234"},
+                                                         {t.edtemissao, "10/04/2024"},
+                                                         {t.edtvencimento, "20/04/2024"},
+                                                         {t.edtvalor, "250,00"}};
+    for (const auto& [campo, texto] : campos) {
+        campo->setFocus();
+        telasteste::digitarESair(campo, QString::fromLatin1(texto), Saida::Tab);
+    }
+    ASSERT_TRUE(d.shown().empty()) << d.lastText().toStdString();
+
+    ChequeEmitido outro;
+    outro.conta = 1;
+    outro.numeroCheque = 1234;
+    outro.emissao = QDate(2024, 4, 9);
+    outro.vencimento = QDate(2024, 4, 19);
+    outro.valor = 80;
+    db::Database outraEstacao = open();
+    db::Transaction trB(outraEstacao, db::readCommittedNoWait());
+    const int deB = GravarChequeEmitido(trB, outro, true).numero;
+    testsupport::ConfirmacaoAtrasada commitB(trB);
+    d.answerOk();
+    QTest::mouseClick(t.btnGravar, Qt::LeftButton);
+    commitB.esperar();
+    EXPECT_EQ(d.lastText(), "O Nr. do Cheque 1234 BANCO já se encontra lançado no sistema");
+    EXPECT_EQ(ler("SELECT LIST(NUMERO || '|' || CAST(VALOR AS INTEGER)) FROM CHEQUE_EMITIDO WHERE EMPRESA = :E AND "
+                  "NUMERO_CHEQUE = 1234",
+                  {{"E", EmpresaAtual}}),
+              QStringLiteral("%1|80").arg(deB));
+    EXPECT_EQ(t.edtvalor->text(), "250,00");
 }
 
 TEST_P(TelasChequesEmitidos, TheEntryWritesACheckPaysTitlesFromTheLookupAndPrintsItsCopy)

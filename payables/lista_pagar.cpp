@@ -139,13 +139,13 @@ bool TituloUnicoDocumentoPagar(db::Transaction& tr, const ChaveTituloPagar& chav
 }
 
 QList<RegistroLogPagar> ExcluirTituloListaPagar(db::Transaction& tr, const ChaveTituloPagar& chave, bool excluirDespesa,
-                                                bool usaNumeroDocumento)
+                                                bool usaNumeroDocumento, std::optional<int> pagamentosLidos)
 {
     tr.ensureActive();
     const auto titulo = LerTituloPagar(tr, chave);
     if (!titulo)
         throw ErroPagar(MensagemTituloPagarAlterado(chave));
-    QList<RegistroLogPagar> logs = ExcluirTitulosPagar(tr, {chave});
+    QList<RegistroLogPagar> logs = ExcluirTitulosPagar(tr, {chave}, false, false, pagamentosLidos);
     if (!excluirDespesa || chave.documento != QLatin1String("DS"))
         return logs;
     int numero = chave.numero;

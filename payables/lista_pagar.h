@@ -69,6 +69,8 @@ bool TituloUnicoDocumentoPagar(db::Transaction& tr, const ChaveTituloPagar& chav
 // with `excluirDespesa`, the expense behind a "DS" title with its split:
 // found by ORIGEM_NUMERO and the supplier when the company numbers expense
 // titles by the document (`usaNumeroDocumento`), else by the title's NUMERO.
+// pagamentosLidos: the payments the deletion's question was decided on.
 // Answers the history rows to write after the commit.
 QList<RegistroLogPagar> ExcluirTituloListaPagar(db::Transaction& tr, const ChaveTituloPagar& chave, bool excluirDespesa,
-                                                bool usaNumeroDocumento);
+                                                bool usaNumeroDocumento,
+                                                std::optional<int> pagamentosLidos = std::nullopt);

@@ -531,7 +531,7 @@ void TfrmListaContasPagar::excluir()
     const bool usaNumeroDocumento =
         ParsisEmpresaAtual().texto(parsis::Coluna::UTILIZA_NUMERO_DOC_DESPESAS) == QLatin1String("2");
     if (OperarPagarComHistorico([&](db::Transaction& tr) {
-            return ExcluirTituloListaPagar(tr, t.chave, excluirDespesa, usaNumeroDocumento);
+            return ExcluirTituloListaPagar(tr, t.chave, excluirDespesa, usaNumeroDocumento, situacao.itens);
         }))
         marcados_.removeAll(t.chave);
     FiltraTitulos();

@@ -34,7 +34,9 @@
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/telas_teste.h"
+#include "tests/support/titulos_pagar_teste.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <memory>
 #include <QHeaderView>
@@ -488,6 +490,33 @@ TEST_P(TelaListaPagar, ExclusaoDeTituloPagoDeUmaDespesa)
         EXPECT_TRUE(testedinheiro::cadeiaConsistente(banco, EmpresaAtual, Caixa));
         lista.close();
     }
+}
+
+// Another station pays the title while this one asks whether to delete it:
+// the question counted no payment (the plain question), so the deletion is
+// refused, naming the title; the title, the payment and its cash stay.
+TEST_P(TelaListaPagar, UmTituloPagoPorOutraEstacaoDuranteAPerguntaNaoEExcluido)
+{
+    const ChaveTituloPagar chave = titulo(QStringLiteral("DP"), 9, 80, Hoje);
+    ScriptedDialogs d;
+    Tfrmmov_contas_pagar lista;
+    telasteste::mostrar(lista);
+    telasteste::clicar(lista.rbtodos);
+    ASSERT_EQ(lista.titulos().size(), 1);
+    const db::Database estacaoB = open();
+    d.answer(ui::Button::Yes, [&] {
+        testepagar::pagarEmDinheiro(estacaoB, chave, 30, Hoje, Caixa, 1, QStringLiteral("FORNECEDOR DA TELA"));
+    });
+    d.answerOk();
+    telasteste::clicar(lista.btnexcluir);
+    QApplication::processEvents();
+    ASSERT_EQ(d.shown().size(), 2u) << d.lastText().toStdString();
+    EXPECT_EQ(d.shown()[0].text, QStringLiteral("Confirma a exclusão permanente do registro?"));
+    EXPECT_EQ(d.lastText(), QStringLiteral("O Título 9 Parc. 1 foi alterado por outro usuário. Nada foi gravado. "
+                                           "Verifique..."));
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM PAGAR WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "1");
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_PAGAR WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "1");
+    EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, Caixa), 970);
 }
 
 TEST_P(TelaListaPagar, UmTituloItemPorItem)

@@ -222,8 +222,10 @@ std::optional<int> VencimentoNota::DiasPorVencimento(const QDate& emissao, const
 
 bool VencimentoNota::recusar(const QString& mensagem, bool* limpar, bool limparDepois)
 {
-    MensagemAtencao(mensagem);
+    // The invoice and the row locked for the check are let go before the
+    // user reads why: another station never waits for the answer.
     tr_.rollbackRetaining();
+    MensagemAtencao(mensagem);
     if (limpar)
         *limpar = limparDepois;
     return false;

@@ -534,6 +534,23 @@ TEST_P(TelaVencimentoNota, InstalmentsOfAnInvoiceAuthorisedMeanwhileStayAsStored
     };
     const char* titulos =
         "SELECT LIST(SEQ || ':' || CAST(VALOR AS NUMERIC(15, 2)), ' ') FROM RECEBER WHERE EMPRESA = :E";
+    // While the refusal is read, another station changes the invoice at once.
+    db::Database outraEstacao = open();
+    bool notaLivre = false;
+    const auto tentarNaOutraEstacao = [&] {
+        db::Transaction tr(outraEstacao, db::readCommittedNoWait());
+        db::Query q(tr, QStringLiteral("UPDATE NOTA SET STATUS = STATUS WHERE EMPRESA = :E"));
+        q.setInt(QStringLiteral("E"), EmpresaAtual);
+        try {
+            q.execute();
+            notaLivre = true;
+        } catch (const db::Error& e) {
+            if (!e.isLockConflict())
+                throw;
+            notaLivre = false;
+        }
+        tr.rollback();
+    };
     {
         SCOPED_TRACE("a row typed");
         abrir(1000);
@@ -544,12 +561,13 @@ TEST_P(TelaVencimentoNota, InstalmentsOfAnInvoiceAuthorisedMeanwhileStayAsStored
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
         digitar(QStringLiteral("300"));
         autorizarNaOutraEstacao();
-        dialogos.answerOk();
+        dialogos.answer(ui::Button::Ok, tentarNaOutraEstacao);
         for (int i = 0; i < 3; ++i)
             tecla(Qt::Key_Return);
         EXPECT_EQ(contar(titulos), "1:600.00");
         ASSERT_EQ(dialogos.shown().size(), 1u);
         EXPECT_EQ(dialogos.lastText(), autorizada);
+        EXPECT_TRUE(notaLivre) << "the invoice was held while its refusal was read";
     }
     executar("UPDATE NOTA SET STATUS = 'Faturada' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
     {

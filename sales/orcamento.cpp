@@ -987,6 +987,17 @@ ResultadoOrcamento GravarOrcamento(const db::Database& banco, CabecalhoOrcamento
             rep.setInt(QStringLiteral("EMPRESA"), empresa);
             rep.setInt(QStringLiteral("NUMERO"), numero);
             rep.execute();
+            // Every item again against the header just written: its taxes
+            // follow the customer, nature and consumer flag now stored. They
+            // are read here, under the header's lock that every item change
+            // takes first, so no other station's change is written back.
+            const QList<ItemOrcamento> itens = LerItensOrcamento(tr, empresa, numero);
+            if (AposLerItensGravacaoOrcamento)
+                AposLerItensGravacaoOrcamento();
+            for (const ItemOrcamento& lido : itens) {
+                ItemOrcamento i = lido;
+                GravarItemOrcamento(tr, i, hoje, &lido);
+            }
             tr.commit();
         } catch (const db::Error& e) {
             tr.rollback();
@@ -1006,18 +1017,6 @@ ResultadoOrcamento GravarOrcamento(const db::Database& banco, CabecalhoOrcamento
     }
     if (!r.gravado)
         return r;
-    // Every item again against the saved header: its taxes follow the
-    // customer, nature and consumer flag now stored.
-    {
-        QList<ItemOrcamento> itens;
-        {
-            db::Transaction tr(banco, db::readCommittedNoWait());
-            tr.start();
-            itens = LerItensOrcamento(tr, empresa, r.numero);
-        }
-        for (ItemOrcamento& i : itens)
-            GravarItemOrcamento(banco, i, hoje);
-    }
     db::Transaction tr(banco, db::readCommittedNoWait());
     tr.start();
     c = *LerOrcamento(tr, empresa, r.numero);

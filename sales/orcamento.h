@@ -13,6 +13,7 @@
 #include <QVariant>
 #include <QVariantMap>
 #include <memory>
+#include <functional>
 #include <optional>
 
 inline const QString StatusOrcamentoAprovado = QStringLiteral("Aprovado");
@@ -194,6 +195,8 @@ struct ResultadoOrcamento {
 };
 ResultadoOrcamento GravarOrcamento(const db::Database& banco, CabecalhoOrcamento& c, bool novo, bool numeroDigitado,
                                    const QDate& hoje);
+// Tests: the header save has read the items it saves again.
+inline std::function<void()> AposLerItensGravacaoOrcamento;
 // Reads a stored quote header.
 std::optional<CabecalhoOrcamento> LerOrcamento(db::Transaction& tr, int empresa, int numero);
 QList<ItemOrcamento> LerItensOrcamento(db::Transaction& tr, int empresa, int numero);

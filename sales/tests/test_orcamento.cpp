@@ -1119,6 +1119,79 @@ TEST_P(OrcamentoBanco, AnItemChangedByAnotherStationIsNotWrittenOver)
     EXPECT_DOUBLE_EQ(t.itens()[0].quantidade, 5);
 }
 
+// Saving the header saves its items again on the header just written. A
+// station that changes or deletes an item while the header is saved is
+// either refused or keeps what it did: the save never writes back the items
+// as it read them.
+TEST_P(OrcamentoBanco, AnItemChangedOrDeletedWhileTheHeaderIsSavedIsNeverWrittenBack)
+{
+    CabecalhoOrcamento c = prospect();
+    const int numero = gravarNovo(c);
+    ItemOrcamento mesa = item(numero, 10, 1, 100);
+    ItemOrcamento cadeira = item(numero, 11, 1, 50);
+    ASSERT_TRUE(GravarItemOrcamento(banco, mesa, hoje).gravado);
+    ASSERT_TRUE(GravarItemOrcamento(banco, cadeira, hoje).gravado);
+    CabecalhoOrcamento guardado;
+    {
+        db::Transaction tr(banco);
+        tr.start();
+        guardado = *LerOrcamento(tr, EmpresaAtual, numero);
+        tr.commit();
+    }
+    guardado.valores["VENDA_A_CONSUMIDOR_FINAL"] = "2";
+    const db::Database estacaoB = open();
+    ItemOrcamento mudada = mesa;
+    mudada.quantidade = 7;
+    bool alterou = false, excluiu = false, tentou = false;
+    AposLerItensGravacaoOrcamento = [&] {
+        if (tentou)
+            return;
+        tentou = true;
+        ItemOrcamento m = mudada;
+        try {
+            alterou = GravarItemOrcamento(estacaoB, m, hoje, &mesa).gravado;
+        } catch (const db::Error& e) {
+            EXPECT_TRUE(e.isLockConflict()) << e.what();
+        }
+        try {
+            excluiu = ExcluirItemOrcamento(estacaoB, EmpresaAtual, numero, cadeira.seq, hoje).gravado;
+        } catch (const db::Error& e) {
+            EXPECT_TRUE(e.isLockConflict()) << e.what();
+        }
+    };
+    struct Gancho {
+        ~Gancho() { AposLerItensGravacaoOrcamento = nullptr; }
+    } gancho;
+    ASSERT_TRUE(GravarOrcamento(banco, guardado, false, false, hoje).gravado);
+    ASSERT_TRUE(tentou);
+    const QVariantMap chave{{"E", EmpresaAtual}, {"N", numero}};
+    const auto quantidadeMesa = [&] {
+        return ler("SELECT CAST(QUANTIDADE AS INTEGER) FROM IT_ORCAMENTO WHERE EMPRESA = :E AND NUMERO = :N AND "
+                   "PRODUTO = 10",
+                   chave);
+    };
+    EXPECT_EQ(quantidadeMesa(), alterou ? "7" : "1");
+    EXPECT_EQ(contar("IT_ORCAMENTO", "NUMERO", numero), excluiu ? 1 : 2);
+    // Refused while the save held the quote, B does it once the save is done,
+    // on the item as the save left it.
+    if (!alterou) {
+        db::Transaction tr(estacaoB);
+        tr.start();
+        const QList<ItemOrcamento> itens = LerItensOrcamento(tr, EmpresaAtual, numero);
+        tr.commit();
+        ASSERT_FALSE(itens.isEmpty());
+        ASSERT_EQ(itens.first().produto, 10);
+        ItemOrcamento m = itens.first();
+        m.quantidade = 7;
+        EXPECT_TRUE(GravarItemOrcamento(estacaoB, m, hoje, &itens.first()).gravado);
+        EXPECT_EQ(quantidadeMesa(), "7");
+    }
+    if (!excluiu) {
+        EXPECT_TRUE(ExcluirItemOrcamento(estacaoB, EmpresaAtual, numero, cadeira.seq, hoje).gravado);
+        EXPECT_EQ(contar("IT_ORCAMENTO", "NUMERO", numero), 1);
+    }
+}
+
 // A quantity typed on a quote item that is not a number of zero or more is
 // refused with a message (what does not read, naming what was read), and the
 // item keeps the quantity it had.

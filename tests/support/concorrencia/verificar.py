@@ -4,7 +4,8 @@
 Runs two kinds of scripts/varredura-concorrencia (one scanner for the script
 and this check):
 - existence: a function that looks for a row "already stored" (its name or
-  its message says so) and neither inserts nor locks. Two stations may both
+  its message says so), itself or through a helper it calls (of its file or
+  of a header it includes), and neither inserts nor locks on the way. Two stations may both
   find nothing and both store, unless the check is made again under a lock
   where the row is stored, or a key of the table refuses the second.
 - status: a function that asks the user a question and then deletes or sets

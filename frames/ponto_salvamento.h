@@ -15,10 +15,14 @@ public:
         comando(QStringLiteral("SAVEPOINT "));
         geracao_ = tr_.generation();
     }
-    ~PontoSalvamento()
+    ~PontoSalvamento() { desfazer(); }
+    // Undoes the step now, before its refusal is told: what it locked is let
+    // go while the user reads why.
+    void desfazer()
     {
         if (concluido_ || !mantido())
             return;
+        concluido_ = true;
         try {
             comando(QStringLiteral("ROLLBACK TO SAVEPOINT "));
         } catch (...) {

@@ -257,11 +257,14 @@ std::unique_ptr<db::Query> lerProdutoImportacao(NotaFiscalVenda& n, int produto)
     return pr;
 }
 
-// One imported item through the item save; its warnings and refusal told.
+// One imported item through the item save; its warnings and refusal told,
+// a refusal after `passo` (the order line's lock) is undone.
 bool gravarItemImportacao(NotaFiscalVenda& n, int numero, QVariantMap& item, const itens_nota::ParametrosItemNota& pi,
-                          const DialogosImportacaoNota& dialogos)
+                          const DialogosImportacaoNota& dialogos, PontoSalvamento* passo = nullptr)
 {
     const auto r = itens_nota::GravarItemNota(n.trnota, n.empresa(), n.serie(), numero, item, pi, dialogos.confirmar);
+    if (!r.gravado && passo)
+        passo->desfazer();
     for (const QString& a : r.avisos)
         MensagemAtencao(a);
     if (!r.gravado && r.recusa) {
@@ -657,6 +660,7 @@ bool ImportaPedidoVenda(NotaFiscalVenda& n, db::MemoryTable& escolhidos, const Q
                 recusa = QString::fromUtf8(e.what());
             }
             if (!recusa.isEmpty()) {
+                linhaPedido.desfazer();
                 MensagemAtencao(recusa);
                 n.RelerCabecalho();
                 return false;
@@ -715,7 +719,7 @@ bool ImportaPedidoVenda(NotaFiscalVenda& n, db::MemoryTable& escolhidos, const Q
         item.insert(QStringLiteral("DESCONTO_ICMS"), os::roundMoney(rv("DESCONTO_ICMS").asDouble()));
         item.insert(QStringLiteral("DESCONTO_PIS_COFINS"), os::roundMoney(rv("DESCONTO_PIS_COFINS").asDouble()));
         item.insert(QStringLiteral("DESCONTO_IPI"), os::roundMoney(rv("DESCONTO_IPI").asDouble()));
-        if (!gravarItemImportacao(n, numero, item, pi, dialogos)) {
+        if (!gravarItemImportacao(n, numero, item, pi, dialogos, &linhaPedido)) {
             n.RelerCabecalho();
             return false;
         }

@@ -158,13 +158,28 @@ TEST_P(ImportacaoPedidoNota, AnOrderLineBilledSinceThePickerReadItIsRefused)
     DialogosImportacaoNota d;
     d.confirmar = confirmacao;
     auto segunda = nota();
-    dialogos.answerOk();
+    // Nor while the refusal is read.
+    bool livreNaMensagem = false;
+    dialogos.answer(ui::Button::Ok, [&] {
+        db::Transaction tr(outraEstacao(), db::readCommittedNoWait());
+        db::Query q(tr, "UPDATE IT_PEDIDO_VENDA SET VALOR = VALOR WHERE EMPRESA = :E AND NUMERO = 15 AND SEQ = 1");
+        q.setInt("E", EmpresaAtual);
+        try {
+            q.execute();
+            livreNaMensagem = true;
+        } catch (const db::Error& e) {
+            if (!e.isLockConflict())
+                throw;
+        }
+        tr.rollback();
+    });
     segunda->EmImportacao = true;
     EXPECT_FALSE(
         ImportaPedidoVenda(*segunda, *importacao::RegistrosEscolhidos(), importacao::PedidosSelecionados(), p, d));
     segunda->EmImportacao = false;
     EXPECT_EQ(dialogos.lastText(), "O Item 1 do Pedido de Venda Nº 15 foi faturado pela Nota Fiscal Nº 1 depois de "
                                    "escolhido. Escolha os itens do pedido novamente. Verifique...");
+    EXPECT_TRUE(livreNaMensagem) << "the refused order line stays locked while its refusal is read";
     EXPECT_EQ(faturado(15, 1), "10");
     EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_NOTA WHERE EMPRESA = :E AND NUMERO_PEDIDO_VENDA = 15", {{"E", EmpresaAtual}}),
               "1");

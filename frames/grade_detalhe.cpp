@@ -72,9 +72,20 @@ void DadosGradeDetalhe::escreverLinha(bool inserting, std::vector<QVariant>& val
 
 void DadosGradeDetalhe::writeRow(bool inserting, std::vector<QVariant>& values, const char* oldRow)
 {
+    const auto recusarOutraChave = [this](const db::Error& e) {
+        if (!e.isUniqueViolation() || !mensagemOutraChave)
+            return;
+        MensagemAtencao(mensagemOutraChave());
+        throw ui::SilentAbort();
+    };
     const int coluna = inserting && proximoNumero ? fieldIndex(campoNumero) : -1;
     if (coluna < 0) {
-        escreverLinha(inserting, values, oldRow);
+        try {
+            escreverLinha(inserting, values, oldRow);
+        } catch (const db::Error& e) {
+            recusarOutraChave(e);
+            throw;
+        }
         return;
     }
     const QVariant digitado = values[static_cast<size_t>(coluna)];
@@ -98,10 +109,8 @@ void DadosGradeDetalhe::writeRow(bool inserting, std::vector<QVariant>& values, 
         throw ui::SilentAbort();
     } catch (const db::Error& e) {
         values[static_cast<size_t>(coluna)] = digitado;
-        if (!e.isUniqueViolation() || !mensagemOutraChave)
-            throw;
-        MensagemAtencao(mensagemOutraChave());
-        throw ui::SilentAbort();
+        recusarOutraChave(e);
+        throw;
     } catch (...) {
         values[static_cast<size_t>(coluna)] = digitado;
         throw;

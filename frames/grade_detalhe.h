@@ -22,7 +22,11 @@ public:
 
     QString campoNumero;
     std::function<int()> proximoNumero;
-    // See GradeDetalhe::numerarAoGravar.
+    // A row a unique key of the table refuses (in a numbered grid, a key
+    // other than the number's own) is told with this, the words of the
+    // screen's own check of that key: the check ran before another station
+    // committed the same key. The row stays as typed. Unset: the engine's
+    // error. See also GradeDetalhe::numerarAoGravar.
     std::function<QString()> mensagemOutraChave;
     // A row's value by field name, as it is being written or removed.
     using ValorLinha = std::function<QVariant(const QString& campo)>;

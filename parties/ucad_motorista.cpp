@@ -20,6 +20,8 @@
 
 namespace {
 
+const QString MensagemPlacaDuplicada = QStringLiteral("Placa Duplicada. Verifique...");
+
 DeclaracaoCadastro declaracaoMotorista()
 {
     DeclaracaoCadastro d;
@@ -188,6 +190,9 @@ void Tfrmcad_motorista::montarPlacas()
         const db::Field placa = r.field(QStringLiteral("PLACA"));
         return placa.isNull() || placa.asString().trimmed().isEmpty();
     };
+    // A plate another station stored meanwhile for the driver is refused by
+    // the plates' key.
+    dados.mensagemOutraChave = [] { return MensagemPlacaDuplicada; };
     dados.beforePost = [this](db::RecordSet& r) {
         const db::Field placa = r.field(QStringLiteral("PLACA"));
         if (placa.isNull() || placa.asString().trimmed().isEmpty()) {
@@ -208,7 +213,7 @@ void Tfrmcad_motorista::montarPlacas()
                            r.fieldAt(r.recNo() - 1, r.fieldIndex(QStringLiteral("PLACA"))).asString().trimmed() ==
                                placa.asString().trimmed();
         if (!q.isEmpty() && !mesma) {
-            MensagemAtencao(QStringLiteral("Placa Duplicada. Verifique..."));
+            MensagemAtencao(MensagemPlacaDuplicada);
             const bool nova = r.state() == db::DatasetState::Insert;
             r.cancel();
             if (nova)

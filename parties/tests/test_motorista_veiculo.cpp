@@ -296,6 +296,33 @@ TEST_P(MotoristasVeiculos, PlatesTypedAndMarkedInTheGrid)
     EXPECT_TRUE(d.shown().empty());
 }
 
+// Another station stores the same plate for the driver while this one types
+// it: the check before the row is stored could not see it, the plate's key
+// refuses the row, and the user is told as the check tells it; the plate is
+// stored once.
+TEST_P(MotoristasVeiculos, APlateAnotherStationStoresMeanwhileIsToldAsDuplicated)
+{
+    ScriptedDialogs d;
+    Tfrmcad_motorista t;
+    const int codigo = entrarNasPlacas(t);
+    ASSERT_EQ(t.dbit_placa_motorista->modelo->rowCount(), 1);
+    const db::Database estacaoB = open();
+    db::Transaction trB(estacaoB, db::readCommittedNoWait());
+    db::Query q(trB, QStringLiteral("INSERT INTO IT_MOTORISTA_PLACA (EMPRESA, CADASTRO, PLACA) VALUES (:E, :C, "
+                                    "'ABC-1D23')"));
+    q.setInt(QStringLiteral("E"), EmpresaAtual);
+    q.setInt(QStringLiteral("C"), codigo);
+    q.execute();
+    digitarPlaca(t, QStringLiteral("abc1d23"));
+    d.answerOk();
+    telasparties::pressionar(t, Qt::Key_Return);
+    QApplication::processEvents();
+    trB.commit();
+    ASSERT_EQ(d.shown().size(), 1u);
+    EXPECT_EQ(d.lastText(), QStringLiteral("Placa Duplicada. Verifique..."));
+    EXPECT_EQ(placas(codigo), QStringList{"ABC-1D23|"});
+}
+
 // A plate typed in the grid and not stored is asked about on leaving, as typed
 // fields are: stay with it, drop it, or store it before the screen closes.
 TEST_P(MotoristasVeiculos, LeavingWithAPlateTypedInTheGridAsksFirst)

@@ -9,6 +9,7 @@
 #include "services/importacao_documentos.h"
 #include "services/mensagens.h"
 #include "tests/support/modulo_teste.h"
+#include "tests/support/registro_livre.h"
 #include "tests/support/scripted_dialogs.h"
 
 using testsupport::ScriptedDialogs;
@@ -161,17 +162,9 @@ TEST_P(ImportacaoPedidoNota, AnOrderLineBilledSinceThePickerReadItIsRefused)
     // Nor while the refusal is read.
     bool livreNaMensagem = false;
     dialogos.answer(ui::Button::Ok, [&] {
-        db::Transaction tr(outraEstacao(), db::readCommittedNoWait());
-        db::Query q(tr, "UPDATE IT_PEDIDO_VENDA SET VALOR = VALOR WHERE EMPRESA = :E AND NUMERO = 15 AND SEQ = 1");
-        q.setInt("E", EmpresaAtual);
-        try {
-            q.execute();
-            livreNaMensagem = true;
-        } catch (const db::Error& e) {
-            if (!e.isLockConflict())
-                throw;
-        }
-        tr.rollback();
+        livreNaMensagem = testsupport::RegistroLivre(
+            outraEstacao(), QStringLiteral("UPDATE IT_PEDIDO_VENDA SET VALOR = VALOR WHERE EMPRESA = :E AND NUMERO = 15 AND SEQ = 1"),
+            {{QStringLiteral("E"), EmpresaAtual}});
     });
     segunda->EmImportacao = true;
     EXPECT_FALSE(

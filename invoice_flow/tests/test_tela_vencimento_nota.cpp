@@ -6,6 +6,7 @@
 #include "frames/protocolo_pesquisa.h"
 #include "invoice_flow/umov_nota_fiscal_venda_vencimento.h"
 #include "tests/support/modulo_teste.h"
+#include "tests/support/registro_livre.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/senha_prevencao_teste.h"
 #include "tests/support/telas_teste.h"
@@ -538,18 +539,8 @@ TEST_P(TelaVencimentoNota, InstalmentsOfAnInvoiceAuthorisedMeanwhileStayAsStored
     db::Database outraEstacao = open();
     bool notaLivre = false;
     const auto tentarNaOutraEstacao = [&] {
-        db::Transaction tr(outraEstacao, db::readCommittedNoWait());
-        db::Query q(tr, QStringLiteral("UPDATE NOTA SET STATUS = STATUS WHERE EMPRESA = :E"));
-        q.setInt(QStringLiteral("E"), EmpresaAtual);
-        try {
-            q.execute();
-            notaLivre = true;
-        } catch (const db::Error& e) {
-            if (!e.isLockConflict())
-                throw;
-            notaLivre = false;
-        }
-        tr.rollback();
+        notaLivre = testsupport::RegistroLivre(outraEstacao, QStringLiteral("UPDATE NOTA SET STATUS = STATUS WHERE EMPRESA = :E"),
+                                               {{QStringLiteral("E"), EmpresaAtual}});
     };
     {
         SCOPED_TRACE("a row typed");

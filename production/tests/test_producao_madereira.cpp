@@ -14,6 +14,7 @@
 #include "services/mensagem_programas.h"
 #include "tests/support/confirmacao_atrasada.h"
 #include "tests/support/consulta_roteirizada.h"
+#include "tests/support/registro_livre.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/tela_modal_teste.h"
 #include "tests/support/telas_teste.h"
@@ -737,21 +738,9 @@ namespace {
 // Whether another station changes the sales order at once, no lock holding it.
 bool pedidoLivre(const db::Database& estacao, int numero)
 {
-    db::Transaction tr(estacao, db::readCommittedNoWait());
-    db::Query u(tr, QStringLiteral("UPDATE PEDIDO_VENDA SET OBSERVACAO = 'OUTRA ESTACAO' WHERE EMPRESA = :E AND "
-                                   "NUMERO = :N"));
-    u.setInt(QStringLiteral("E"), EmpresaAtual);
-    u.setInt(QStringLiteral("N"), numero);
-    try {
-        u.execute();
-    } catch (const db::Error& e) {
-        tr.rollback();
-        if (e.isLockConflict())
-            return false;
-        throw;
-    }
-    tr.rollback();
-    return true;
+    return testsupport::RegistroLivre(
+        estacao, QStringLiteral("UPDATE PEDIDO_VENDA SET OBSERVACAO = OBSERVACAO WHERE EMPRESA = :E AND NUMERO = :N"),
+        {{QStringLiteral("E"), EmpresaAtual}, {QStringLiteral("N"), numero}});
 }
 } // namespace
 

@@ -290,7 +290,14 @@ QString DescricaoContaEmpresa(db::Transaction& tr, int empresa, int conta)
     return q.isEmpty() ? QString() : q.field(0).asString();
 }
 
-TransferenciaCheques GravarTransferenciaCheques(db::Transaction& tr, const TransferenciaCheques& entrada, bool novo)
+bool TransferenciaComoLida(const TransferenciaCheques& g, const TransferenciaCheques& l)
+{
+    return g.numero == l.numero && g.emissao == l.emissao && g.empresaDestino == l.empresaDestino
+           && g.contaDestino == l.contaDestino && g.status == l.status;
+}
+
+TransferenciaCheques GravarTransferenciaCheques(db::Transaction& tr, const TransferenciaCheques& entrada, bool novo,
+                                                const TransferenciaCheques* lido)
 {
     TransferenciaCheques t = entrada;
     operacaoTransferencia(tr, QStringLiteral("GRAVA_TRANSFERENCIA_CHEQUES"), entrada.numero, [&] {
@@ -334,7 +341,9 @@ TransferenciaCheques GravarTransferenciaCheques(db::Transaction& tr, const Trans
             t.status = TransferenciaChequesPendente;
             return;
         }
-        transferenciaPendente(tr, t.numero);
+        const TransferenciaCheques armazenada = transferenciaPendente(tr, t.numero);
+        if (lido && !TransferenciaComoLida(armazenada, *lido))
+            throw AlteradoPorOutroUsuario(documentoTransferenciaCheques(t.numero));
         db::Query upd(tr, QStringLiteral("UPDATE CHEQUE_RECEBIDO_TRANSFERENCIA SET EMISSAO = :EMISSAO, "
                                          "EMPRESA_DESTINO = :DESTINO, CONTA_DESTINO = :CONTA WHERE EMPRESA = :EMPRESA "
                                          "AND NUMERO = :NUMERO AND STATUS = :STATUS"));

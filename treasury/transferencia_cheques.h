@@ -50,7 +50,12 @@ QString DescricaoContaEmpresa(db::Transaction& tr, int empresa, int conta);
 // Stores the header: a new transfer (numero 0 or taken: the next free one)
 // or a change of a pending one. The receiving company must be another
 // company where the user may open this screen, with the account given.
-TransferenciaCheques GravarTransferenciaCheques(db::Transaction& tr, const TransferenciaCheques& t, bool novo);
+// A change is written only while the stored header, locked, is still `lido`
+// (the one the screen loaded), when given.
+TransferenciaCheques GravarTransferenciaCheques(db::Transaction& tr, const TransferenciaCheques& t, bool novo,
+                                                const TransferenciaCheques* lido = nullptr);
+// Whether the stored header is the one a screen loaded (the names read beside it aside).
+bool TransferenciaComoLida(const TransferenciaCheques& gravada, const TransferenciaCheques& lida);
 // Adds a pending cheque of the company to a pending transfer.
 ItemTransferenciaCheques IncluirChequeTransferencia(db::Transaction& tr, int numero, int cheque);
 // Keeps a leaf no cheque of the company matches as a line without a cheque

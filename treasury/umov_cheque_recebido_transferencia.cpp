@@ -265,7 +265,7 @@ bool Tfrmmov_cheque_recebido_transferencia::salvarCabecalho(bool perguntarFinali
     };
     try {
         db::Transaction tr(dm->Interbase, db::readCommittedNoWait());
-        t = GravarTransferenciaCheques(tr, t, novo);
+        t = GravarTransferenciaCheques(tr, t, novo, novo ? nullptr : &*lido_);
         tr.commit();
     } catch (const ErroMovimentoConta& e) {
         recusado(e);

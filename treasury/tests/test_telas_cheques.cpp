@@ -1105,6 +1105,41 @@ TEST_P(TelasCheques, ATransferIsBuiltChequeByChequeAndFinalizedFromTheSaveButton
     EXPECT_EQ(historico().value(0).section('|', 0, 0), "Exclusão");
 }
 
+// Another station changes the date of a pending transfer this one has on
+// its screen: this station's save is refused naming the transfer, and the
+// change stays.
+TEST_P(TelasCheques, ATransferChangedByAnotherStationIsNotWrittenOver)
+{
+    ScriptedDialogs d;
+    const int filial = filialDeDestino();
+    const int a = cheque(83, 100);
+    Tfrmmov_cheque_recebido_transferencia t;
+    telasteste::mostrar(t);
+    t.edtemissao->setText("12/03/2024");
+    t.edtempresa_destino->setText(QString::number(filial));
+    t.saiuEmpresaDestino();
+    t.edtconta_destino->setText("8");
+    t.saiuContaDestino();
+    senhaDaPessoaEm(filial, QStringLiteral("NORTE"));
+    d.onDialog(testsupport::digitarSenhaEmpresa({QStringLiteral("norte")}));
+    t.edtcheque->setText(QString::number(a));
+    t.incluirCheque();
+    ASSERT_EQ(t.itens().size(), 1);
+    const QString numero = t.edtnumero->text();
+    executar("UPDATE CHEQUE_RECEBIDO_TRANSFERENCIA SET EMISSAO = '2024-03-20' WHERE EMPRESA = :E",
+             {{"E", EmpresaAtual}});
+    t.edtemissao->setFocus();
+    telasteste::digitar(t.edtemissao, QStringLiteral("15/03/2024"));
+    d.answerOk();
+    telasteste::clicar(t.btnGravar);
+    EXPECT_EQ(d.lastText(), QStringLiteral("O Registro foi alterado por outro usuário. Nada foi gravado. "
+                                           "Verifique...\rTransferência de Cheques Nº %1")
+                                .arg(numero));
+    EXPECT_EQ(ler("SELECT CAST(EMISSAO AS DATE) || '|' || STATUS FROM CHEQUE_RECEBIDO_TRANSFERENCIA WHERE EMPRESA = :E",
+                  {{"E", EmpresaAtual}}),
+              QStringLiteral("2024-03-20|Pendente"));
+}
+
 // Undoing a finalized transfer writes in the receiving company (its copies of
 // the cheques deleted, the reversal posted on its account) as finalizing it
 // did: without the screen's right there, Del on a line and "Excluir" are

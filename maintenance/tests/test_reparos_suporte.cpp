@@ -574,7 +574,8 @@ TEST_P(Reparos, PurgeOfInternalControlsLeavesOtherDocuments)
     const QString contagem = "SELECT (SELECT COUNT(*) FROM CONTROLE_INTERNO WHERE EMPRESA IN (:A, :B)), "
                              "(SELECT COUNT(*) FROM RECEBER WHERE EMPRESA IN (:A, :B)), "
                              "(SELECT COUNT(*) FROM IT_RECEBER WHERE EMPRESA IN (:A, :B)), "
-                             "(SELECT LIST(NUMERO) FROM CHEQUE_RECEBIDO WHERE EMPRESA IN (:A, :B)) FROM RDB$DATABASE";
+                             "(SELECT LIST(NUMERO) FROM (SELECT NUMERO FROM CHEQUE_RECEBIDO WHERE EMPRESA IN (:A, :B) "
+                             "ORDER BY EMPRESA, NUMERO)) FROM RDB$DATABASE";
     const QVariantMap empresas{{"A", EmpresaAtual}, {"B", outra}};
     EXPECT_EQ(linhas(contagem, empresas), QStringList({"2|4|4|55,66,55,66"}));
 
@@ -1057,7 +1058,8 @@ TEST_P(Reparos, FixedPeriodReceivablesOfInternalControlsAndRevenues)
     AntesDeAlterarReparo = nullptr;
     EXPECT_TRUE(ultimaMensagem.startsWith(QString::fromUtf8("Parou no documento 3 (empresa 1)"))) << ultimaMensagem.toStdString();
     EXPECT_TRUE(ultimaMensagem.contains("1 documento(s) anteriores ficaram gravados")) << ultimaMensagem.toStdString();
-    EXPECT_EQ(proprio.linhas("SELECT LIST(NUMERO || '/' || SEQ) FROM RECEBER WHERE DOCUMENTO = 'CI' AND NUMERO <> 7"),
+    EXPECT_EQ(proprio.linhas("SELECT LIST(N) FROM (SELECT NUMERO || '/' || SEQ AS N FROM RECEBER WHERE DOCUMENTO = 'CI' "
+                             "AND NUMERO <> 7 ORDER BY EMPRESA, NUMERO, SEQ)"),
               QStringList({"2/1,2/2"}));
 
     // A failure between two documents (here the progress window's) after
@@ -1314,8 +1316,9 @@ TEST_P(Reparos, PendingOrdersOfCompany2CopiedOnceAndItsDuplicatedTitlesRemoved)
             proprio.executar("INSERT INTO IT_PEDIDO_VENDA (EMPRESA, NUMERO, SEQ, PRODUTO, QUANTIDADE) VALUES (2, :N, :S, 9, :S)",
                              {{"N", numero}, {"S", seq}});
     }
-    const QString copias = "SELECT P.NUMERO, P.CLIENTE, P.OBSERVACAO_01, P.TOTAL, (SELECT LIST(I.SEQ || ':' || CAST(I.QUANTIDADE AS INTEGER)) "
-                           "FROM IT_PEDIDO_VENDA I WHERE I.EMPRESA = P.EMPRESA AND I.NUMERO = P.NUMERO) FROM PEDIDO_VENDA P "
+    const QString copias = "SELECT P.NUMERO, P.CLIENTE, P.OBSERVACAO_01, P.TOTAL, (SELECT LIST(X) FROM (SELECT "
+                           "I.SEQ || ':' || CAST(I.QUANTIDADE AS INTEGER) AS X FROM IT_PEDIDO_VENDA I WHERE I.EMPRESA = "
+                           "P.EMPRESA AND I.NUMERO = P.NUMERO ORDER BY I.SEQ)) FROM PEDIDO_VENDA P "
                            "WHERE P.EMPRESA = 1 AND P.NUMERO > 100 ORDER BY P.NUMERO";
 
     // A stop on the second order keeps the first, on record.
@@ -1671,7 +1674,7 @@ TEST_P(Reparos, SuppliersAndCarriersTakeACodeFreeInBothCompanies)
     EXPECT_EQ(rodar("Tfrmsuporte_transportadoras_unicas"), 1) << ultimaMensagem.toStdString();
     EXPECT_EQ(proprio.linhas("SELECT EMPRESA, CADASTRO, RNTRC, FORNECEDOR FROM TRANSPORTADORA"), QStringList({"1|3|12345678|<null>"}));
     EXPECT_EQ(proprio.linhas("SELECT TRANSPORTADORA, REDESPACHO FROM CLIENTE WHERE CADASTRO = 2 UNION ALL "
-                             "SELECT TRANSPORTADORA, 0 FROM NOTA"),
+                             "SELECT TRANSPORTADORA, 0 FROM NOTA ORDER BY 2 DESC"),
               QStringList({"3|3", "3|0"}));
     EXPECT_EQ(linhasLog(pasta.path(), "Juncao_cad_transportadora_25-12-2014_18-30.txt"),
               QStringList({"Transportadora Empresa 01 = 1 - Transportadora Empresa 02 = 2 - Para Cadastro = 3"}));

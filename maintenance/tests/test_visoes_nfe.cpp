@@ -258,10 +258,12 @@ TEST_P(VisoesNfe, DueDatesFromTheInstalmentsOrTheTitlesByTheCompanysSetting)
     }
     // The instalments where the company creates titles on authorisation, a
     // due date on the issue date paid in cash.
-    EXPECT_EQ(linhas("SELECT SEQ, DIAS, VALOR, FORMA_PAGAMENTO_NFE FROM VIEW_IT_NOTA_VENCIMENTO WHERE EMPRESA = :E"),
+    EXPECT_EQ(linhas("SELECT SEQ, DIAS, VALOR, FORMA_PAGAMENTO_NFE FROM VIEW_IT_NOTA_VENCIMENTO WHERE EMPRESA = :E "
+                     "ORDER BY SEQ"),
               (QStringList{"1|0|50|01", "2|30|50|05"}));
     // The titles elsewhere; listing only what is open leaves a paid one out.
-    EXPECT_EQ(linhas("SELECT SEQ, VALOR, FORMA_PAGAMENTO_NFE FROM VIEW_IT_NOTA_VENCIMENTO WHERE EMPRESA = :E",
+    EXPECT_EQ(linhas("SELECT SEQ, VALOR, FORMA_PAGAMENTO_NFE FROM VIEW_IT_NOTA_VENCIMENTO WHERE EMPRESA = :E "
+                     "ORDER BY SEQ",
                      {{"E", titulos}}),
               (QStringList{"1|60|01", "2|60|05"}));
     executar("UPDATE RECEBER SET SALDO = 0 WHERE EMPRESA = :E AND SEQ = 1", {{"E", titulos}});

@@ -511,7 +511,8 @@ TEST_P(ChequesPagar, TelasDosCheques)
         });
         telasteste::digitarESair(tela.edtdesconto, QString(), telasteste::Saida::Clique, tela.btnbaixar);
     }
-    EXPECT_EQ(ler("SELECT LIST(CAST(JUROS AS NUMERIC(15, 2)), ' ') FROM IT_PAGAR_CHEQUE_RECEBIDO WHERE EMPRESA = :E",
+    EXPECT_EQ(ler("SELECT LIST(CAST(JUROS AS NUMERIC(15, 2)), ' ') FROM (SELECT JUROS FROM IT_PAGAR_CHEQUE_RECEBIDO WHERE "
+                  "EMPRESA = :E ORDER BY DOCUMENTO, FORNECEDOR, NUMERO, SERIE, SEQ, ITEM)",
                   {{"E", EmpresaAtual}}),
               QStringLiteral("0.00 20.00"));
     EXPECT_EQ(pagar("SALDO", 1).toDouble(), 0);

@@ -266,7 +266,7 @@ TEST_P(FechamentoCompraBanco, NoTitlesWhenTheyExistAndAFailedClosingLeavesNothin
     ASSERT_TRUE(fechar(1, u));
     EXPECT_EQ(linha("SELECT COUNT(*) FROM PAGAR WHERE EMPRESA = :E"), "2");
     EXPECT_EQ(linha("SELECT LIST(SEQ || ':' || PRODUTO || ':' || CAST(QUANTIDADE AS NUMERIC(15,3)) || ':' || CAST(SALDO AS NUMERIC(15,3)), ' ') FROM "
-                    "CONTROLE_OPERACAO_MERCADORIA WHERE EMPRESA = :E")
+                    "(SELECT * FROM CONTROLE_OPERACAO_MERCADORIA WHERE EMPRESA = :E ORDER BY SEQ)")
                   .toStdString(),
               "1:71:4.000:4.000 2:72:6.000:6.000");
     EXPECT_EQ(faturado(), "4.000 6.000");
@@ -403,8 +403,8 @@ TEST_P(FechamentoCompraBanco, WriteOffInsideTheClosingAndReclosingKeepsWriteOffs
     w.numero = QStringLiteral("300");
     ASSERT_TRUE(fechar(2, w, par)) << qPrintable(w.avisos.join('|'));
     EXPECT_EQ(status(2), "Lançada");
-    EXPECT_EQ(linha("SELECT LIST(SEQ || ':' || CAST(SALDO AS INTEGER), ' ') FROM CONTROLE_OPERACAO_MERCADORIA WHERE EMPRESA = :E AND "
-                    "NUMERO = 300"),
+    EXPECT_EQ(linha("SELECT LIST(SEQ || ':' || CAST(SALDO AS INTEGER), ' ') FROM (SELECT * FROM CONTROLE_OPERACAO_MERCADORIA "
+                    "WHERE EMPRESA = :E AND NUMERO = 300 ORDER BY SEQ)"),
               "1:48 2:67");
     EXPECT_EQ(linha("SELECT COUNT(*) FROM PAGAR WHERE EMPRESA = :E AND NUMERO = 300"), "2");
 }
@@ -586,7 +586,8 @@ TEST_P(DevolucaoCompraBanco, ReturnSettlesTheSalesInvoiceAndChangesItsOrderOnce)
     ASSERT_TRUE(fechar(1, u, par)) << qPrintable(u.avisos.join('|'));
     EXPECT_EQ(parcelas().toStdString(), "1:0.00:100.00:BAIXA POR DEVOLUÇÃO 2:50.00:50.00:BAIXA POR DEVOLUÇÃO");
     EXPECT_EQ(linha("SELECT LIST(SEQ || '/' || ITEM || ':' || CAST(VALOR AS NUMERIC(15,2)) || ':' || CONTA || ':' || FORMA_PAGAMENTO || ':' || "
-                    "CAST(DATA AS DATE), ' ') FROM IT_RECEBER WHERE EMPRESA = :E")
+                    "CAST(DATA AS DATE), ' ') FROM (SELECT * FROM IT_RECEBER WHERE EMPRESA = :E ORDER BY DOCUMENTO, CLIENTE, "
+                    "NUMERO, SERIE, SEQ, ITEM)")
                   .toStdString(),
               "1/1:100.00:1:4:2024-06-10 2/1:50.00:1:4:2024-06-10");
     EXPECT_EQ(linha("SELECT STATUS || ':' || (SELECT CAST(QUANTIDADE_FATURADA AS INTEGER) FROM IT_PEDIDO_VENDA I WHERE I.EMPRESA = "

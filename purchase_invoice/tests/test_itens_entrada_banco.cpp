@@ -504,8 +504,8 @@ TEST_P(ItensEntradaBanco, OrderItemsChosenBilledLinkedAndComparedWithTheXml)
                   "CAST(TOTAL AS INTEGER) FROM IT_ENTRADA WHERE EMPRESA = :E AND NUMERO = 1",
                   e),
               "123|1|70|350");
-    EXPECT_EQ(ler("SELECT LIST(CAST(A_FATURAR AS INTEGER), ',') FROM IT_PEDIDO_COMPRA WHERE EMPRESA = :E AND NUMERO = "
-                  "123 AND SEQ < 3",
+    EXPECT_EQ(ler("SELECT LIST(CAST(A_FATURAR AS INTEGER), ',') FROM (SELECT A_FATURAR FROM IT_PEDIDO_COMPRA WHERE "
+                  "EMPRESA = :E AND NUMERO = 123 AND SEQ < 3 ORDER BY SEQ)",
                   e),
               "0,12");
     EXPECT_DOUBLE_EQ(saldo(ProdutoA), 170);

@@ -415,10 +415,12 @@ TEST_P(RegistroEntradaBanco, UnclearedChequeDeletedWithoutPosting)
     condicao(documento(), p);
     ASSERT_EQ(ler("SELECT COUNT(*) FROM CHEQUE_EMITIDO WHERE EMPRESA = :E AND DATA_BAIXA IS NULL", {{"E", EmpresaAtual}}),
               "1");
-    const QStringList banco0 = linhas("SELECT NUMERO FROM IT_CONTA WHERE EMPRESA = :E AND CONTA = 2", {{"E", EmpresaAtual}});
+    const QStringList banco0 = linhas("SELECT NUMERO FROM IT_CONTA WHERE EMPRESA = :E AND CONTA = 2 ORDER BY NUMERO",
+                                      {{"E", EmpresaAtual}});
     excluir();
     EXPECT_EQ(ler("SELECT COUNT(*) FROM CHEQUE_EMITIDO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "0");
-    EXPECT_EQ(linhas("SELECT NUMERO FROM IT_CONTA WHERE EMPRESA = :E AND CONTA = 2", {{"E", EmpresaAtual}}), banco0);
+    EXPECT_EQ(linhas("SELECT NUMERO FROM IT_CONTA WHERE EMPRESA = :E AND CONTA = 2 ORDER BY NUMERO", {{"E", EmpresaAtual}}),
+              banco0);
     EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, BancoRegistro), 1000);
 }
 

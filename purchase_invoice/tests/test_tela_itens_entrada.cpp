@@ -849,7 +849,7 @@ TEST_P(TelaItensEntrada, OrderBilledThroughF12ThenItemsChangedAndDeletedGiveEver
     EXPECT_EQ(ler("SELECT TIPO_FRETE FROM ENTRADA WHERE EMPRESA = :E AND NUMERO = :N", e), "2");
     EXPECT_EQ(tela.edttipo_frete->descriptionText(), "FOB");
     EXPECT_EQ(ler("SELECT LIST(MATERIA_PRIMA || ':' || NUMERO_PEDIDO || ':' || SEQ_PEDIDO || ':' || CAST(TOTAL AS "
-                  "INTEGER), ',') FROM IT_ENTRADA WHERE EMPRESA = :E AND NUMERO = :N",
+                  "INTEGER), ',') FROM (SELECT * FROM IT_ENTRADA WHERE EMPRESA = :E AND NUMERO = :N ORDER BY SEQ)",
                   e),
               "7:77:1:40,8:77:2:40");
     EXPECT_EQ(ler("SELECT LIST(INDICADOR_PERIODO_APURACAO_IPI, ',') FROM IT_ENTRADA WHERE EMPRESA = :E AND NUMERO = :N", e),
@@ -928,10 +928,11 @@ TEST_P(TelaItensEntrada, OrderBilledClosedReopenedAndDeletedLeavesEverythingAsBe
     // Stock and purchase data, the order and its lines, titles and control rows.
     const auto retrato = [&] {
         return ler("SELECT (SELECT LIST(CADASTRO || ':' || CAST(SALDO AS NUMERIC(15,3)) || ':' || COALESCE(COMPRA_ENTRADA, "
-                   "0) || ':' || COALESCE(CAST(COMPRA_QUANTIDADE AS NUMERIC(15,3)), 0), ' ') FROM PRODUTO WHERE EMPRESA "
-                   "= :E) || ' | ' || (SELECT STATUS FROM PEDIDO_COMPRA WHERE EMPRESA = :E AND NUMERO = 77) || ' | ' || "
-                   "(SELECT LIST(SEQ || ':' || STATUS || ':' || CAST(QUANTIDADE_FATURADA AS NUMERIC(15,3)), ' ') FROM "
-                   "IT_PEDIDO_COMPRA WHERE EMPRESA = :E) || ' | ' || (SELECT COUNT(*) FROM PAGAR WHERE EMPRESA = :E) || "
+                   "0) || ':' || COALESCE(CAST(COMPRA_QUANTIDADE AS NUMERIC(15,3)), 0), ' ') FROM (SELECT * FROM PRODUTO "
+                   "WHERE EMPRESA = :E ORDER BY CADASTRO)) || ' | ' || (SELECT STATUS FROM PEDIDO_COMPRA WHERE EMPRESA "
+                   "= :E AND NUMERO = 77) || ' | ' || (SELECT LIST(SEQ || ':' || STATUS || ':' || "
+                   "CAST(QUANTIDADE_FATURADA AS NUMERIC(15,3)), ' ') FROM (SELECT * FROM IT_PEDIDO_COMPRA WHERE EMPRESA "
+                   "= :E ORDER BY NUMERO, SEQ)) || ' | ' || (SELECT COUNT(*) FROM PAGAR WHERE EMPRESA = :E) || "
                    "' | ' || (SELECT COUNT(*) FROM CONTROLE_OPERACAO_MERCADORIA WHERE EMPRESA = :E) FROM RDB$DATABASE",
                    {{"E", EmpresaAtual}});
     };

@@ -1009,6 +1009,8 @@ TEST_P(TelaNotaCompra, ThePasswordGivenForAnEntryDoesNotServeTheNextOne)
                  "VALUES (:E, :N, 1, '2024-06-05', '2024-07-05', 30, 1000, 'NF')",
                  {{"E", EmpresaAtual}, {"N", n}});
     }
+    const char* vencimentosPorEntrada = "SELECT LIST(NUMERO || ':' || DIAS) FROM (SELECT NUMERO, DIAS FROM "
+                                        "IT_ENTRADA_VENCIMENTO WHERE EMPRESA = :E ORDER BY NUMERO, SEQ)";
     ScriptedDialogs d;
     d.answerOk(); // the pending list
     Tfrmmov_nota_fiscal_compra tela;
@@ -1035,7 +1037,7 @@ TEST_P(TelaNotaCompra, ThePasswordGivenForAnEntryDoesNotServeTheNextOne)
     };
     EXPECT_EQ(diasVencidos("1", true), 1);
     EXPECT_EQ(diasVencidos("2", false), 1); // the same entry: not asked again
-    EXPECT_EQ(ler("SELECT LIST(NUMERO || ':' || DIAS) FROM IT_ENTRADA_VENCIMENTO WHERE EMPRESA = :E", e), "5:2,6:30");
+    EXPECT_EQ(ler(vencimentosPorEntrada, e), "5:2,6:30");
 
     telasteste::clicar(tela.btnProximo);
     QApplication::processEvents();
@@ -1046,7 +1048,7 @@ TEST_P(TelaNotaCompra, ThePasswordGivenForAnEntryDoesNotServeTheNextOne)
     QApplication::processEvents();
     ASSERT_EQ(tela.edtnumero->text().trimmed(), "5");
     EXPECT_EQ(diasVencidos("3", true), 3);
-    EXPECT_EQ(ler("SELECT LIST(NUMERO || ':' || DIAS) FROM IT_ENTRADA_VENCIMENTO WHERE EMPRESA = :E", e), "5:3,6:1");
+    EXPECT_EQ(ler(vencimentosPorEntrada, e), "5:3,6:1");
 }
 
 KELMARIS_ON_BOTH_ENGINES(TelaNotaCompra);

@@ -495,8 +495,8 @@ TEST_P(CondicaoPagamento, TypedRenegotiationNumberTakenMeanwhileTakesTheNext)
         EXPECT_EQ(GravarRenegociacao(tr, p).item, 2);
         tr.commit();
     }
-    EXPECT_EQ(ler("SELECT LIST(NUMERO || ':' || CAST(VALOR AS NUMERIC(18,2)), ' ') FROM RENEGOCIACAO_TITULOS "
-                  "WHERE EMPRESA = :E",
+    EXPECT_EQ(ler("SELECT LIST(NUMERO || ':' || CAST(VALOR AS NUMERIC(18,2)), ' ') FROM (SELECT NUMERO, VALOR FROM "
+                  "RENEGOCIACAO_TITULOS WHERE EMPRESA = :E ORDER BY NUMERO)",
                   {{"E", EmpresaAtual}}),
               QStringLiteral("1:50.00 2:1000.00"));
     EXPECT_EQ(lerTitulo("NUMERO_RENEGOCIACAO_TITULO", "NF", 1), QStringLiteral("2"));

@@ -2280,8 +2280,8 @@ TEST_P(OrcamentoBanco, NewItemGivenUpTakesItsBaseCompositionAlong)
     LinhaBaseComposicaoOrcamento solta = marcada;
     solta.materialPadrao.clear();
     GravarBaseComposicaoOrcamento(banco, EmpresaAtual, numero, 1, {marcada, solta, marcada});
-    EXPECT_EQ(ler("SELECT LIST(ITEM || ':' || CAST(QUANTIDADE * 1000 AS INTEGER)) FROM IT_ORCAMENTO_BASE_COMPOSICAO WHERE EMPRESA = :E "
-                  "AND NUMERO = :N",
+    EXPECT_EQ(ler("SELECT LIST(ITEM || ':' || CAST(QUANTIDADE * 1000 AS INTEGER)) FROM (SELECT * FROM "
+                  "IT_ORCAMENTO_BASE_COMPOSICAO WHERE EMPRESA = :E AND NUMERO = :N ORDER BY SEQ, ITEM)",
                   {{"E", EmpresaAtual}, {"N", numero}}),
               "1:125,2:125"); // only the marked rows, at full precision
     ItemOrcamento i = item(numero, 10, 1, 0); // no value: refused before its first save
@@ -2315,7 +2315,8 @@ TEST_P(OrcamentoBanco, BaseCompositionPickedIsStoredWithItsItemOrNotAtAll)
     i.quantidade = 1;
     ASSERT_TRUE(GravarItemOrcamento(banco, i, hoje).gravado);
     EXPECT_EQ(contar("IT_ORCAMENTO", "NUMERO", numero), 1);
-    EXPECT_EQ(ler("SELECT LIST(ITEM) FROM IT_ORCAMENTO_BASE_COMPOSICAO WHERE EMPRESA = :E AND NUMERO = :N AND SEQ = 1",
+    EXPECT_EQ(ler("SELECT LIST(ITEM) FROM (SELECT ITEM FROM IT_ORCAMENTO_BASE_COMPOSICAO WHERE EMPRESA = :E AND NUMERO = :N "
+                  "AND SEQ = 1 ORDER BY ITEM)",
                   {{"E", EmpresaAtual}, {"N", numero}}),
               "1,2");
     EXPECT_FALSE(i.baseComposicao);

@@ -326,7 +326,8 @@ TEST_P(MesEmpresa, PurchaseProductionAndSaleKeepTheLedgersTogether)
                     "EMPRESA = :E ORDER BY NUMERO)"),
               "100:100.000:0.000 100:0.000:50.000 200:4.000:0.000");
     EXPECT_EQ(valor("SELECT O.STATUS || '|' || (SELECT LIST(PRODUTO || ':' || CAST(COALESCE(QUANTIDADE_BAIXADA, 0) AS "
-                    "NUMERIC(15,3)), ' ') FROM IT_ORDEM_PRODUCAO I WHERE I.EMPRESA = O.EMPRESA AND I.NUMERO = O.NUMERO) "
+                    "NUMERIC(15,3)), ' ') FROM (SELECT * FROM IT_ORDEM_PRODUCAO I WHERE I.EMPRESA = O.EMPRESA AND "
+                    "I.NUMERO = O.NUMERO ORDER BY I.SEQ)) "
                     "FROM ORDEM_PRODUCAO O WHERE O.EMPRESA = :E AND O.NUMERO = " + QString::number(producao.ordem)),
               "Fechada|200:4.000 100:50.000");
     // Closed by the write-off, which enters the cabinets and takes nothing

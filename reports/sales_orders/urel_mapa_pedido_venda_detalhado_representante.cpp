@@ -159,8 +159,8 @@ void Tfrmrel_mapa_pedido_venda_detalhado_representante::validarFiltros()
 
 void Tfrmrel_mapa_pedido_venda_detalhado_representante::montarConsulta(SqlRelatorio& sql)
 {
-    // The production orders of the order, joined in one text: an order under
-    // several of them lists its items once.
+    // The production orders of the order, joined in one text in their
+    // sequence: an order under several of them lists its items once.
     sql << QStringLiteral(
                "SELECT P.EMPRESA P_EMPRESA, P.NUMERO P_NUMERO, P.EMISSAO P_EMISSAO, P.CLIENTE P_CLIENTE, C.NOME C_NOME, "
                "C.FANTASIA C_FANTASIA, C.ENDERECO C_ENDERECO, C.NUMERO_ENDERECO C_NUMERO_ENDERECO, C.BAIRRO C_BAIRRO, "
@@ -170,10 +170,10 @@ void Tfrmrel_mapa_pedido_venda_detalhado_representante::montarConsulta(SqlRelato
                "I_TOTAL, I.VALOR_FRETE I_VALOR_FRETE, P.REPRESENTANTE P_REPRESENTANTE, RV.NOME RV_NOME, "
                "P.NUMERO_PEDIDO P_NUMERO_PEDIDO, P.NUMERO_ORCAMENTO P_NUMERO_ORCAMENTO, P.NUMERO_CARGA "
                "P_NUMERO_CARGA, P.ENDERECO_ENTREGA, P.NUMERO_ENDERECO_ENTREGA, P.BAIRRO_ENTREGA, P.CEP_ENTREGA, "
-               "P.CIDADE_ENTREGA, P.ESTADO_ENTREGA, P.OBSERVACAO_PRODUCAO, (SELECT CAST(LIST(OP.NUMERO_ORDEM_PRODUCAO, "
-               "', ') AS VARCHAR(200)) FROM IT_ORDEM_PRODUCAO_PEDIDOS IOPP JOIN ORDEM_PRODUCAO OP ON OP.EMPRESA = "
-               "IOPP.EMPRESA AND OP.NUMERO = IOPP.ORDEM_PRODUCAO WHERE IOPP.EMPRESA = P.EMPRESA AND IOPP.PEDIDO = "
-               "P.NUMERO) NUMERO_ORDEM_PRODUCAO")
+               "P.CIDADE_ENTREGA, P.ESTADO_ENTREGA, P.OBSERVACAO_PRODUCAO, (SELECT CAST(LIST(N, ', ') AS VARCHAR(200)) "
+               "FROM (SELECT OP.NUMERO_ORDEM_PRODUCAO N FROM IT_ORDEM_PRODUCAO_PEDIDOS IOPP JOIN ORDEM_PRODUCAO OP ON "
+               "OP.EMPRESA = IOPP.EMPRESA AND OP.NUMERO = IOPP.ORDEM_PRODUCAO WHERE IOPP.EMPRESA = P.EMPRESA AND "
+               "IOPP.PEDIDO = P.NUMERO ORDER BY OP.NUMERO)) NUMERO_ORDEM_PRODUCAO")
         << QStringLiteral("FROM PEDIDO_VENDA P")
         << QStringLiteral("LEFT OUTER JOIN IT_PEDIDO_VENDA I ON I.EMPRESA = P.EMPRESA AND I.NUMERO = P.NUMERO")
         << QStringLiteral("LEFT OUTER JOIN CLIENTE C ON C.EMPRESA = P.EMPRESA AND C.CADASTRO = P.CLIENTE")

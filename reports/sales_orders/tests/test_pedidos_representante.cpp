@@ -282,7 +282,8 @@ TEST_P(PedidosRepresentante, DetailedListingGroupingsAndStatusColumns)
     inserir("GRUPO_PRODUTO", {{"EMPRESA", EmpresaAtual}, {"CADASTRO", 1}, {"DESCRICAO", "MOVEIS"}});
     inserir("GRUPO_PRODUTO", {{"EMPRESA", EmpresaAtual}, {"CADASTRO", 2}, {"DESCRICAO", "ASSENTOS"}});
     // Order 201: two items (one packed), freight per unit, two production
-    // orders, a delivery address and an assembly note; on load 5.
+    // orders (linked in reverse of their numbers), a delivery address and an
+    // assembly note; on load 5.
     pedido(EmpresaAtual, 201, 3, 2, QDate(2024, 3, 8), QVariant(), 0);
     executar("UPDATE PEDIDO_VENDA SET NUMERO_CARGA = 5, NUMERO_ORCAMENTO = 77, ENDERECO_ENTREGA = 'RUA ENTREGA', "
              "NUMERO_ENDERECO_ENTREGA = '9', OBSERVACAO_PRODUCAO = 'MONTAR NO LOCAL' WHERE EMPRESA = :E AND NUMERO = 201",
@@ -292,7 +293,7 @@ TEST_P(PedidosRepresentante, DetailedListingGroupingsAndStatusColumns)
                                 {"EMBALADO", "Sim"}});
     inserir("IT_PEDIDO_VENDA", {{"EMPRESA", EmpresaAtual}, {"NUMERO", 201}, {"SEQ", 2}, {"PRODUTO", 2}, {"QUANTIDADE", 6},
                                 {"VALOR", 10}, {"TOTAL", 60}, {"VALOR_FRETE", 1}});
-    for (const auto& [numero, impresso] : {std::pair{11, "OP-11"}, std::pair{12, "OP-12"}, std::pair{13, "OP-13"}}) {
+    for (const auto& [numero, impresso] : {std::pair{13, "OP-13"}, std::pair{12, "OP-12"}, std::pair{11, "OP-11"}}) {
         inserir("ORDEM_PRODUCAO", {{"EMPRESA", EmpresaAtual}, {"NUMERO", numero}, {"NUMERO_ORDEM_PRODUCAO", impresso}});
         if (numero != 13)
             inserir("IT_ORDEM_PRODUCAO_PEDIDOS", {{"EMPRESA", EmpresaAtual}, {"ORDEM_PRODUCAO", numero}, {"PEDIDO", 201}});
@@ -309,7 +310,8 @@ TEST_P(PedidosRepresentante, DetailedListingGroupingsAndStatusColumns)
     EXPECT_FALSE(r.cliente.inicial->edit->isVisible());
 
     // Pending orders of this company by representative: each item once,
-    // whatever the number of production orders, with their numbers joined.
+    // whatever the number of production orders, with their numbers joined in
+    // the orders' sequence.
     ASSERT_TRUE(r.PrepararRelatorio());
     double quantidade = 0, valor = 0, frete = 0;
     int itens201 = 0;
@@ -319,8 +321,7 @@ TEST_P(PedidosRepresentante, DetailedListingGroupingsAndStatusColumns)
         frete += r.tbtemp->field("FRETE").asDouble();
         if (r.tbtemp->field("P_NUMERO").asInt() == 201) {
             ++itens201;
-            const QString ops = r.tbtemp->field("NUMERO_ORDEM_PRODUCAO").asString();
-            EXPECT_TRUE(ops.contains("OP-11") && ops.contains("OP-12") && !ops.contains("OP-13")) << ops.toStdString();
+            EXPECT_EQ(r.tbtemp->field("NUMERO_ORDEM_PRODUCAO").asString().toStdString(), "OP-11, OP-12");
         }
     }
     EXPECT_EQ(itens201, 2);

@@ -745,67 +745,6 @@ ResultadoExclusaoFaccao ExcluirPedidoFaccao(const db::Database& banco, int empre
 {
     ResultadoExclusaoFaccao r;
     db::Transaction tr(banco, db::readCommittedNoWait());
-    tr.start();
-    QString status;
-    {
-        auto q = repeticao::abrirComTrava(
-            tr,
-            QStringLiteral("SELECT STATUS, CLIENTE FROM PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N"),
-            [&](db::Query& p) {
-                p.setInt(QStringLiteral("E"), empresa);
-                p.setInt(QStringLiteral("N"), numero);
-            },
-            QStringLiteral("Pedido de Venda %1").arg(numero));
-        if (q->isEmpty()) {
-            r.mensagem = QStringLiteral("Registro a excluir não definido. Pressione F4 para consultar");
-            return r;
-        }
-        status = q->field(0).asString();
-        r.cliente = q->field(1).asInt();
-        db::Query nome(tr, QStringLiteral("SELECT NOME FROM CLIENTE WHERE EMPRESA = :E AND CADASTRO = :C"));
-        nome.setInt(QStringLiteral("E"), empresa);
-        nome.setInt(QStringLiteral("C"), r.cliente);
-        nome.open();
-        if (!nome.isEmpty())
-            r.nomeCliente = nome.field(0).asString();
-    }
-    r.mensagem = MotivoNaoExcluirPedido(status, permiteAlterarFaturado);
-    if (!r.mensagem.isEmpty())
-        return r;
-    const auto chave = [&](db::Query& q) {
-        q.setInt(QStringLiteral("E"), empresa);
-        q.setString(QStringLiteral("D"), QStringLiteral("PV"));
-        q.setInt(QStringLiteral("C"), r.cliente);
-        q.setInt(QStringLiteral("N"), numero);
-        q.setInt(QStringLiteral("S"), 1);
-    };
-    // Cheques that already left the company keep the order.
-    {
-        db::Query q(tr, QStringLiteral("SELECT CH.STATUS FROM IT_RECEBER_CHEQUE_RECEBIDO I JOIN CHEQUE_RECEBIDO CH "
-                                       "ON CH.EMPRESA = I.EMPRESA AND CH.NUMERO = I.CHEQUE_RECEBIDO "
-                                       "WHERE I.EMPRESA = :E AND I.DOCUMENTO = :D AND I.CLIENTE = :C AND I.NUMERO = :N "
-                                       "AND I.SERIE = :S AND COALESCE(CH.STATUS, '') <> 'Pendente' "
-                                       "ORDER BY CASE WHEN CH.STATUS = 'Repassado' THEN 0 ELSE 1 END"));
-        chave(q);
-        q.open();
-        if (!q.isEmpty()) {
-            const QString s = q.field(0).asString();
-            r.mensagem = s == QLatin1String("Repassado")
-                             ? QStringLiteral("O Pedido do Cliente possuí Cheques que já foram Repassados ao Fornecedor.")
-                             : QStringLiteral("O Pedido do Cliente possuí Cheques com o Status ") + s + QLatin1Char('.');
-            r.mensagem += QStringLiteral("\rImpossível Excluir o Pedido do Cliente. Verifique...");
-            return r;
-        }
-    }
-    // A pending cheque of the order that a pending deposit or transfer holds stays with it.
-    r.mensagem = RecusaChequesRetidosOnde(tr,
-                                          QStringLiteral("CH.EMPRESA = :E AND CH.DOCUMENTO = :D AND CH.CLIENTE = :C "
-                                                         "AND CH.NUMBER = :N AND CH.SERIE = :S"),
-                                          chave);
-    if (r.mensagem.isEmpty())
-        r.mensagem = RecusaComissaoComprometida(tr, QStringLiteral("PV"), r.cliente, numero, 1, 0, 0);
-    if (!r.mensagem.isEmpty())
-        return r;
     struct Pagamento {
         int seq = 0, conta = 0;
         double valor = 0;
@@ -813,19 +752,93 @@ ResultadoExclusaoFaccao ExcluirPedidoFaccao(const db::Database& banco, int empre
         QString referencia;
     };
     std::vector<Pagamento> pagamentos;
-    {
-        db::Query q(tr, QStringLiteral("SELECT I.SEQ, I.CONTA, I.VALOR, F.TIPO_BAIXA, R.REFERENCIA FROM IT_RECEBER I "
-                                       "LEFT JOIN FORMA_PAGAMENTO F ON F.EMPRESA = I.EMPRESA AND F.CADASTRO = I.FORMA_PAGAMENTO "
-                                       "LEFT JOIN RECEBER R ON R.EMPRESA = I.EMPRESA AND R.DOCUMENTO = I.DOCUMENTO "
-                                       "AND R.CLIENTE = I.CLIENTE AND R.NUMERO = I.NUMERO AND R.SERIE = I.SERIE "
-                                       "AND R.SEQ = I.SEQ WHERE I.EMPRESA = :E AND I.DOCUMENTO = :D AND I.CLIENTE = :C "
-                                       "AND I.NUMERO = :N AND I.SERIE = :S ORDER BY I.SEQ, I.ITEM"));
-        chave(q);
-        q.open();
-        for (q.first(); !q.eof(); q.next())
-            pagamentos.push_back({q.field(0).asInt(), q.field(1).asInt(), q.field(2).asDouble(),
-                                  q.field(3).asString() == QLatin1String("Financeiro"), q.field(4).asString()});
-    }
+    const auto chave = [&](db::Query& q) {
+        q.setInt(QStringLiteral("E"), empresa);
+        q.setString(QStringLiteral("D"), QStringLiteral("PV"));
+        q.setInt(QStringLiteral("C"), r.cliente);
+        q.setInt(QStringLiteral("N"), numero);
+        q.setInt(QStringLiteral("S"), 1);
+    };
+    // The order read under its lock and every check that keeps it; false
+    // with the refusal in r.mensagem (empty: nothing to delete).
+    const auto conferir = [&]() -> bool {
+        QString status;
+        {
+            auto q = repeticao::abrirComTrava(
+                tr,
+                QStringLiteral("SELECT STATUS, CLIENTE FROM PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N"),
+                [&](db::Query& p) {
+                    p.setInt(QStringLiteral("E"), empresa);
+                    p.setInt(QStringLiteral("N"), numero);
+                },
+                QStringLiteral("Pedido de Venda %1").arg(numero));
+            if (q->isEmpty()) {
+                r.mensagem = QStringLiteral("Registro a excluir não definido. Pressione F4 para consultar");
+                return false;
+            }
+            status = q->field(0).asString();
+            r.cliente = q->field(1).asInt();
+            db::Query nome(tr, QStringLiteral("SELECT NOME FROM CLIENTE WHERE EMPRESA = :E AND CADASTRO = :C"));
+            nome.setInt(QStringLiteral("E"), empresa);
+            nome.setInt(QStringLiteral("C"), r.cliente);
+            nome.open();
+            if (!nome.isEmpty())
+                r.nomeCliente = nome.field(0).asString();
+        }
+        r.mensagem = MotivoNaoExcluirPedido(status, permiteAlterarFaturado);
+        if (!r.mensagem.isEmpty())
+            return false;
+        // Cheques that already left the company keep the order.
+        {
+            db::Query q(tr, QStringLiteral("SELECT CH.STATUS FROM IT_RECEBER_CHEQUE_RECEBIDO I JOIN CHEQUE_RECEBIDO CH "
+                                           "ON CH.EMPRESA = I.EMPRESA AND CH.NUMERO = I.CHEQUE_RECEBIDO "
+                                           "WHERE I.EMPRESA = :E AND I.DOCUMENTO = :D AND I.CLIENTE = :C AND I.NUMERO = :N "
+                                           "AND I.SERIE = :S AND COALESCE(CH.STATUS, '') <> 'Pendente' "
+                                           "ORDER BY CASE WHEN CH.STATUS = 'Repassado' THEN 0 ELSE 1 END"));
+            chave(q);
+            q.open();
+            if (!q.isEmpty()) {
+                const QString s = q.field(0).asString();
+                r.mensagem = s == QLatin1String("Repassado")
+                                 ? QStringLiteral("O Pedido do Cliente possuí Cheques que já foram Repassados ao Fornecedor.")
+                                 : QStringLiteral("O Pedido do Cliente possuí Cheques com o Status ") + s + QLatin1Char('.');
+                r.mensagem += QStringLiteral("\rImpossível Excluir o Pedido do Cliente. Verifique...");
+                return false;
+            }
+        }
+        // A pending cheque of the order that a pending deposit or transfer holds stays with it.
+        r.mensagem = RecusaChequesRetidosOnde(tr,
+                                              QStringLiteral("CH.EMPRESA = :E AND CH.DOCUMENTO = :D AND CH.CLIENTE = :C "
+                                                             "AND CH.NUMBER = :N AND CH.SERIE = :S"),
+                                              chave);
+        if (r.mensagem.isEmpty())
+            r.mensagem = RecusaComissaoComprometida(tr, QStringLiteral("PV"), r.cliente, numero, 1, 0, 0);
+        if (!r.mensagem.isEmpty())
+            return false;
+        pagamentos.clear();
+        {
+            db::Query q(tr, QStringLiteral("SELECT I.SEQ, I.CONTA, I.VALOR, F.TIPO_BAIXA, R.REFERENCIA FROM IT_RECEBER I "
+                                           "LEFT JOIN FORMA_PAGAMENTO F ON F.EMPRESA = I.EMPRESA AND F.CADASTRO = I.FORMA_PAGAMENTO "
+                                           "LEFT JOIN RECEBER R ON R.EMPRESA = I.EMPRESA AND R.DOCUMENTO = I.DOCUMENTO "
+                                           "AND R.CLIENTE = I.CLIENTE AND R.NUMERO = I.NUMERO AND R.SERIE = I.SERIE "
+                                           "AND R.SEQ = I.SEQ WHERE I.EMPRESA = :E AND I.DOCUMENTO = :D AND I.CLIENTE = :C "
+                                           "AND I.NUMERO = :N AND I.SERIE = :S ORDER BY I.SEQ, I.ITEM"));
+            chave(q);
+            q.open();
+            for (q.first(); !q.eof(); q.next())
+                pagamentos.push_back({q.field(0).asInt(), q.field(1).asInt(), q.field(2).asDouble(),
+                                      q.field(3).asString() == QLatin1String("Financeiro"), q.field(4).asString()});
+        }
+        return true;
+    };
+    tr.start();
+    const bool excluivel = conferir();
+    // The question is read with nothing held: the order is locked and
+    // checked again once it is answered.
+    tr.rollback();
+    if (!excluivel)
+        return r;
+    const std::size_t pagamentosPerguntados = pagamentos.size();
     r.perguntado = true;
     const QString pergunta =
         pagamentos.empty()
@@ -833,8 +846,12 @@ ResultadoExclusaoFaccao ExcluirPedidoFaccao(const db::Database& banco, int empre
             : QStringLiteral("O Pedido do Cliente possui Títulos que já foram Pagos Parcialmente ou Integralmente.\r"
                              "Confirma a exclusão permanente do Pedido do Cliente com os Títulos e seus Pagamentos ?");
     if (!d.confirmar || !d.confirmar(!pagamentos.empty(), pergunta)) {
-        tr.rollback();
         r.mensagem.clear();
+        return r;
+    }
+    tr.start();
+    if (!conferir()) {
+        tr.rollback();
         return r;
     }
     // Items with their lot reservations.
@@ -861,7 +878,7 @@ ResultadoExclusaoFaccao ExcluirPedidoFaccao(const db::Database& banco, int empre
     try {
         // Paid or reversed while the question was open: refused, not taken along.
         ConferirPagamentosDocumentoReceber(tr, QStringLiteral("PV"), r.cliente, numero,
-                                           static_cast<int>(pagamentos.size()));
+                                           static_cast<int>(pagamentosPerguntados));
         ExcluirTitulosDocumento(tr, QStringLiteral("PV"), r.cliente, numero, 1, 0);
     } catch (const ErroReceber& e) {
         tr.rollback();

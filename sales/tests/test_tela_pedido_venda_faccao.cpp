@@ -10,6 +10,7 @@
 #include "platform/os/numbers.h"
 #include "tests/support/consulta_roteirizada.h"
 #include "tests/support/modulo_teste.h"
+#include "tests/support/registro_livre.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/senha_prevencao_teste.h"
 #include "tests/support/telas_teste.h"
@@ -290,12 +291,19 @@ TEST_P(TelaPedidoFaccao, CustomerDefaultsSizesTotalsAndDeletion)
     executar("INSERT INTO RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, VALOR) VALUES (:E, 'PV', 1, 1, 1, 1, 165)",
              {{"E", EmpresaAtual}});
     {
+        // While the question is read, another station changes the order at once.
+        bool livre = false;
         ScriptedDialogs d;
-        d.answer(ui::Button::Yes);
+        d.answer(ui::Button::Yes, [&] {
+            livre = testsupport::RegistroLivre(
+                open(), QStringLiteral("UPDATE PEDIDO_VENDA SET STATUS = STATUS WHERE EMPRESA = :E AND NUMERO = 1"),
+                {{QStringLiteral("E"), EmpresaAtual}});
+        });
         telasteste::clicar(t.btnExcluir);
         QApplication::processEvents();
         ASSERT_FALSE(d.shown().empty());
         EXPECT_EQ(d.shown().front().text, "Confirma a exclusão permanente do registro?");
+        EXPECT_TRUE(livre) << "the order was held while its deletion was asked";
     }
     EXPECT_EQ(ler("SELECT COUNT(*) FROM PEDIDO_VENDA WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "0");
     EXPECT_EQ(ler("SELECT COUNT(*) FROM RECEBER WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "0");

@@ -1,17 +1,19 @@
 #!/usr/bin/env python3
-"""A test that compares a LIST with an expected sequence reads it in a defined order.
+"""LISTs and rows compared or shown as a sequence are read in a defined order.
 
 Firebird's LIST (like any SELECT without ORDER BY) gives its rows in no defined
-order, so a comparison with "1/2,2/2" may meet "2/2,1/2" on another run. A LIST
-of the tests passes when its rows come from one derived table ordered at its top
-level (SELECT LIST(X) FROM (SELECT ... ORDER BY ...)), when it is
-LIST(DISTINCT ...) (read through the engine's sort), or when the comparison it
+order, so a comparison with "1/2,2/2" may meet "2/2,1/2" on another run, and a
+report line may list the same things in another order each time. A LIST passes
+when its rows come from one derived table ordered at its top level
+(SELECT LIST(X) FROM (SELECT ... ORDER BY ...)), when it is LIST(DISTINCT ...)
+(read through the engine's sort), or, in the tests, when the comparison it
 stands in (EXPECT_EQ, ASSERT_EQ...) expects literal texts none of which holds
-the LIST's separator or only repeat one value between them (one value, or
-one value several times). Any other LIST fails unless
-sem_ordem.txt beside this script names its file and its first argument with the
-reason its order is defined or does not matter; a line of that list that no LIST
-needs any more fails too.
+the LIST's separator or only repeat one value between them. A test's SELECT of
+several columns or rows with no ORDER BY compared with two or more different
+literal rows fails as well. Any other fails unless sem_ordem.txt beside this
+script names its file and the LIST's first argument (or "SELECT" and the
+columns) with the reason its order is defined or does not matter; a line of
+that list that nothing needs any more fails too.
 
 Usage: verificar.py <source root> [--listar]   (--listar prints every LIST read and how)
 """
@@ -188,7 +190,7 @@ def comparacao(codigo, lits, ini):
             corte = i + 1 + virgulas[0]
             lado = (corte + 1, fim) if ini < corte else (i + 1, corte)
             texto = codigo[lado[0]:lado[1]]
-            dentro = [s for a, b, s in lits if lado[0] <= a < lado[1]]
+            dentro = [s for _, _, s in expressoes(codigo, [l for l in lits if lado[0] <= l[0] < lado[1]])]
             sobra = ENVOLTORIOS.sub("", re.sub(r'"_*"', "", texto))
             sobra = re.sub(r'\b(?:QStringList|std::vector<[\w:<>]*>|std::string)\b|[{},]', "", sobra)
             if sobra or not dentro:
@@ -198,15 +200,17 @@ def comparacao(codigo, lits, ini):
 
 
 def arquivos(raiz):
+    """The sources (.cpp, .h) and SQL files of the program and its tests, build folders left out."""
     for pasta, subpastas, nomes in os.walk(raiz):
         subpastas[:] = sorted(s for s in subpastas if not s.startswith(".")
                               and not os.path.exists(os.path.join(pasta, s, "CMakeCache.txt")))
-        partes = os.path.relpath(pasta, raiz).split(os.sep)
-        if "tests" not in partes:
-            continue
         for nome in sorted(nomes):
-            if nome.endswith((".cpp", ".h")):
+            if nome.endswith((".cpp", ".h", ".sql")):
                 yield os.path.join(pasta, nome)
+
+
+def de_teste(relativo):
+    return "tests" in relativo.split(os.sep)
 
 
 def normal(texto):
@@ -227,54 +231,106 @@ def ler_lista(caminho):
     return lista
 
 
+def leitura_em_linhas(sql):
+    """The select list of a query that reads rows with no ORDER BY (nor FIRST, nor only aggregates), or None."""
+    m = re.match(r'\s*SELECT\s+(?!FIRST\b)', sql, re.I)
+    if not m:
+        return None
+    plano = topo(sql)
+    de = re.search(r'\bFROM\b', plano, re.I)
+    if not de or re.search(r'\bORDER\s+BY\b', plano, re.I):
+        return None
+    colunas = sql[m.end():de.start()]
+    if re.fullmatch(r'(?:\s*(?:COUNT|SUM|MAX|MIN|AVG|LIST)\s*\([^,]*?\)[^,]*,?)+\s*', colunas, re.I):
+        return None
+    return normal(colunas)
+
+
 def main():
     raiz = os.path.abspath(sys.argv[1])
     listar = "--listar" in sys.argv
     lista = ler_lista(os.path.join(AQUI, "sem_ordem.txt"))
     falhas = []
     contagem = {"ordered": 0, "compared with one value repeated or not": 0, "listed": 0}
+    linhas_lidas = 0
+
+    def listada(relativo, chave):
+        if (relativo, chave) in lista:
+            lista[(relativo, chave)][1] += 1
+            contagem["listed"] += 1
+            return True
+        return False
+
     for caminho in arquivos(raiz):
         texto = open(caminho, encoding="utf-8", errors="replace").read()
-        if not LISTA.search(texto):
-            continue
-        codigo, lits = literais(texto)
         relativo = os.path.relpath(caminho, raiz)
-        for ini, _, sql in expressoes(codigo, lits):
+        teste = de_teste(relativo)
+        if not LISTA.search(texto) and not (teste and re.search(r'\bSELECT\b', texto, re.I)):
+            continue
+        if caminho.endswith(".sql"):
+            codigo, lits = texto, []
+            textos = [(0, len(texto), texto)]
+        else:
+            codigo, lits = literais(texto)
+            textos = expressoes(codigo, lits)
+        for ini, _, sql in textos:
             for m in LISTA.finditer(sql):
                 abre = m.end() - 1
                 argumento = normal(argumentos(sql, abre)[0][0])
                 em_ordem, separador = ordenada(sql, abre)
-                onde = f"{relativo}:{texto.count(chr(10), 0, ini) + 1}"
+                onde = f"{relativo}:{texto.count(chr(10), 0, ini + (abre if not lits else 0)) + 1}"
                 if em_ordem:
                     contagem["ordered"] += 1
                     como = "ordered"
+                    if listar:
+                        print(f"{onde}: LIST({argumento}) {como}")
+                    continue
+                esperado = comparacao(codigo, lits, ini) if teste and lits else None
+                if separador and esperado is not None and all(len(set(e.split(separador))) == 1 for e in esperado):
+                    contagem["compared with one value repeated or not"] += 1
+                    como = "one value: " + " ".join(repr(e) for e in esperado)
+                elif listada(relativo, argumento):
+                    como = "listed"
                 else:
-                    esperado = comparacao(codigo, lits, ini)
-                    if separador and esperado is not None and all(len(set(e.split(separador))) == 1
-                                                                  for e in esperado):
-                        contagem["compared with one value repeated or not"] += 1
-                        como = "one value: " + " ".join(repr(e) for e in esperado)
-                    elif (relativo, argumento) in lista:
-                        lista[(relativo, argumento)][1] += 1
-                        contagem["listed"] += 1
-                        como = "listed"
+                    como = "UNORDERED"
+                    if not teste:
+                        falhas.append(f"{onde}: LIST({argumento}) joins its rows in no defined order where the "
+                                      f"program shows or writes it: list them from an ordered derived table, "
+                                      f"SELECT LIST(X) FROM (SELECT ... AS X FROM ... ORDER BY ...)")
                     else:
-                        como = "UNORDERED"
                         falhas.append(f"{onde}: LIST({argumento}) reads its rows in no defined order and is "
                                       f"compared with {'a sequence' if esperado else 'something unread'}: "
                                       f"list them from an ordered derived table, "
                                       f"SELECT LIST(X) FROM (SELECT ... AS X FROM ... ORDER BY ...)")
                 if listar:
                     print(f"{onde}: LIST({argumento}) {como}")
+            # Several rows read with no ORDER BY and compared with several different literal rows.
+            colunas = leitura_em_linhas(sql) if teste and lits else None
+            if colunas is None:
+                continue
+            esperado = comparacao(codigo, lits, ini)
+            if esperado is None or len(set(esperado)) < 2:
+                continue
+            linhas_lidas += 1
+            onde = f"{relativo}:{texto.count(chr(10), 0, ini) + 1}"
+            if listada(relativo, "SELECT " + colunas):
+                como = "listed"
+            else:
+                como = "UNORDERED"
+                falhas.append(f"{onde}: SELECT {colunas} ... reads several rows in no defined order and is compared "
+                              f"with a sequence of them: add an ORDER BY")
+            if listar:
+                print(f"{onde}: SELECT {colunas} rows {como}")
     for f in falhas:
         print(f)
     for (arquivo, argumento), (n, usos) in sorted(lista.items(), key=lambda x: x[1][0]):
         if not usos:
             falhas.append(n)
-            print(f"sem_ordem.txt:{n}: {arquivo} | {argumento}: no unordered LIST of this file lists this any more")
-    print(f"{sum(contagem.values()) + len([f for f in falhas if isinstance(f, str)])} LISTs of the tests read: "
-          + ", ".join(f"{n} {k}" for k, n in contagem.items())
-          + f", {len([f for f in falhas if isinstance(f, str)])} unordered")
+            print(f"sem_ordem.txt:{n}: {arquivo} | {argumento}: no unordered LIST or rows of this file list this "
+                  f"any more")
+    desordenadas = len([f for f in falhas if isinstance(f, str)])
+    print(f"{sum(contagem.values()) + desordenadas} LISTs and {linhas_lidas} row reads compared with several rows: "
+          + ", ".join(f"{n} {k}" for k, n in contagem.items()) + f", {desordenadas} unordered")
     return 1 if falhas else 0
 
 

@@ -11,6 +11,7 @@
 #include "platform/db/transaction.h"
 #include "platform/os/numbers.h"
 #include "treasury/cheques_comum.h"
+#include "treasury/movimentos_conta.h"
 
 namespace {
 
@@ -211,8 +212,14 @@ double DesvincularTituloBordero(db::Transaction& tr, int numero, const ChaveTitu
     return total;
 }
 
+bool CabecalhoBorderoComoLido(const CabecalhoBordero& g, const CabecalhoBordero& l)
+{
+    return g.numero == l.numero && g.emissao == l.emissao && g.situacaoTitulo == l.situacaoTitulo
+           && g.conta == l.conta && g.banco == l.banco && g.tipo == l.tipo;
+}
+
 GravacaoBordero GravarCabecalhoBordero(db::Transaction& tr, const CabecalhoBordero& c, bool novo,
-                                       bool numeroAutomatico)
+                                       bool numeroAutomatico, const CabecalhoBordero* lido)
 {
     GravacaoBordero g;
     if (novo) {
@@ -252,6 +259,10 @@ GravacaoBordero GravarCabecalhoBordero(db::Transaction& tr, const CabecalhoBorde
             RegistroBordero(c.numero));
         if (atual->isEmpty()) {
             g.mensagem = QStringLiteral("Registro a excluir não definido. Pressione F4 para consultar");
+            return;
+        }
+        if (lido && !CabecalhoBorderoComoLido(cabecalhoBorderoDaLinha(*atual), *lido)) {
+            g.mensagem = MensagemAlteradoPorOutroUsuario(RegistroBordero(c.numero));
             return;
         }
         const QDate emissao = atual->field("EMISSAO").asDate();

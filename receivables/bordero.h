@@ -74,9 +74,13 @@ struct GravacaoBordero {
 };
 // Stores the header: a new one (numeroAutomatico: the next free number,
 // taken again on a duplicate) or an update of a stored one, refused when
-// its account, issue date, or (once credited) its kind would change.
+// its account, issue date, or (once credited) its kind would change, or when
+// the stored header, locked, is no longer `lido` (the one the screen loaded).
 GravacaoBordero GravarCabecalhoBordero(db::Transaction& tr, const CabecalhoBordero& c, bool novo,
-                                       bool numeroAutomatico);
+                                       bool numeroAutomatico, const CabecalhoBordero* lido = nullptr);
+// Whether the stored header is the one a screen loaded; its total and credit,
+// which the titles linked from that screen move, aside.
+bool CabecalhoBorderoComoLido(const CabecalhoBordero& gravado, const CabecalhoBordero& lido);
 // The full save: links exactly the titles given (those no longer listed are
 // released, refused ones are skipped and named in `recusas`), then, for a
 // discount bordereau, posts TOTAL - VALOR_CREDITADO on its account ("receita",

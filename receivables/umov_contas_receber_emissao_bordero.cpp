@@ -220,8 +220,10 @@ void Tfrmmov_contas_receber_emissao_bordero::lerConta(const QVariant& codigo, bo
 void Tfrmmov_contas_receber_emissao_bordero::registroCarregado()
 {
     QList<TituloBordero> titulos;
+    lido_.reset();
     if (RegistroArmazenadoTela(*this)) {
         db::Transaction tr(dm->Interbase);
+        lido_ = LerBordero(tr, codigoDigitado());
         titulos = TitulosBordero(tr, codigoDigitado());
         tr.commit();
     }
@@ -371,7 +373,7 @@ bool Tfrmmov_contas_receber_emissao_bordero::salvarCabecalho()
     const bool novo = !RegistroArmazenadoTela(*this);
     GravacaoBordero g;
     if (!OperarBordero(edtnumero, [&](db::Transaction& tr) {
-            g = GravarCabecalhoBordero(tr, c, novo, ModoCadastro == 1);
+            g = GravarCabecalhoBordero(tr, c, novo, ModoCadastro == 1, novo || !lido_ ? nullptr : &*lido_);
         }))
         return false;
     if (!g.gravado) {

@@ -5,6 +5,8 @@
 #include "frames/cadastro_base.h"
 #include "receivables/bordero.h"
 
+#include <optional>
+
 namespace report {
 class MemoryDataSource;
 class Report;
@@ -68,6 +70,8 @@ private:
     bool carregandoLista_ = false;
     // The header just stored by this screen keeps its grid open.
     bool guardandoCabecalho_ = false;
+    // The stored header as the screen loaded it: its save compares it.
+    std::optional<CabecalhoBordero> lido_;
 };
 
 // The "Resumo do Borderô" in a fixed-pitch font.

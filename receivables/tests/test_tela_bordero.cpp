@@ -101,6 +101,32 @@ TEST_P(TelaBordero, GridEntryStoresTheHeaderAndGravarCreditsTheTitles)
     tela.close();
 }
 
+// Another station changes the titles' situation of a bordereau this one has
+// on its screen: this station's "Gravar" is refused naming the bordereau,
+// and the change stays.
+TEST_P(TelaBordero, AHeaderChangedByAnotherStationIsNotWrittenOver)
+{
+    ScriptedDialogs d;
+    concederAcesso({"frmmov_contas_receber_emissao_bordero"});
+    executar("INSERT INTO SITUACAO_TITULO (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 6, 'EM CARTEIRA')",
+             {{"E", EmpresaAtual}});
+    Tfrmmov_contas_receber_emissao_bordero tela;
+    tela.emitirResumo = [](const QList<TituloBordero>&, const CabecalhoBordero&) {};
+    tela.show();
+    ASSERT_TRUE(tela.accessGranted());
+    cabecalho(tela, BorderoDescontoDuplicata);
+    ASSERT_TRUE(tela.entrarGrade());
+    tela.carregar(1);
+    executar("UPDATE BORDERO SET SITUACAO_TITULO = 6 WHERE EMPRESA = :E AND NUMERO = 1", {{"E", EmpresaAtual}});
+    d.answerOk();
+    telasteste::clicar(tela.btnGravar);
+    EXPECT_EQ(d.lastText(), QStringLiteral("O Registro foi alterado por outro usuário. Nada foi gravado. "
+                                           "Verifique...\rBorderô 1"));
+    EXPECT_EQ(ler("SELECT SITUACAO_TITULO FROM BORDERO WHERE EMPRESA = :E AND NUMERO = 1", {{"E", EmpresaAtual}}),
+              QStringLiteral("6"));
+    tela.close();
+}
+
 // A title another station paid with received cheques after it was listed is
 // refused when "Gravar" links the list again: the credit told is what was
 // posted without it.

@@ -3,6 +3,7 @@
 #include "frames/relatorio_base.h"
 #include "services/erros.h"
 #include "services/impressao_texto.h"
+#include "services/repeticao.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_expr.h"
@@ -134,6 +135,20 @@ std::optional<TermoGarantia> LerTermoGarantia(db::Transaction& tr, int empresa, 
     return t;
 }
 
+namespace {
+// SEQ, EMISSAO, RECALL, DESCRICAO of a row.
+OcorrenciaTermo ocorrenciaDaLinha(const db::Query& q)
+{
+    return OcorrenciaTermo{q.field(0).asInt(), q.field(1).asDate(), inteiroOpcionalTermo(q.field(2)),
+                           q.field(3).asString()};
+}
+} // namespace
+
+bool OcorrenciaTermoComoLida(const OcorrenciaTermo& g, const OcorrenciaTermo& l)
+{
+    return g.seq == l.seq && g.emissao == l.emissao && g.recall == l.recall && g.descricao.trimmed() == l.descricao.trimmed();
+}
+
 QList<OcorrenciaTermo> LerOcorrenciasTermo(db::Transaction& tr, int empresa, const QString& referencia,
                                            int numeroSerie)
 {
@@ -143,8 +158,7 @@ QList<OcorrenciaTermo> LerOcorrenciasTermo(db::Transaction& tr, int empresa, con
     q.open();
     QList<OcorrenciaTermo> r;
     for (q.first(); !q.eof(); q.next())
-        r << OcorrenciaTermo{q.field(0).asInt(), q.field(1).asDate(), inteiroOpcionalTermo(q.field(2)),
-                             q.field(3).asString()};
+        r << ocorrenciaDaLinha(q);
     return r;
 }
 
@@ -282,13 +296,29 @@ int ProximaSeqOcorrenciaTermo(db::Transaction& tr, int empresa, const QString& r
 }
 
 QString GravarOcorrenciaTermo(const db::Database& banco, int empresa, const QString& referencia, int numeroSerie,
-                              const OcorrenciaTermo& o, bool nova)
+                              const OcorrenciaTermo& o, bool nova, const OcorrenciaTermo* lida)
 {
     const QString recusa = VerificarOcorrenciaTermo(o);
     if (!recusa.isEmpty())
         return recusa;
     db::Transaction tr(banco, db::readCommittedNoWait());
     tr.start();
+    // A stored occurrence is written whole: only while it is the one the screen loaded.
+    if (!nova && lida) {
+        const auto guardada = repeticao::abrirComTrava(
+            tr,
+            QStringLiteral("SELECT SEQ, EMISSAO, RECALL, DESCRICAO FROM IT_TERMO_GARANTIA WHERE EMPRESA = :EMPRESA AND "
+                           "REFERENCIA = :REFERENCIA AND NUMERO_SERIE = :NUMERO_SERIE AND SEQ = :SEQ"),
+            [&](db::Query& q) {
+                chaveTermo(q, empresa, referencia, numeroSerie);
+                q.setInt(QStringLiteral("SEQ"), o.seq);
+            },
+            QStringLiteral("Termo de Garantia %1").arg(numeroSerie));
+        if (guardada->isEmpty() || !OcorrenciaTermoComoLida(ocorrenciaDaLinha(*guardada), *lida))
+            return QStringLiteral("O Item %1 das Ocorrências do Termo de Garantia foi alterado por outro usuário. "
+                                  "Verifique...")
+                .arg(o.seq);
+    }
     // A new occurrence is inserted: a number another station took meanwhile
     // fails on the key instead of overwriting its occurrence.
     db::Query q(tr, nova ? QStringLiteral("INSERT INTO IT_TERMO_GARANTIA (EMPRESA, REFERENCIA, NUMERO_SERIE, SEQ, "

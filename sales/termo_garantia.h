@@ -83,10 +83,14 @@ bool TermoComoLido(const TermoGarantia& gravado, const TermoGarantia& lido);
 QString VerificarOcorrenciaTermo(const OcorrenciaTermo& o);
 int ProximaSeqOcorrenciaTermo(db::Transaction& tr, int empresa, const QString& referencia, int numeroSerie);
 // Posts one occurrence (inserted when nova, a SEQ already stored failing as
-// a unique violation; else updated), committed; the checks first. Returns the
+// a unique violation; else updated, only while the stored one, locked, is
+// still `lida` when given), committed; the checks first. Returns the
 // refusal, empty when stored.
 QString GravarOcorrenciaTermo(const db::Database& banco, int empresa, const QString& referencia, int numeroSerie,
-                              const OcorrenciaTermo& o, bool nova);
+                              const OcorrenciaTermo& o, bool nova,
+                              const OcorrenciaTermo* lida = nullptr);
+// Whether a stored occurrence is the one a screen loaded.
+bool OcorrenciaTermoComoLida(const OcorrenciaTermo& gravada, const OcorrenciaTermo& lida);
 void ExcluirOcorrenciaTermo(const db::Database& banco, int empresa, const QString& referencia, int numeroSerie,
                             int seq);
 // The term and its occurrences in one transaction; false when there was no term.

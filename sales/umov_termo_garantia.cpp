@@ -941,7 +941,11 @@ QString Tfrmmov_termo_garantia::postarOcorrencia(int linha)
         o.seq = ProximaSeqOcorrenciaTermo(*trgeral, EmpresaAtual, t.referencia, t.numeroSerie);
     }
     try {
-        GravarOcorrenciaTermo(dm->Interbase, EmpresaAtual, t.referencia, t.numeroSerie, o, nova);
+        const QString alterada = GravarOcorrenciaTermo(dm->Interbase, EmpresaAtual, t.referencia, t.numeroSerie, o,
+                                                       nova, nova ? nullptr : &ocorrencias_[linha]);
+        // Changed by another station: what it stored comes back to the grid.
+        if (!alterada.isEmpty())
+            MensagemAtencao(alterada);
     } catch (const db::Error& e) {
         if (!e.isUniqueViolation())
             throw;

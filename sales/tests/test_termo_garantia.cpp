@@ -352,6 +352,33 @@ TEST_P(TermoGarantiaBanco, EnterGoesAlongTheOccurrencesAndEndsOnGravar)
     EXPECT_TRUE(d.shown().empty());
 }
 
+// Another station changes an occurrence of a term this station has on its
+// screen: this station's change of the same occurrence is refused naming it,
+// the other station's stays and comes back to the grid.
+TEST_P(TermoGarantiaBanco, AnOccurrenceChangedByAnotherStationIsNotWrittenOver)
+{
+    RegistrarTelasSales();
+    concederAcesso({QStringLiteral("frmmov_termo_garantia")});
+    gravar(termo(77));
+    ASSERT_EQ(GravarOcorrenciaTermo(banco, EmpresaAtual, "CAD-01", 77, {1, QDate(2024, 6, 1), 3, "TROCA"}, true), "");
+    Tfrmmov_termo_garantia t;
+    telasteste::mostrar(t);
+    ScriptedDialogs d;
+    ASSERT_TRUE(t.CarregarTermo("CAD-01", 77));
+    ASSERT_EQ(t.ocorrencias().size(), 1);
+    telasteste::digitarNaCelula(t.RxDBGrid1, t.RxDBGrid1->model()->index(0, 1), QStringLiteral("9"));
+    executar("UPDATE IT_TERMO_GARANTIA SET DESCRICAO = 'TROCA DO ENCOSTO' WHERE EMPRESA = :E AND NUMERO_SERIE = 77",
+             {{"E", EmpresaAtual}});
+    d.answerOk();
+    telasteste::tecla(t.RxDBGrid1, Qt::Key_Return);
+    EXPECT_EQ(d.lastText(), QStringLiteral("O Item 1 das Ocorrências do Termo de Garantia foi alterado por outro "
+                                           "usuário. Verifique..."));
+    EXPECT_EQ(linhas("SELECT SEQ, RECALL, DESCRICAO FROM IT_TERMO_GARANTIA WHERE EMPRESA = :E ORDER BY SEQ",
+                     {{"E", EmpresaAtual}}),
+              (QStringList{"1|3|TROCA DO ENCOSTO"}));
+    EXPECT_EQ(t.RxDBGrid1->item(0, 2)->text(), QStringLiteral("TROCA DO ENCOSTO"));
+}
+
 // Another station changes a warranty term this station has on its screen:
 // this station's save of another consumer's phone is refused as the register
 // screens refuse it, the other station's change stays and the stored term

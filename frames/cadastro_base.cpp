@@ -59,12 +59,13 @@ void DadosCadastro::writeRow(bool inserting, std::vector<QVariant>& values, cons
         return;
     }
     PontoSalvamento passo(transaction(), "CADASTRO_LINHA");
-    if (antesEscrever)
-        antesEscrever(inserting);
-    db::EditableDataset::writeRow(inserting, values, oldRow);
-    if (aposEscrever)
-        aposEscrever(inserting);
-    passo.concluir();
+    ExecutarPasso(passo, [&] {
+        if (antesEscrever)
+            antesEscrever(inserting);
+        db::EditableDataset::writeRow(inserting, values, oldRow);
+        if (aposEscrever)
+            aposEscrever(inserting);
+    });
 }
 
 TfrmCadastroBase::TfrmCadastroBase(const QString& nomeFormulario, const QString& titulo,

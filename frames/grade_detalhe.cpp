@@ -62,12 +62,13 @@ void DadosGradeDetalhe::escreverLinha(bool inserting, std::vector<QVariant>& val
         return;
     }
     PontoSalvamento passo(transaction(), "GRADE_DETALHE_LINHA");
-    antesEscrever(inserting, [this, &values](const QString& campo) {
-        const int i = fieldIndex(campo);
-        return i < 0 ? QVariant() : values[static_cast<size_t>(i)];
+    ExecutarPasso(passo, [&] {
+        antesEscrever(inserting, [this, &values](const QString& campo) {
+            const int i = fieldIndex(campo);
+            return i < 0 ? QVariant() : values[static_cast<size_t>(i)];
+        });
+        db::EditableDataset::writeRow(inserting, values, oldRow);
     });
-    db::EditableDataset::writeRow(inserting, values, oldRow);
-    passo.concluir();
 }
 
 void DadosGradeDetalhe::writeRow(bool inserting, std::vector<QVariant>& values, const char* oldRow)
@@ -142,12 +143,13 @@ void DadosGradeDetalhe::deleteRow(const char* row)
         return;
     }
     PontoSalvamento passo(transaction(), "GRADE_DETALHE_LINHA");
-    antesRemover([this, row](const QString& campo) {
-        const int i = fieldIndex(campo);
-        return i < 0 ? QVariant() : store().value(row, i);
+    ExecutarPasso(passo, [&] {
+        antesRemover([this, row](const QString& campo) {
+            const int i = fieldIndex(campo);
+            return i < 0 ? QVariant() : store().value(row, i);
+        });
+        db::EditableDataset::deleteRow(row);
     });
-    db::EditableDataset::deleteRow(row);
-    passo.concluir();
 }
 
 GradeDetalhe::GradeDetalhe(db::Transaction& transacao, QWidget* parent)
@@ -548,14 +550,15 @@ void GradeDetalhe::recusarPeloCabecalho(CabecalhoGravado cabecalho, std::functio
         if (recusa.isEmpty())
             return;
         recusadoPeloCabecalho_ = true;
-        MensagemAtencao(recusa);
-        QTimer::singleShot(0, this, [this, mostrar] {
-            recusadoPeloCabecalho_ = false;
-            cancelar();
-            if (mostrar)
-                mostrar();
+        // Told once the row's step, and the parent's lock with it, is undone.
+        throw RecusaDoPasso(recusa, [this, mostrar] {
+            QTimer::singleShot(0, this, [this, mostrar] {
+                recusadoPeloCabecalho_ = false;
+                cancelar();
+                if (mostrar)
+                    mostrar();
+            });
         });
-        throw ui::SilentAbort();
     };
     auto escrever = std::move(dados.antesEscrever);
     auto remover = std::move(dados.antesRemover);

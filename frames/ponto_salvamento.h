@@ -6,6 +6,11 @@
 // it: nothing is left to undo or release.
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
+#include "platform/ui/dialogs.h"
+#include "services/mensagens.h"
+
+#include <exception>
+#include <functional>
 
 class PontoSalvamento {
 public:
@@ -52,3 +57,41 @@ private:
     quint64 geracao_ = 0;
     bool concluido_ = false;
 };
+
+// A refusal a step's check makes under the locks it took: told only once the
+// step is undone, so another station never waits while the user reads it.
+// The owner of the step's savepoint tells it and ends the action silently.
+// `depois` runs once the user has read it.
+class RecusaDoPasso : public std::exception {
+public:
+    explicit RecusaDoPasso(QString mensagem, std::function<void()> depois = {})
+        : mensagem_(std::move(mensagem)), depois_(std::move(depois))
+    {
+    }
+    const char* what() const noexcept override { return "refused step"; }
+    const QString& mensagem() const { return mensagem_; }
+    void depois() const
+    {
+        if (depois_)
+            depois_();
+    }
+
+private:
+    QString mensagem_;
+    std::function<void()> depois_;
+};
+
+// Runs `passo` under `ponto`; a RecusaDoPasso undoes it first, then tells why.
+template <class Passo>
+void ExecutarPasso(PontoSalvamento& ponto, Passo&& passo)
+{
+    try {
+        passo();
+    } catch (const RecusaDoPasso& recusa) {
+        ponto.desfazer();
+        MensagemAtencao(recusa.mensagem());
+        recusa.depois();
+        throw ui::SilentAbort();
+    }
+    ponto.concluir();
+}

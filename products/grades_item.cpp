@@ -1,5 +1,7 @@
 #include "products/grades_item.h"
 
+#include "frames/ponto_salvamento.h"
+
 #include "frames/cadastros.h"
 #include "frames/formularios.h"
 #include "frames/protocolo_pesquisa.h"
@@ -124,10 +126,8 @@ void ConfigurarGradeCodigoBarraItem(GradeDetalhe& grade, const OpcoesGradeItem& 
             TravarCodigoBarra(tr, EmpresaAtual);
             const QString recusa = codigoBarraDeOutraLinha(tr, codigo, valor(QStringLiteral("PRODUTO")).toInt(),
                                                            valor(QStringLiteral("SEQ")), dono);
-            if (!recusa.isEmpty()) {
-                MensagemAtencao(recusa);
-                throw ui::SilentAbort();
-            }
+            if (!recusa.isEmpty())
+                throw RecusaDoPasso(recusa);
         }
         const QVariant saldo = valor(QStringLiteral("SALDO"));
         MoverSaldoCodigoBarraGravado(tr, valor(QStringLiteral("PRODUTO")).toInt(), valor(QStringLiteral("SEQ")).toInt(),

@@ -18,6 +18,7 @@
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "tests/support/confirmacao_atrasada.h"
+#include "tests/support/registro_livre.h"
 #include "tests/support/consultas_teste.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
@@ -486,13 +487,21 @@ TEST_P(CadastroProduto, ABarCodeStoredMeanwhileByAnotherStationIsNotStoredTwice)
     insB.setInt(QStringLiteral("E"), EmpresaAtual);
     insB.execute();
     testsupport::ConfirmacaoAtrasada commitB(trB);
-    d.answerOk();
+    // The refusal is read with the bar-code lock let go: another station
+    // stores a code meanwhile at once.
+    bool livre = false;
+    d.answer(ui::Button::Ok, [&] {
+        livre = testsupport::RegistroLivre(
+            outraEstacao, QStringLiteral("UPDATE NUMERACAO SET ESCOPO = ESCOPO WHERE ESCOPO = :S"),
+            {{QStringLiteral("S"), QStringLiteral("CODIGO_BARRA_%1").arg(EmpresaAtual)}});
+    });
     for (int i = 0; i < 15 && g->dados.state() == db::DatasetState::Insert && d.shown().empty(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QApplication::processEvents();
     }
     commitB.esperar();
     EXPECT_EQ(d.lastText(), uc("O Código de Barra 789333 já se encontra cadastrado no Produto BLUSA ( 5 )"));
+    EXPECT_TRUE(livre) << "the bar-code lock was held while the refusal was read";
     EXPECT_EQ(linhas("SELECT PRODUTO FROM PRODUTO_CODIGO_BARRA WHERE EMPRESA = :E AND CODIGO_BARRA = '789333'",
                      {{"E", EmpresaAtual}}),
               QStringList{"5"});

@@ -172,6 +172,16 @@ int GravarConferenciaFrete(db::Transaction& tr, const CabecalhoConferencia& c, c
             throw ErroPagar(mensagemConferido(l.numero));
         const int fornecedor = q.field("FORNECEDOR").asInt();
         const QString serie = q.field("SERIE").asString();
+        // The bill's own title is read under the lock a payment takes: a
+        // payment another station is making is waited for and then seen.
+        const ChaveTituloPagar proprio{QStringLiteral("NF"), fornecedor, l.numero, serie, 1};
+        bool temProprio = false;
+        repeticao::repetirNaTransacao(tr, QStringLiteral("TITULO_CONHECIMENTO"),
+                                      QStringLiteral("Título a Pagar NF %1 Parc. 1").arg(l.numero), [&] {
+                                          temProprio = LerTituloPagar(tr, proprio).has_value();
+                                          if (temProprio)
+                                              TravarTituloPagar(tr, proprio, nullptr);
+                                      });
         if (tituloProprioPago(tr, fornecedor, l.numero, serie))
             throw ErroPagar(mensagemPago(l.numero));
         db::Query u(tr, QStringLiteral("UPDATE ENTRADA SET STATUS_CONHECIMENTO_FRETE = :STATUS, "
@@ -188,7 +198,8 @@ int GravarConferenciaFrete(db::Transaction& tr, const CabecalhoConferencia& c, c
         d.setInt("FORNECEDOR", fornecedor);
         d.setInt("NUMERO", l.numero);
         d.setString("SERIE", serie);
-        d.execute();
+        if (d.execute() != 1 && temProprio)
+            throw ErroPagar(mensagemPago(l.numero));
     }
     return numero;
 }

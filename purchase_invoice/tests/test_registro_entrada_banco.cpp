@@ -5,6 +5,7 @@
 // the register's hand-over to the payment condition, the refresh of its
 // titles, its deletion with payments reversed, and its lookup and printout.
 #include "payables/condicao_pagamento_pagar.h"
+#include "treasury/baixa_pagar.h"
 #include "treasury/titulos_pagar.h"
 #include "platform/db/query.h"
 #include "purchase_invoice/conferencia_conhecimento_frete.h"
@@ -12,6 +13,7 @@
 #include "services/lancamento_conta.h"
 #include "services/relogio.h"
 #include "services/repeticao.h"
+#include "tests/support/confirmacao_atrasada.h"
 #include "tests/support/dinheiro_teste.h"
 #include "tests/support/modulo_teste.h"
 
@@ -308,6 +310,47 @@ TEST_P(RegistroEntradaBanco, TwoStationsConferringAtOnceGetTwoNumbers)
     EXPECT_EQ(erro, "");
     EXPECT_EQ(numeroOutra, 2);
     EXPECT_EQ(estadoConhecimentos(), (QStringList{"401|Conferido|1", "402|Conferido|2"}));
+}
+
+TEST_P(RegistroEntradaBanco, BillWhoseTitleAnotherStationIsPayingIsRefused)
+{
+    conhecimento(1, 501, 30, "03.01.00.00.001");
+    conhecimento(2, 502, 40, "03.01.00.00.001");
+    const auto lidas = lerConhecimentos({501, 502});
+    // Another station pays bill 502's own title and commits a moment after
+    // this one has begun the conferral.
+    db::Database outra = open();
+    {
+        db::Transaction b(outra, db::readCommittedNoWait());
+        ItemPagar i;
+        i.data = HojeRegistro;
+        i.hora = QStringLiteral("10:00");
+        i.valor = 40;
+        i.conta = CaixaRegistro;
+        i.formaPagamento = DinheiroRegistro;
+        AdicionarItemPagar(b, {QStringLiteral("NF"), TransportadoraFF, 502, QStringLiteral("1"), 1}, i,
+                           {QStringLiteral("Pagamento NF 502"), QStringLiteral("TRANSPORTES MATRIZ ( 50 )")});
+        testsupport::ConfirmacaoAtrasada confirmacao(b);
+        db::Transaction tr(banco, db::readCommittedNoWait());
+        try {
+            conferencia_frete::GravarConferenciaFrete(tr, cabecalho(0), lidas);
+            ADD_FAILURE() << "a bill whose title was paid meanwhile was conferred";
+        } catch (const ErroPagar& e) {
+            EXPECT_EQ(e.mensagem(), "O Nº Conhecimento Frete 502 possui pagamentos. Verifique...");
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+        }
+        tr.rollback();
+        confirmacao.esperar();
+    }
+    outra.detach();
+    // Nothing of the conferral stored; the paid title stays with its payment.
+    EXPECT_EQ(titulos("FF"), QStringList{});
+    EXPECT_EQ(estadoConhecimentos(), (QStringList{"501|Pendente|0", "502|Pendente|0"}));
+    EXPECT_EQ(linhas("SELECT NUMERO, CAST(SALDO AS NUMERIC(15,2)) FROM PAGAR WHERE EMPRESA = :E AND DOCUMENTO = 'NF' "
+                     "ORDER BY NUMERO",
+                     {{"E", EmpresaAtual}}),
+              (QStringList{"501|30", "502|0"}));
 }
 
 TEST_P(RegistroEntradaBanco, RegisterNumberHandOverAndTitlesRefreshed)

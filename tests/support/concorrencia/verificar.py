@@ -29,6 +29,10 @@ and this check):
   user loaded and edited may be written over another station's change,
   unless the function compares it its own way, writes totals derived from
   stored rows, or writes a row it has just read under lock or inserted.
+- asked: a row lock followed by a message or question to the user before
+  its transaction ends: another station waits for a person to answer. The
+  lock belongs in the step that stores, taken after the question, with the
+  check made again there; a refusal is told once the step is undone.
 Each finding fails unless concorrencia.txt beside this script names its kind,
 file and function with the reason it holds; a line no finding needs any more
 fails too.
@@ -78,6 +82,7 @@ def main():
                 for arquivo, linha, funcao, familia, copia, via in v.copias(raiz)]
     achados += [('rows', arquivo, f'{funcao} {tabela}', linha, sql[:80])
                 for arquivo, linha, funcao, tabela, sql in v.linhas(raiz)]
+    achados += [('asked', arquivo, funcao, linha, via) for arquivo, linha, funcao, via in v.perguntas_sob_trava(raiz)]
     usados, falhas = set(), []
     for tipo, arquivo, funcao, linha, sql in achados:
         chave = (tipo, arquivo, funcao)
@@ -89,6 +94,8 @@ def main():
             falhas.append(f'{arquivo}:{linha}: {funcao} age pelo que a tela carregou, sem reler sob trava: {sql}')
         elif tipo == 'rows':
             falhas.append(f'{arquivo}:{linha}: {funcao} grava a linha carregada sem conferir a gravada: {sql}')
+        elif tipo == 'asked':
+            falhas.append(f'{arquivo}:{linha}: {funcao} mostra uma mensagem com a trava tomada: {sql}')
         elif tipo == 'existence':
             falhas.append(f'{arquivo}:{linha}: {funcao} procura o que já está gravado fora da gravação e sem trava')
         else:

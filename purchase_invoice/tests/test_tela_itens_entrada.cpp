@@ -239,15 +239,16 @@ TEST_P(TelaItensEntrada, AnItemOfAnEntryLaunchedMeanwhileIsNotDeleted)
     Tfrmmov_nota_fiscal_compra tela;
     abrirItens(tela);
     EditorItensEntrada* ed = tela.editorItens;
-    ed->btnnovo_itemClick();
+    telasteste::clicar(ed->btnnovo_item);
     campo(ed->edtmateria_prima_item, "7");
     campo(ed->edtquantidade_item, "3");
     campo(ed->edtvalor_item, "100");
     d.answer(ui::Button::No); // no further item
-    ed->btngravar_item->click();
+    telasteste::clicar(ed->btngravar_item);
     const QVariantMap e{{"E", EmpresaAtual}};
     ASSERT_EQ(ler("SELECT COUNT(*) FROM IT_ENTRADA WHERE EMPRESA = :E AND NUMERO = 5", e), "1");
-    tela.dbitens->setCurrentIndex(tela.dbitens->model()->index(0, 1));
+    const QModelIndex linha = tela.dbitens->model()->index(0, 1);
+    QTest::mouseClick(tela.dbitens->viewport(), Qt::LeftButton, {}, tela.dbitens->visualRect(linha).center());
     ASSERT_EQ(ed->edtmateria_prima_item->text(), "7");
 
     db::Transaction lancamento(outraEstacao(), db::readCommittedNoWait());

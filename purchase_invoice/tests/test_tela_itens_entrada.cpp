@@ -212,8 +212,8 @@ TEST_P(TelaItensEntrada, AnItemChangedByAnotherStationIsNotWrittenOver)
     telasteste::clicar(ed->btngravar_item);
     const QVariantMap e{{"E", EmpresaAtual}};
     ASSERT_EQ(ler("SELECT COUNT(*) FROM IT_ENTRADA WHERE EMPRESA = :E AND NUMERO = 5", e), "1");
-    ed->carregar(0);
-    tela.dbitens->setCurrentIndex(tela.dbitens->model()->index(0, 1));
+    const QModelIndex linha = tela.dbitens->model()->index(0, 1);
+    QTest::mouseClick(tela.dbitens->viewport(), Qt::LeftButton, {}, tela.dbitens->visualRect(linha).center());
     ASSERT_EQ(ed->edtquantidade_item->text(), "3,0000");
     executar("UPDATE IT_ENTRADA SET QUANTIDADE_COMPRA = 4, QUANTIDADE = 4, TOTAL = 400 WHERE EMPRESA = :E AND "
              "NUMERO = 5",

@@ -102,19 +102,6 @@ QList<ChaveTituloPagar> TitulosDespesa(db::Transaction& tr, const DocumentoTitul
     return r;
 }
 
-int PagamentosDespesa(db::Transaction& tr, const DocumentoTitulosPagar& doc)
-{
-    tr.ensureActive();
-    // A title counts as paid as soon as it has a payment, whatever its value.
-    db::Query q(tr, QStringLiteral("SELECT COUNT(*) FROM IT_PAGAR I JOIN PAGAR P ON P.EMPRESA = I.EMPRESA AND "
-                                   "P.DOCUMENTO = I.DOCUMENTO AND P.FORNECEDOR = I.FORNECEDOR AND P.NUMERO = I.NUMERO "
-                                   "AND P.SERIE = I.SERIE AND P.SEQ = I.SEQ")
-                        + condicaoTitulos(doc, QStringLiteral("P.")));
-    vincularTitulosDespesa(q, doc);
-    q.open();
-    return q.field(0).asInt();
-}
-
 namespace {
 
 ResultadoDespesa gravarDespesa(db::Transaction& tr, const PedidoDespesa& p, const ParametrosDespesa& par)
@@ -140,11 +127,14 @@ ResultadoDespesa gravarDespesa(db::Transaction& tr, const PedidoDespesa& p, cons
         // Titles under the key as stored, and under the key of the row being saved.
         const DocumentoTitulosPagar antigo = PrepararDocumentoTitulos(*p.armazenada, par, fornecedorArmazenado);
         const DocumentoTitulosPagar novoComFornecedorAntigo = PrepararDocumentoTitulos(d, par, fornecedorArmazenado);
-        const bool temTitulos = !TitulosDespesa(tr, antigo).isEmpty();
+        const QList<ChaveTituloPagar> titulosAntigos = TitulosDespesa(tr, antigo);
+        const bool temTitulos = !titulosAntigos.isEmpty();
         if (temTitulos && !MesmaChaveTitulos(antigo, novoComFornecedorAntigo))
             throw ErroPagar(QStringLiteral("A Despesa possui Títulos lançados. Impossível alterar o Tipo, o Número ou "
                                            "a Série do Documento da Despesa."));
-        if (PagamentosDespesa(tr, antigo) > 0) {
+        // Counted under the titles' lock: a payment another station is making
+        // is waited for and counted.
+        if (PagamentosTitulosPagarTravados(tr, titulosAntigos) > 0) {
             if (fornecedorArmazenado > 0 && d.fornecedor != fornecedorArmazenado)
                 throw ErroPagar(QStringLiteral("A Despesa possui Títulos que já foram Pagos Parcialmente ou "
                                                "Integralmente. Impossível alterar o Fornecedor da Despesa."));

@@ -16,8 +16,6 @@ std::optional<Despesa> LerDespesa(db::Transaction& tr, int numero);
 
 // The titles under the key, with the origin narrowing.
 QList<ChaveTituloPagar> TitulosDespesa(db::Transaction& tr, const DocumentoTitulosPagar& doc);
-// The payments made on them (IT_PAGAR rows).
-int PagamentosDespesa(db::Transaction& tr, const DocumentoTitulosPagar& doc);
 
 struct PedidoDespesa {
     Despesa despesa;

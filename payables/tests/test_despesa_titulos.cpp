@@ -9,6 +9,7 @@
 #include "services/relogio.h"
 #include "services/repeticao.h"
 #include "treasury/cheques_emitidos.h"
+#include "tests/support/confirmacao_atrasada.h"
 #include "tests/support/dinheiro_teste.h"
 #include "tests/support/modulo_teste.h"
 
@@ -398,6 +399,55 @@ TEST_P(DespesaTitulos, RegravarMoveTitulosERecusaChavePaga)
     Despesa letras = doc;
     letras.documento = "47A";
     EXPECT_THROW(gravar(letras, doc), ErroPagar);
+}
+
+TEST_P(DespesaTitulos, ValorMudadoEnquantoOutraEstacaoPagaRecusado)
+{
+    // Saved by its button (the titles' texts are rewritten too) or by a
+    // leave rule (the expense's row alone).
+    for (const bool botao : {true, false}) {
+        Despesa d = despesa(500);
+        const auto r = gravar(d);
+        d.numero = r.numero;
+        PedidoCondicaoPagar p;
+        p.parcelas = GerarParcelasPagar(QDate(2024, 7, 5), 2, 250, QDate(2024, 6, 5), false);
+        condicao(r.documento, p);
+        // Another station pays the first title after this one loaded the
+        // expense and commits a moment after this one began saving a new value.
+        PedidoDespesa pedido;
+        pedido.despesa = d;
+        pedido.despesa.valor = 600;
+        pedido.novo = false;
+        pedido.armazenada = d;
+        pedido.botao = botao;
+        db::Database outra = open();
+        {
+            db::Transaction b(outra, db::readCommittedNoWait());
+            ItemPagar i;
+            i.data = Hoje;
+            i.valor = 250;
+            i.conta = ContaCaixa;
+            i.formaPagamento = FormaDinheiro;
+            AdicionarItemPagar(b, {"DS", Fornecedor, r.numero, "1", 1}, i, {"Pagamento", "x"});
+            testsupport::ConfirmacaoAtrasada confirmacao(b);
+            db::Transaction a(banco, db::readCommittedNoWait());
+            try {
+                GravarDespesa(a, pedido, ParametrosDespesaEmpresa());
+                a.commit();
+                ADD_FAILURE() << "the value of an expense paid meanwhile was changed, botao " << botao;
+            } catch (const ErroPagar& e) {
+                EXPECT_EQ(e.mensagem(), "A Despesa possui Títulos que já foram Pagos Parcialmente ou Integralmente. "
+                                        "Impossível alterar o Valor da Despesa.");
+            }
+            confirmacao.esperar();
+        }
+        outra.detach();
+        EXPECT_EQ(ler("SELECT VALOR FROM DESPESA WHERE EMPRESA = :E AND NUMERO = :N",
+                      {{"E", EmpresaAtual}, {"N", r.numero}})
+                      .toDouble(),
+                  500)
+            << botao;
+    }
 }
 
 TEST_P(DespesaTitulos, FalhaNoMeioNaoGravaNada)

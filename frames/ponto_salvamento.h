@@ -89,7 +89,8 @@ void ExecutarPasso(PontoSalvamento& ponto, Passo&& passo)
         passo();
     } catch (const RecusaDoPasso& recusa) {
         ponto.desfazer();
-        MensagemAtencao(recusa.mensagem());
+        if (!recusa.mensagem().isEmpty())
+            MensagemAtencao(recusa.mensagem());
         recusa.depois();
         throw ui::SilentAbort();
     }

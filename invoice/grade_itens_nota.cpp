@@ -2,6 +2,7 @@
 
 #include "frames/formularios.h"
 #include "frames/grade_detalhe.h"
+#include "frames/ponto_salvamento.h"
 #include "frames/item_referencia.h"
 #include "frames/linha_mapa.h"
 #include "frames/protocolo_pesquisa.h"
@@ -51,11 +52,9 @@ QString sqlAlteracaoItens(const QStringList& sets)
 
 int numeroNota(NotaFiscalVenda& n) { return n.query1.field(QStringLiteral("NUMERO")).asInt(); }
 
-// Shows a refusal and stops the post; C and K also drop what was typed.
-[[noreturn]] void recusar(const ErroRecusaItem& e, GradeDetalhe& grade)
+// What follows a refusal once it is read: C and K drop what was typed.
+void aposRecusa(const ErroRecusaItem& e, GradeDetalhe& grade)
 {
-    if (!e.recusa.mensagem.isEmpty())
-        MensagemAtencao(e.recusa.mensagem);
     if (e.recusa.efeito == Efeito::Cancela || e.recusa.efeito == Efeito::CancelaSemControles)
         QTimer::singleShot(0, &grade, [g = &grade, quantidade = e.recusa.focarQuantidade] {
             g->cancelar();
@@ -63,14 +62,29 @@ int numeroNota(NotaFiscalVenda& n) { return n.query1.field(QStringLiteral("NUMER
             if (quantidade)
                 g->irParaColuna(QStringLiteral("QUANTIDADE"));
         });
+}
+
+// Shows a refusal and stops the post.
+[[noreturn]] void recusar(const ErroRecusaItem& e, GradeDetalhe& grade)
+{
+    if (!e.recusa.mensagem.isEmpty())
+        MensagemAtencao(e.recusa.mensagem);
+    aposRecusa(e, grade);
     throw ui::SilentAbort();
+}
+
+// The same inside the row's step: told once the step, and the invoice's lock
+// with it, is undone.
+[[noreturn]] void recusarNoPasso(const ErroRecusaItem& e, GradeDetalhe& grade)
+{
+    throw RecusaDoPasso(e.recusa.mensagem, [e, g = &grade] { aposRecusa(e, *g); });
 }
 
 // An invoice another station transmitted meanwhile keeps its items.
 void recusarNotaBloqueada(NotaFiscalVenda& nota, GradeDetalhe& grade)
 {
     if (const QString recusa = nota.RecusaItensNotaTravada(); !recusa.isEmpty())
-        recusar(ErroRecusaItem({recusa, Efeito::Cancela}), grade);
+        recusarNoPasso(ErroRecusaItem({recusa, Efeito::Cancela}), grade);
 }
 
 // A negative number typed: the rule does not run and the row stays as it was.
@@ -1125,12 +1139,20 @@ void ConfigurarGradeItens(GradeDetalhe& grade, NotaFiscalVenda& nota)
             anterior = LerItemNota(nota.trnota, nota.empresa(), nota.serie(), numeroNota(nota),
                                    item.value(QStringLiteral("SEQ")).toInt());
         QStringList avisos;
-        try {
-            PrepararItemNota(nota.trnota, nota.empresa(), nota.serie(), numeroNota(nota), item,
-                             anterior.value_or(QVariantMap()), ParametrosItemNota::daEmpresaAtual(),
-                             [](const QString& t) { return Confirmar(t); }, avisos);
-        } catch (const ErroRecusaItem& e) {
-            recusar(e, grade);
+        {
+            // The preparation reads the invoice under its lock and writes
+            // nothing: the lock is let go before its warnings or refusal are
+            // read, and the row's step takes it again where the item is stored.
+            PontoSalvamento preparo(nota.trnota, "PREPARAR_ITEM_NOTA");
+            try {
+                PrepararItemNota(nota.trnota, nota.empresa(), nota.serie(), numeroNota(nota), item,
+                                 anterior.value_or(QVariantMap()), ParametrosItemNota::daEmpresaAtual(),
+                                 [](const QString& t) { return Confirmar(t); }, avisos);
+            } catch (const ErroRecusaItem& e) {
+                preparo.desfazer();
+                recusar(e, grade);
+            }
+            preparo.desfazer();
         }
         for (const QString& a : avisos)
             MensagemAtencao(a);
@@ -1148,7 +1170,7 @@ void ConfigurarGradeItens(GradeDetalhe& grade, NotaFiscalVenda& nota)
             LancarItemNota(nota.trnota, nota.empresa(), nota.serie(), numeroNota(nota), item,
                            anterior.value_or(QVariantMap()), ParametrosItemNota::daEmpresaAtual());
         } catch (const ErroRecusaItem& e) {
-            recusar(e, grade);
+            recusarNoPasso(e, grade);
         }
     };
     d.antesRemover = [&nota, &grade](const DadosGradeDetalhe::ValorLinha& valor) {

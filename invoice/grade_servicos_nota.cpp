@@ -2,6 +2,7 @@
 
 #include "frames/formularios.h"
 #include "frames/grade_detalhe.h"
+#include "frames/ponto_salvamento.h"
 #include "frames/linha_mapa.h"
 #include "frames/menu_principal.h"
 #include "frames/protocolo_pesquisa.h"
@@ -115,9 +116,8 @@ void configurarGradeServicos(GradeDetalhe& grade, NotaFiscalVenda& nota, std::fu
         const QString recusa = nota.RecusaItensNotaTravada();
         if (recusa.isEmpty())
             return;
-        MensagemAtencao(recusa);
-        QTimer::singleShot(0, &grade, [g = &grade] { g->cancelar(); });
-        throw ui::SilentAbort();
+        // Told once the row's step, and the invoice's lock with it, is undone.
+        throw RecusaDoPasso(recusa, [g = &grade] { QTimer::singleShot(0, g, [g] { g->cancelar(); }); });
     };
     d.antesEscrever = [&nota, recusarBloqueada](bool inserindo, const DadosGradeDetalhe::ValorLinha& valor) {
         if (!nota.NotaEditavel)

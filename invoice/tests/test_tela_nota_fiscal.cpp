@@ -27,6 +27,7 @@
 #include "tests/support/consulta_roteirizada.h"
 #include "tests/support/grade_teste.h"
 #include "tests/support/modulo_teste.h"
+#include "tests/support/registro_livre.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/telas_teste.h"
 #include "tests/support/titulos_receber_teste.h"
@@ -1128,14 +1129,23 @@ TEST_P(TelaNotaFiscal, TheItemsOfAnInvoiceTransmittedMeanwhileStayAsAuthorised)
         tr.rollback();
     };
 
+    // Nor while the refusal is read.
+    bool livreNaRecusa = false;
+    const auto livreEnquantoLida = [&] {
+        livreNaRecusa = testsupport::RegistroLivre(
+            outraEstacao(), QStringLiteral("UPDATE NOTA SET OBSERVACAO_LEGISLACAO = OBSERVACAO_LEGISLACAO WHERE EMPRESA = :E"),
+            {{QStringLiteral("E"), EmpresaAtual}});
+    };
+
     // Delete, the invoice transmitted while its question is read.
     g->setFocus();
     g->setCurrentIndex(g->model()->index(0, 0));
     QApplication::processEvents();
-    dialogos.answer(ui::Button::Yes, transmitir).answerOk();
+    dialogos.answer(ui::Button::Yes, transmitir).answer(ui::Button::Ok, livreEnquantoLida);
     tecla(Qt::Key_Delete);
     QApplication::processEvents();
     EXPECT_EQ(dialogos.lastText(), recusa);
+    EXPECT_TRUE(livreNaRecusa) << "the invoice stays locked while the deletion's refusal is read";
     EXPECT_EQ(itens(), QStringLiteral("10:4|96"));
     cabecalhoLivre("deletion");
 
@@ -1148,11 +1158,13 @@ TEST_P(TelaNotaFiscal, TheItemsOfAnInvoiceTransmittedMeanwhileStayAsAuthorised)
     ASSERT_EQ(g->modelo->column(g->currentIndex().column()).field, QStringLiteral("QUANTIDADE"));
     telasteste::teclar(QApplication::focusWidget(), QStringLiteral("9"));
     const size_t mostradas = dialogos.shown().size();
-    dialogos.answerOk();
+    livreNaRecusa = false;
+    dialogos.answer(ui::Button::Ok, livreEnquantoLida);
     for (int i = 0; i < 40 && dialogos.shown().size() == mostradas; ++i)
         tecla(Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(dialogos.lastText(), recusa);
+    EXPECT_TRUE(livreNaRecusa) << "the invoice stays locked while the change's refusal is read";
     EXPECT_EQ(itens(), QStringLiteral("10:4|96"));
     cabecalhoLivre("change");
 }

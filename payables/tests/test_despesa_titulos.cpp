@@ -122,6 +122,16 @@ protected:
         return p;
     }
     int contar(const QString& sql) { return ler(sql, {{"E", EmpresaAtual}}).toInt(); }
+    // `valor` paid in cash from the till on title `chave`, in `tr`.
+    static void pagarEmDinheiro(db::Transaction& tr, const ChaveTituloPagar& chave, double valor)
+    {
+        ItemPagar i;
+        i.data = Hoje;
+        i.valor = valor;
+        i.conta = ContaCaixa;
+        i.formaPagamento = FormaDinheiro;
+        AdicionarItemPagar(tr, chave, i, {"Pagamento", "x"});
+    }
     double saldo(int conta) { return saldoConta(banco, EmpresaAtual, conta); }
     void cadeias()
     {
@@ -353,12 +363,7 @@ TEST_P(DespesaTitulos, RegravarMoveTitulosERecusaChavePaga)
     // Once a title is paid, supplier and value are frozen.
     {
         db::Transaction tr(banco, db::readCommittedNoWait());
-        ItemPagar i;
-        i.data = Hoje;
-        i.valor = 250;
-        i.conta = ContaCaixa;
-        i.formaPagamento = FormaDinheiro;
-        AdicionarItemPagar(tr, {"DS", OutroFornecedor, r.numero, "1", 1}, i, {"Pagamento", "x"});
+        pagarEmDinheiro(tr, {"DS", OutroFornecedor, r.numero, "1", 1}, 250);
         tr.commit();
     }
     Despesa valor = outra;
@@ -423,12 +428,7 @@ TEST_P(DespesaTitulos, ValorMudadoEnquantoOutraEstacaoPagaRecusado)
         db::Database outra = open();
         {
             db::Transaction b(outra, db::readCommittedNoWait());
-            ItemPagar i;
-            i.data = Hoje;
-            i.valor = 250;
-            i.conta = ContaCaixa;
-            i.formaPagamento = FormaDinheiro;
-            AdicionarItemPagar(b, {"DS", Fornecedor, r.numero, "1", 1}, i, {"Pagamento", "x"});
+            pagarEmDinheiro(b, {"DS", Fornecedor, r.numero, "1", 1}, 250);
             testsupport::ConfirmacaoAtrasada confirmacao(b);
             db::Transaction a(banco, db::readCommittedNoWait());
             try {
@@ -523,12 +523,7 @@ TEST_P(DespesaTitulosServidor, VencimentoDeTituloPagoNoMeioTempoRecusado)
     condicao(r.documento, p);
     {
         db::Transaction a(banco, db::readCommittedNoWait());
-        ItemPagar i;
-        i.data = Hoje;
-        i.valor = 250;
-        i.conta = ContaCaixa;
-        i.formaPagamento = FormaDinheiro;
-        AdicionarItemPagar(a, {"DS", Fornecedor, r.numero, "1", 1}, i, {"Pagamento", "x"});
+        pagarEmDinheiro(a, {"DS", Fornecedor, r.numero, "1", 1}, 250);
         const std::string erro = testedinheiro::corridaDuasEstacoes(a, [&](db::Transaction& b) {
             GravarVencimentoPagar(b, r.documento, {1, QDate(2024, 6, 5), QDate(2024, 8, 5), 260});
         });

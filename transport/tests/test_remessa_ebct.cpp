@@ -9,6 +9,7 @@
 #include "services/relogio.h"
 #include "services/repeticao.h"
 #include "treasury/cheques_emitidos.h"
+#include "tests/support/confirmacao_atrasada.h"
 #include "tests/support/dinheiro_teste.h"
 #include "tests/support/modulo_teste.h"
 
@@ -239,6 +240,42 @@ TEST_P(RemessaEbctTitulos, PagoRecusaFornecedorEValorSemMexerEmNada)
     gravar(texto, antes);
     EXPECT_EQ(ler("SELECT REFERENCIA FROM PAGAR WHERE EMPRESA = :E AND SERIE = 'EBCT'", {{"E", EmpresaAtual}}),
               "DS(EBCT) 1 Doc.: ZZ1BR");
+}
+
+TEST_P(RemessaEbctTitulos, ValorMudadoEnquantoOutraEstacaoPagaRecusado)
+{
+    const auto r = gravar(remessa(60));
+    condicao(r.documento, parcelas(2, 30));
+    RemessaEbct antes = remessa(60);
+    antes.numero = r.numero;
+    RemessaEbct depois = antes;
+    depois.total = 80;
+    // Another station pays the first title after this one loaded the
+    // shipment and commits a moment after this one began saving a new total.
+    db::Database outra = open();
+    {
+        db::Transaction b(outra, db::readCommittedNoWait());
+        ItemPagar i;
+        i.data = Hoje;
+        i.valor = 30;
+        i.conta = ContaCaixa;
+        i.formaPagamento = FormaDinheiro;
+        AdicionarItemPagar(b, {"DS", Correio, r.numero, "EBCT", 1}, i, {"Pagamento", "x"});
+        testsupport::ConfirmacaoAtrasada confirmacao(b);
+        try {
+            gravar(depois, antes);
+            ADD_FAILURE() << "the total of a shipment paid meanwhile was changed";
+        } catch (const ErroPagar& e) {
+            EXPECT_TRUE(e.mensagem().endsWith(QStringLiteral("Impossível alterar o Valor do EBCT.")))
+                << e.mensagem().toStdString();
+        }
+        confirmacao.esperar();
+    }
+    outra.detach();
+    EXPECT_EQ(titulos(r.numero).size(), 2);
+    EXPECT_EQ(ler("SELECT TOTAL FROM EBCT WHERE EMPRESA = :E AND NUMERO = :N", {{"E", EmpresaAtual}, {"N", r.numero}})
+                  .toDouble(),
+              60);
 }
 
 TEST_P(RemessaEbctTitulos, ExclusaoDevolveOsLancamentos)

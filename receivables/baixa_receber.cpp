@@ -1675,25 +1675,35 @@ int PagamentosDocumentoReceber(db::Transaction& tr, const QString& documento, in
                                   documento, cliente, numero);
 }
 
+QList<TituloTravado> TitulosDocumentoReceberTravados(db::Transaction& tr, const QString& documento, int cliente,
+                                                    int numero, int serie)
+{
+    tr.ensureActive();
+    QList<TituloTravado> r;
+    for (const ChaveTitulo& chave : chavesDocumento(tr, {documento, cliente, numero, serie, 0})) {
+        TituloTravado t;
+        t.titulo = travarTitulo(tr, chave, nullptr);
+        t.linhas = LerLinhasTitulo(tr, chave);
+        r << t;
+    }
+    return r;
+}
+
 void ConferirPagamentosDocumentoReceber(db::Transaction& tr, const QString& documento, int cliente, int numero,
                                         int pagamentosLidos, int serie)
 {
-    tr.ensureActive();
-    const QList<ChaveTitulo> chaves = chavesDocumento(tr, {documento, cliente, numero, serie, 0});
-    QList<Titulo> titulos;
+    const QList<TituloTravado> titulos = TitulosDocumentoReceberTravados(tr, documento, cliente, numero, serie);
     qsizetype pagamentos = 0;
-    for (const ChaveTitulo& chave : chaves) {
-        titulos << travarTitulo(tr, chave, nullptr);
-        pagamentos += LerLinhasTitulo(tr, chave).size();
-    }
+    for (const TituloTravado& t : titulos)
+        pagamentos += t.linhas.size();
     if (pagamentos == pagamentosLidos)
         return;
     Titulo alterado;
     alterado.numero = numero;
-    alterado.seq = chaves.isEmpty() ? 0 : chaves.first().seq;
-    for (const Titulo& t : titulos)
-        if (!LerLinhasTitulo(tr, ChaveDe(t)).isEmpty()) {
-            alterado = t;
+    alterado.seq = titulos.isEmpty() ? 0 : titulos.first().titulo.seq;
+    for (const TituloTravado& t : titulos)
+        if (!t.linhas.isEmpty()) {
+            alterado = t.titulo;
             break;
         }
     throw ErroReceber(MensagemTituloAlterado(alterado));

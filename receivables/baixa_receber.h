@@ -288,8 +288,15 @@ bool BaixarTituloPeloCheque(db::Transaction& tr, const ChaveTitulo& chave, int c
 int ChequesRepassadosDocumento(db::Transaction& tr, const QString& documento, int cliente, int numero);
 // Payment lines on the titles.
 int PagamentosDocumentoReceber(db::Transaction& tr, const QString& documento, int cliente, int numero);
-// The titles of the document's series locked (as their deletion locks them)
-// and their payment lines counted again: not pagamentosLidos (the count a deletion's question was
+// The titles of the document's series locked (as their deletion locks them),
+// each with its payment lines read under that lock.
+struct TituloTravado {
+    Titulo titulo;
+    QList<LinhaPagamento> linhas;
+};
+QList<TituloTravado> TitulosDocumentoReceberTravados(db::Transaction& tr, const QString& documento, int cliente,
+                                                    int numero, int serie = 1);
+// Those titles' payment lines counted again: not pagamentosLidos (the count a deletion's question was
 // decided on), the first title now paid (else the first) is refused as
 // changed by another user.
 void ConferirPagamentosDocumentoReceber(db::Transaction& tr, const QString& documento, int cliente, int numero,

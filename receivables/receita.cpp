@@ -153,10 +153,13 @@ int ProximoNumeroReceita(db::Transaction& tr) { return ProximoNumeroEmpresa(tr, 
 
 double PagamentosReceita(db::Transaction& tr, int cliente, int numero)
 {
-    db::Query q(tr, QStringLiteral("SELECT SUM(VALOR) FROM IT_RECEBER WHERE ") + ChaveDocumentoReceita);
-    vincularDocumentoReceita(q, cliente, numero);
-    q.open();
-    return q.field(0).asDouble();
+    // Under the titles' lock: a payment another station is making is waited
+    // for and counted.
+    double soma = 0;
+    for (const TituloTravado& t : TitulosDocumentoReceberTravados(tr, DocumentoReceita, cliente, numero))
+        for (const LinhaPagamento& l : t.linhas)
+            soma += l.valor;
+    return soma;
 }
 
 QString RecusaComissaoReceita(db::Transaction& tr, int cliente, int numero)

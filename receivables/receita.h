@@ -63,7 +63,8 @@ struct PedidoReceita {
     QString observacao;
 };
 
-// The payments on the revenue's titles (sum of IT_RECEBER.VALOR) under a customer.
+// The payments on the revenue's titles (sum of IT_RECEBER.VALOR) under a customer,
+// read with the titles locked.
 double PagamentosReceita(db::Transaction& tr, int cliente, int numero);
 // The refusal of the commission checks on a stored revenue (empty: none).
 QString RecusaComissaoReceita(db::Transaction& tr, int cliente, int numero);

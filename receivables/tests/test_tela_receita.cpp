@@ -3,6 +3,7 @@
 #include "receivables/umov_receita.h"
 
 #include "frames/formularios.h"
+#include "tests/support/confirmacao_atrasada.h"
 #include "tests/support/consulta_roteirizada.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
@@ -28,6 +29,29 @@ protected:
         // Revenue 1 of representative 3, its percentage edited to 4.
         executar("INSERT INTO RECEITA (EMPRESA, NUMERO, EMISSAO, DATA_LANCAMENTO, CLIENTE, DESCRICAO, VALOR, "
                  "REPRESENTANTE, COMISSAO) VALUES (:E, 1, '2026-03-02', '2026-03-02', 1, 'ALUGUEL', 100, 3, 4)",
+                 e);
+    }
+    // What the save checks on revenue 1 is on file.
+    void completarReceita()
+    {
+        const QVariantMap e{{"E", EmpresaAtual}};
+        executar("INSERT INTO INSTRUCAO_COBRANCA (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 1, 'CARTEIRA')", e);
+        executar("INSERT INTO SITUACAO_TITULO (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 1, 'NORMAL')", e);
+        executar("INSERT INTO PLANO_CONTAS (EMPRESA, CADASTRO, DESCRICAO, TIPO) VALUES (:E, '10.10.10.00.001', "
+                 "'ALUGUEIS', 'Analítico')",
+                 e);
+        executar("UPDATE RECEITA SET INSTRUCAO_COBRANCA = 1, SITUACAO_TITULO = 1, PLANO_CONTAS = '10.10.10.00.001' "
+                 "WHERE EMPRESA = :E AND NUMERO = 1",
+                 e);
+    }
+    // Cash account 1 and cash payment form 1.
+    void caixaEDinheiro()
+    {
+        const QVariantMap e{{"E", EmpresaAtual}};
+        executar("INSERT INTO CONTA (EMPRESA, CADASTRO, DESCRICAO, TIPO_CONTA, SALDO) VALUES (:E, 1, 'CAIXA', 'Caixa', 0)",
+                 e);
+        executar("INSERT INTO FORMA_PAGAMENTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_BAIXA) VALUES (:E, 1, 'DINHEIRO', "
+                 "'Financeiro')",
                  e);
     }
 };
@@ -78,15 +102,7 @@ TEST_P(TelaReceita, ORepresentanteDeVoltaTrazAComissaoDaReceita)
 // revenue, and the stored row comes back; the correction stays.
 TEST_P(TelaReceita, AReceitaAlteradaPorOutraEstacaoNaoEGravadaPorCima)
 {
-    const QVariantMap e{{"E", EmpresaAtual}};
-    executar("INSERT INTO INSTRUCAO_COBRANCA (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 1, 'CARTEIRA')", e);
-    executar("INSERT INTO SITUACAO_TITULO (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 1, 'NORMAL')", e);
-    executar("INSERT INTO PLANO_CONTAS (EMPRESA, CADASTRO, DESCRICAO, TIPO) VALUES (:E, '10.10.10.00.001', 'ALUGUEIS', "
-             "'Analítico')",
-             e);
-    executar("UPDATE RECEITA SET INSTRUCAO_COBRANCA = 1, SITUACAO_TITULO = 1, PLANO_CONTAS = '10.10.10.00.001' "
-             "WHERE EMPRESA = :E AND NUMERO = 1",
-             e);
+    completarReceita();
     testsupport::ScriptedDialogs dialogos;
     Tfrmmov_receita t;
     telasteste::mostrar(t);
@@ -105,6 +121,42 @@ TEST_P(TelaReceita, AReceitaAlteradaPorOutraEstacaoNaoEGravadaPorCima)
     EXPECT_DOUBLE_EQ(t.query1->field(QStringLiteral("VALOR")).asDouble(), 120);
 }
 
+// Another station is receiving the revenue's title, and commits a moment
+// after this one began saving a new value: the save waits for the title and
+// refuses the value; the revenue keeps its value and the payment stays.
+TEST_P(TelaReceita, OValorMudadoEnquantoOutraEstacaoRecebeORecusado)
+{
+    const QVariantMap e{{"E", EmpresaAtual}};
+    completarReceita();
+    caixaEDinheiro();
+    const ChaveTitulo titulo{DocumentoReceita, 1, 1, 1, 1};
+    testereceber::tituloEmAberto(banco, EmpresaAtual, titulo, 100, QDate(2026, 3, 2));
+    testsupport::ScriptedDialogs dialogos;
+    Tfrmmov_receita t;
+    telasteste::mostrar(t);
+    telasteste::entrar(t.edtnumero, QStringLiteral("1"));
+    ASSERT_EQ(t.edtdescricao->text(), QStringLiteral("ALUGUEL"));
+    t.edtvalor->setFocus();
+    t.edtvalor->selectAll();
+    telasteste::digitar(t.edtvalor, QStringLiteral("150,00"));
+
+    db::Database estacaoB = open();
+    {
+        db::Transaction b(estacaoB, db::readCommittedNoWait());
+        testereceber::receberEmDinheiro(b, titulo, 40, QDate(2026, 3, 10), 1, 1);
+        testsupport::ConfirmacaoAtrasada confirmacao(b);
+        dialogos.answerOk();
+        telasteste::tecla(&t, Qt::Key_F10);
+        confirmacao.esperar();
+    }
+    estacaoB.detach();
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("A Receita possuí Títulos que já foram Pagos Parcialmente ou "
+                                                  "Integralmente. Impossível alterar o Valor da Receita."));
+    EXPECT_EQ(ler("SELECT CAST(VALOR AS INTEGER) FROM RECEITA WHERE EMPRESA = :E AND NUMERO = 1", e), "100");
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_RECEBER WHERE EMPRESA = :E", e), "1");
+    EXPECT_EQ(ler("SELECT SALDO FROM CONTA WHERE EMPRESA = :E AND CADASTRO = 1", e), "40");
+}
+
 // Another station receives the revenue's title while this one asks whether to
 // delete the revenue: the question counted no payment (the plain question,
 // no password), so the deletion is refused, naming the title; the payment
@@ -112,10 +164,7 @@ TEST_P(TelaReceita, AReceitaAlteradaPorOutraEstacaoNaoEGravadaPorCima)
 TEST_P(TelaReceita, ATitlePaidByAnotherStationWhileTheDeletionAsksIsNotDeleted)
 {
     const QVariantMap e{{"E", EmpresaAtual}};
-    executar("INSERT INTO CONTA (EMPRESA, CADASTRO, DESCRICAO, TIPO_CONTA, SALDO) VALUES (:E, 1, 'CAIXA', 'Caixa', 0)", e);
-    executar("INSERT INTO FORMA_PAGAMENTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_BAIXA) VALUES (:E, 1, 'DINHEIRO', "
-             "'Financeiro')",
-             e);
+    caixaEDinheiro();
     const ChaveTitulo titulo{DocumentoReceita, 1, 1, 1, 1};
     testereceber::tituloEmAberto(banco, EmpresaAtual, titulo, 100, QDate(2026, 3, 2));
     testsupport::ScriptedDialogs dialogos;

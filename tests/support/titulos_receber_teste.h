@@ -37,10 +37,10 @@ inline void tituloEmAberto(const db::Database& banco, int empresa, const ChaveTi
 
 // `valor` received in cash on `chave` into account `conta` (payment form
 // `forma`) by the station on `estacao`, committed.
-inline void receberEmDinheiro(const db::Database& estacao, const ChaveTitulo& chave, double valor, const QDate& data,
-                              int conta, int forma)
+// Received in the station's transaction, left open (its title locked).
+inline void receberEmDinheiro(db::Transaction& tr, const ChaveTitulo& chave, double valor, const QDate& data, int conta,
+                              int forma)
 {
-    db::Transaction tr(estacao, db::readCommittedNoWait());
     const std::optional<Titulo> t = LerTitulo(tr, chave);
     ASSERT_TRUE(t.has_value());
     PedidoBaixaDinheiro p;
@@ -51,6 +51,13 @@ inline void receberEmDinheiro(const db::Database& estacao, const ChaveTitulo& ch
     p.conta = conta;
     p.formaPagamento = forma;
     BaixarTitulosDinheiro(tr, p);
+}
+
+inline void receberEmDinheiro(const db::Database& estacao, const ChaveTitulo& chave, double valor, const QDate& data,
+                              int conta, int forma)
+{
+    db::Transaction tr(estacao, db::readCommittedNoWait());
+    receberEmDinheiro(tr, chave, valor, data, conta, forma);
     tr.commit();
 }
 

@@ -78,13 +78,28 @@ QString GerarCodigoBarraEan13(db::Transaction& transacao)
     if (proximo <= maiorGuardado)
         proximo = avancarSequencia(transacao, sequencia, maiorGuardado + 1 - proximo);
     const QString noves(n, QLatin1Char('9'));
+    // Told by GerarNaTransacao once the run is discarded and the range let go.
     if (proximo > noves.toLongLong())
-        MensagemAtencao(QStringLiteral("O Sistema Atingiu o Limite Máximo de ") + noves
+        throw RecusaDoPasso(QStringLiteral("O Sistema Atingiu o Limite Máximo de ") + noves
                             + QStringLiteral(" Códigos de Barra do Prefixo ") + prefixo
-                            + QStringLiteral("\rImpossível Gerar o Código de Barra. Verifique..."),
-                        true);
+                            + QStringLiteral("\rImpossível Gerar o Código de Barra. Verifique..."));
     const QString doze = prefixo + QString::number(proximo).rightJustified(n, QLatin1Char('0'));
     return doze + QString::number(DigitoVerificadorEan13(doze));
+}
+
+void GerarNaTransacao(db::Transaction& tr, const std::function<void()>& gerar)
+{
+    try {
+        gerar();
+        tr.commitRetaining();
+    } catch (const RecusaDoPasso& recusa) {
+        tr.rollback();
+        MensagemAtencao(recusa.mensagem());
+        throw ui::SilentAbort();
+    } catch (...) {
+        tr.rollback();
+        throw;
+    }
 }
 
 bool GeracaoCodigoBarraConfigurada()

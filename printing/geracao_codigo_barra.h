@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace db {
 class Transaction;
 }
@@ -13,8 +15,13 @@ class Transaction;
 // transaction: the company's PARSIS row is locked first, so two stations
 // drawing codes take turns, and the codes the transaction has written but
 // not committed count. Only 13-digit codes with the prefix are read.
-// Exhausted range: the warning and a silent abort.
+// Exhausted range: a RecusaDoPasso with the warning, told by GerarNaTransacao.
 QString GerarCodigoBarraEan13(db::Transaction& transacao);
+
+// Runs a generation on the screen's transaction and commits it; any failure
+// discards the whole run, and the company's range is let go before the user
+// reads why (an exhausted range: its warning, then a silent abort).
+void GerarNaTransacao(db::Transaction& tr, const std::function<void()>& gerar);
 
 // Whether the company generates bar codes and has its EAN-13 prefix; the
 // reason told otherwise.

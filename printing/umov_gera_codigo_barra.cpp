@@ -130,10 +130,8 @@ void Tfrmmov_gera_codigo_barra::btngerarClick()
     AbrirBarraProgresso(0, QStringLiteral("Gerando as Etiquetas do Produto. Aguarde..."), true);
     try {
         // The whole run is one step: a failure (the range exhausted) leaves nothing of it.
-        GerarCodigosGrade(*trgeral_, p->cadastro, cor);
-        trgeral_->commitRetaining();
+        GerarNaTransacao(*trgeral_, [&] { GerarCodigosGrade(*trgeral_, p->cadastro, cor); });
     } catch (...) {
-        trgeral_->rollback();
         FecharBarraProgresso();
         throw;
     }

@@ -91,12 +91,7 @@ void Tfrmmov_gera_codigo_barra_por_produto::btngerarClick()
                                           "Barra ?"))) {
         return;
     }
-    try {
-        InserirCodigoBarraGerado(*trgeral_, p->cadastro, p->descricao, 0, QString(), false);
-        trgeral_->commitRetaining();
-    } catch (...) {
-        trgeral_->rollback();
-        throw;
-    }
+    GerarNaTransacao(*trgeral_,
+                     [&] { InserirCodigoBarraGerado(*trgeral_, p->cadastro, p->descricao, 0, QString(), false); });
     btnlimparClick();
 }

@@ -4,6 +4,7 @@
 #include "printing/ppla.h"
 #include "services/funcoes_negocio.h"
 #include "tests/support/modulo_teste.h"
+#include "tests/support/registro_livre.h"
 #include "tests/support/scripted_dialogs.h"
 
 #include <future>
@@ -64,15 +65,24 @@ TEST_P(GeracaoCodigoBarra, ARangeEndingMidRunLeavesNothing)
     executar("UPDATE PARSIS SET PREFIXO_CODIGO_BARRA_EAN_13 = 789555123 WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
     executar("INSERT INTO PRODUTO_CODIGO_BARRA (EMPRESA, PRODUTO, SEQ, CODIGO_BARRA) VALUES (:E, 11, 1, :C)",
              {{"E", EmpresaAtual}, {"C", QStringLiteral("789555123998") + QString::number(DigitoVerificadorEan13("789555123998"))}});
+    // While the warning is read, another station may use the company's
+    // parameters: the run was discarded before it was told.
+    db::Database outraEstacao = open();
+    bool parametrosLivres = false;
     ScriptedDialogs dialogos;
-    dialogos.answerOk();
+    dialogos.answer(ui::Button::Ok, [&] {
+        parametrosLivres = testsupport::RegistroLivre(
+            outraEstacao, QStringLiteral("UPDATE PARSIS SET GERA_CODIGO_BARRA = GERA_CODIGO_BARRA WHERE EMPRESA = :E"),
+            {{"E", EmpresaAtual}});
+    });
     {
         db::Transaction tr(banco, ParametrosTransacaoGeracao());
-        EXPECT_THROW(GerarCodigosGrade(tr, 10, 7), ui::SilentAbort);
-        // The screen discards the run.
+        EXPECT_THROW(GerarNaTransacao(tr, [&] { GerarCodigosGrade(tr, 10, 7); }), ui::SilentAbort);
     }
     EXPECT_TRUE(dialogos.lastText().startsWith(QStringLiteral("O Sistema Atingiu o Limite Máximo de 999 Códigos")));
+    EXPECT_TRUE(parametrosLivres);
     EXPECT_TRUE(codigos(10).isEmpty());
+    outraEstacao.detach();
 }
 
 TEST_P(GeracaoCodigoBarra, TwoStationsAtOnceGetDistinctCodes)

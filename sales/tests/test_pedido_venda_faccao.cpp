@@ -5,9 +5,14 @@
 #include "sales/regras_item_pedido_venda.h"
 #include "sales/acoes_pedido_venda.h"
 #include "sales/pedido_venda_faccao.h"
+#include "sales/umov_pedido_venda_faccao.h"
 #include "services/lancamento_conta.h"
 #include "tests/support/modulo_teste.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/telas_teste.h"
 #include "tests/support/titulos_receber_teste.h"
+
+#include <QApplication>
 
 #include <random>
 #include <tuple>
@@ -633,7 +638,8 @@ TEST_P(ExclusaoFaccao, DeletionGivesAdvancesAndDepositsBackWhatThePaymentsTook)
 
 // Another station receives a title of the order while this one's deletion
 // question is open: the question counted no payment, so the deletion is
-// refused, naming the title; the order, the payment and its cash stay.
+// refused, naming the title; the order, the payment and its cash stay. The
+// order is opened by its number typed on the screen and F6 pressed.
 TEST_P(ExclusaoFaccao, ATitlePaidByAnotherStationWhileTheQuestionIsOpenKeepsTheOrder)
 {
     executar("DELETE FROM IT_RECEBER_CHEQUE_RECEBIDO WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
@@ -642,20 +648,30 @@ TEST_P(ExclusaoFaccao, ATitlePaidByAnotherStationWhileTheQuestionIsOpenKeepsTheO
     executar("UPDATE RECEBER SET SALDO = VALOR, SALDO_LIQUIDO = VALOR, VALOR_RECEBIDO = 0 WHERE EMPRESA = :E",
              {{"E", EmpresaAtual}});
     const db::Database estacaoB = open();
-    DialogosExclusaoFaccao pagoEnquantoPergunta{[&](bool comPagamentos, const QString& t) {
-        perguntas << t;
-        EXPECT_FALSE(comPagamentos);
-        testereceber::receberEmDinheiro(estacaoB, {QStringLiteral("PV"), 1, 1, 1, 1}, 10, QDate(2024, 3, 1), 1, 1);
-        return true;
-    }};
-    const ResultadoExclusaoFaccao r = ExcluirPedidoFaccao(banco, EmpresaAtual, 1, false, p, pagoEnquantoPergunta);
-    EXPECT_FALSE(r.excluido);
-    EXPECT_EQ(perguntas, QStringList{"Confirma a exclusão permanente do registro?"});
-    EXPECT_EQ(r.mensagem, "O Título 1 Parc. 1 foi alterado por outro usuário. Nada foi gravado. Verifique...");
+    Tfrmmov_pedido_venda_faccao t;
+    t.show();
+    QApplication::setActiveWindow(&t);
+    QApplication::processEvents();
+    telasteste::digitarESair(t.edtnumero, QStringLiteral("1"), telasteste::Saida::Tab);
+    ASSERT_EQ(t.ModoRegistro, 0);
+    {
+        testsupport::ScriptedDialogs d;
+        d.answer(ui::Button::Yes, [&] {
+            testereceber::receberEmDinheiro(estacaoB, {QStringLiteral("PV"), 1, 1, 1, 1}, 10, QDate(2024, 3, 1), 1, 1);
+        });
+        d.answerOk();
+        telasteste::tecla(&t, Qt::Key_F6);
+        QApplication::processEvents();
+        ASSERT_EQ(d.shown().size(), 2u) << d.lastText().toStdString();
+        // The short question: no payment was there when it was asked.
+        EXPECT_EQ(d.shown()[0].text, "Confirma a exclusão permanente do registro?");
+        EXPECT_EQ(d.shown()[1].text, "O Título 1 Parc. 1 foi alterado por outro usuário. Nada foi gravado. Verifique...");
+    }
     EXPECT_EQ(linhas("PEDIDO_VENDA"), 1);
     EXPECT_EQ(linhas("IT_RECEBER"), 1);
     // The receipt's posting stays on the account, not reversed.
     EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_CONTA WHERE EMPRESA = :E AND CONTA = 1", {{"E", EmpresaAtual}}), "1");
+    t.close();
 }
 
 TEST_P(ExclusaoFaccao, StatusGuardAndTheShortQuestionWithoutPayments)

@@ -3,14 +3,24 @@
 // the orders' billed quantities, and the refusals before anything changes.
 #include "invoice/chave_acesso.h"
 #include "invoice/importacao_nota.h"
+#include "invoice/tests/importacao_f12_teste.h"
+#include "invoice/umov_nota_fiscal_venda.h"
 #include "invoice_flow/importacao_controle_interno.h"
 #include "invoice_flow/importacao_pedido_venda.h"
 #include "invoice_flow/importacao_remessa.h"
+#include "invoice_flow/telas_invoice_flow.h"
+#include "invoice_flow/umov_nota_fiscal_venda_importacao_pedido_venda.h"
 #include "services/importacao_documentos.h"
 #include "services/mensagens.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/registro_livre.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/telas_teste.h"
+
+#include <QApplication>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
 
 using testsupport::ScriptedDialogs;
 
@@ -143,35 +153,54 @@ TEST_P(ImportacaoPedidoNota, NewInvoiceTakesTheOrderAndBillsItsItems)
 // Two clerks pick the same order line: the first import bills it, the
 // second, read before that, is refused naming the first invoice, and the
 // line is billed once. The refused line is not left locked while the second
-// invoice stays open: another station changes it at once.
+// invoice stays open: another station changes it at once. The second clerk
+// goes through the invoice screen: F12, "Pedido de Venda", the order
+// filtered by its number, and "Importar" pressed after the first billed it.
 TEST_P(ImportacaoPedidoNota, AnOrderLineBilledSinceThePickerReadItIsRefused)
 {
-    ScriptedDialogs dialogos;
+    executar("INSERT INTO PARSIS (EMPRESA, NOTA_SERIE, ESTADO, FORMA_FATURAMENTO_NOTA_FISCAL) "
+             "VALUES (:E, 1, 'SC', 'Pedido Cliente')",
+             {{"E", EmpresaAtual}});
+    RegistrarTelasInvoiceFlow();
+    concederAcesso({QStringLiteral("frmmov_nota_fiscal_venda_importacao_pedido_venda")});
     pedido(15, 1);
     item(15, 1, 10, 4, 10);
-    ListaImportacaoPedido outra(banco, EmpresaAtual, {});
-    ASSERT_EQ(outra.FiltrarPorNumero(15), QString());
-    auto primeira = nota();
-    ASSERT_TRUE(importar(*primeira, {15}));
-    ASSERT_EQ(faturado(15, 1), "10");
-    importacao::IniciarSelecao();
-    ASSERT_TRUE(outra.Importar());
-    DialogosImportacaoNota d;
-    d.confirmar = confirmacao;
-    auto segunda = nota();
-    // Nor while the refusal is read.
+    Tfrmmov_nota_fiscal_venda t;
+    telasteste::mostrar(t);
+    ScriptedDialogs dialogos;
     bool livreNaMensagem = false;
-    dialogos.answer(ui::Button::Ok, [&] {
-        livreNaMensagem = testsupport::RegistroLivre(
-            outraEstacao(), QStringLiteral("UPDATE IT_PEDIDO_VENDA SET VALOR = VALOR WHERE EMPRESA = :E AND NUMERO = 15 AND SEQ = 1"),
-            {{QStringLiteral("E"), EmpresaAtual}});
-    });
-    segunda->EmImportacao = true;
-    EXPECT_FALSE(
-        ImportaPedidoVenda(*segunda, *importacao::RegistrosEscolhidos(), importacao::PedidosSelecionados(), p, d));
-    segunda->EmImportacao = false;
-    EXPECT_EQ(dialogos.lastText(), "O Item 1 do Pedido de Venda Nº 15 foi faturado pela Nota Fiscal Nº 1 depois de "
-                                   "escolhido. Escolha os itens do pedido novamente. Verifique...");
+    int primeira = 0;
+    const QStringList abertas = importacaof12teste::importarPorF12<Tfrmmov_nota_fiscal_venda_importacao_pedido_venda>(
+        [](Tfrmmov_nota_fiscal_venda_opcao_impressao& opcao) {
+            EXPECT_EQ(opcao.rbprimeira->text().toStdString(), "Pedido de Venda");
+            QTest::mouseClick(opcao.btnselecionar, Qt::LeftButton);
+        },
+        [&](Tfrmmov_nota_fiscal_venda_importacao_pedido_venda& picker) {
+            telasteste::digitarESair(picker.edtnumero_pedido, QStringLiteral("15"), telasteste::Saida::Tab);
+            QTest::mouseClick(picker.btnfiltrar_numero, Qt::LeftButton);
+            QApplication::processEvents();
+            EXPECT_EQ(picker.dbitens->rowCount(), 1);
+            // The other clerk, on another station, bills the line now.
+            NotaFiscalVenda outra(outraEstacao(), EmpresaAtual, cfg, 1);
+            outra.Limpar();
+            primeira = outra.query1.field("NUMERO").asInt();
+            EXPECT_TRUE(importar(outra, {15}));
+            EXPECT_EQ(faturado(15, 1), "10");
+            dialogos.answer(ui::Button::Yes); // "Deseja realmente importar os itens selecionados?"
+            // Nor while the refusal is read.
+            dialogos.answer(ui::Button::Ok, [&] {
+                livreNaMensagem = testsupport::RegistroLivre(
+                    outraEstacao(),
+                    QStringLiteral("UPDATE IT_PEDIDO_VENDA SET VALOR = VALOR WHERE EMPRESA = :E AND NUMERO = 15 AND SEQ = 1"),
+                    {{QStringLiteral("E"), EmpresaAtual}});
+            });
+            QTest::mouseClick(picker.btnImportar, Qt::LeftButton);
+        });
+    EXPECT_EQ(abertas, (QStringList{"Tfrmmov_nota_fiscal_venda_opcao_impressao",
+                                    "Tfrmmov_nota_fiscal_venda_importacao_pedido_venda"}));
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("O Item 1 do Pedido de Venda Nº 15 foi faturado pela Nota Fiscal Nº %1 "
+                                                  "depois de escolhido. Escolha os itens do pedido novamente. Verifique...")
+                                       .arg(primeira));
     EXPECT_TRUE(livreNaMensagem) << "the refused order line stays locked while its refusal is read";
     EXPECT_EQ(faturado(15, 1), "10");
     EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_NOTA WHERE EMPRESA = :E AND NUMERO_PEDIDO_VENDA = 15", {{"E", EmpresaAtual}}),
@@ -185,6 +214,7 @@ TEST_P(ImportacaoPedidoNota, AnOrderLineBilledSinceThePickerReadItIsRefused)
         ADD_FAILURE() << "the refused order line stays locked by the open invoice: " << e.what();
     }
     tr.rollback();
+    t.close();
 }
 
 TEST_P(ImportacaoPedidoNota, TheFumigationOfTheExportDocumentIsSharedOverTheUnits)

@@ -3,6 +3,7 @@
 // instalment with its payment and account posting, deletion with its
 // reversals, and the guards.
 #include "invoice_flow/alteracao_nota.h"
+#include "invoice_flow/umov_nota_fiscal_venda_vencimento.h"
 #include "invoice_flow/vencimento_nota.h"
 #include "services/lancamento_conta.h"
 #include "services/parsis.h"
@@ -10,7 +11,10 @@
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
 
+#include <QApplication>
 #include <QDateTime>
+#include <QTableWidget>
+#include <QTest>
 
 using testsupport::ScriptedDialogs;
 
@@ -294,22 +298,46 @@ TEST_P(VencimentoNotaTeste, DeletedTitleGivesBackItsDepositAndInterestTitle)
 
 // Station A has the form open over a title while station B refreshes the
 // invoice's commission and receives part of the title: A's save undoes none
-// of it, and works once the row is shown again.
+// of it, and works once the row is shown again. A types the row's days in
+// the form's grid and walks on with Enter to its save.
 TEST_P(VencimentoNotaTeste, TheFormNeverUndoesAReceiptOrACommissionRefreshOfAnotherStation)
 {
+    using T = Tfrmmov_nota_fiscal_venda_vencimento;
     ScriptedDialogs dialogos;
     const DocumentoVencimento d = comComissao(3, "Liquidação");
-    VencimentoNota a(banco, d);
     {
-        ParcelaNota nova = parcela(a, 30, 900);
-        ASSERT_TRUE(a.GravarParcela(nova, true));
+        VencimentoNota antes(banco, d);
+        ParcelaNota nova = parcela(antes, 30, 900);
+        ASSERT_TRUE(antes.GravarParcela(nova, true));
     }
     const QString titulo = QStringLiteral(
         "SELECT CAST(VALOR AS NUMERIC(15, 2)) || '|' || CAST(SALDO AS NUMERIC(15, 2)) || '|' || "
         "CAST(COALESCE(VALOR_RECEBIDO, 0) AS NUMERIC(15, 2)) || '|' || CAST(COMISSAO_REAL AS NUMERIC(15, 3)) || "
         "'|' || CAST(VENCIMENTO AS DATE) FROM RECEBER WHERE EMPRESA = :E AND NUMERO = 7");
     EXPECT_EQ(ler(titulo, {{"E", EmpresaAtual}}), "900.00|900.00|0.00|3.000|2024-03-31");
-    ParcelaNota mostrada = a.Parcelas().first();
+    concederAcesso({QStringLiteral("frmmov_nota_fiscal_venda_vencimento")});
+    T a(d);
+    a.show();
+    QApplication::setActiveWindow(&a);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&a));
+    QTableWidget* grade = a.dbreceber;
+    ASSERT_EQ(a.linhas(), 1);
+    const auto celula = [grade](int c) { return grade->item(0, c) ? grade->item(0, c)->text() : QString(); };
+    // The row's days clicked and typed over, then Enter from cell to cell
+    // until the row is saved.
+    const auto digitarDias = [&](const char* dias) {
+        QApplication::setActiveWindow(&a);
+        QTest::mouseClick(grade->viewport(), Qt::LeftButton, {},
+                          grade->visualRect(grade->model()->index(0, T::Dias)).center());
+        for (const char* c = dias; *c; ++c)
+            QTest::keyClick(QApplication::focusWidget(), *c);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    };
+    const auto gravar = [&] {
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+    };
 
     // B: the commission to 5 % through the alteration's refresh, then 400.00 received.
     {
@@ -333,19 +361,22 @@ TEST_P(VencimentoNotaTeste, TheFormNeverUndoesAReceiptOrACommissionRefreshOfAnot
     }
     EXPECT_EQ(ler(titulo, {{"E", EmpresaAtual}}), "900.00|500.00|400.00|5.000|2024-03-31");
 
-    // A moves the due date of the row as it showed it: refused, nothing written.
-    mostrada["VENCIMENTO"] = QDateTime(QDate(2024, 4, 15), QTime(0, 0));
+    // A moves the due date of the row as it showed it (45 days): refused,
+    // nothing written; the form shows the row as stored now.
+    digitarDias("45");
+    EXPECT_EQ(celula(T::Vencimento), QStringLiteral("15/04/2024"));
     dialogos.answerOk();
-    bool limpar = true;
-    EXPECT_FALSE(a.GravarParcela(mostrada, false, &limpar));
+    gravar();
+    ASSERT_EQ(dialogos.shown().size(), 1u);
     EXPECT_EQ(dialogos.lastText(), QStringLiteral("O título foi alterado por outro usuário. Verifique..."));
-    EXPECT_FALSE(limpar);
     EXPECT_EQ(ler(titulo, {{"E", EmpresaAtual}}), "900.00|500.00|400.00|5.000|2024-03-31");
+    EXPECT_EQ(a.linhas(), 1) << "a refused change of a stored row opens no new one";
+    EXPECT_EQ(celula(T::Vencimento), QStringLiteral("31/03/2024"));
 
     // Shown again, the same change is saved over what B stored.
-    ParcelaNota atual = a.Parcelas().first();
-    atual["VENCIMENTO"] = QDateTime(QDate(2024, 4, 15), QTime(0, 0));
-    ASSERT_TRUE(a.GravarParcela(atual, false));
+    digitarDias("45");
+    gravar();
+    EXPECT_EQ(dialogos.shown().size(), 1u) << dialogos.lastText().toStdString();
     EXPECT_EQ(ler(titulo, {{"E", EmpresaAtual}}), "900.00|500.00|400.00|5.000|2024-04-15");
 
     // A row another station is changing right now is refused the same way.
@@ -354,12 +385,14 @@ TEST_P(VencimentoNotaTeste, TheFormNeverUndoesAReceiptOrACommissionRefreshOfAnot
     db::Query trava(trB, "UPDATE RECEBER SET OBSERVACAO = 'B' WHERE EMPRESA = :E AND NUMERO = 7");
     trava.setInt("E", EmpresaAtual);
     trava.execute();
-    atual["VENCIMENTO"] = QDateTime(QDate(2024, 4, 20), QTime(0, 0));
+    digitarDias("50");
     dialogos.answerOk();
-    EXPECT_FALSE(a.GravarParcela(atual, false));
+    gravar();
+    ASSERT_EQ(dialogos.shown().size(), 2u);
     EXPECT_EQ(dialogos.lastText(), QStringLiteral("O título foi alterado por outro usuário. Verifique..."));
     trB.rollback();
     EXPECT_EQ(ler(titulo, {{"E", EmpresaAtual}}), "900.00|500.00|400.00|5.000|2024-04-15");
+    a.close();
 }
 
 // A commission the representative's payable already holds stays as it is

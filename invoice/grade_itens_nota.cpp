@@ -1139,20 +1139,12 @@ void ConfigurarGradeItens(GradeDetalhe& grade, NotaFiscalVenda& nota)
             anterior = LerItemNota(nota.trnota, nota.empresa(), nota.serie(), numeroNota(nota),
                                    item.value(QStringLiteral("SEQ")).toInt());
         QStringList avisos;
-        {
-            // The preparation reads the invoice under its lock and writes
-            // nothing: the lock is let go before its warnings or refusal are
-            // read, and the row's step takes it again where the item is stored.
-            PontoSalvamento preparo(nota.trnota, "PREPARAR_ITEM_NOTA");
-            try {
-                PrepararItemNota(nota.trnota, nota.empresa(), nota.serie(), numeroNota(nota), item,
-                                 anterior.value_or(QVariantMap()), ParametrosItemNota::daEmpresaAtual(),
-                                 [](const QString& t) { return Confirmar(t); }, avisos);
-            } catch (const ErroRecusaItem& e) {
-                preparo.desfazer();
-                recusar(e, grade);
-            }
-            preparo.desfazer();
+        try {
+            PrepararItemNota(nota.trnota, nota.empresa(), nota.serie(), numeroNota(nota), item,
+                             anterior.value_or(QVariantMap()), ParametrosItemNota::daEmpresaAtual(),
+                             [](const QString& t) { return Confirmar(t); }, avisos);
+        } catch (const ErroRecusaItem& e) {
+            recusar(e, grade);
         }
         for (const QString& a : avisos)
             MensagemAtencao(a);

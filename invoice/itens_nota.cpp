@@ -3,6 +3,7 @@
 
 #include "invoice/impostos_nota.h"
 #include "frames/linha_mapa.h"
+#include "frames/ponto_salvamento.h"
 #include "invoice/registro_nota.h"
 #include "platform/db/query.h"
 #include "platform/os/numbers.h"
@@ -508,11 +509,9 @@ int contarLegislacoesComItem(db::Transaction& tr, int empresa, int serie, int nu
     return leis.size();
 }
 
-} // namespace
-
-void PrepararItemNota(db::Transaction& tr, int empresa, int serie, int numero, QVariantMap& item,
-                      const QVariantMap& anterior, const ParametrosItemNota& p,
-                      const std::function<bool(const QString&)>& confirmar, QStringList& avisos)
+void prepararItemNotaTravado(db::Transaction& tr, int empresa, int serie, int numero, QVariantMap& item,
+                             const QVariantMap& anterior, const ParametrosItemNota& p,
+                             const std::function<bool(const QString&)>& confirmar, QStringList& avisos)
 {
     const auto cab = travarCabecalhoItemNota(tr, empresa, serie, numero);
     if (!cab)
@@ -607,6 +606,25 @@ void PrepararItemNota(db::Transaction& tr, int empresa, int serie, int numero, Q
         if (!aviso.isEmpty())
             avisos << aviso;
     }
+}
+
+} // namespace
+
+void PrepararItemNota(db::Transaction& tr, int empresa, int serie, int numero, QVariantMap& item,
+                      const QVariantMap& anterior, const ParametrosItemNota& p,
+                      const std::function<bool(const QString&)>& confirmar, QStringList& avisos)
+{
+    // The preparation reads the invoice under its lock and writes nothing:
+    // the lock is let go before a question is asked and once it is done (a
+    // refusal included), and the row's step takes it again where the item
+    // is stored.
+    PontoSalvamento preparo(tr, "PREPARAR_ITEM_NOTA");
+    prepararItemNotaTravado(tr, empresa, serie, numero, item, anterior, p,
+                            [&](const QString& pergunta) {
+                                preparo.desfazer();
+                                return confirmar && confirmar(pergunta);
+                            },
+                            avisos);
 }
 
 TotaisNota LancarItemNota(db::Transaction& tr, int empresa, int serie, int numero, const QVariantMap& item,

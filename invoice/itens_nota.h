@@ -137,7 +137,8 @@ ResultadoItemNota ExcluirItemNota(db::Transaction& trnota, int empresa, int seri
 void EstornarItensNota(db::Transaction& tr, int empresa, int serie, int numero, const ParametrosItemNota& p);
 
 // The save in its two steps, for a grid that stores the row itself:
-// PrepararItemNota checks the item and fills its defaults (nothing written);
+// PrepararItemNota checks the item and fills its defaults (nothing written;
+// the invoice's lock let go before a question and once it is done);
 // LancarItemNota, with the row's number known, posts lots and stock by the
 // difference from `anterior` (the stored row, empty for a new item), checks
 // the legislation limit and writes the header totals. Refusals throw

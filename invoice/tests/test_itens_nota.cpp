@@ -13,6 +13,7 @@
 #include "services/repeticao.h"
 #include "tests/support/consulta_roteirizada.h"
 #include "tests/support/modulo_teste.h"
+#include "tests/support/registro_livre.h"
 #include "tests/support/scripted_dialogs.h"
 
 #include <atomic>
@@ -197,6 +198,29 @@ TEST_P(ItensNota, RefusalsLeaveStockLotsItemAndHeaderAsTheyWere)
     i["LOTE"] = QString();
     EXPECT_TRUE(gravar(i).gravado) << "90 left plus the 10 the item holds";
     EXPECT_EQ(saldo(10), 0);
+}
+
+// The item save's questions are read with the invoice free: another station
+// changes the header at once, and the item is stored when the user agrees.
+TEST_P(ItensNota, TheItemSaveAsksWithTheInvoiceFree)
+{
+    nota(2, QStringLiteral("Pendente"), QStringLiteral("Complementar"));
+    QList<bool> livre;
+    const auto confirmar = [&](const QString&) {
+        livre << testsupport::RegistroLivre(
+            outraEstacao(), QStringLiteral("UPDATE NOTA SET OBSERVACAO_LEGISLACAO = OBSERVACAO_LEGISLACAO WHERE EMPRESA = :E"),
+            {{QStringLiteral("E"), EmpresaAtual}});
+        return true;
+    };
+    QVariantMap i = item(10, 1, 10);
+    i["VALOR_ICMS"] = 12;
+    db::Transaction tr(banco, db::readCommittedNoWait());
+    const auto r = itens_nota::GravarItemNota(tr, EmpresaAtual, serie, 2, i, p, confirmar);
+    tr.commit();
+    EXPECT_TRUE(r.gravado);
+    EXPECT_EQ(livre, (QList<bool>{true, true})) << "the invoice stays locked while the item's question is read";
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_NOTA WHERE EMPRESA = :E AND NUMERO = 2", {{"E", EmpresaAtual}}),
+              QStringLiteral("1"));
 }
 
 TEST_P(ItensNota, ComplementaryItemsAskForIncompleteTaxes)

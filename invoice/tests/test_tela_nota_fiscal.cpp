@@ -118,6 +118,18 @@ protected:
         digitarItemComCelulaAberta(t, QStringLiteral("10"), QStringLiteral("4"));
         return numero;
     }
+    // Enter in the item grid until the cursor is on `campo`'s column.
+    void enterAteColuna(Tfrmmov_nota_fiscal_venda& t, const QString& campo)
+    {
+        auto* g = t.dbnota_fiscal_produto;
+        const auto coluna = [g] {
+            const int c = g->currentIndex().column();
+            return c >= 0 && c < g->modelo->columnCount() ? g->modelo->column(c).field : QString();
+        };
+        for (int i = 0; i < g->modelo->columnCount() && coluna() != campo; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_EQ(coluna(), campo);
+    }
     // In the item grid, product `produto` typed, Enter to the quantity and
     // `quantidade` typed with its cell left open; each key where the focus
     // is (the first opens the cell's editor).
@@ -134,13 +146,9 @@ protected:
         };
         texto(produto);
         tecla(Qt::Key_Return);
-        const auto coluna = [g] {
-            const int c = g->currentIndex().column();
-            return c >= 0 && c < g->modelo->columnCount() ? g->modelo->column(c).field : QString();
-        };
-        for (int i = 0; i < 10 && coluna() != QLatin1String("QUANTIDADE"); ++i)
-            tecla(Qt::Key_Return);
-        ASSERT_EQ(coluna(), QStringLiteral("QUANTIDADE"));
+        enterAteColuna(t, QStringLiteral("QUANTIDADE"));
+        if (HasFatalFailure())
+            return;
         texto(quantidade);
         ASSERT_TRUE(g->isAncestorOf(QApplication::focusWidget())) << "the quantity's cell is open";
     }
@@ -1167,6 +1175,48 @@ TEST_P(TelaNotaFiscal, TheItemsOfAnInvoiceTransmittedMeanwhileStayAsAuthorised)
     EXPECT_TRUE(livreNaRecusa) << "the invoice stays locked while the change's refusal is read";
     EXPECT_EQ(itens(), QStringLiteral("10:4|96"));
     cabecalhoLivre("change");
+}
+
+// The questions a complementary item's missing taxes ask are read with the
+// invoice free: another station changes it at once, and the row the user
+// agrees to is stored.
+TEST_P(TelaNotaFiscal, TheQuestionsOfAComplementaryItemAreReadWithTheInvoiceFree)
+{
+    executar("UPDATE PARSIS SET UTILIZA_NFE = '2', UTILIZA_NFE_VERSAO_2_0 = '2', NOTA_SERIE = 1 WHERE EMPRESA = :E",
+             {{"E", EmpresaAtual}});
+    AbrirParametrosEmpresa();
+    mesaComEstoqueControlado();
+    executar("UPDATE PRODUTO SET SALDO = 100 WHERE EMPRESA = :E AND CADASTRO = 10", {{"E", EmpresaAtual}});
+    testsupport::ScriptedDialogs dialogos;
+    Tfrmmov_nota_fiscal_venda t;
+    t.show();
+    digitarCliente(t);
+    t.cbfinalidade_emissao_nfe->setFocus();
+    QTest::keyClicks(t.cbfinalidade_emissao_nfe, QStringLiteral("C"));
+    ASSERT_EQ(t.nota().query1.field("FINALIDADE_EMISSAO_NFE").asString(), QStringLiteral("Complementar"));
+    digitarItemComCelulaAberta(t, QStringLiteral("10"), QStringLiteral("4"));
+    const auto tecla = [](Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); };
+    ASSERT_NO_FATAL_FAILURE(enterAteColuna(t, QStringLiteral("VALOR_ICMS")));
+    telasteste::teclar(QApplication::focusWidget(), QStringLiteral("12"));
+
+    // A value with no rate nor base: two questions, each probed while shown.
+    QList<bool> livre;
+    const auto sonda = [&] {
+        livre << testsupport::RegistroLivre(
+            outraEstacao(), QStringLiteral("UPDATE NOTA SET OBSERVACAO_LEGISLACAO = OBSERVACAO_LEGISLACAO WHERE EMPRESA = :E"),
+            {{QStringLiteral("E"), EmpresaAtual}});
+    };
+    dialogos.answer(ui::Button::Yes, sonda).answer(ui::Button::Yes, sonda);
+    for (int i = 0; i < 40 && dialogos.shown().size() < 2; ++i)
+        tecla(Qt::Key_Return);
+    QApplication::processEvents();
+    QStringList perguntas;
+    for (const auto& d : dialogos.shown())
+        perguntas << d.text;
+    EXPECT_EQ(perguntas, (QStringList{QStringLiteral("Alíquota do Icms não Informado.\r\rDeseja realmente emitir desta forma?"),
+                                      QStringLiteral("Base do Icms não Informado.\r\rDeseja realmente emitir desta forma?")}));
+    EXPECT_EQ(livre, (QList<bool>{true, true})) << "the invoice stays locked while the item's question is read";
+    EXPECT_EQ(ler("SELECT LIST(PRODUTO) FROM IT_NOTA WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), QStringLiteral("10"));
 }
 
 // An item row typed and not left goes into the invoice before the save

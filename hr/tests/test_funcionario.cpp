@@ -42,6 +42,23 @@ void definir(Tfrmcad_funcionario& t, const char* coluna, const QVariant& valor)
 
 class CadastroFuncionario : public TelasRH {
 protected:
+    // Station B, under the employees' lock, stores an employee and commits a
+    // moment after "Gravar" was clicked here: this save waits for it.
+    void gravarEnquantoOutraEstacaoGuarda(Tfrmcad_funcionario& t, ScriptedDialogs& d, db::Database& outraEstacao,
+                                          const QString& insercao)
+    {
+        db::Transaction trB(outraEstacao, db::readCommittedNoWait());
+        TravarCpfFuncionario(trB);
+        db::Query insB(trB, insercao);
+        insB.setInt(QStringLiteral("E"), EmpresaAtual);
+        insB.execute();
+        testsupport::ConfirmacaoAtrasada commitB(trB);
+        d.answerOk();
+        telasteste::clicar(t.btnGravar);
+        QApplication::processEvents();
+        commitB.esperar();
+    }
+
     std::unique_ptr<Tfrmcad_funcionario> abrir()
     {
         auto t = std::make_unique<Tfrmcad_funcionario>();
@@ -214,17 +231,9 @@ TEST_P(CadastroFuncionario, ACpfStoredMeanwhileByAnotherStationIsNotStoredTwice)
     digitarCpf(*t, QStringLiteral("52998224725"));
 
     db::Database outraEstacao = open();
-    db::Transaction trB(outraEstacao, db::readCommittedNoWait());
-    TravarCpfFuncionario(trB);
-    db::Query insB(trB, QStringLiteral("INSERT INTO FUNCIONARIO (EMPRESA, CADASTRO, NOME, CPF) VALUES (:E, 900, "
-                                       "'ANA', '529.982.247-25')"));
-    insB.setInt(QStringLiteral("E"), EmpresaAtual);
-    insB.execute();
-    testsupport::ConfirmacaoAtrasada commitB(trB);
-    d.answerOk();
-    telasteste::clicar(t->btnGravar);
-    QApplication::processEvents();
-    commitB.esperar();
+    gravarEnquantoOutraEstacaoGuarda(*t, d, outraEstacao,
+                                     QStringLiteral("INSERT INTO FUNCIONARIO (EMPRESA, CADASTRO, NOME, CPF) VALUES "
+                                                    "(:E, 900, 'ANA', '529.982.247-25')"));
     EXPECT_EQ(d.lastText(), "O CPF 529.982.247-25 já pertence ao funcionário 900 - ANA. Verifique...")
         << d.lastText().toStdString();
     EXPECT_EQ(linhas("SELECT CADASTRO FROM FUNCIONARIO WHERE EMPRESA = :E AND CPF = '529.982.247-25'",
@@ -256,17 +265,9 @@ TEST_P(CadastroFuncionario, AUserLinkedMeanwhileByAnotherStationIsToldByName)
     EXPECT_TRUE(d.shown().empty());
 
     db::Database outraEstacao = open();
-    db::Transaction trB(outraEstacao, db::readCommittedNoWait());
-    TravarCpfFuncionario(trB);
-    db::Query insB(trB, QStringLiteral("INSERT INTO FUNCIONARIO (EMPRESA, CADASTRO, NOME, USUARIO_SISTEMA) "
-                                       "VALUES (:E, 900, 'ANA', 5)"));
-    insB.setInt(QStringLiteral("E"), EmpresaAtual);
-    insB.execute();
-    testsupport::ConfirmacaoAtrasada commitB(trB);
-    d.answerOk();
-    telasteste::clicar(t->btnGravar);
-    QApplication::processEvents();
-    commitB.esperar();
+    gravarEnquantoOutraEstacaoGuarda(*t, d, outraEstacao,
+                                     QStringLiteral("INSERT INTO FUNCIONARIO (EMPRESA, CADASTRO, NOME, USUARIO_SISTEMA) "
+                                                    "VALUES (:E, 900, 'ANA', 5)"));
     EXPECT_EQ(d.lastText(), "O usuário informado já está vinculado ao funcionário \"ANA\". Verifique...")
         << d.lastText().toStdString();
     EXPECT_EQ(linhas("SELECT CADASTRO FROM FUNCIONARIO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}),
